@@ -1,0 +1,46 @@
+// What the core needs of its host beyond the core API: messages, the time of day, file names,
+// memory for the cartridge image and visibility of generated code.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace gba {
+
+// The content's directory, without a closing slash.
+extern std::string main_path;
+
+// Prints one line to standard output. Errors start with "E: ", warnings with "W: ".
+[[gnu::format(printf, 1, 2)]] void Ombrel_Trace(const char *format, ...);
+
+// Ends the process with status 1, because the game jumped to where no code can be.
+[[noreturn]] void Ombrel_BadJump(uint32_t from, uint32_t to);
+
+// Report that the recompiler cut a block short.
+void Ombrel_MaxBlockExitsReached(uint32_t start, uint32_t end, uint32_t exits);
+void Ombrel_MaxBlockSizeReached(uint32_t start, uint32_t end, uint32_t instructions);
+
+// Local time as plain numbers.
+struct rtc_time {
+    uint8_t years_since_1900;
+    uint8_t month;   // 1 to 12
+    uint8_t day;     // 1 to 31
+    uint8_t weekday; // 0 is Sunday
+    uint8_t hour;
+    uint8_t minute;
+    uint8_t second;
+};
+rtc_time Ombrel_LoadRTCTime();
+
+// This port skips no frames.
+constexpr int Ombrel_IsRenderingNextFrame()
+{
+    return 1;
+}
+
+} // namespace gba
