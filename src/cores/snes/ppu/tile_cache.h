@@ -1,0 +1,57 @@
+// Tiles converted from video memory's bitplanes to one byte a pixel. The same bytes can be read as
+// tiles of 2, 4 or 8 bits a pixel, so there is a cache for each depth. A tile is converted when it
+// is first drawn; whoever writes video memory marks it stale.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace snes {
+
+enum TileDepth : uint8_t {
+    TILE_2BIT,
+    TILE_4BIT,
+    TILE_8BIT,
+    TILE_DEPTH_COUNT
+};
+
+enum class TileState : uint8_t {
+    Stale,
+    Converted,
+    Blank ///< converted, and every pixel is transparent
+};
+
+constexpr int TILE_SIDE = 8;
+constexpr size_t MAX_TILES = 4096;
+
+/// Colour indices row by row, never flipped; 0 is transparent.
+struct alignas(uint32_t) CachedTile {
+    std::array<uint8_t, TILE_SIDE * TILE_SIDE> pixels;
+};
+
+/// The logarithm of a tile's size in video memory.
+constexpr unsigned tile_shift(TileDepth depth)
+{
+    return 4 + depth;
+}
+
+/// By depth and by tile number, which is the tile's address shifted right by tile_shift().
+extern std::array<std::array<TileState, MAX_TILES>, TILE_DEPTH_COUNT> TileCacheStates;
+extern const std::array<CachedTile *, TILE_DEPTH_COUNT> TileCaches;
+
+/// Notes a write to the video memory byte at `address`.
+inline void MvxInvalidateTile(uint16_t address)
+{
+    TileCacheStates[TILE_2BIT][address >> tile_shift(TILE_2BIT)] = TileState::Stale;
+    TileCacheStates[TILE_4BIT][address >> tile_shift(TILE_4BIT)] = TileState::Stale;
+    TileCacheStates[TILE_8BIT][address >> tile_shift(TILE_8BIT)] = TileState::Stale;
+}
+
+/// Marks every tile stale, as the picture unit's reset does.
+void MvxInvalidateAllTiles();
+
+/// Brings a tile's cache entry and state up to date and returns the state.
+TileState ConvertTile(TileDepth depth, uint32_t number);
+
+} // namespace snes
