@@ -1,0 +1,26 @@
+// Everything in which the two programs visibly differ. The frontend is compiled once; each
+// program links its own definition of `program_traits`.
+#pragma once
+
+struct program_traits_t {
+    const char *version;
+
+    // The achievements' hardcore mode exists, with its setting.
+    bool has_hardcore_mode;
+    // A screenshot can be named after the content (the `auto_screenshot_filename` setting).
+    bool has_screenshot_name_setting;
+    // The resampler table ends with a null member.
+    bool has_null_resampler;
+    // The menu has a network information screen.
+    bool has_network_information;
+    // Keys typed on an evdev keyboard reach the core and the menu's text fields.
+    bool udev_reports_key_events;
+    // Without a save directory a core is answered the content's directory rather than none.
+    bool saves_beside_content;
+    // A core is told when its frame-time or audio callback was refused.
+    bool reports_refused_callbacks;
+    // Re-execution logs the program that it is about to start.
+    bool logs_reexecution;
+};
+
+extern const program_traits_t program_traits;

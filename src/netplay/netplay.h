@@ -1,0 +1,32 @@
+// Playing with a second instance over the network, or being watched by spectators.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+enum kesta_netplay_ctl_state {
+    KESTA_NETPLAY_CTL_NONE,
+    KESTA_NETPLAY_CTL_FLIP_PLAYERS, // bool *: whether the hotkey was pressed in this pass
+    KESTA_NETPLAY_CTL_POST_FRAME,
+    KESTA_NETPLAY_CTL_PRE_FRAME,
+    KESTA_NETPLAY_CTL_IS_DATA_INITED, // whether netplay runs; every other request answers false
+};
+
+bool netplay_driver_ctl(kesta_netplay_ctl_state state, void *data = nullptr);
+
+// Starts netplay when the global record enables it; false when it does not run afterwards.
+bool init_netplay();
+void deinit_netplay();
+
+// Has the two players change ports; nothing while netplay does not run.
+void netplay_flip_users();
+
+// The core's callbacks while two players are connected.
+void video_frame_net(const void *data, unsigned width, unsigned height, size_t pitch);
+void audio_sample_net(int16_t left, int16_t right);
+size_t audio_sample_batch_net(const int16_t *data, size_t frames);
+int16_t input_state_net(unsigned port, unsigned device, unsigned index, unsigned id);
+
+// The core's input callback on a host that is watched, and on a spectator.
+int16_t input_state_spectate(unsigned port, unsigned device, unsigned index, unsigned id);
+int16_t input_state_spectate_client(unsigned port, unsigned device, unsigned index, unsigned id);

@@ -1,0 +1,22 @@
+// The names that follow from the content's path: saves, states, cheats, patches and options.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+enum kesta_content_type {
+    KESTA_CONTENT_NONE,
+    KESTA_CONTENT_MOVIE,
+    KESTA_CONTENT_MUSIC,
+    KESTA_CONTENT_IMAGE,
+};
+
+// Whether a built-in core opens this file, judged by its extension.
+kesta_content_type kesta_path_is_media_type(std::string_view path);
+
+// The path of the running game's own core options file, or an empty text without a core name, a
+// game or a configuration directory. With `make_directory` its folder is created.
+std::string kesta_game_options_validate(bool make_directory);
+
+// The save directory that a core is told, or null. The text stays valid until content is set.
+const char *kesta_get_current_savefile_dir();
