@@ -1,0 +1,61 @@
+// The console's 65c816: its registers and what the main loop calls of the interpreter.
+// The program counter and the cycle counter are in system/cpu_state.h.
+#pragma once
+
+#include <cstdint>
+
+#include "cores/snes/cpu/status.h"
+#include "cores/snes/system/cpu_state.h"
+
+namespace snes {
+
+struct MainCpuRegisters {
+    const OpcodeHandler *OpcodeTable = nullptr; // the 256 handlers for the current E, M and X
+    uint16_t A = 0;
+    uint16_t X = 0;
+    uint16_t Y = 0;
+    uint16_t D = 0;
+    uint16_t S = 0;
+    uint16_t P = 0; // N, V, Z and C are stale here until MvxPackStatus
+    uint8_t PB = 0;
+    uint8_t DB = 0;
+    uint32_t ProgramBankBase = 0; // PB << 16
+    uint32_t DataBankBase = 0;    // DB << 16
+
+    uint8_t CarryFlag = 0;    // 0 or 1
+    uint8_t ZeroTest = 0;     // Z is set when this is 0
+    uint8_t NegativeTest = 0; // N is bit 7
+    uint8_t OverflowFlag = 0; // 0 or 1
+
+    bool CpuRunning = true; // false while a skipped wait runs the sound processor ahead
+    uint32_t FrameCount = 0;
+    uint32_t LineCount = 0;
+};
+
+inline MainCpuRegisters ICPU;
+
+// Resets CPU and the registers, and starts at the reset vector. The memory map must stand.
+void MvxResetCPU();
+
+// Brings N, V, Z and C in P up to date.
+void MvxPackStatus();
+
+// The reverse, after P was set from outside; also picks the handler table.
+void MvxUnpackStatus();
+
+// Interrupt entries. The caller decides that one is due and ends a WAI first.
+void MvxOpcode_IRQ();
+void MvxOpcode_NMI();
+
+// Fetches and runs one instruction.
+inline void execute_instruction()
+{
+    const uint8_t *opcode = CPU.PCBase + CPU.PC;
+    const OpcodeHandler handler = ICPU.OpcodeTable[*opcode];
+    CPU.OpcodeStart = opcode;
+    ++CPU.PC;
+    CPU.Cycles += CPU.FetchSpeed;
+    handler();
+}
+
+} // namespace snes

@@ -1,0 +1,116 @@
+// The console processor's place in time: program counter, cycle counter, scanline, the next
+// scanline event and the interrupt lines. Its programmer-visible registers are in cpu/cpu.h.
+#pragma once
+
+#include <cstdint>
+
+namespace snes {
+
+// Bits of MainCpuState::Flags. While none is set the main loop tests nothing else.
+constexpr uint32_t STOPPED_FLAG = 0x01;
+constexpr uint32_t FRAME_DONE_FLAG = 0x10;
+constexpr uint32_t NMI_PENDING_FLAG = 0x80;
+constexpr uint32_t IRQ_PENDING_FLAG = 0x800;
+
+// Bits of MainCpuState::IrqSources.
+constexpr uint8_t IRQ_SOURCE_HTIMER = 0x01;
+constexpr uint8_t IRQ_SOURCE_VTIMER = 0x02;
+constexpr uint8_t IRQ_SOURCE_SUPERFX = 0x04;
+constexpr uint8_t IRQ_SOURCE_SA1_DMA = 0x20;
+constexpr uint8_t IRQ_SOURCE_SA1 = 0x80;
+constexpr uint8_t IRQ_SOURCE_TIMERS = IRQ_SOURCE_HTIMER | IRQ_SOURCE_VTIMER;
+
+// Master cycles of one bus access or internal operation.
+constexpr int32_t FAST_CYCLE = 6;
+constexpr int32_t SLOW_CYCLE = 8;
+
+// Interrupt delays, counted in instructions.
+constexpr int32_t STANDARD_NMI_DELAY = 4;
+constexpr int32_t IRQ_DELAY = 3;
+
+enum ScanlineEvent : uint8_t {
+    EVENT_HBLANK_START,
+    EVENT_LINE_END,
+    EVENT_HTIMER_BEFORE_HBLANK,
+    EVENT_HTIMER_AFTER_HBLANK,
+};
+
+struct MainCpuState {
+    uint32_t Flags = 0;
+
+    // Code is fetched from PCBase[PC], past the memory map. Only a jump changes the base.
+    const uint8_t *PCBase = nullptr;
+    uint16_t PC = 0;
+    int32_t FetchSpeed = SLOW_CYCLE;
+    int32_t FetchSpeedX2 = 2 * SLOW_CYCLE;
+    int32_t FastRomSpeed = SLOW_CYCLE;
+
+    int32_t Cycles = 0;
+    int32_t NextEventCycle = 0; // -1 while a new line is set up
+    ScanlineEvent NextEventKind = EVENT_HBLANK_START;
+    int32_t VCounter = 0;
+
+    // Idle-loop detection. The two addresses are compared, never followed.
+    const uint8_t *OpcodeStart = nullptr;
+    const uint8_t *IdleLoopAddress = nullptr; // the last poll with no write or count after it
+    uint32_t IdleLoopCounter = 0;
+    bool PollBranchSkip = false; // the next backward branch falls through
+
+    uint8_t IrqSources = 0;
+    bool WaitingForIrq = false;
+    bool NmiRaised = false; // in this V-blank
+    int32_t NmiDelay = STANDARD_NMI_DELAY;
+    int32_t NmiCountdown = 0;
+    int32_t IrqCountdown = 0;
+
+    bool InDma = false; // bus accesses cost no cycles
+    bool SramModified = false;
+    bool BrkSeen = false;
+    bool InterleaveRetry = false; // the loader converted an interleaved image
+};
+
+inline MainCpuState CPU;
+
+// The last byte seen on the data bus, which unmapped addresses read as. The SA-1 shares it.
+inline uint8_t OpenBus;
+
+// Ends a WAI, which leaves the program counter on its own opcode while it waits.
+inline void leave_wai()
+{
+    if (CPU.WaitingForIrq) {
+        CPU.WaitingForIrq = false;
+        ++CPU.PC;
+    }
+}
+
+// Raises IRQ sources. A waiting processor wakes at once; a running one notices after a delay.
+inline void MvxSetIRQ(uint8_t sources)
+{
+    CPU.IrqCountdown = CPU.WaitingForIrq ? 0 : IRQ_DELAY;
+    CPU.IrqSources |= sources;
+    CPU.Flags |= IRQ_PENDING_FLAG;
+    leave_wai();
+}
+
+// Drops IRQ sources, and the pending interrupt with the last of them.
+inline void MvxClearIRQ(uint8_t sources)
+{
+    CPU.IrqSources &= ~sources;
+    if (CPU.IrqSources == 0)
+        CPU.Flags &= ~IRQ_PENDING_FLAG;
+}
+
+inline void raise_nmi()
+{
+    CPU.NmiRaised = true;
+    CPU.Flags |= NMI_PENDING_FLAG;
+    CPU.NmiCountdown = CPU.NmiDelay;
+}
+
+// Notes that the running instruction polls something, so a branch back to it may be a wait.
+inline void note_poll()
+{
+    CPU.IdleLoopAddress = CPU.OpcodeStart;
+}
+
+} // namespace snes

@@ -1,0 +1,66 @@
+// What the machine asks of the program around it: messages, the names of a cartridge's side
+// files, the time of day and the controllers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace snes {
+
+// Prints a line on standard output and makes its beginning the renderer's info text.
+void MvxMessage(std::string_view text);
+
+// Whether the frame that begins may be drawn. This port skips none.
+inline bool MvxInitUpdate()
+{
+    return true;
+}
+
+struct PathParts {
+    std::string dir; // without its last separator, unless it is the root
+    std::string name;
+    std::string ext; // without the dot
+};
+
+// Splits at the last slash or, when there is none, the last backslash.
+PathParts _splitpath(std::string_view path);
+std::string _makepath(const PathParts &parts);
+
+// The part of a path after its directory.
+std::string_view MvxBasename(std::string_view path);
+
+// The loaded image's name without directory or extension.
+std::string GetBaseName();
+
+// The loaded image's path with another extension.
+std::string MvxGetFilename(std::string_view ext);
+
+// The directory that holds the loaded SPC7110 title's graphics pack. It need not exist.
+std::string osd_GetPackDir();
+
+// The one file that the loaded game's battery RAM is read from and written to; empty while no
+// game is loaded, and then nothing is written.
+inline std::string battery_file_path;
+
+// Writes that file. Called at the end of a frame in which the game wrote to battery RAM.
+void MvxAutoSaveSRAM();
+
+// Seconds since the epoch, for the cartridge clocks. Tests put their own clock here.
+extern uint32_t (*host_time)();
+
+// The pad word of a port from 0 to 4: B in bit 15 down to R in bit 4.
+uint16_t MvxReadJoypad(unsigned port);
+
+struct PointerState {
+    int32_t x = 0;
+    int32_t y = 0;
+    uint32_t buttons = 0;
+};
+
+// The pointing devices; each answers false when it is absent. This port has no mouse, and a
+// scope that rests in the corner. Tests put their own devices here.
+extern bool (*MvxReadMousePosition)(unsigned mouse, PointerState &state);
+extern bool (*MvxReadSuperScopePosition)(PointerState &state);
+
+} // namespace snes
