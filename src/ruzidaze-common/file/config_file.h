@@ -1,0 +1,112 @@
+// The one syntax of all text configuration:
+//
+//     #include "other.cfg"
+//     key = "a value"   # a comment
+//
+// A key needs a blank before its '='. An empty value gives no entry, there is no escape for a
+// double quote, and of several entries with one key the first counts. Writing puts the includes
+// first and drops the comments.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct config_entry {
+    std::string key; // empty once the entry has been unset
+    std::string value;
+    uint32_t key_hash = 0;
+    bool readonly = false; // came from an included file, and is not written
+};
+
+struct config_file_t {
+    std::string path; // empty unless it was read from a file
+    std::vector<config_entry> entries;
+    std::vector<std::string> includes; // as they were written
+};
+
+// How config_get_path and config_set_path translate between stored and real paths. The runtime
+// installs these at start-up; a null hook copies the path.
+struct config_path_hooks {
+    std::string (*expand)(std::string_view stored) = nullptr;
+    std::string (*abbreviate)(std::string_view real) = nullptr;
+};
+
+void config_file_set_path_hooks(config_path_hooks hooks);
+
+// ---- Reading and writing
+
+// Null when the file cannot be read. An empty path gives an empty configuration.
+[[nodiscard]] std::unique_ptr<config_file_t> config_file_new(std::string_view path = {});
+
+// Never null. Include lines are ignored, since there is no file to resolve them against.
+[[nodiscard]] std::unique_ptr<config_file_t> config_file_new_from_string(std::string_view text);
+
+// Puts the entries of another file in front, so that they win every lookup.
+bool config_append_file(config_file_t &conf, std::string_view path);
+
+// Replaces the file safely; an empty path is a failure. A value is written up to its first line
+// break.
+[[nodiscard]] bool config_file_write(const config_file_t &conf, std::string_view path);
+
+// The same text to an open stream, such as standard output.
+bool config_file_dump(const config_file_t &conf, FILE *stream);
+
+// ---- Lookups. Each is false, and leaves `value` alone, when the key is absent.
+
+bool config_entry_exists(const config_file_t &conf, std::string_view key);
+bool config_get_string(const config_file_t &conf, std::string_view key, std::string &value);
+bool config_get_path(const config_file_t &conf, std::string_view key, std::string &value);
+
+// Into a fixed buffer; a value that does not fit is cut and gives false.
+bool config_get_array(const config_file_t &conf, std::string_view key, std::span<char> value);
+
+// Text that is no number reads as 0. Integers may be decimal, 0x hexadecimal or 0 octal; one that
+// does not fit gives false.
+bool config_get_double(const config_file_t &conf, std::string_view key, double &value);
+bool config_get_float(const config_file_t &conf, std::string_view key, float &value);
+bool config_get_int(const config_file_t &conf, std::string_view key, int &value);
+bool config_get_uint(const config_file_t &conf, std::string_view key, unsigned &value);
+bool config_get_uint64(const config_file_t &conf, std::string_view key, uint64_t &value);
+bool config_get_hex(const config_file_t &conf, std::string_view key, unsigned &value);
+
+// False for a value of more than one character.
+bool config_get_char(const config_file_t &conf, std::string_view key, char &value);
+
+// False for anything but true, false, 1 and 0, in any case.
+bool config_get_bool(const config_file_t &conf, std::string_view key, bool &value);
+
+// The file that the configuration was read from; false when there is none.
+bool config_get_config_path(const config_file_t &conf, std::string &path);
+
+// ---- Changes. An included entry is never changed: its key gets an entry of its own at the end,
+// which is written, while lookups go on finding the included one.
+
+void config_set_string(config_file_t &conf, std::string_view key, std::string_view value);
+void config_set_path(config_file_t &conf, std::string_view key, std::string_view path);
+void config_set_double(config_file_t &conf, std::string_view key, double value);
+void config_set_float(config_file_t &conf, std::string_view key, float value);
+void config_set_int(config_file_t &conf, std::string_view key, int value);
+void config_set_hex(config_file_t &conf, std::string_view key, unsigned value);
+void config_set_uint64(config_file_t &conf, std::string_view key, uint64_t value);
+void config_set_char(config_file_t &conf, std::string_view key, char value);
+void config_set_bool(config_file_t &conf, std::string_view key, bool value);
+
+// Blanks the first entry with the key.
+void config_unset(config_file_t &conf, std::string_view key);
+
+// ---- Iteration, over included and blanked entries too. A blanked one has a null key and value.
+
+struct config_file_entry {
+    const char *key = nullptr;
+    const char *value = nullptr;
+    std::span<const config_entry> next;
+};
+
+bool config_get_entry_list_head(const config_file_t &conf, config_file_entry &cursor);
+bool config_get_entry_list_next(config_file_entry &cursor);

@@ -1,0 +1,21 @@
+// The one way to write a file that a player would miss. The new contents go to a file beside the
+// target and take its name only once they are complete, so a full card, a crash or a flat battery
+// leaves either the old file or the new one.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+enum class file_durability {
+    synced, // on the storage before the call returns
+    cached, // left to the system, for bulk data that can be made again
+};
+
+// Creates or replaces the file. An existing file keeps its mode, a symbolic link is followed, and a
+// device or pipe is simply written to. On failure errno says why, the old file is untouched and
+// nothing is left behind. Safe to call from any thread.
+[[nodiscard]] bool file_replace(std::string_view path, std::span<const uint8_t> contents,
+                                file_durability durability = file_durability::synced);
+
+[[nodiscard]] bool file_replace(std::string_view path, std::string_view text);
