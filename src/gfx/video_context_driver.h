@@ -152,4 +152,5 @@ struct gfx_ctx_request_t {
 
 // Starts the context named `ident` and sets its mode; when no context has that name, the first one
 // that gets that far. The result is the current context, or null when there is none.
-const gfx_ctx_driver_t *gfx_ctx_init_first(std::string_view ident, const gfx_ctx_request_t &request);
+const gfx_ctx_driver_t *gfx_ctx_init_first(std::string_view ident,
+                                           const gfx_ctx_request_t &request);

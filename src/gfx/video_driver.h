@@ -20,7 +20,7 @@ struct kesta_softfilter_t;
 // Beside each request: its argument, where it has one. A missing argument gives false.
 enum kesta_display_ctl_state {
     KESTA_DISPLAY_CTL_NONE,
-    KESTA_DISPLAY_CTL_INIT,   // starts video and, with it, input; ends in zelto_fail() on failure
+    KESTA_DISPLAY_CTL_INIT,   // starts video and, with it, input; a failure goes to zelto_fail()
     KESTA_DISPLAY_CTL_DEINIT, // stops both
     KESTA_DISPLAY_CTL_DESTROY,
     KESTA_DISPLAY_CTL_DESTROY_DATA,
@@ -104,7 +104,8 @@ void *video_driver_get_ptr(bool force_nonthreaded_data);
 // Null without a driver; "Thread wrapper" under threaded video.
 const char *video_driver_get_ident();
 
-// Whether the running driver was started on a thread of its own. The setting may have changed since.
+// Whether the running driver was started on a thread of its own. The setting may have changed
+// since.
 bool video_driver_is_threaded();
 
 const video_poke_interface_t *video_driver_get_poke();

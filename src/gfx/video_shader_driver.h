@@ -113,19 +113,19 @@ struct video_shader_ctx {
 enum video_shader_driver_ctl_state {
     SHADER_CTL_NONE,
     SHADER_CTL_DEINIT,
-    SHADER_CTL_INIT,              // video_shader_ctx_init *; release the last one first
-    SHADER_CTL_INIT_FIRST,        // chooses the default backend without starting it
-    SHADER_CTL_SET_PARAMS,        // video_shader_ctx_params *
-    SHADER_CTL_GET_FEEDBACK_PASS, // unsigned *, out; false when the preset has none
-    SHADER_CTL_MIPMAP_INPUT,      // unsigned *: the slot; the result is the answer
-    SHADER_CTL_SET_COORDS,        // video_shader_ctx_coords *
-    SHADER_CTL_SCALE,             // video_shader_ctx_scale *
-    SHADER_CTL_INFO,              // video_shader_ctx_info *: `num` becomes the number of passes
-    SHADER_CTL_SET_MVP,           // video_shader_ctx_mvp *
-    SHADER_CTL_FILTER_TYPE,       // video_shader_ctx_filter *
-    SHADER_CTL_USE,               // video_shader_ctx_info *: makes slot `idx` current
-    SHADER_CTL_WRAP_TYPE,         // video_shader_ctx_wrap *
-    SHADER_CTL_GET_CURRENT_SHADER,        // video_shader_ctx *, out; asks the video driver
+    SHADER_CTL_INIT,               // video_shader_ctx_init *; release the last one first
+    SHADER_CTL_INIT_FIRST,         // chooses the default backend without starting it
+    SHADER_CTL_SET_PARAMS,         // video_shader_ctx_params *
+    SHADER_CTL_GET_FEEDBACK_PASS,  // unsigned *, out; false when the preset has none
+    SHADER_CTL_MIPMAP_INPUT,       // unsigned *: the slot; the result is the answer
+    SHADER_CTL_SET_COORDS,         // video_shader_ctx_coords *
+    SHADER_CTL_SCALE,              // video_shader_ctx_scale *
+    SHADER_CTL_INFO,               // video_shader_ctx_info *: `num` becomes the number of passes
+    SHADER_CTL_SET_MVP,            // video_shader_ctx_mvp *
+    SHADER_CTL_FILTER_TYPE,        // video_shader_ctx_filter *
+    SHADER_CTL_USE,                // video_shader_ctx_info *: makes slot `idx` current
+    SHADER_CTL_WRAP_TYPE,          // video_shader_ctx_wrap *
+    SHADER_CTL_GET_CURRENT_SHADER, // video_shader_ctx *, out; asks the video driver
     SHADER_CTL_DIRECT_GET_CURRENT_SHADER, // video_shader_ctx *, out; asks the backend
     SHADER_CTL_GET_IDENT,                 // video_shader_ctx_ident *, out
     SHADER_CTL_GET_PREV_TEXTURES, // video_shader_ctx_texture *: how many earlier frames are sampled
