@@ -27,7 +27,6 @@ struct MainCpuRegisters {
     uint8_t NegativeTest = 0; // N is bit 7
     uint8_t OverflowFlag = 0; // 0 or 1
 
-    bool CpuRunning = true; // false while a skipped wait runs the sound processor ahead
     uint32_t FrameCount = 0;
     uint32_t LineCount = 0;
 };

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "cores/snes/ppu/renderer.h"
+
 namespace snes {
 
 constexpr int BACKGROUND_COUNT = 4;
@@ -132,24 +134,6 @@ struct PpuRegisters {
     std::array<PpuObject, OBJECT_COUNT> Objects{}; // Oam, decoded
 };
 
-// The spans of a line in which each layer is drawn, indexed by band and then by layer. A layer
-// with no band is not clipped; the right edge is exclusive.
-constexpr int MAX_CLIP_BANDS = 6;
-struct ClipBands {
-    PerLayer<uint32_t> BandCount{};
-    std::array<PerLayer<uint32_t>, MAX_CLIP_BANDS> BandLeft{};
-    std::array<PerLayer<uint32_t>, MAX_CLIP_BANDS> BandRight{};
-};
-
-// Index of the tile caches. A tile of depth class d takes 16 << d bytes of video RAM.
-enum TileDepth {
-    TILE_2BPP,
-    TILE_4BPP,
-    TILE_8BPP,
-    TILE_DEPTH_COUNT
-};
-constexpr int MAX_TILE_COUNT = 4096;
-
 enum Controller : int32_t {
     CONTROLLER_MULTITAP,
     CONTROLLER_JOYPADS,
@@ -165,7 +149,6 @@ struct PpuInternalState {
 
     bool ColoursChanged = true;
     bool ObjChanged = true;
-    bool DirectColourStale = true;
     bool RenderThisFrame = true;
     uint8_t MaxBrightness = 0;
     uint8_t HdmaChannels = 0; // those still running in this frame
@@ -192,11 +175,6 @@ struct PpuInternalState {
 
     const uint8_t *BrightnessRow = nullptr;             // a 5-bit component after brightness
     std::array<uint16_t, COLOUR_COUNT> ScreenColours{}; // Cgram after brightness, as RGB565
-    std::array<ClipBands, 2> Clip{};                    // main screen, sub screen
-
-    // A byte for each tile of the renderer's caches. A write to video RAM sets it to 0, which
-    // means that the tile must be converted again; the other values are the renderer's.
-    std::array<std::array<uint8_t, MAX_TILE_COUNT>, TILE_DEPTH_COUNT> TileCacheStates{};
 };
 
 inline PpuRegisters PPU;
@@ -216,6 +194,13 @@ inline uint16_t screen_colour(uint16_t colour)
 {
     const uint8_t *level = IPPU.BrightnessRow;
     return level[colour & 31] << 11 | level[(colour >> 5) & 31] << 6 | level[(colour >> 10) & 31];
+}
+
+// Draws the pending lines. Called before any change that would alter their look.
+inline void FLUSH_REDRAW()
+{
+    if (IPPU.PreviousLine != IPPU.CurrentLine)
+        MvxUpdateScreen();
 }
 
 // Rebuilds BrightnessRow and ScreenColours from Brightness and Cgram.
