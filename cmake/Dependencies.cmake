@@ -1,0 +1,25 @@
+# The installed libraries, each as a target: Threads::Threads and dep::NAME.
+find_package(Threads REQUIRED)
+
+# find_dependency_files(NAME HEADER [LIBRARY] [SUFFIX folder below the include path])
+# Plain file searches work alike on the host, in our sysroot and in a handheld's SDK.
+function(find_dependency_files name header)
+    cmake_parse_arguments(PARSE_ARGV 2 arg "" "SUFFIX" "")
+    add_library(dep::${name} INTERFACE IMPORTED)
+    find_path(${name}_INCLUDE_DIR ${header} PATH_SUFFIXES ${arg_SUFFIX} REQUIRED)
+    target_include_directories(dep::${name} INTERFACE "${${name}_INCLUDE_DIR}")
+    if(arg_UNPARSED_ARGUMENTS)
+        find_library(${name}_LIBRARY ${arg_UNPARSED_ARGUMENTS} REQUIRED)
+        target_link_libraries(dep::${name} INTERFACE "${${name}_LIBRARY}")
+    endif()
+endfunction()
+
+find_dependency_files(alsa alsa/asoundlib.h asound)
+find_dependency_files(archive archive.h archive)
+find_dependency_files(egl EGL/egl.h EGL)
+find_dependency_files(gles2 GLES2/gl2.h GLESv2)
+find_dependency_files(openal AL/al.h openal)
+find_dependency_files(sdl2 SDL.h SDL2 SUFFIX SDL2)
+find_dependency_files(stb stb_image.h SUFFIX stb)
+find_dependency_files(udev libudev.h udev)
+find_dependency_files(zlib zlib.h z)

@@ -1,0 +1,31 @@
+// A small deterministic core for testing the frontend. It takes any content in memory, except
+// content that begins with "BAD", which it refuses.
+//
+// Its state is the record below, and its picture depends on the content and on all input so far.
+// It plays a 1 kHz tone on the left and a 500 Hz tone on the right.
+#pragma once
+
+#include <cstdint>
+
+namespace test_core {
+
+constexpr unsigned WIDTH = 64;
+constexpr unsigned HEIGHT = 48;
+constexpr unsigned FRAME_RATE = 60;
+constexpr unsigned SAMPLE_RATE = 48000;
+constexpr unsigned PLAYERS = 2;
+
+// Also the stored state and the exposed work memory: 16 little-endian bytes.
+struct machine {
+    uint32_t frame;
+    uint32_t content_hash;
+    uint32_t input_hash;       // of every frame's buttons since the start
+    uint16_t buttons[PLAYERS]; // of the last frame; bit n is joypad id n
+};
+
+// Save memory. Byte 0 counts the frames in which player 1 held a button.
+constexpr unsigned SAVE_SIZE = 256;
+
+// The option "test_core_top_row" colours the picture's first row: red (default), green or blue.
+
+} // namespace test_core

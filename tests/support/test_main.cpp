@@ -1,0 +1,25 @@
+// The main function of every test program: it keeps the tests away from the user's files and
+// display by giving them a scratch folder as HOME and as working directory.
+#include "support/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+int main(int argc, char **argv)
+{
+    namespace fs = std::filesystem;
+    testing::InitGoogleTest(&argc, argv);
+
+    const std::string scratch = test::scratch_path();
+    fs::current_path(scratch);
+    setenv("HOME", scratch.c_str(), 1);
+    for (const char *name : {"XDG_CONFIG_HOME", "DISPLAY", "WAYLAND_DISPLAY"})
+        unsetenv(name);
+
+    const int result = RUN_ALL_TESTS();
+    std::error_code ignored;
+    fs::remove_all(scratch, ignored);
+    return result;
+}
