@@ -1,0 +1,214 @@
+#include "cores/snes/apu/voice.h"
+
+#include "cores/snes/apu/sound_engine.h"
+
+#include <algorithm>
+
+namespace snes {
+namespace {
+
+/// One source sample in `step` and `phase`.
+constexpr uint32_t WHOLE_SAMPLE = 0x10000;
+
+/// The `block_index` of a sample that has run out: the voice ends when the next one is due.
+constexpr uint32_t SAMPLE_ENDED = 0xFFFFFF;
+
+constexpr std::array<uint16_t, FLG_NOISE_CLOCK + 1> NoiseFreq = {
+    0,   16,  21,  25,   31,   42,   50,   63,   84,   100,  125,  167,  200,  250,   333,   400,
+    500, 667, 800, 1000, 1300, 1600, 2000, 2700, 3200, 4000, 5300, 6400, 8000, 10700, 16000, 32000};
+
+/// The two addresses in a sample's directory entry.
+enum class SamplePoint {
+    Start = 0,
+    Loop = 2
+};
+
+uint32_t sample_address(const SoundVoice &voice, SamplePoint point)
+{
+    constexpr int ENTRY_SIZE = 4;
+    const uint16_t at =
+        (dsp_register(DSP_DIR) << 8) + voice.source_number * ENTRY_SIZE + static_cast<int>(point);
+    return APU.ram[at] | APU.ram[at + 1] << 8;
+}
+
+void end_voice(SoundVoice &voice)
+{
+    const uint8_t bit = voice_bit(voice);
+    voice.envelope.state = ENV_SILENT;
+    dsp_register(DSP_ENDX) |= bit;
+    dsp_register(DSP_KON) &= ~bit;
+    dsp_register(DSP_KOFF) &= ~bit;
+    APU.keyed_voices &= ~bit;
+}
+
+/// A 15-bit shift register that all voices share.
+int32_t next_noise_sample()
+{
+    constexpr int32_t TOP_BIT = 0x4000;
+    int32_t &noise = SoundData.noise_gen;
+    noise = ((noise << 14 ^ noise << 13) & TOP_BIT) ^ noise >> 1;
+    return (noise ^ TOP_BIT) - TOP_BIT;
+}
+
+/// `difference` times a fraction of WHOLE_SAMPLE, towards zero. Only the magnitude of the product
+/// fits into 32 bits.
+int32_t portion(int32_t difference, uint32_t fraction)
+{
+    if (difference < 0)
+        return -static_cast<int32_t>(-difference * fraction / WHOLE_SAMPLE);
+    return static_cast<int32_t>(difference * fraction / WHOLE_SAMPLE);
+}
+
+void begin_sample(SoundVoice &voice, bool modulated)
+{
+    voice.decode_pending = false;
+    DecodeBlock(voice.decoder);
+    voice.block_index = std::clamp(voice.step / WHOLE_SAMPLE, 1u, BRR_BLOCK_SAMPLES - 1);
+    voice.cur_sample = voice.decoder.block_pcm[0];
+    voice.upcoming_sample = voice.decoder.block_pcm[voice.block_index];
+    const bool interpolates = voice.step < WHOLE_SAMPLE && !modulated;
+    voice.interp_delta =
+        interpolates ? portion(voice.upcoming_sample - voice.cur_sample, voice.step) : 0;
+}
+
+/// Decodes up to the block that `block_index` has reached and takes the upcoming sample from it.
+/// Where the sample runs out, the upcoming sample stays for one more round.
+void cross_blocks(SoundVoice &voice)
+{
+    BrrDecoder &decoder = voice.decoder;
+    for (; voice.block_index >= BRR_BLOCK_SAMPLES; voice.block_index -= BRR_BLOCK_SAMPLES) {
+        if (decoder.end_block && !decoder.loop_flag) {
+            voice.block_index = SAMPLE_ENDED;
+            return;
+        }
+        if (decoder.end_block) {
+            dsp_register(DSP_ENDX) |= voice_bit(voice);
+            decoder.block_addr = sample_address(voice, SamplePoint::Loop);
+        }
+        DecodeBlock(decoder);
+    }
+    voice.upcoming_sample = decoder.block_pcm[voice.block_index];
+}
+
+/// Moves on by one output sample. False when the sample has ended.
+template <bool modulated> inline bool advance_source(SoundVoice &voice, uint32_t step)
+{
+    voice.phase += step;
+    if (voice.phase < WHOLE_SAMPLE) {
+        voice.cur_sample = clamp_sample(voice.cur_sample + voice.interp_delta);
+        return true;
+    }
+    voice.block_index += voice.phase / WHOLE_SAMPLE;
+    voice.phase %= WHOLE_SAMPLE;
+    voice.cur_sample = voice.upcoming_sample;
+    if (voice.block_index < BRR_BLOCK_SAMPLES) [[likely]]
+        voice.upcoming_sample = voice.decoder.block_pcm[voice.block_index];
+    else if (voice.block_index < SAMPLE_ENDED)
+        cross_blocks(voice);
+    else
+        return false;
+
+    voice.interp_delta = 0;
+    if (voice.is_noise) [[unlikely]] {
+        voice.cur_sample = next_noise_sample();
+    } else if (!modulated && step < WHOLE_SAMPLE) {
+        const int32_t difference = voice.upcoming_sample - voice.cur_sample;
+        voice.interp_delta = portion(difference, step);
+        voice.cur_sample += portion(difference, voice.phase);
+    }
+    return true;
+}
+
+/// Scales the step by 64/128 to 191/128 with the output of the voice before.
+uint32_t modulate(uint32_t step, int32_t wave)
+{
+    return (UNITY + (wave >> 16)) * step / UNITY;
+}
+
+Stereo<int32_t> gain_of(const SoundVoice &voice)
+{
+    return {voice.volume.left * voice.envelope.level / UNITY,
+            voice.volume.right * voice.envelope.level / UNITY};
+}
+
+/// Returns the number of frames mixed, which is less than all when the voice comes to its end.
+template <bool modulated, bool feeds_next>
+size_t mix_frames(SoundVoice &voice, std::span<Stereo<int32_t>> sum, int32_t *wave)
+{
+    Envelope &envelope = voice.envelope;
+    Stereo<int32_t> gain = gain_of(voice);
+    size_t frame = 0;
+    for (; frame < sum.size(); frame++) {
+        envelope.accum += envelope.rate;
+        if (envelope.accum >= ENV_STEP) [[unlikely]] {
+            if (!step_envelope(envelope))
+                break;
+            gain = gain_of(voice);
+        }
+        const uint32_t step = modulated ? modulate(voice.step, wave[frame]) : voice.step;
+        if (!advance_source<modulated>(voice, step))
+            break;
+
+        const int32_t sample = voice.cur_sample;
+        if (feeds_next)
+            wave[frame] = sample * envelope.level;
+        sum[frame].left += sample * gain.left / UNITY;
+        sum[frame].right += sample * gain.right / UNITY;
+    }
+    return frame;
+}
+
+/// By `modulated`, then by `feeds_next`.
+constexpr decltype(&mix_frames<false, false>) MIX_LOOPS[2][2] = {
+    {mix_frames<false, false>, mix_frames<false, true>},
+    {mix_frames<true, false>, mix_frames<true, true>}};
+
+} // namespace
+
+void MvxPlaySample(SoundVoice &voice)
+{
+    restart_envelope(voice.envelope);
+    update_envelope(voice);
+    voice.source_number = dsp_register(voice.number, DSP_SRCN);
+    voice.is_noise = dsp_register(DSP_NON) & voice_bit(voice);
+    MvxSetSoundFrequency(voice);
+    voice.decoder.block_addr = sample_address(voice, SamplePoint::Start);
+    voice.decoder.history = {};
+    voice.decode_pending = true;
+}
+
+void update_envelope(SoundVoice &voice)
+{
+    MvxFixEnvelope(voice.envelope, dsp_register(voice.number, DSP_GAIN),
+                   dsp_register(voice.number, DSP_ADSR1), dsp_register(voice.number, DSP_ADSR2));
+}
+
+void MvxSetSoundFrequency(SoundVoice &voice)
+{
+    const uint64_t hz =
+        voice.is_noise ? NoiseFreq[dsp_register(DSP_FLG) & FLG_NOISE_CLOCK] : voice.pitch_hz;
+    if (SoundData.rate_hz != 0)
+        voice.step = hz * WHOLE_SAMPLE / SoundData.rate_hz;
+}
+
+void MvxSetSoundHertz(SoundVoice &voice, uint32_t pitch_hz)
+{
+    voice.pitch_hz = pitch_hz;
+    MvxSetSoundFrequency(voice);
+}
+
+void mix_voice(SoundVoice &voice, std::span<Stereo<int32_t>> sum, Modulation modulation)
+{
+    size_t mixed = 0;
+    if (is_sounding(voice)) {
+        if (voice.decode_pending)
+            begin_sample(voice, modulation.modulated);
+        mixed = MIX_LOOPS[modulation.modulated][modulation.feeds_next](voice, sum, modulation.wave);
+        if (mixed < sum.size())
+            end_voice(voice);
+    }
+    if (modulation.feeds_next)
+        std::fill(modulation.wave + mixed, modulation.wave + sum.size(), 0);
+}
+
+} // namespace snes
