@@ -6,7 +6,7 @@
 namespace snes {
 namespace {
 
-constexpr uint32_t BLOCK_SIZE = 1 + BRR_BLOCK_SAMPLES / 2;
+constexpr uint32_t BRR_BLOCK_SIZE = 1 + BRR_BLOCK_SAMPLES / 2;
 constexpr uint8_t HEADER_END = 0x01;
 constexpr uint8_t HEADER_LOOP = 0x02;
 constexpr int SHIFT_COUNT = 16;
@@ -64,7 +64,7 @@ constexpr std::array FILTERS = {decode_samples<0>, decode_samples<1>, decode_sam
 
 void DecodeBlock(BrrDecoder &decoder)
 {
-    if (decoder.block_addr + BLOCK_SIZE > APU_RAM_SIZE) {
+    if (decoder.block_addr + BRR_BLOCK_SIZE > APU_RAM_SIZE) {
         decoder.end_block = true;
         decoder.loop_flag = false;
         return;
@@ -74,7 +74,7 @@ void DecodeBlock(BrrDecoder &decoder)
     decoder.end_block = header & HEADER_END;
     decoder.loop_flag = header & HEADER_LOOP;
     FILTERS[header >> 2 & 0x03](decoder, block + 1, SCALED_NIBBLES[header >> 4]);
-    decoder.block_addr += BLOCK_SIZE;
+    decoder.block_addr += BRR_BLOCK_SIZE;
 }
 
 } // namespace snes

@@ -2,7 +2,7 @@
 
 #include "cores/snes/apu/apu_memory.h"
 #include "cores/snes/apu/sound_engine.h"
-#include "cores/snes/system/game_fixes.h"
+#include "cores/snes/system/settings.h"
 
 #include <utility>
 
@@ -203,7 +203,7 @@ uint8_t MvxGetAPUDSP()
     const SoundVoice &voice = SoundData.voice[number / DSP_ROW_SIZE];
     switch (number % DSP_ROW_SIZE) {
     case DSP_ENVX:
-        return SNESGameFixes.EnvelopeReads && is_sounding(voice) ? voice.envelope.level : 0;
+        return SNESGameFixes.EnvelopeReadable && is_sounding(voice) ? voice.envelope.level : 0;
     case DSP_OUTX:
         return is_sounding(voice) ? voice.cur_sample >> 8 | voice.cur_sample : 0;
     default:

@@ -78,7 +78,7 @@ inline void set_half_carry(bool set)
 
 // Operands. An addressing mode consumes its operand bytes and returns a place to read or write.
 
-struct Register {
+struct CpuRegister {
     uint8_t &value;
     uint8_t read() const { return value; }
     void write(uint8_t result) const { value = result; }
@@ -113,10 +113,10 @@ inline Location indexed(uint16_t base, uint8_t index)
 }
 
 // clang-format off
-inline Register a()           { return {IAPU.A}; }
-inline Register x()           { return {IAPU.X}; }
-inline Register y()           { return {IAPU.Y}; }
-inline Register sp()          { return {IAPU.S}; }
+inline CpuRegister a()           { return {IAPU.A}; }
+inline CpuRegister x()           { return {IAPU.X}; }
+inline CpuRegister y()           { return {IAPU.Y}; }
+inline CpuRegister sp()          { return {IAPU.S}; }
 inline Constant imm()         { return {fetch()}; }                            // #i
 inline Location dp()          { return in_direct_page(fetch()); }              // d
 inline Location dp_x()        { return in_direct_page(fetch() + IAPU.X); }     // d+X

@@ -25,15 +25,23 @@ enum class TileState : uint8_t {
 constexpr int TILE_SIDE = 8;
 constexpr size_t MAX_TILES = 4096;
 
-/// Colour indices row by row, never flipped; 0 is transparent.
-struct alignas(uint32_t) CachedTile {
-    std::array<uint8_t, TILE_SIDE * TILE_SIDE> pixels;
+/// Eight colour indices in two groups of four, each with its first pixel in the lowest byte.
+/// Index 0 is transparent.
+struct TileRow {
+    uint32_t left, right;
 };
+
+using CachedTile = std::array<TileRow, TILE_SIDE>;
 
 /// The logarithm of a tile's size in video memory.
 constexpr unsigned tile_shift(TileDepth depth)
 {
     return 4 + depth;
+}
+
+constexpr size_t tile_count(TileDepth depth)
+{
+    return MAX_TILES >> depth;
 }
 
 /// By depth and by tile number, which is the tile's address shifted right by tile_shift().

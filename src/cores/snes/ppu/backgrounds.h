@@ -1,0 +1,19 @@
+// The tile-map backgrounds of modes 0 to 6: plain, with an offset for each column (modes 2 and 4;
+// mode 6 goes without), at 512 pixels a line (modes 5 and 6), and as a mosaic.
+#pragma once
+
+#include "cores/snes/ppu/colour_math.h"
+#include "cores/snes/ppu/tile_cache.h"
+
+namespace snes {
+
+/// What the mode makes of a background.
+struct BackgroundFormat {
+    TileDepth tiles;
+    LayerDepths depths;
+};
+
+/// Draws the batch's lines of one background into the screen being drawn.
+void DrawBackground(int layer, BackgroundFormat format, ColourMath math);
+
+} // namespace snes

@@ -1,0 +1,139 @@
+// Colour math on RGB565 pixels: a main-screen colour combined with what the sub screen has at the
+// same position. All three components are worked on at once, halved so that they cannot carry into
+// each other, and a table then doubles and limits them.
+#pragma once
+
+#include "cores/snes/ppu/render_context.h"
+
+#include <utility>
+
+namespace snes {
+
+enum class ColourMath {
+    None,
+    Add,
+    AddHalf, ///< halves only against a layer of the sub screen
+    Sub,
+    SubHalf,
+    FixedAddHalf, ///< halves against the fixed colour, and ignores the sub screen's layers
+    FixedSubHalf,
+};
+
+constexpr size_t COLOUR_MATH_COUNT = 7;
+
+/// The operation that CGADSUB selects, for a halving one in its form for the sub screen.
+ColourMath selected_colour_math();
+
+/// The form that tiles take: when CGWSEL leaves the sub screen out, halving applies to the fixed
+/// colour. Mosaic blocks, Mode 7 and the backdrop never make this change.
+ColourMath tile_colour_math(ColourMath math);
+
+/// A table of `pick.operator()<math>()` by ColourMath, for choosing among a template's instances.
+template <typename Pick> constexpr auto by_colour_math(Pick pick)
+{
+    return [&]<size_t... math>(std::index_sequence<math...>) {
+        return std::array{pick.template operator()<static_cast<ColourMath>(math)>()...};
+    }(std::make_index_sequence<COLOUR_MATH_COUNT>());
+}
+
+using ColourTable = std::array<uint16_t, 0x10000>;
+extern ColourTable AddTable, SubTable, SubHalfTable;
+
+void build_colour_tables();
+
+/// The colours of 8-bit pixels read as BBGGGRRR. Brightness and palette bits play no part.
+extern const std::array<uint16_t, COLOUR_COUNT> DirectColourMap;
+
+constexpr uint32_t COMPONENT_LOW_BITS = 0x0821;
+constexpr uint32_t COMPONENT_HIGH_BITS = 0xFFFF & ~COMPONENT_LOW_BITS;
+
+/// A bit above each component, to borrow from.
+constexpr uint32_t BORROW_GUARDS = 0x10820;
+
+constexpr uint32_t half_sum(uint32_t a, uint32_t b)
+{
+    return (a & b) + (((a ^ b) & COMPONENT_HIGH_BITS) >> 1);
+}
+
+inline uint32_t sum(uint32_t a, uint32_t b)
+{
+    return AddTable[half_sum(a, b)] | ((a ^ b) & COMPONENT_LOW_BITS);
+}
+
+/// Each component holds half the difference, plus half its range.
+constexpr uint32_t biased_half_difference(uint32_t a, uint32_t b)
+{
+    return ((a | BORROW_GUARDS) - (b & COMPONENT_HIGH_BITS)) >> 1;
+}
+
+/// Stops up to two levels short of black, which keeps the low bits from borrowing.
+inline uint32_t difference(uint32_t a, uint32_t b)
+{
+    return SubTable[biased_half_difference(a, b)] + (a & COMPONENT_LOW_BITS) -
+           (b & COMPONENT_LOW_BITS);
+}
+
+inline uint32_t half_difference(uint32_t a, uint32_t b)
+{
+    return SubHalfTable[biased_half_difference(a, b)];
+}
+
+template <ColourMath math> inline uint32_t against_fixed_colour(uint32_t colour)
+{
+    using enum ColourMath;
+    if (math == FixedAddHalf)
+        return half_sum(colour, GFX.FixedColour);
+    if (math == FixedSubHalf)
+        return half_difference(colour, GFX.FixedColour);
+    return math == Add || math == AddHalf ? sum(colour, GFX.FixedColour)
+                                          : difference(colour, GFX.FixedColour);
+}
+
+template <ColourMath math> inline uint32_t against_layer(uint32_t colour, uint32_t behind)
+{
+    switch (math) {
+    case ColourMath::Add:
+        return sum(colour, behind);
+    case ColourMath::AddHalf:
+        return half_sum(colour, behind);
+    case ColourMath::Sub:
+        return difference(colour, behind);
+    case ColourMath::SubHalf:
+        return half_difference(colour, behind);
+    default:
+        return colour;
+    }
+}
+
+/// A position in a screen and in its depth buffer.
+struct PixelCursor {
+    uint16_t *screen;
+    uint8_t *depth;
+
+    void advance(int pixels)
+    {
+        screen += pixels;
+        depth += pixels;
+    }
+
+    /// Writes the pixel `x` further on. With colour math the cursor must be in the main screen.
+    template <ColourMath math> [[gnu::always_inline]] void paint(int x, uint32_t colour) const
+    {
+        if constexpr (math != ColourMath::None) {
+            const uint8_t behind = (depth + SUB_SCREEN_DELTA)[x];
+            if (behind >= DEPTH_FIRST_LAYER)
+                colour = against_layer<math>(colour, (screen + SUB_SCREEN_DELTA)[x]);
+            else if (behind == DEPTH_FIXED_COLOUR)
+                colour = against_fixed_colour<math>(colour);
+        }
+        screen[x] = static_cast<uint16_t>(colour);
+    }
+};
+
+/// A position in the screen being drawn.
+inline PixelCursor cursor_at(int offset)
+{
+    return {GFX.DrawScreen + offset, GFX.DrawDepth + offset};
+}
+
+} // namespace snes

@@ -1,0 +1,217 @@
+// One batch of lines: the backdrop, the sub and main screens, and the enlarging of lines that
+// share their frame with hi-res or interlaced ones.
+
+#include "cores/snes/ppu/colour_math.h"
+#include "cores/snes/ppu/layers.h"
+#include "cores/snes/ppu/renderer.h"
+#include "cores/snes/ppu/sprites.h"
+#include "cores/snes/system/settings.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace snes {
+namespace {
+
+constexpr uint16_t BLACK = 0;
+constexpr BandList WHOLE_LINE = {{{{0, SCREEN_WIDTH}}}, 1};
+
+/// Calls `action(offset, width)` for each of the bands on each buffer line that the batch draws.
+template <typename Action> void for_each_run(const BandList &bands, Action action)
+{
+    const int doubled = draws_hires();
+    const int step = GFX.PixelsPerLine >> draws_both_fields();
+    const int end = (GFX.LastLine + 1) * GFX.PixelsPerLine;
+    for (int line = GFX.FirstLine * GFX.PixelsPerLine; line < end; line += step) {
+        for (const Band &band : bands)
+            action(line + (band.left << doubled), (band.right - band.left) << doubled);
+    }
+}
+
+void fill_screen(const BandList &bands, uint16_t colour)
+{
+    for_each_run(bands, [colour](int offset, int width) {
+#pragma GCC unroll 16
+        for (uint16_t *pixel = Screen + offset; pixel != Screen + offset + width; pixel++)
+            *pixel = colour;
+    });
+}
+
+void fill_depth(uint8_t *buffer, const BandList &bands, uint8_t depth)
+{
+    for_each_run(bands, [=](int offset, int width) { std::memset(buffer + offset, depth, width); });
+}
+
+void widen_line(uint16_t *line)
+{
+#pragma GCC unroll 8
+    for (int x = SCREEN_WIDTH - 1; x >= 0; x--)
+        line[2 * x] = line[2 * x + 1] = line[x];
+}
+
+void copy_buffer_line(int from, int to)
+{
+    std::memmove(Screen + to * GFX.BufferWidth, Screen + from * GFX.BufferWidth,
+                 GFX.BufferWidth * sizeof(*Screen));
+}
+
+/// When hi-res or interlace begins within a frame, enlarges the lines already drawn to match.
+void enlarge_frame()
+{
+    if ((is_hires_mode() || IPPU.Interlace) && !IPPU.DoubleWidth) {
+        IPPU.DoubleWidth = true;
+        IPPU.RenderedWidth = HIRES_WIDTH;
+        for (int line = 0; line < GFX.FirstLine; line++)
+            widen_line(Screen + line * GFX.BufferWidth);
+    }
+    if (IPPU.Interlace && !IPPU.DoubleHeight) {
+        IPPU.DoubleHeight = true;
+        IPPU.RenderedHeight = 2 * PPU.ScreenHeight;
+        for (int line = GFX.FirstLine - 1; line >= 0; line--) {
+            copy_buffer_line(line, 2 * line + 1);
+            copy_buffer_line(line, 2 * line);
+        }
+    }
+}
+
+/// Brings the batch's lines to the frame's size where the mode has drawn them smaller.
+void enlarge_batch()
+{
+    if (!IPPU.DoubleWidth || draws_both_fields())
+        return;
+    for (int line = GFX.FirstLine; line <= GFX.LastLine; line++) {
+        if (!draws_hires())
+            widen_line(Screen + line * GFX.PixelsPerLine);
+        if (IPPU.DoubleHeight)
+            copy_buffer_line(2 * line, 2 * line + 1);
+    }
+}
+
+/// Pseudo hi-res interleaves the pixels of the two screens, which a television shows as their
+/// mean. It is drawn as that: the layers common to both screens, half added to all the layers.
+void take_registers()
+{
+    GFX.Reg212C = shadow(TM);
+    GFX.Reg212D = shadow(TS);
+    GFX.Reg2130 = shadow(CGWSEL);
+    GFX.Reg2131 = shadow(CGADSUB);
+    GFX.PseudoHiRes = shadow(SETINI) & SETINI_PSEUDO_HIRES &&
+                      (GFX.Reg212C ^ GFX.Reg212D) & ALL_BACKGROUNDS &&
+                      !(GFX.Reg2131 & (ALL_LAYERS | CGADSUB_BACKDROP));
+    if (GFX.PseudoHiRes) {
+        GFX.Reg212C &= shadow(TS) | ~ALL_BACKGROUNDS;
+        GFX.Reg212D |= shadow(TM) & ALL_BACKGROUNDS;
+        GFX.Reg2130 |= CGWSEL_SUB_SCREEN;
+        GFX.Reg2131 = CGADSUB_HALF | ALL_LAYERS;
+    }
+}
+
+bool uses_colour_math()
+{
+    const ColourWindowMode mode = sub_window_mode(GFX.Reg2130);
+    return GFX.Reg2131 & (ALL_LAYERS | CGADSUB_BACKDROP) && mode != ColourWindowMode::Nowhere &&
+           (mode != ColourWindowMode::Inside || GFX.SubClip.colour_window_used);
+}
+
+void draw_without_colour_math()
+{
+    if (GFX.MainClip.colour_window_used)
+        fill_screen(WHOLE_LINE, BLACK);
+    fill_screen(GFX.MainClip.layers[LAYER_COLOUR], IPPU.ScreenColours[0]);
+    fill_depth(MainDepth, WHOLE_LINE, DEPTH_EMPTY);
+    RenderScreen(ScreenPass::Main);
+}
+
+void draw_sub_screen()
+{
+    GFX.FixedColour = screen_colour(PPU.FixedRed | PPU.FixedGreen << 5 | PPU.FixedBlue << 10);
+    if (GFX.SubClip.colour_window_used)
+        fill_depth(SubDepth, WHOLE_LINE, DEPTH_EMPTY);
+    fill_depth(SubDepth, GFX.SubClip.layers[LAYER_COLOUR], DEPTH_FIXED_COLOUR);
+    if (GFX.Reg2130 & CGWSEL_SUB_SCREEN)
+        RenderScreen(ScreenPass::Sub);
+}
+
+/// Where the colour window turns the main screen black, the sub screen's layers show through.
+void show_sub_screen(int offset, int width)
+{
+#pragma GCC unroll 4
+    for (int at = offset; at < offset + width; at++)
+        Screen[at] = SubDepth[at] >= DEPTH_FIRST_LAYER ? SubScreen[at] : BLACK;
+}
+
+template <ColourMath math> void blend_backdrop(int offset, int width)
+{
+    const uint16_t backdrop = IPPU.ScreenColours[0];
+    PixelCursor at = {Screen + offset, MainDepth + offset};
+#pragma GCC unroll 4
+    for (; width > 0; width--, at.advance(1)) {
+        if (*at.depth == DEPTH_EMPTY)
+            at.paint<math>(0, backdrop);
+    }
+}
+
+constexpr auto BACKDROP_BLENDERS =
+    by_colour_math([]<ColourMath math>() { return &blend_backdrop<math>; });
+
+void draw_with_colour_math()
+{
+    draw_sub_screen();
+
+    const BandList &shown = GFX.MainClip.layers[LAYER_COLOUR];
+    const bool blends_backdrop = GFX.Reg2131 & CGADSUB_BACKDROP;
+    if (GFX.MainClip.colour_window_used)
+        for_each_run(WHOLE_LINE, show_sub_screen);
+    if (!blends_backdrop)
+        fill_screen(shown, IPPU.ScreenColours[0]);
+    fill_depth(MainDepth, WHOLE_LINE, DEPTH_EMPTY);
+    RenderScreen(ScreenPass::MainWithColourMath);
+
+    // Under a colour window, adding to a black backdrop leaves it at the sub screen's layers.
+    const ColourMath math = selected_colour_math();
+    const bool already_shown =
+        GFX.MainClip.colour_window_used && math == ColourMath::Add && IPPU.ScreenColours[0] == BLACK;
+    if (blends_backdrop && !already_shown)
+        for_each_run(shown, BACKDROP_BLENDERS[static_cast<size_t>(math)]);
+}
+
+void draw_batch()
+{
+    IPPU.HalfWidth = is_hires_mode() && !Settings.HiResOutput;
+    if (Settings.HiResOutput)
+        enlarge_frame();
+    GFX.PixelsPerLine = GFX.BufferWidth << IPPU.DoubleHeight;
+
+    if (Settings.DrawLayers) {
+        take_registers();
+        if (PPU.ForcedBlanking)
+            fill_screen(WHOLE_LINE, BLACK);
+        else if (uses_colour_math())
+            draw_with_colour_math();
+        else
+            draw_without_colour_math();
+    }
+    enlarge_batch();
+}
+
+} // namespace
+
+void MvxUpdateScreen()
+{
+    if (IPPU.ObjChanged)
+        MvxSetupOBJ();
+    if (PPU.RecomputeClipWindows) {
+        ComputeClipWindows();
+        PPU.RecomputeClipWindows = false;
+    }
+
+    // The batch is empty when the picture has been made shorter than the lines already drawn.
+    GFX.FirstLine = IPPU.PreviousLine;
+    GFX.LastLine = std::min<int>(IPPU.CurrentLine, PPU.ScreenHeight) - 1;
+    IPPU.PreviousLine = IPPU.CurrentLine;
+    PPU.ObjRangeTimeOver |= obj_overflow_down_to(GFX.LastLine);
+    if (GFX.FirstLine <= GFX.LastLine)
+        draw_batch();
+}
+
+} // namespace snes

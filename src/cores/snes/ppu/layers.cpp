@@ -1,0 +1,79 @@
+#include "cores/snes/ppu/layers.h"
+
+#include "cores/snes/ppu/backgrounds.h"
+#include "cores/snes/ppu/mode7.h"
+#include "cores/snes/ppu/sprites.h"
+
+namespace snes {
+namespace {
+
+struct ModeLayout {
+    int background_count;
+    std::array<BackgroundFormat, BACKGROUND_COUNT> backgrounds;
+};
+
+// The depths interleave with the sprites' 4, 8, 12 and 16.
+constexpr std::array<ModeLayout, MODE_7> MODES = {{
+    {4, {{{TILE_2BIT, {10, 14}}, {TILE_2BIT, {9, 13}}, {TILE_2BIT, {3, 6}}, {TILE_2BIT, {2, 5}}}}},
+    {3, {{{TILE_4BIT, {10, 14}}, {TILE_4BIT, {9, 13}}, {TILE_2BIT, {3, 6}}}}},
+    {2, {{{TILE_4BIT, {5, 13}}, {TILE_4BIT, {2, 9}}}}},
+    {2, {{{TILE_8BIT, {5, 13}}, {TILE_4BIT, {2, 9}}}}},
+    {2, {{{TILE_8BIT, {5, 13}}, {TILE_2BIT, {2, 9}}}}},
+    {2, {{{TILE_4BIT, {5, 13}}, {TILE_2BIT, {2, 9}}}}},
+    {1, {{{TILE_4BIT, {5, 13}}}}},
+}};
+
+constexpr uint8_t BG3_IN_FRONT_DEPTH = 17;
+
+// The extended background is drawn in place of BG1, and its low pixels then stand in for BG1's.
+constexpr LayerDepths MODE_7_DEPTHS = {5, 5};
+constexpr LayerDepths EXTBG_WITH_BG1_DEPTHS = {5, 9};
+constexpr LayerDepths EXTBG_ALONE_DEPTHS = {1, 9};
+
+ColourMath math_of(uint8_t blended_layers, int layer)
+{
+    return has_layer(blended_layers, layer) ? selected_colour_math() : ColourMath::None;
+}
+
+void draw_backgrounds(uint8_t enabled, uint8_t blended)
+{
+    const ModeLayout &mode = MODES[PPU.BgMode];
+    for (int layer = 0; layer < mode.background_count; layer++) {
+        if (!has_layer(enabled, layer))
+            continue;
+        BackgroundFormat format = mode.backgrounds[layer];
+        if (layer == LAYER_BG3 && PPU.Bg3Priority)
+            format.depths.high = BG3_IN_FRONT_DEPTH;
+        DrawBackground(layer, format, math_of(blended, layer));
+    }
+}
+
+void draw_mode_7(uint8_t enabled, ColourMath math)
+{
+    const bool bg1 = has_layer(enabled, LAYER_BG1);
+    if (shadow(SETINI) & SETINI_EXTBG && has_layer(enabled, LAYER_BG2))
+        DrawBGMode7Background16(LAYER_BG2, bg1 ? EXTBG_WITH_BG1_DEPTHS : EXTBG_ALONE_DEPTHS, math);
+    else if (bg1)
+        DrawBGMode7Background16(LAYER_BG1, MODE_7_DEPTHS, math);
+}
+
+} // namespace
+
+void RenderScreen(ScreenPass pass)
+{
+    const bool sub = pass == ScreenPass::Sub;
+    GFX.DrawScreen = sub ? SubScreen : Screen;
+    GFX.DrawDepth = sub ? SubDepth : MainDepth;
+    GFX.ActiveClip = sub ? &GFX.SubClip : &GFX.MainClip;
+    const uint8_t enabled = (sub ? GFX.Reg212D : GFX.Reg212C) & ~PPU.BgForced;
+    const uint8_t blended = pass == ScreenPass::MainWithColourMath ? GFX.Reg2131 : 0;
+
+    if (has_layer(enabled, LAYER_OBJ))
+        DrawOBJS(math_of(blended, LAYER_OBJ));
+    if (PPU.BgMode == MODE_7)
+        draw_mode_7(enabled, math_of(blended, LAYER_BG1));
+    else
+        draw_backgrounds(enabled, blended);
+}
+
+} // namespace snes

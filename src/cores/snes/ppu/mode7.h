@@ -1,0 +1,13 @@
+// Mode 7: one plane of 1024 by 1024 pixels, seen through a matrix that may change on every line.
+// It takes no mosaic.
+#pragma once
+
+#include "cores/snes/ppu/colour_math.h"
+
+namespace snes {
+
+/// Draws the batch's lines of the plane into the screen being drawn, as BG1 or as BG2. BG2 is the
+/// extended background, whose pixels have seven bits of colour and a priority bit.
+void DrawBGMode7Background16(int layer, LayerDepths depths, ColourMath math);
+
+} // namespace snes

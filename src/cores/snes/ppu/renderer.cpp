@@ -1,0 +1,136 @@
+#include "cores/snes/ppu/renderer.h"
+
+#include "cores/snes/ppu/colour_math.h"
+#include "cores/snes/ppu/sprites.h"
+#include "cores/snes/ppu/tile_cache.h"
+#include "cores/snes/system/cheats.h"
+#include "cores/snes/system/cpu_state.h"
+#include "cores/snes/system/host.h"
+#include "cores/snes/system/settings.h"
+
+namespace snes {
+namespace {
+
+constexpr uint32_t INFO_FRAMES = 120;
+
+// The titles of `Settings.FxTitleFix` set BG3 to the first scroll values and need the second.
+constexpr LayerScroll FX_TITLE_SCROLL = {1, 0xE000};
+constexpr LayerScroll FX_TITLE_REPLACEMENT = {225, 0};
+
+/// A frame can still grow later; see enlarge_frame() in composition.cpp.
+void choose_frame_size()
+{
+    // Outside modes 5 and 6 the interlace flag keeps whatever value it had.
+    if (is_hires_mode())
+        IPPU.Interlace = shadow(SETINI) & SETINI_INTERLACE;
+    IPPU.DoubleWidth = Settings.HiResOutput && (is_hires_mode() || IPPU.Interlace);
+    IPPU.DoubleHeight = Settings.HiResOutput && IPPU.Interlace;
+    IPPU.RenderedWidth = SCREEN_WIDTH << IPPU.DoubleWidth;
+    IPPU.RenderedHeight = PPU.ScreenHeight << IPPU.DoubleHeight;
+}
+
+void count_frame()
+{
+    if (++IPPU.FrameCounter % Memory.FramesPerSecond == 0) {
+        IPPU.DisplayedFrames = IPPU.RenderedFrames;
+        IPPU.FrameCounter = IPPU.RenderedFrames = 0;
+    }
+}
+
+LayerScroll scroll_of(int layer)
+{
+    const PpuBackground &background = PPU.Backgrounds[layer];
+    return {static_cast<uint16_t>(background.VOffset + 1), background.HOffset};
+}
+
+void record_line(int line)
+{
+    LineOffsets &offsets = LineData[line];
+    offsets[LAYER_BG1] = scroll_of(LAYER_BG1);
+    offsets[LAYER_BG2] = scroll_of(LAYER_BG2);
+    if (PPU.BgMode == MODE_7) {
+        LineMatrixData[line] = {PPU.M7A, PPU.M7B, PPU.M7C, PPU.M7D, PPU.M7X, PPU.M7Y};
+    } else if (Settings.FxTitleFix && scroll_of(LAYER_BG3) == FX_TITLE_SCROLL) {
+        offsets[LAYER_BG3] = FX_TITLE_REPLACEMENT;
+    } else {
+        offsets[LAYER_BG3] = scroll_of(LAYER_BG3);
+        offsets[LAYER_BG4] = scroll_of(LAYER_BG4);
+    }
+}
+
+} // namespace
+
+void MvxInitGFX()
+{
+    GFX = {};
+    GFX.BufferWidth = GFX.PixelsPerLine = Settings.HiResOutput ? HIRES_WIDTH : SCREEN_WIDTH;
+    screen_buffers.fill(0);
+    depth_buffers.fill(DEPTH_EMPTY);
+    LineData = {};
+    LineMatrixData = {};
+    build_colour_tables();
+    MvxInvalidateAllTiles();
+
+    PPU.BgForced = 0;
+    IPPU.ObjChanged = true;
+    MvxFixColourBrightness();
+}
+
+ScreenBuffer MvxScreenBuffer()
+{
+    return {Screen, GFX.BufferWidth * sizeof(*Screen)};
+}
+
+void MvxStartScreenRefresh()
+{
+    if (GFX.InfoStringTimeout > 0 && --GFX.InfoStringTimeout == 0)
+        GFX.InfoString = nullptr;
+
+    if (IPPU.RenderThisFrame) {
+        if (!MvxInitUpdate()) {
+            IPPU.RenderThisFrame = false;
+            return;
+        }
+        IPPU.PreviousLine = IPPU.CurrentLine = 0;
+        IPPU.RenderedFrames++;
+        IPPU.MaxBrightness = PPU.Brightness;
+        choose_frame_size();
+        PPU.RecomputeClipWindows = true;
+    }
+    count_frame();
+}
+
+void RenderLine(uint8_t line)
+{
+    if (IPPU.RenderThisFrame) {
+        record_line(line);
+        IPPU.CurrentLine = line + 1;
+        return;
+    }
+    // A frame that is not drawn still reports its sprite overflows to the game.
+    if (IPPU.ObjChanged)
+        MvxSetupOBJ();
+    PPU.ObjRangeTimeOver |= obj_overflow_down_to(line);
+}
+
+void MvxEndScreenRefresh()
+{
+    IPPU.HdmaStarted = false;
+    if (IPPU.RenderThisFrame) {
+        FLUSH_REDRAW();
+        IPPU.ColoursChanged = false;
+    }
+    MvxApplyCheats();
+    if (CPU.SramModified) {
+        MvxAutoSaveSRAM();
+        CPU.SramModified = false;
+    }
+}
+
+void MvxSetInfoString(const char *text)
+{
+    GFX.InfoString = text;
+    GFX.InfoStringTimeout = INFO_FRAMES;
+}
+
+} // namespace snes

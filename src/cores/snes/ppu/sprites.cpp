@@ -1,0 +1,217 @@
+#include "cores/snes/ppu/sprites.h"
+
+#include "cores/snes/ppu/tile_drawers.h"
+
+#include <algorithm>
+#include <span>
+
+namespace snes {
+namespace {
+
+constexpr size_t OBJECTS_PER_LINE = 32;
+constexpr int TILES_PER_LINE = 34;
+constexpr int MAX_OBJECT_TILES = 8;
+
+constexpr int FIRST_OBJ_COLOUR = 128;
+constexpr int FIRST_BLENDED_PALETTE = 4;
+constexpr int DEPTH_PER_PRIORITY = 4;
+constexpr uint16_t SECOND_SHEET = 0x100; // in a tile number
+
+struct ObjSize {
+    int width, height;
+};
+
+/// Small and large, by `PPU.ObjSizeSelect`.
+constexpr std::array<std::array<ObjSize, 2>, 8> OBJ_SIZES = {{
+    {{{8, 8}, {16, 16}}},
+    {{{8, 8}, {32, 32}}},
+    {{{8, 8}, {64, 64}}},
+    {{{16, 16}, {32, 32}}},
+    {{{16, 16}, {64, 64}}},
+    {{{32, 32}, {64, 64}}},
+    {{{16, 32}, {32, 64}}},
+    {{{16, 32}, {32, 32}}},
+}};
+
+/// An object's place on the screen.
+struct ObjExtent {
+    int x;
+    int width;
+    int height; ///< 0 for an object beside the screen, which counts for no line
+    int tiles;  ///< the columns that count against a line's budget
+};
+
+struct ObjLineEntry {
+    uint8_t object;
+    uint8_t row; ///< after the vertical flip
+};
+
+struct ObjLineRecord {
+    uint8_t RangeTimeOver;
+    uint8_t Count;
+    int16_t TileBudget; ///< what the listed objects leave; negative when they ask too much
+    std::array<ObjLineEntry, OBJECTS_PER_LINE> Entries;
+};
+
+std::array<ObjExtent, OBJECT_COUNT> extents;
+std::array<ObjLineRecord, OVERSCAN_HEIGHT> ObjLines;
+
+ObjExtent extent_of(const PpuObject &object)
+{
+    const auto [width, height] =
+        OBJ_SIZES[PPU.ObjSizeSelect % OBJ_SIZES.size()][object.IsLarge != 0];
+    // The console takes an object at -256 for one just beyond the right edge, and fetches a tile.
+    const int x = object.PosX == -SCREEN_WIDTH ? SCREEN_WIDTH : object.PosX;
+    if (x <= -width || x > SCREEN_WIDTH)
+        return {};
+    const int counted =
+        x < 0 ? x + width + TILE_SIDE - 1 : std::min(width, SCREEN_WIDTH + TILE_SIDE - x);
+    return {x, width, height >> IPPU.InterlaceObj, counted / TILE_SIDE};
+}
+
+void list_object(ObjLineRecord &line, uint8_t number, int row)
+{
+    if (line.Count == OBJECTS_PER_LINE) {
+        line.RangeTimeOver |= OBJ_RANGE_OVER;
+        return;
+    }
+    const ObjExtent &extent = extents[number];
+    line.TileBudget -= extent.tiles;
+    if (line.TileBudget < 0)
+        line.RangeTimeOver |= OBJ_TIME_OVER;
+    // The flip goes by the width, so each half of an oblong object flips by itself.
+    if (PPU.Objects[number].FlipV)
+        row ^= extent.width - 1;
+    line.Entries[line.Count++] = {number, static_cast<uint8_t>(row)};
+}
+
+void list_in_one_order()
+{
+    for (unsigned i = 0; i < OBJECT_COUNT; i++) {
+        const uint8_t number = (PPU.FirstSprite + i) % OBJECT_COUNT;
+        for (int row = 0; row < extents[number].height; row++) {
+            const uint8_t line = PPU.Objects[number].PosY + row; // wraps to the top
+            if (line < ObjLines.size())
+                list_object(ObjLines[line], number, row);
+        }
+    }
+}
+
+/// Each line begins one object later than the line above.
+void list_in_rotating_order()
+{
+    for (unsigned line = 0; line < ObjLines.size(); line++) {
+        for (unsigned i = 0; i < OBJECT_COUNT; i++) {
+            const uint8_t number = (PPU.FirstSprite + line + i) % OBJECT_COUNT;
+            const uint8_t row = line - PPU.Objects[number].PosY;
+            if (row < extents[number].height)
+                list_object(ObjLines[line], number, row);
+        }
+    }
+}
+
+/// The tile words of one row of an object, from left to right. Columns and rows wrap within the
+/// sheet of 16 by 16 tiles.
+void read_tiles(const PpuObject &object, int row, std::span<uint16_t> words)
+{
+    const uint8_t first = object.TileNumber + row / TILE_SIDE * TILES_PER_SHEET_ROW;
+    const unsigned base = (first - first % TILES_PER_SHEET_ROW) |
+                          (object.TileNumber & SECOND_SHEET) |
+                          object.ObjPalette << TILE_PALETTE_SHIFT | (object.FlipH ? TILE_FLIP_H : 0);
+    unsigned column = object.FlipH ? first + words.size() - 1 : first;
+    for (uint16_t &word : words) {
+        word = base | column % TILES_PER_SHEET_ROW;
+        column += object.FlipH ? -1 : 1;
+    }
+}
+
+struct SpriteDrawers {
+    TileDrawer plain, blended;
+    int doubled; ///< 1 when a sprite's pixel is two on the screen
+};
+
+SpriteDrawers choose_drawers(ColourMath math)
+{
+    if (draws_hires()) {
+        const TileDrawer draw = scaled_tile_drawer(draws_both_fields() ? PixelSize::DoubleBoth
+                                                                       : PixelSize::DoubleWidth);
+        return {draw, draw, 1};
+    }
+    const TileDrawer blended =
+        tile_drawer(is_hires_mode() ? ColourMath::None : tile_colour_math(math));
+    return {GFX.PseudoHiRes ? blended : tile_drawer(ColourMath::None), blended, 0};
+}
+
+/// Draws an object's row, but no more than `budget` of its tiles on the screen.
+void draw_object(ObjLineEntry entry, int line, int budget, const SpriteDrawers &drawers)
+{
+    const PpuObject &object = PPU.Objects[entry.object];
+    const ObjExtent &extent = extents[entry.object];
+    std::array<uint16_t, MAX_OBJECT_TILES> words;
+    read_tiles(object, entry.row, std::span(words).first(extent.width / TILE_SIDE));
+
+    const uint32_t sheet = object.TileNumber & SECOND_SHEET ? PPU.ObjNameSelect : 0;
+    BG.FirstTile = (PPU.ObjNameBase + sheet) >> tile_shift(TILE_4BIT);
+    // The sprite listed first stays on top, whatever the priority of the later ones.
+    BG.Depths[0] = depth_rule(DEPTH_FIRST_LAYER, DEPTH_PER_PRIORITY * (object.ObjPriority + 1));
+    const TileDrawer draw =
+        object.ObjPalette >= FIRST_BLENDED_PALETTE ? drawers.blended : drawers.plain;
+
+    const int first_tile_x = extent.x < 0 ? extent.x % TILE_SIDE : extent.x;
+    const int end = std::min(first_tile_x + budget * TILE_SIDE, extent.x + extent.width);
+    for (const Band &band : GFX.ActiveClip->layers[LAYER_OBJ]) {
+        const int left = std::max(band.left, extent.x);
+        const int width = std::min(band.right, end) - left;
+        if (width <= 0)
+            continue;
+        const unsigned inset = left - extent.x;
+        const int first_pixel = inset % TILE_SIDE;
+        draw({&words[inset / TILE_SIDE], first_pixel, width,
+              line * GFX.PixelsPerLine + ((left - first_pixel) << drawers.doubled),
+              entry.row % TILE_SIDE, 1, 0});
+    }
+}
+
+} // namespace
+
+void MvxSetupOBJ()
+{
+    std::ranges::transform(PPU.Objects, extents.begin(), extent_of);
+    for (ObjLineRecord &line : ObjLines) {
+        line.RangeTimeOver = line.Count = 0;
+        line.TileBudget = TILES_PER_LINE;
+    }
+
+    if (PPU.OamPriorityRotation && PPU.OamByteFlip & PPU.OamAddress & 1)
+        list_in_rotating_order();
+    else
+        list_in_one_order();
+
+    uint8_t overflow = 0;
+    for (ObjLineRecord &line : ObjLines)
+        line.RangeTimeOver = overflow |= line.RangeTimeOver;
+    IPPU.ObjChanged = false;
+}
+
+uint8_t obj_overflow_down_to(int line)
+{
+    return ObjLines[line].RangeTimeOver;
+}
+
+void DrawOBJS(ColourMath math)
+{
+    select_tiles(TILE_4BIT, PPU.ObjNameBase, &IPPU.ScreenColours[FIRST_OBJ_COLOUR]);
+    const SpriteDrawers drawers = choose_drawers(math);
+    for (int line = GFX.FirstLine; line <= GFX.LastLine; line++) {
+        // The console fetches tiles from the end of the list, so the first objects go short.
+        const ObjLineRecord &objects = ObjLines[line];
+        int budget = objects.TileBudget;
+        for (const ObjLineEntry entry : std::span(objects.Entries).first(objects.Count)) {
+            budget += extents[entry.object].tiles;
+            if (budget > 0)
+                draw_object(entry, line, budget, drawers);
+        }
+    }
+}
+
+} // namespace snes

@@ -1,0 +1,63 @@
+#include "cores/snes/ppu/tile_cache.h"
+
+#include "cores/snes/system/memory.h"
+
+namespace snes {
+namespace {
+
+/// Planes are stored in pairs, row by row: two bytes for each of the eight rows.
+constexpr int PLANE_PAIR_SIZE = 2 * TILE_SIDE;
+
+/// A plane's byte spread over a row, one bit to a pixel. The top bit is the leftmost pixel.
+constexpr auto PLANE_BITS = [] {
+    std::array<TileRow, 256> table{};
+    for (unsigned bits = 0; bits < table.size(); bits++) {
+        for (int x = 0; x < 4; x++) {
+            table[bits].left |= (bits >> (7 - x) & 1) << 8 * x;
+            table[bits].right |= (bits >> (3 - x) & 1) << 8 * x;
+        }
+    }
+    return table;
+}();
+
+template <TileDepth depth> std::array<CachedTile, tile_count(depth)> cache;
+
+template <TileDepth depth> TileState convert(uint32_t number)
+{
+    const uint8_t *source = Memory.VideoRam + (number << tile_shift(depth));
+    uint32_t any_pixel = 0;
+    for (TileRow &cached : cache<depth>[number]) {
+        TileRow row{};
+#pragma GCC unroll 8
+        for (int plane = 0; plane < 2 << depth; plane++) {
+            const TileRow &bits = PLANE_BITS[source[plane / 2 * PLANE_PAIR_SIZE + plane % 2]];
+            row.left |= bits.left << plane;
+            row.right |= bits.right << plane;
+        }
+        cached = row;
+        any_pixel |= row.left | row.right;
+        source += 2;
+    }
+    return any_pixel != 0 ? TileState::Converted : TileState::Blank;
+}
+
+constexpr std::array CONVERTERS = {convert<TILE_2BIT>, convert<TILE_4BIT>, convert<TILE_8BIT>};
+
+} // namespace
+
+std::array<std::array<TileState, MAX_TILES>, TILE_DEPTH_COUNT> TileCacheStates;
+
+const std::array<CachedTile *, TILE_DEPTH_COUNT> TileCaches = {
+    cache<TILE_2BIT>.data(), cache<TILE_4BIT>.data(), cache<TILE_8BIT>.data()};
+
+void MvxInvalidateAllTiles()
+{
+    TileCacheStates = {};
+}
+
+TileState ConvertTile(TileDepth depth, uint32_t number)
+{
+    return TileCacheStates[depth][number] = CONVERTERS[depth](number);
+}
+
+} // namespace snes
