@@ -47,7 +47,8 @@ void decode_samples(BrrDecoder &decoder, const uint8_t *data, const NibbleValues
     auto [p1, p2] = decoder.history;
     // The doubling wraps, as it does in the chip.
     const auto decode = [&](int nibble, int32_t latest, int32_t earlier) {
-        return static_cast<int16_t>(clamp_sample(values[nibble] + predict<filter>(latest, earlier)) * 2);
+        return static_cast<int16_t>(
+            clamp_sample(values[nibble] + predict<filter>(latest, earlier)) * 2);
     };
 #pragma GCC unroll 8
     for (uint32_t i = 0; i < BRR_BLOCK_SAMPLES / 2; i++) {

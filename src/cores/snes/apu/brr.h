@@ -10,9 +10,9 @@ namespace snes {
 constexpr uint32_t BRR_BLOCK_SAMPLES = 16;
 
 struct BrrDecoder {
-    uint32_t block_addr; ///< the next block
-    bool end_block;      ///< the decoded block is the sample's last
-    bool loop_flag;      ///< ... and the sample goes on at its loop address
+    uint32_t block_addr;            ///< the next block
+    bool end_block;                 ///< the decoded block is the sample's last
+    bool loop_flag;                 ///< ... and the sample goes on at its loop address
     std::array<int32_t, 2> history; ///< the latest sample first
     std::array<int16_t, BRR_BLOCK_SAMPLES> block_pcm;
 };

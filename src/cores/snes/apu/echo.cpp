@@ -73,8 +73,8 @@ void update_echo()
 {
     EchoState &echo = SoundData.echo;
     const size_t delay = dsp_register(DSP_EDL) & EDL_MASK;
-    echo.length =
-        std::min(delay * FRAMES_PER_DELAY_UNIT * SoundData.rate_hz / CHIP_RATE_HZ, ECHO_RING_FRAMES);
+    echo.length = std::min(delay * FRAMES_PER_DELAY_UNIT * SoundData.rate_hz / CHIP_RATE_HZ,
+                           ECHO_RING_FRAMES);
     echo.position = echo.length != 0 ? echo.position % echo.length : 0;
 
     const uint8_t mask = dsp_register(DSP_FLG) & FLG_ECHO_DISABLED ? 0 : dsp_register(DSP_EON);

@@ -304,7 +304,8 @@ template <int bit> uint8_t op_clr1(uint8_t value)
     return value & ~(1 << bit);
 }
 
-// Instructions on bytes. Where both operands have bytes in the instruction, the source's come first.
+// Instructions on bytes. Where both operands have bytes in the instruction, the source's come
+// first.
 
 /// Stores the operation's result, if it has one: a comparison has none.
 template <auto operation, typename Place> void apply(Place place, uint8_t left, uint8_t right)
@@ -590,9 +591,7 @@ inline void return_from_break()
     return_from_call();
 }
 
-inline void no_operation()
-{
-}
+inline void no_operation() {}
 
 /// SLEEP and STOP last until the next timer step, port access or DMA transfer.
 inline void halt()

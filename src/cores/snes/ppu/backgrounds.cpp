@@ -19,7 +19,7 @@ constexpr unsigned SCREEN_SIZE = SCREEN_SIDE * SCREEN_SIDE * ENTRY_SIZE;
 constexpr int MODE_0_COLOURS_PER_LAYER = 32;
 
 // Entries of the offset table, which takes the place of BG3's map.
-constexpr uint16_t OFFSET_FOR_BG1 = 0x2000; // and the next bit for BG2
+constexpr uint16_t OFFSET_FOR_BG1 = 0x2000;     // and the next bit for BG2
 constexpr uint16_t OFFSET_IS_VERTICAL = 0x8000; // mode 4 only
 
 struct TileMap {

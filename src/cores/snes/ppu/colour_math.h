@@ -31,9 +31,11 @@ ColourMath tile_colour_math(ColourMath math);
 /// A table of `pick.operator()<math>()` by ColourMath, for choosing among a template's instances.
 template <typename Pick> constexpr auto by_colour_math(Pick pick)
 {
-    return [&]<size_t... math>(std::index_sequence<math...>) {
+    return [&]<size_t... math>(std::index_sequence<math...>)
+    {
         return std::array{pick.template operator()<static_cast<ColourMath>(math)>()...};
-    }(std::make_index_sequence<COLOUR_MATH_COUNT>());
+    }
+    (std::make_index_sequence<COLOUR_MATH_COUNT>());
 }
 
 using ColourTable = std::array<uint16_t, 0x10000>;

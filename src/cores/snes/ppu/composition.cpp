@@ -169,8 +169,8 @@ void draw_with_colour_math()
 
     // Under a colour window, adding to a black backdrop leaves it at the sub screen's layers.
     const ColourMath math = selected_colour_math();
-    const bool already_shown =
-        GFX.MainClip.colour_window_used && math == ColourMath::Add && IPPU.ScreenColours[0] == BLACK;
+    const bool already_shown = GFX.MainClip.colour_window_used && math == ColourMath::Add &&
+                               IPPU.ScreenColours[0] == BLACK;
     if (blends_backdrop && !already_shown)
         for_each_run(shown, BACKDROP_BLENDERS[static_cast<size_t>(math)]);
 }

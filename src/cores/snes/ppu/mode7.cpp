@@ -62,10 +62,10 @@ void draw_run(const PlaneLayer &source, const PlaneRun &course)
         const bool on_plane = wraps || is_inside(point);
         if (!on_plane && outside != OUTSIDE_FILLED)
             continue;
-        const uint8_t pixel = on_plane ? plane.pixel(point)
-                                       : plane.character_pixel(run.fill_character,
-                                                               run.fill_x + x * run.fill_step,
-                                                               run.fill_y);
+        const uint8_t pixel =
+            on_plane ? plane.pixel(point)
+                     : plane.character_pixel(run.fill_character, run.fill_x + x * run.fill_step,
+                                             run.fill_y);
         const uint8_t index = pixel & plane.colour_mask;
         const uint8_t depth = pixel == index ? depths.low : depths.high;
         if (index == 0 || *at.depth >= depth)

@@ -29,8 +29,9 @@ constexpr uint16_t gather(uint32_t spread_colour)
 
 bool averages_four_points(PlaneSteps steps)
 {
-    return PPU.Mode7Repeat == OUTSIDE_REPEATS && (std::abs(steps.across.x) > LARGEST_BILINEAR_STEP ||
-                                                  std::abs(steps.across.y) > LARGEST_BILINEAR_STEP);
+    return PPU.Mode7Repeat == OUTSIDE_REPEATS &&
+           (std::abs(steps.across.x) > LARGEST_BILINEAR_STEP ||
+            std::abs(steps.across.y) > LARGEST_BILINEAR_STEP);
 }
 
 uint16_t four_point_average(const Plane &plane, PlanePoint at, PlaneSteps steps)
@@ -66,7 +67,8 @@ uint16_t bilinear_blend(const Plane &plane, PlanePoint at)
 
     uint32_t total = 0;
     for (int corner = 0; corner < 4; corner++) {
-        const PlanePoint point = at + PlanePoint{neighbour.x * (corner & 1), neighbour.y * (corner >> 1)};
+        const PlanePoint point =
+            at + PlanePoint{neighbour.x * (corner & 1), neighbour.y * (corner >> 1)};
         total += spread(plane.colour(point)) * weights[corner ^ swapped];
     }
     return gather(total / WHOLE_WEIGHT);

@@ -23,10 +23,12 @@ void choose_frame_size()
     // Outside modes 5 and 6 the interlace flag keeps whatever value it had.
     if (is_hires_mode())
         IPPU.Interlace = shadow(SETINI) & SETINI_INTERLACE;
-    IPPU.DoubleWidth = Settings.HiResOutput && (is_hires_mode() || IPPU.Interlace);
+    const bool wide = is_hires_mode() || IPPU.Interlace;
+    IPPU.DoubleWidth = Settings.HiResOutput && wide;
     IPPU.DoubleHeight = Settings.HiResOutput && IPPU.Interlace;
     IPPU.RenderedWidth = SCREEN_WIDTH << IPPU.DoubleWidth;
-    IPPU.RenderedHeight = PPU.ScreenHeight << IPPU.DoubleHeight;
+    if (Settings.HiResOutput || !wide)
+        IPPU.RenderedHeight = PPU.ScreenHeight << IPPU.DoubleHeight;
 }
 
 void count_frame()

@@ -115,9 +115,9 @@ void list_in_rotating_order()
 void read_tiles(const PpuObject &object, int row, std::span<uint16_t> words)
 {
     const uint8_t first = object.TileNumber + row / TILE_SIDE * TILES_PER_SHEET_ROW;
-    const unsigned base = (first - first % TILES_PER_SHEET_ROW) |
-                          (object.TileNumber & SECOND_SHEET) |
-                          object.ObjPalette << TILE_PALETTE_SHIFT | (object.FlipH ? TILE_FLIP_H : 0);
+    const unsigned base =
+        (first - first % TILES_PER_SHEET_ROW) | (object.TileNumber & SECOND_SHEET) |
+        object.ObjPalette << TILE_PALETTE_SHIFT | (object.FlipH ? TILE_FLIP_H : 0);
     unsigned column = object.FlipH ? first + words.size() - 1 : first;
     for (uint16_t &word : words) {
         word = base | column % TILES_PER_SHEET_ROW;

@@ -39,7 +39,7 @@ constexpr bool covers(DepthRule rule, uint8_t depth)
 
 constexpr TileRow mirrored(TileRow row)
 {
-    return {__builtin_bswap32(row.right), __builtin_bswap32(row.left)};
+    return {byte_swap(row.right), byte_swap(row.left)};
 }
 
 constexpr uint8_t pixel_of(TileRow row, int x)

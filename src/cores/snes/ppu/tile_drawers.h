@@ -29,7 +29,7 @@ constexpr uint32_t in_every_byte(uint8_t value)
 /// Which pixels a drawer covers and what it leaves there, in the form that four depth bytes are
 /// compared and stored in at once.
 struct DepthRule {
-    uint32_t test;  ///< less a depth byte, this has its top bit set when the byte is low enough
+    uint32_t test; ///< less a depth byte, this has its top bit set when the byte is low enough
     uint32_t write;
 };
 
@@ -44,8 +44,8 @@ struct LayerSetup {
     TileDepth Depth;
     const CachedTile *TileCache;
     const TileState *TileCacheState;
-    uint32_t FirstTile; ///< where tile number 0 lies in the cache
-    uint32_t TileMask;  ///< wraps a place in the cache as the video memory wraps
+    uint32_t FirstTile;      ///< where tile number 0 lies in the cache
+    uint32_t TileMask;       ///< wraps a place in the cache as the video memory wraps
     const uint16_t *Colours; ///< the first palette
     uint32_t PaletteMask;    ///< TILE_PALETTE, or 0 where a tile can reach every colour
     uint32_t PaletteShift;   ///< to the right, from those bits to the palette's first colour
