@@ -1,0 +1,35 @@
+// The main configuration file: finding or creating it, reading it into the settings and the global
+// record, and writing them back. Also the per-core file that can take its place.
+//
+// Overrides are in overrides.h. Main thread only.
+#pragma once
+
+#include <string>
+
+/// Resets the settings, and the global record's configurable fields, to the built-in and the
+/// platform's defaults. What the command line fixed stays, as do a few settings that describe the
+/// session (the state slot, the core path, the nickname). Blocks further reads by `config_load`.
+void config_set_defaults();
+
+/// The load at start-up: the defaults and the main file, unless reading is blocked, and then the
+/// per-core file. The result is that of `config_load_core_specific`.
+bool config_load();
+
+/// Reads one configuration, with the global record's appended files over it. An absent key or an
+/// unusable value leaves its setting alone. With a null `path` the usual places are searched, and
+/// a new file is made when there is none. False only when a given `path` cannot be read; nothing
+/// has changed then.
+bool config_load_file(const char *path, bool set_defaults);
+
+/// Names the per-core file in the global record and, when `core_specific_config` is on, reads it
+/// in place of the main file. True when the setting is on and a core path is known.
+bool config_load_core_specific();
+
+/// Writes the settings to `path`, for its owner's eyes only. Keys of the file that are not ours
+/// survive. False, with the file untouched, while overrides are active, when an existing file
+/// cannot be read, and when writing fails.
+bool config_save_file(const std::string &path);
+
+/// The directory of per-core and per-game files: `menu_config_directory`, or else the main file's.
+/// Empty when neither is known.
+std::string config_directory();

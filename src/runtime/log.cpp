@@ -1,0 +1,51 @@
+#include "runtime/log.h"
+
+#include <mutex>
+
+namespace {
+
+// Any thread may log, also while the main thread changes the target.
+std::mutex log_lock;
+FILE *log_file = nullptr;
+
+FILE *target()
+{
+    return log_file ? log_file : stderr;
+}
+
+} // namespace
+
+void zelto_main_log_file_init(const char *path)
+{
+    const std::lock_guard guard(log_lock);
+    if (log_file)
+        std::fclose(log_file);
+    log_file = path ? std::fopen(path, "wb") : nullptr;
+}
+
+void zelto_main_log_file_deinit()
+{
+    zelto_main_log_file_init(nullptr);
+}
+
+FILE *zelto_main_log_file()
+{
+    const std::lock_guard guard(log_lock);
+    return target();
+}
+
+void log_line_v(const char *tag, const char *format, va_list arguments)
+{
+    const std::lock_guard guard(log_lock);
+    std::fprintf(target(), "%s %s :: ", "Kestavane", tag ? tag : "[INFO]");
+    std::vfprintf(target(), format, arguments);
+    std::fflush(target());
+}
+
+void log_line(const char *tag, const char *format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    log_line_v(tag, format, arguments);
+    va_end(arguments);
+}

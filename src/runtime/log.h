@@ -1,0 +1,44 @@
+// The frontend's log: printf-style lines on standard error or in a file.
+//
+// Every level, errors included, is silent unless verbosity is on; a silent call costs one flag
+// test and does not evaluate its arguments. Callers end their texts with "\n" themselves.
+#pragma once
+
+#include <cstdarg>
+#include <cstdio>
+
+/// The address of the verbosity flag, which is off at start.
+inline bool *zelto_main_verbosity()
+{
+    static constinit bool verbose = false;
+    return &verbose;
+}
+
+/// Sends the log to the file at `path`, created or truncated. With a null `path`, or when the file
+/// cannot be opened, the log goes to standard error.
+void zelto_main_log_file_init(const char *path);
+
+/// Closes the log file, if there is one; later lines go to standard error.
+void zelto_main_log_file_deinit();
+
+/// The stream that the log goes to; never null.
+FILE *zelto_main_log_file();
+
+/// Write one line whatever the verbosity; use the macros below. A null `tag` means "[INFO]".
+[[gnu::cold, gnu::format(printf, 2, 3)]] void log_line(const char *tag, const char *format, ...);
+[[gnu::cold, gnu::format(printf, 2, 0)]] void log_line_v(const char *tag, const char *format,
+                                                         va_list arguments);
+
+#define KESTA_IF_VERBOSE(call) (*zelto_main_verbosity() ? (call) : void())
+
+#define KESTA_LOG(...) KESTA_IF_VERBOSE(log_line("[INFO]", __VA_ARGS__))
+#define KESTA_WARN(...) KESTA_IF_VERBOSE(log_line("[WARN]", __VA_ARGS__))
+#define KESTA_ERR(...) KESTA_IF_VERBOSE(log_line("[ERROR]", __VA_ARGS__))
+/// For listings.
+#define KESTA_LOG_OUTPUT KESTA_LOG
+
+/// With the caller's own tag and a `va_list`. The tag alone tells the level.
+#define KESTA_LOG_V(tag, format, arguments) KESTA_IF_VERBOSE(log_line_v(tag, format, arguments))
+#define KESTA_LOG_OUTPUT_V KESTA_LOG_V
+#define KESTA_WARN_V KESTA_LOG_V
+#define KESTA_ERR_V KESTA_LOG_V
