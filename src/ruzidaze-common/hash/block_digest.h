@@ -34,7 +34,18 @@ void block_digest_update(auto &digest, std::span<const uint8_t> data, auto compr
     }
 }
 
-template <std::endian order> void block_digest_finish(auto &digest, auto compress)
+// The end of every block's step: the working words are added to the chaining words.
+template <size_t word_count>
+void block_digest_add(std::array<uint32_t, word_count> &words,
+                      const std::array<uint32_t, word_count> &working)
+{
+    for (size_t i = 0; i < word_count; i++)
+        words[i] += working[i];
+}
+
+// `result` receives the chaining words.
+template <std::endian order>
+void block_digest_finish(auto &digest, auto compress, std::span<uint8_t> result)
 {
     static constexpr digest_block padding = {0x80};
     std::array<uint8_t, sizeof(uint64_t)> bit_count;
@@ -43,4 +54,7 @@ template <std::endian order> void block_digest_finish(auto &digest, auto compres
     const size_t used = (digest.length + bit_count.size()) % DIGEST_BLOCK_SIZE;
     block_digest_update(digest, std::span(padding).first(DIGEST_BLOCK_SIZE - used), compress);
     block_digest_update(digest, bit_count, compress);
+
+    for (size_t i = 0; i < digest.words.size(); i++)
+        store_integer<uint32_t, order>(&result[i * sizeof(uint32_t)], digest.words[i]);
 }

@@ -48,6 +48,10 @@ constexpr std::string_view STRING_WHITESPACE = " \t\n\v\f\r";
 [[nodiscard]] std::string_view string_trim_left(std::string_view text);
 [[nodiscard]] std::string_view string_trim(std::string_view text);
 
+// Takes what comes before the first delimiter, or everything, off the front of `text`, and drops
+// the delimiter.
+std::string_view string_take_until(std::string_view &text, char delimiter);
+
 // Replaces every occurrence, left to right. An empty pattern gives a plain copy.
 [[nodiscard]] std::string string_replace_substring(std::string_view text, std::string_view pattern,
                                                    std::string_view replacement);

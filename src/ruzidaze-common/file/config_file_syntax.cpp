@@ -1,0 +1,190 @@
+// Turning configuration text into entries and back. Lookups and changes are in config_file.cpp.
+#include "ruzidaze-common/file/config_file.h"
+
+#include "ruzidaze-common/file/file_path.h"
+#include "ruzidaze-common/file/file_replace.h"
+#include "ruzidaze-common/file/vfile.h"
+#include "ruzidaze-common/hash/vhash.h"
+#include "ruzidaze-common/string/stdstring.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <optional>
+
+namespace {
+
+constexpr std::string_view INCLUDE_PREFIX = "#include ";
+constexpr unsigned MAX_INCLUDE_DEPTH = 16;
+
+// The depth alone is no bound: a file that includes itself four times would be read 4^16 times.
+constexpr unsigned MAX_INCLUDED_FILES = 1024;
+
+struct include_state {
+    unsigned depth = 0;
+    unsigned files_left = MAX_INCLUDED_FILES;
+};
+
+std::unique_ptr<config_file_t> parse_file(std::string_view path, include_state &includes);
+
+std::string_view without_comment(std::string_view line)
+{
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); i++) {
+        if (line[i] == '"')
+            quoted = !quoted;
+        else if (line[i] == '#' && !quoted)
+            return line.substr(0, i);
+    }
+    return line;
+}
+
+// A value in quotes, or one word. Empty quotes at the end of the line are no value at all.
+std::optional<std::string_view> parse_value(std::string_view text)
+{
+    text = string_trim_left(text);
+    if (text.empty())
+        return std::nullopt;
+    if (!text.starts_with('"'))
+        return text.substr(0, text.find_first_of(STRING_WHITESPACE));
+
+    text.remove_prefix(1);
+    const std::string_view value = string_take_until(text, '"');
+    if (value.empty() && string_trim_left(text).empty())
+        return std::nullopt;
+    return value;
+}
+
+bool is_key_character(char character)
+{
+    return character > ' ' && character <= '~';
+}
+
+void parse_entry(config_file_t &conf, std::string_view line)
+{
+    line = string_trim_left(without_comment(line));
+    const std::string_view key(line.begin(),
+                               std::find_if_not(line.begin(), line.end(), is_key_character));
+    line = string_trim_left(line.substr(key.size()));
+    if (key.empty() || !line.starts_with('='))
+        return;
+    if (const auto value = parse_value(line.substr(1)))
+        conf.entries.push_back({std::string(key), std::string(*value), djb2_calculate(key)});
+}
+
+std::string resolve_include(const config_file_t &conf, std::string_view path)
+{
+    if (path.starts_with('~'))
+        return fill_pathname_noext(string_or_empty(std::getenv("HOME")), path.substr(1));
+    return fill_pathname_resolve_relative(conf.path, path);
+}
+
+void add_sub_conf(config_file_t &conf, std::string_view argument, include_state &includes)
+{
+    const std::string_view path = parse_value(argument).value_or("");
+    if (path.empty())
+        return;
+    conf.includes.emplace_back(path);
+    if (includes.files_left == 0)
+        return;
+
+    includes.files_left--;
+    includes.depth++;
+    const auto included = parse_file(resolve_include(conf, path), includes);
+    includes.depth--;
+    if (!included)
+        return;
+    for (config_entry &entry : included->entries) {
+        entry.readonly = true;
+        conf.entries.push_back(std::move(entry));
+    }
+}
+
+void parse_line(config_file_t &conf, std::string_view line, include_state &includes)
+{
+    const bool too_deep = includes.depth >= MAX_INCLUDE_DEPTH;
+    if (too_deep)
+        std::fputs("!!! #include depth exceeded for config. Might be a cycle.\n", stderr);
+
+    if (line.starts_with(INCLUDE_PREFIX) && !too_deep && !conf.path.empty())
+        add_sub_conf(conf, line.substr(INCLUDE_PREFIX.size()), includes);
+    else
+        parse_entry(conf, line);
+}
+
+void parse_text(config_file_t &conf, std::string_view text, include_state &includes)
+{
+    while (!text.empty()) {
+        std::string_view line = string_take_until(text, '\n');
+        // Values go on to the system as C texts, so none may hide a terminator.
+        line = line.substr(0, line.find('\0'));
+        if (!line.empty())
+            parse_line(conf, line, includes);
+    }
+}
+
+std::unique_ptr<config_file_t> parse_file(std::string_view path, include_state &includes)
+{
+    std::string text;
+    if (!zelto_try_read_file(path, text))
+        return nullptr;
+
+    auto conf = std::make_unique<config_file_t>();
+    conf->path = path;
+    parse_text(*conf, text, includes);
+    return conf;
+}
+
+std::string serialize(const config_file_t &conf)
+{
+    std::string text;
+    for (const std::string &path : conf.includes)
+        text.append(INCLUDE_PREFIX).append("\"").append(path).append("\"\n");
+
+    for (const config_entry &entry : conf.entries) {
+        if (entry.readonly || entry.key.empty())
+            continue;
+        // What followed a line break would be read back as keys of its own.
+        const size_t length = entry.value.find_first_of("\r\n");
+        text.append(entry.key).append(" = \"").append(entry.value, 0, length).append("\"\n");
+    }
+    return text;
+}
+
+} // namespace
+
+std::unique_ptr<config_file_t> config_file_new(std::string_view path)
+{
+    include_state includes;
+    return path.empty() ? std::make_unique<config_file_t>() : parse_file(path, includes);
+}
+
+std::unique_ptr<config_file_t> config_file_new_from_string(std::string_view text)
+{
+    auto conf = std::make_unique<config_file_t>();
+    include_state includes;
+    parse_text(*conf, text, includes);
+    return conf;
+}
+
+bool config_append_file(config_file_t &conf, std::string_view path)
+{
+    const auto other = config_file_new(path);
+    if (!other)
+        return false;
+    conf.entries.insert(conf.entries.begin(), std::make_move_iterator(other->entries.begin()),
+                        std::make_move_iterator(other->entries.end()));
+    return true;
+}
+
+bool config_file_write(const config_file_t &conf, std::string_view path)
+{
+    return file_replace(path, serialize(conf));
+}
+
+bool config_file_dump(const config_file_t &conf, FILE *stream)
+{
+    const std::string text = serialize(conf);
+    return std::fwrite(text.data(), 1, text.size(), stream) == text.size() &&
+           std::fflush(stream) == 0;
+}

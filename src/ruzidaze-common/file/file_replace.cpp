@@ -1,0 +1,132 @@
+#include "ruzidaze-common/file/file_replace.h"
+
+#include "ruzidaze-common/file/file_path.h"
+#include "ruzidaze-common/file/unique_fd.h"
+#include "ruzidaze-common/string/stdstring.h"
+#include "ruzidaze-common/string/string_format.h"
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int MAX_LINK_HOPS = 40;
+constexpr mode_t NEW_FILE_MODE = 0666; // less the umask
+constexpr mode_t PERMISSION_BITS = 07777;
+
+// With its '/', or empty. These are real files, in whose paths a '#' means nothing.
+std::string directory_of(const std::string &path)
+{
+    return path.substr(0, path.rfind('/') + 1);
+}
+
+// Unlike realpath this also follows a link to a file that does not exist yet.
+bool follow_links(std::string &path)
+{
+    for (int hop = 0; hop < MAX_LINK_HOPS; hop++) {
+        std::array<char, PATH_MAX_LENGTH> buffer;
+        const ssize_t length = readlink(path.c_str(), buffer.data(), buffer.size());
+        if (length < 0)
+            return true;
+        const std::string target(buffer.data(), length);
+        path = path_is_absolute(target) ? target : directory_of(path) + target;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+bool write_all(const unique_fd &file, std::span<const uint8_t> contents)
+{
+    while (!contents.empty()) {
+        const ssize_t written = write(file.get(), contents.data(), contents.size());
+        if (written > 0)
+            contents = contents.subspan(written);
+        else if (written == 0 || errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+// EINVAL comes from a file system that has no such operation.
+bool sync_to_storage(const unique_fd &file)
+{
+    return fsync(file.get()) == 0 || errno == EINVAL;
+}
+
+// The name does not grow with the target's, which may be as long as a name can be.
+unique_fd create_temporary(const std::string &directory, std::string &path)
+{
+    static std::atomic<unsigned> serial;
+    for (;;) {
+        path = directory + string_format(".replace-%d-%u.tmp", int(getpid()), serial++);
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NEW_FILE_MODE);
+        if (fd >= 0 || errno != EEXIST)
+            return unique_fd(fd);
+    }
+}
+
+bool write_and_rename(const std::string &target, std::optional<mode_t> mode,
+                      std::span<const uint8_t> contents, bool synced)
+{
+    const std::string directory = directory_of(target);
+    std::string temporary;
+    unique_fd file = create_temporary(directory, temporary);
+    if (!file)
+        return false;
+
+    // A FAT card has no modes and may refuse this, which is no reason to lose the data.
+    if (mode)
+        fchmod(file.get(), *mode);
+
+    if (!write_all(file, contents) || (synced && !sync_to_storage(file)) || !file.reset() ||
+        rename(temporary.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        unlink(temporary.c_str());
+        errno = error;
+        return false;
+    }
+
+    // The new name lives in the directory. Should this fail, one whole file or the other survives.
+    if (synced)
+        sync_to_storage(unique_fd(open((directory + ".").c_str(), O_RDONLY | O_CLOEXEC)));
+    return true;
+}
+
+bool write_in_place(const std::string &path, std::span<const uint8_t> contents)
+{
+    unique_fd file(open(path.c_str(), O_WRONLY | O_CLOEXEC));
+    return file && write_all(file, contents) && file.reset();
+}
+
+} // namespace
+
+bool file_replace(std::string_view path, std::span<const uint8_t> contents,
+                  file_durability durability)
+{
+    if (path.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+
+    std::string target(path);
+    std::optional<mode_t> mode;
+    if (struct stat status; stat(target.c_str(), &status) == 0) {
+        if (!S_ISREG(status.st_mode))
+            return write_in_place(target, contents);
+        // A rename would get past the write protection that the player has put on the file.
+        if (access(target.c_str(), W_OK) != 0)
+            return false;
+        mode = status.st_mode & PERMISSION_BITS;
+    }
+    return follow_links(target) &&
+           write_and_rename(target, mode, contents, durability == file_durability::synced);
+}
+
+bool file_replace(std::string_view path, std::string_view text)
+{
+    return file_replace(path, string_as_bytes(text));
+}
