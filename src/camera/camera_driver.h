@@ -47,8 +47,8 @@ bool driver_camera_start();
 void driver_camera_stop();
 
 /// The table's entry and its ident at `index`; null past the end.
-const camera_driver_t *camera_driver_find_handle(size_t index);
-const char *camera_driver_find_ident(size_t index);
+const camera_driver_t *camera_driver_find_handle(int index);
+const char *camera_driver_find_ident(int index);
 
 /// All idents, joined by "|".
 std::string config_get_camera_driver_options();

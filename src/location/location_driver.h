@@ -49,8 +49,8 @@ bool driver_location_get_position(double *lat, double *lon, double *horiz_accura
                                   double *vert_accuracy);
 
 /// The table's entry and its ident at `index`; null past the end.
-const location_driver_t *location_driver_find_handle(size_t index);
-const char *location_driver_find_ident(size_t index);
+const location_driver_t *location_driver_find_handle(int index);
+const char *location_driver_find_ident(int index);
 
 /// All idents, joined by "|".
 std::string config_get_location_driver_options();

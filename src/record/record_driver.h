@@ -55,9 +55,10 @@ extern const record_driver_t record_null;
 /// The address of the switch that lets `recording_init` start a recording.
 bool *recording_is_enabled();
 
-/// Starts a recording of the running core with the first driver of the table. False, with the
-/// reason in the log, when none starts.
+/// Starts a recording of the running core with the first driver of the table, or with the given
+/// one. False, with the reason in the log, when none starts.
 bool recording_init();
+bool recording_init(const record_driver_t &driver);
 
 /// Finishes the running recording. False when none runs.
 bool recording_deinit();
@@ -75,8 +76,8 @@ void recording_driver_set_data_ptr(void *data);
 void recording_driver_clear_data_ptr();
 
 /// The table's entry and its ident at `index`; null past the end.
-const record_driver_t *record_driver_find_handle(size_t index);
-const char *record_driver_find_ident(size_t index);
+const record_driver_t *record_driver_find_handle(int index);
+const char *record_driver_find_ident(int index);
 
 /// All idents, joined by "|".
 std::string config_get_record_driver_options();

@@ -46,7 +46,7 @@ enum driver_ctl_state {
 bool driver_ctl(driver_ctl_state state, void *data = nullptr);
 
 /// The ident at `index` in the labelled family; null past the end and for an unknown label.
-const char *find_driver_nonempty(const char *label, size_t index);
+const char *find_driver_nonempty(const char *label, int index);
 
 /// Replaces `ident` by the one after it in the labelled family. Warns and returns false when it is
 /// the last or is not in the table.

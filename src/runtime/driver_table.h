@@ -6,11 +6,12 @@
 #pragma once
 
 #include "runtime/log.h"
+#include "ruzidaze-common/string/stdstring.h"
 
 #include <cstddef>
 #include <iterator>
 #include <string>
-#include <strings.h>
+#include <string_view>
 
 /// The entry at `index`, or null past the end: the body of a family's `_find_handle`.
 template <typename Table> auto driver_table_handle(const Table &table, size_t index)
@@ -25,10 +26,10 @@ template <typename Table> const char *driver_table_ident(const Table &table, siz
 }
 
 /// The entry named `ident`, ignoring case, or null.
-template <typename Table> auto driver_table_find(const Table &table, const std::string &ident)
+template <typename Table> auto driver_table_find(const Table &table, std::string_view ident)
 {
     size_t index = 0;
-    while (index < std::size(table) && strcasecmp(table[index]->ident, ident.c_str()) != 0)
+    while (index < std::size(table) && !string_is_equal_noncase(table[index]->ident, ident))
         index++;
     return driver_table_handle(table, index);
 }

@@ -1,11 +1,11 @@
 #include "runtime/log.h"
 
-#include <mutex>
+#include "ruzidaze-common/vthreads/vthreads.h"
 
 namespace {
 
 // Any thread may log, also while the main thread changes the target.
-std::mutex log_lock;
+slock_t log_lock;
 FILE *log_file = nullptr;
 
 FILE *target()
@@ -17,7 +17,7 @@ FILE *target()
 
 void zelto_main_log_file_init(const char *path)
 {
-    const std::lock_guard guard(log_lock);
+    const slock_guard guard(log_lock);
     if (log_file)
         std::fclose(log_file);
     log_file = path ? std::fopen(path, "wb") : nullptr;
@@ -30,13 +30,13 @@ void zelto_main_log_file_deinit()
 
 FILE *zelto_main_log_file()
 {
-    const std::lock_guard guard(log_lock);
+    const slock_guard guard(log_lock);
     return target();
 }
 
 void log_line_v(const char *tag, const char *format, va_list arguments)
 {
-    const std::lock_guard guard(log_lock);
+    const slock_guard guard(log_lock);
     std::fprintf(target(), "%s %s :: ", "Kestavane", tag ? tag : "[INFO]");
     std::vfprintf(target(), format, arguments);
     std::fflush(target());
