@@ -1,0 +1,20 @@
+// The three kinds of background. Each draws a span of the current line over what the line holds,
+// and leaves it where the background is transparent.
+#pragma once
+
+#include "cores/gba/video/line.h"
+
+namespace gba {
+
+// A scrolling map of tiles that can be flipped.
+template <render_variant variant>
+void render_scanline_text(uint32_t background, line_span span, line_entry<variant> *line);
+
+// A square map of 256-colour tiles that can be rotated and scaled.
+template <render_variant variant>
+void render_scanline_affine(uint32_t background, line_span span, line_entry<variant> *line);
+
+// BG2 of display modes 3, 4 and 5, in final colours.
+void render_scanline_bitmap(line_span span, uint16_t *line);
+
+} // namespace gba

@@ -1,0 +1,122 @@
+// The line under construction, and the pens with which layers are drawn into it, back to front.
+//
+// Without a colour effect the line holds final colours. With one it holds entries, each a palette
+// index with its layer's part in the effect, which color_effects.h turns into colours at the end.
+#pragma once
+
+#include "cores/gba/system/video_memory.h"
+#include "cores/gba/video/display_registers.h"
+
+#include <algorithm>
+#include <type_traits>
+
+namespace gba {
+
+// The columns from `start` up to but not including `end`. Lines are indexed by screen column.
+struct line_span {
+    int32_t start;
+    int32_t end;
+
+    bool empty() const { return start >= end; }
+    int32_t width() const { return end - start; }
+};
+
+constexpr line_span WHOLE_LINE = {0, SCREEN_WIDTH};
+
+inline line_span overlap(line_span a, line_span b)
+{
+    return {std::max(a.start, b.start), std::min(a.end, b.end)};
+}
+
+enum class render_variant {
+    normal,  // final colours
+    color16, // one entry a pixel, for brightening and darkening
+    color32, // an entry, and in the high half the one that a semi-transparent sprite covers
+    alpha,   // an entry, and in the high half the one that a first target covers
+};
+
+template <render_variant variant>
+using line_entry =
+    std::conditional_t<variant == render_variant::normal || variant == render_variant::color16,
+                       uint16_t, uint32_t>;
+
+constexpr uint32_t ENTRY_PALETTE_INDEX = 0x1FF;
+constexpr uint32_t ENTRY_SPRITE = 0x100; // sprites use the upper half of the palette
+constexpr uint32_t ENTRY_FIRST_TARGET = 0x200;
+constexpr uint32_t ENTRY_SECOND_TARGET = 0x400;
+constexpr uint32_t ENTRY_BELOW_SHIFT = 16;
+
+// The part that BLDCNT gives a layer in the colour effect.
+inline uint32_t target_flags(uint32_t layer)
+{
+    const uint32_t bldcnt = io16(REG_BLDCNT);
+    return (bit(bldcnt, layer) ? ENTRY_FIRST_TARGET : 0) |
+           (bit(bldcnt, 8 + layer) ? ENTRY_SECOND_TARGET : 0);
+}
+
+inline void fill_line(uint32_t *line, line_span span, uint32_t value)
+{
+#pragma GCC unroll 8
+    for (uint32_t *out = line + span.start; out != line + span.end; ++out)
+        *out = value;
+}
+
+// Stores two pixels at a time. `line` is word-aligned and `span` is not empty.
+inline void fill_line(uint16_t *line, line_span span, uint16_t value)
+{
+    line[span.start] = line[span.end - 1] = value;
+#pragma GCC unroll 8
+    for (int32_t pair = (span.start + 1) / 2; pair < span.end / 2; ++pair)
+        store<uint32_t>(line, pair * sizeof(uint32_t), value * 0x10001u);
+}
+
+// A pen stores a texel that is not transparent. `shifted` gives the same pen for texels that count
+// from a later palette entry, as those of a 16-colour tile do.
+
+struct color_pen {
+    const uint16_t *colors;
+
+    color_pen shifted(uint32_t entries) const { return {colors + entries}; }
+    void paint(uint16_t &out, uint32_t texel) const { out = colors[texel]; }
+};
+
+enum class covering {
+    replace,     // what lay below is lost
+    keep_below,  // the former top moves to the high half
+    sprite_over, // the same, but sprites are one layer: one never becomes the pixel below another
+};
+
+template <covering rule> struct entry_pen {
+    uint32_t base; // flags and first palette entry
+
+    entry_pen shifted(uint32_t entries) const { return {base | entries}; }
+
+    template <typename Entry> void paint(Entry &out, uint32_t texel) const
+    {
+        uint32_t below = 0;
+        if constexpr (rule == covering::keep_below)
+            below = out << ENTRY_BELOW_SHIFT;
+        else if constexpr (rule == covering::sprite_over)
+            below = (out & ENTRY_SPRITE ? out >> ENTRY_BELOW_SHIFT : out) << ENTRY_BELOW_SHIFT;
+        out = below | base | texel;
+    }
+};
+
+// Calls `draw` with the pen for a layer. Only a first target can blend, so only that pays for
+// keeping the pixel below it.
+template <render_variant variant, covering first_target_rule = covering::keep_below, typename Draw>
+void with_layer_pen(uint32_t layer, Draw draw)
+{
+    const uint32_t first_color = layer == LAYER_OBJ ? ENTRY_SPRITE : 0;
+    if constexpr (variant == render_variant::normal) {
+        draw(color_pen{palette_ram + first_color});
+    } else {
+        const uint32_t base = target_flags(layer) | first_color;
+        if constexpr (variant == render_variant::alpha)
+            if (base & ENTRY_FIRST_TARGET)
+                return draw(entry_pen<first_target_rule>{base});
+        draw(entry_pen<covering::replace>{base});
+    }
+}
+
+} // namespace gba

@@ -1,0 +1,22 @@
+// The picture, drawn a whole line at a time from the registers and memories as they stand when
+// the line's drawing period ends. There is no mosaic and no limit to the sprites on a line, and
+// the bitmap modes have no colour effects.
+#pragma once
+
+#include <cstdint>
+
+namespace gba {
+
+// Where in their textures BG2 (index 0) and BG3 start the current line, with 8 fractional bits.
+// The system loads them from BGnX and BGnY; every line drawn moves them on.
+extern int32_t affine_reference_x[2];
+extern int32_t affine_reference_y[2];
+
+// Draws line VCOUNT of GBAScreen; nothing when that is not a visible line.
+void update_scanline();
+
+// The reference points as a 16-byte section of the save state.
+void video_read_mem_savestate();
+void video_write_mem_savestate();
+
+} // namespace gba
