@@ -12,7 +12,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 enum file_archive_compression_mode : uint16_t {
     ZLIB_MODE_UNCOMPRESSED = 0,
@@ -30,12 +29,8 @@ struct file_archive_member {
 
 bool file_archive_member_is_directory(const file_archive_member &member);
 
-// Unpacks into `contents`. False for an unknown method, or when the size or the CRC-32 is not the
-// one in the directory.
-[[nodiscard]] bool file_archive_read_member(const file_archive_member &member,
-                                            std::vector<uint8_t> &contents);
-
-// Unpacks into a file. Nothing is written on failure.
+// Unpacks into a file. Nothing is written when the method is unknown, or when the size or the
+// CRC-32 is not the one in the directory.
 [[nodiscard]] bool file_archive_perform_mode(std::string_view path,
                                              const file_archive_member &member);
 

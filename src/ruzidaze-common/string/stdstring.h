@@ -1,8 +1,10 @@
 // Small predicates and transforms on texts. "Case" always means ASCII case, whatever the locale.
 #pragma once
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -58,6 +60,18 @@ std::string_view string_take_until(std::string_view &text, char delimiter);
 
 // Copies as much as fits, with a terminator (an empty target stays untouched). True if all fitted.
 bool string_copy(std::span<char> target, std::string_view text);
+
+// The number that the whole text spells; nothing when it holds anything else or does not fit.
+template <typename Integer>
+std::optional<Integer> string_to_integer(std::string_view text, int base = 10)
+{
+    Integer value = 0;
+    const char *end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value, base);
+    if (error != std::errc() || stop != end)
+        return std::nullopt;
+    return value;
+}
 
 // Two hexadecimal digits for each byte, in lower case.
 [[nodiscard]] std::string string_from_hex_bytes(std::span<const uint8_t> bytes);

@@ -1,24 +1,32 @@
-// Growing a container to a size that comes from outside. Without exceptions a container ends the
-// process when memory runs out, which a large file must not be able to cause.
+// Growing a vector or string to a size that comes from outside. Without exceptions a container ends
+// the process when memory runs out, which a large file must not be able to cause. Both functions
+// are false, with nothing changed, when that much memory is not to be had.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <new>
 
-// Resizes a vector or string; false, with nothing changed, when that much memory is not to be had.
-template <typename Container> [[nodiscard]] bool try_resize(Container &container, uint64_t count)
+template <typename Container> [[nodiscard]] bool try_reserve(Container &container, uint64_t count)
 {
+    if (count <= container.capacity())
+        return true;
     if (count > container.max_size())
         return false;
+
     const auto wanted = static_cast<size_t>(count);
-    if (wanted > container.capacity()) {
-        void *probe = ::operator new(wanted * sizeof(typename Container::value_type), std::nothrow);
-        if (!probe)
-            return false;
-        ::operator delete(probe);
-        container.reserve(wanted);
-    }
-    container.resize(wanted);
+    void *probe = ::operator new(wanted * sizeof(typename Container::value_type), std::nothrow);
+    if (!probe)
+        return false;
+    ::operator delete(probe);
+    container.reserve(wanted);
+    return true;
+}
+
+template <typename Container> [[nodiscard]] bool try_resize(Container &container, uint64_t count)
+{
+    if (!try_reserve(container, count))
+        return false;
+    container.resize(static_cast<size_t>(count));
     return true;
 }
