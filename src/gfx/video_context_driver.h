@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 enum gfx_ctx_api {
     GFX_CTX_NONE,

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct kesta_softfilter_t;
 
@@ -89,7 +90,7 @@ bool video_driver_ctl(kesta_display_ctl_state request, void *data = nullptr);
 // The registry
 
 // The entry at `index` ("gl", "sdl2", "null") or its identifier; null past the end.
-const void *video_driver_find_handle(int index);
+const video_driver_t *video_driver_find_handle(int index);
 const char *video_driver_find_ident(int index);
 
 // All identifiers, joined by "|".
@@ -132,6 +133,10 @@ zelto_system_av_info *video_viewport_get_system_av_info();
 
 // The largest power of two, up to 8, that divides a row's size.
 unsigned video_pixel_get_alignment(size_t pitch);
+
+// Copies `height` rows that lie `pitch` bytes apart to `packed`, with nothing between them.
+void video_copy_rows(uint8_t *packed, const void *rows, size_t row_size, unsigned height,
+                     size_t pitch);
 
 // The window
 

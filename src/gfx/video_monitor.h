@@ -5,14 +5,18 @@
 #include <cstdint>
 #include <string_view>
 
-// The texts of one presented frame; they are valid until the next frame's.
-struct video_fps_texts {
-    const char *title; // a new window title; null while the last one stands
-    const char *fps;   // the short text for the screen
-};
+// The next three belong to the thread that draws; their texts are valid until its next frame.
 
-// Times a presented frame. Called once a frame, on the thread that draws.
-video_fps_texts video_monitor_get_fps(uint64_t frame_count);
+// Counts a frame presented at `now` (in microseconds). Gives a new window title, or null while the
+// last one stands.
+const char *video_monitor_get_fps(uint64_t frame_count, int64_t now);
+
+// The short text for the screen.
+const char *video_monitor_fps_text(uint64_t frame_count);
+
+// Both, for a context's title update: counts a frame presented just now and shows the short text
+// when the user wants it.
+const char *video_monitor_show_fps(uint64_t frame_count);
 
 // The start of every window title; cut to 63 characters.
 void video_monitor_set_title(std::string_view title);

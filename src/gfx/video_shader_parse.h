@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct config_file_t;
@@ -114,17 +115,17 @@ struct video_shader {
 
 // Reads a preset; false, with the reason logged, when it is malformed. Follow it with
 // video_shader_resolve_relative() and video_shader_resolve_parameters().
-bool video_shader_read_conf_cgp(const config_file_t *conf, video_shader *shader);
+bool video_shader_read_conf_cgp(const config_file_t &conf, video_shader &shader);
 
 // Places the preset's relative paths in the directory of the preset file `ref_path`.
-void video_shader_resolve_relative(video_shader *shader, const std::string &ref_path);
+void video_shader_resolve_relative(video_shader &shader, std::string_view ref_path);
 
 // Collects the "#pragma parameter" declarations of the passes, one entry for each id, then applies
 // the values that `conf` (which may be null) gives them.
-void video_shader_resolve_parameters(const config_file_t *conf, video_shader *shader);
+void video_shader_resolve_parameters(const config_file_t *conf, video_shader &shader);
 
 // Sets every key of the preset in `conf`; the caller saves the file.
-void video_shader_write_conf_cgp(config_file_t *conf, const video_shader *shader);
+void video_shader_write_conf_cgp(config_file_t &conf, const video_shader &shader);
 
 // The language that a path's extension stands for; `fallback` for another extension or a null path.
 kesta_shader_type video_shader_parse_type(const char *path, kesta_shader_type fallback);

@@ -57,8 +57,19 @@ struct video_viewport_t {
     bool operator==(const video_viewport_t &) const = default;
 };
 
+// A computed size as whole pixels, cut down. Settings and presets may hold any number, so what is
+// negative or no number gives 0, and what is absurdly large is limited.
+constexpr unsigned video_pixels(float size)
+{
+    constexpr unsigned limit = 1 << 24;
+    return size >= limit ? limit : size > 0 ? static_cast<unsigned>(size) : 0;
+}
+
 // The custom viewport in the settings record. A width or height of 0 means "not set up".
 video_viewport_t *video_viewport_get_custom();
+
+// The same while the custom preset is selected and the viewport is set up; null otherwise.
+const video_viewport_t *video_viewport_custom_in_use();
 
 // Places the largest whole multiple of the core's picture in the middle of a window. The full
 // sizes of `vp` are left alone.
@@ -67,6 +78,9 @@ void video_viewport_get_scaled_integer(video_viewport_t *vp, unsigned width, uns
 
 // The largest rectangle of the given ratio in the middle of a window.
 video_viewport_t video_viewport_letterbox(unsigned width, unsigned height, float aspect_ratio);
+
+// The ratio that the core asks for, or else that of its picture; 1 when it reports neither.
+float video_viewport_core_ratio();
 
 // Each recomputes its row of `aspectratio_lut`; false when the core reports no picture size.
 bool video_viewport_set_core();
