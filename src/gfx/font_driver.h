@@ -85,7 +85,7 @@ extern const font_renderer_driver_t bitmap_font_renderer;
 extern const font_renderer_t gl_raster_font;
 
 // Creates a font for the video driver whose data is `video_data` (video_driver_get_ptr(false)).
-// With null `font_driver` and `font_handle` it becomes the on-screen message font. Callers on the
+// With a null `font_handle` it becomes the on-screen message font. Callers on the
 // main thread set `threading_hint`, so that the work is done on the video thread when there is one.
 bool font_driver_init_first(const font_renderer_t **font_driver, void **font_handle,
                             void *video_data, const char *font_path, float font_size,

@@ -131,6 +131,12 @@ void video_driver_set_pixel_format(zelto_pixel_format format);
 // The core's geometry and timing, filled when content is loaded.
 zelto_system_av_info *video_viewport_get_system_av_info();
 
+// The bytes of a pixel in the two kinds of frames and textures.
+constexpr size_t video_pixel_size(bool rgb32)
+{
+    return rgb32 ? sizeof(uint32_t) : sizeof(uint16_t);
+}
+
 // The largest power of two, up to 8, that divides a row's size.
 unsigned video_pixel_get_alignment(size_t pitch);
 

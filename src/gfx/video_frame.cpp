@@ -37,7 +37,7 @@ struct frame_filter {
     bool out_rgb32 = false;
     std::vector<uint8_t> buffer;
 
-    unsigned out_bpp() const { return out_rgb32 ? sizeof(uint32_t) : sizeof(uint16_t); }
+    unsigned out_bpp() const { return video_pixel_size(out_rgb32); }
 };
 
 frame_t frame_cache = dummy_frame;

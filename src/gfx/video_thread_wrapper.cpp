@@ -97,11 +97,6 @@ thread_video *running_wrapper()
     return video_driver_is_threaded() ? &wrapper(video_driver_get_ptr(true)) : nullptr;
 }
 
-size_t pixel_size(bool rgb32)
-{
-    return rgb32 ? sizeof(uint32_t) : sizeof(uint16_t);
-}
-
 // The three tables of the inner driver, told apart by the operation that is wanted of them.
 template <typename Table> const Table *inner_table(const thread_video &thr)
 {
@@ -284,7 +279,7 @@ bool thread_frame(void *data, const void *pixels, unsigned width, unsigned heigh
         thr.miss_count++;
     } else {
         if (pixels)
-            copy_picture(frame, pixels, width, height, pitch, width * pixel_size(thr.rgb32));
+            copy_picture(frame, pixels, width, height, pitch, width * video_pixel_size(thr.rgb32));
         frame.count = frame_count;
         string_copy(frame.msg, string_or_empty(msg));
         frame.waiting = true;
@@ -379,7 +374,7 @@ void thread_set_texture_frame(void *data, const void *pixels, bool rgb32, unsign
 {
     const slock_guard guard(wrapper(data).pending_lock);
     pending_state &pending = wrapper(data).pending;
-    const uint64_t size = uint64_t{width} * height * pixel_size(rgb32);
+    const uint64_t size = uint64_t{width} * height * video_pixel_size(rgb32);
     if (!pixels || !size || !try_grow(pending.menu_pixels, size))
         return;
     std::memcpy(pending.menu_pixels.data(), pixels, size);

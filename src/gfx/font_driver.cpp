@@ -1,0 +1,112 @@
+#include "gfx/font_driver.h"
+
+#include "gfx/video_thread_wrapper.h"
+#include "runtime/log.h"
+#include "ruzidaze-common/string/stdstring.h"
+
+namespace {
+
+const font_renderer_t *osd_renderer = nullptr;
+void *osd_font = nullptr;
+
+bool font_init_first(const font_renderer_t **font_driver, void **font_handle, void *video_data,
+                     const char *font_path, float font_size, font_driver_render_api api)
+{
+    if (api != FONT_DRIVER_RENDER_OPENGL_API || !video_data)
+        return false;
+    void *font = gl_raster_font.init(video_data, font_path, font_size);
+    if (!font)
+        return false;
+    if (font_driver)
+        *font_driver = &gl_raster_font;
+    *font_handle = font;
+    return true;
+}
+
+} // namespace
+
+bool font_driver_init_first(const font_renderer_t **font_driver, void **font_handle,
+                            void *video_data, const char *font_path, float font_size,
+                            bool threading_hint, font_driver_render_api api)
+{
+    if (!font_handle) {
+        font_driver = &osd_renderer;
+        font_handle = &osd_font;
+    }
+    bool created = false;
+    const auto create = [&] {
+        created = font_init_first(font_driver, font_handle, video_data, font_path, font_size, api);
+    };
+    if (threading_hint)
+        kesta_threaded_video_run(create);
+    else
+        create();
+    return created;
+}
+
+void font_driver_free(void *font)
+{
+    if (!font) {
+        font = osd_font;
+        osd_font = nullptr;
+        osd_renderer = nullptr;
+    }
+    if (font) // the only renderer made it, whether on-screen text is on or not
+        kesta_threaded_video_run([font] { gl_raster_font.free(font); });
+}
+
+bool font_driver_has_render_msg()
+{
+    return osd_renderer;
+}
+
+void font_driver_render_msg(void *font, const char *msg, const font_params *params)
+{
+    if (osd_renderer && !string_is_empty(msg))
+        osd_renderer->render_msg(font ? font : osd_font, msg, params);
+}
+
+void font_driver_bind_block(void *font, gfx_font_raster_block_t *block)
+{
+    if (osd_renderer)
+        osd_renderer->bind_block(font ? font : osd_font, block);
+}
+
+void font_driver_flush(void *font)
+{
+    if (osd_renderer && font)
+        osd_renderer->flush(font);
+}
+
+int font_driver_get_message_width(void *font, std::string_view msg, float scale)
+{
+    if (!osd_renderer)
+        return -1;
+    return font ? osd_renderer->get_message_width(font, msg, scale) : 0;
+}
+
+font_source_t::~font_source_t()
+{
+    if (data)
+        driver->free(data);
+}
+
+bool font_renderer_create_default(font_source_t *source, const char *font_path, unsigned font_size)
+{
+    const font_renderer_driver_t &driver = bitmap_font_renderer;
+    source->data =
+        driver.init(string_is_empty(font_path) ? driver.get_default_font() : font_path, font_size);
+    if (!source->data) {
+        KESTA_ERR("Failed to create rendering backend: %s.\n", driver.ident);
+        return false;
+    }
+    KESTA_LOG("Using font rendering backend: %s.\n", driver.ident);
+    source->driver = &driver;
+    return true;
+}
+
+const font_glyph *font_source_glyph(const font_source_t &source, char character)
+{
+    const font_glyph *glyph = source.driver->get_glyph(source.data, static_cast<uint8_t>(character));
+    return glyph ? glyph : source.driver->get_glyph(source.data, '?');
+}
