@@ -626,6 +626,9 @@ enum : unsigned {
 
 using zelto_environment_t = bool (*)(unsigned cmd, void *data);
 
+// In place of a frame's pixels: the core has drawn the frame with the graphics library.
+inline const void *const ZELTO_HW_FRAME_BUFFER_VALID = reinterpret_cast<const void *>(UINTPTR_MAX);
+
 // `data` stays the core's and is valid until the next call; null repeats the previous frame.
 // `pitch` is in bytes.
 using zelto_video_refresh_t = void (*)(const void *data, unsigned width, unsigned height,

@@ -1,6 +1,7 @@
 #include "gfx/font_driver.h"
 
 #include "gfx/video_thread_wrapper.h"
+#include "intl/glyph_text.h"
 #include "runtime/log.h"
 #include "ruzidaze-common/string/stdstring.h"
 
@@ -105,8 +106,8 @@ bool font_renderer_create_default(font_source_t *source, const char *font_path, 
     return true;
 }
 
-const font_glyph *font_source_glyph(const font_source_t &source, char character)
+const font_glyph *font_source_take_glyph(const font_source_t &source, std::string_view &text)
 {
-    const font_glyph *glyph = source.driver->get_glyph(source.data, static_cast<uint8_t>(character));
+    const font_glyph *glyph = source.driver->get_glyph(source.data, text_take_glyph(text));
     return glyph ? glyph : source.driver->get_glyph(source.data, '?');
 }

@@ -2,7 +2,8 @@
 // renderer that draws glyphs with the GPU; and a glyph source that supplies their shapes. The only
 // source is the built-in bitmap font, so a font path is accepted and ignored.
 //
-// Text has one glyph for each byte. Draw only from inside a frame.
+// Text has one glyph for each byte, but for the Polish letters (intl/glyph_text.h). Draw only from
+// inside a frame.
 #pragma once
 
 #include "gfx/video_coord_array.h"
@@ -125,5 +126,6 @@ struct font_source_t {
 // Starts the default glyph source in an empty `source`.
 bool font_renderer_create_default(font_source_t *source, const char *font_path, unsigned font_size);
 
-// The glyph of a character, or that of "?" in its place; null when the source has neither.
-const font_glyph *font_source_glyph(const font_source_t &source, char character);
+// Takes the first character off `text`, which is not empty. Gives its glyph, or that of "?" in its
+// place; null when the source has neither.
+const font_glyph *font_source_take_glyph(const font_source_t &source, std::string_view &text);

@@ -177,7 +177,7 @@ void build_title()
 {
     zelto_system_info core{};
     core_ctl(CORE_CTL_ZELTO_GET_SYSTEM_INFO, &core);
-    std::string title = msg_hash_to_str(MSG_PROGRAM);
+    std::string title = msg_hash_to_str(MSG_KESTAVANE);
     for (const char *word : {core.library_name, core.library_version})
         title.append(" ").append(string_or_empty(word));
     video_monitor_set_title(title);

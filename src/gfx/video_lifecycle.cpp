@@ -10,6 +10,7 @@
 #include "runtime/kesta.h"
 #include "runtime/log.h"
 #include "runtime/runloop.h"
+#include "runtime/special_lists.h"
 #include "runtime/system_info.h"
 
 #include <cmath>
@@ -173,7 +174,7 @@ const char *video_driver_find_ident(int index)
 
 std::string config_get_video_driver_options()
 {
-    return driver_table_options(video_drivers);
+    return char_list_new_special(STRING_LIST_VIDEO_DRIVERS);
 }
 
 void video_find_driver()

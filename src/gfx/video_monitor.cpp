@@ -96,7 +96,8 @@ bool video_monitor_fps_statistics(double *refresh_rate, double *deviation, unsig
     const std::span times(samples.data(), std::min<uint64_t>(sample_count, SAMPLE_COUNT));
     if (times.size() < 2)
         return false;
-    const int64_t mean = std::accumulate(times.begin(), times.end(), int64_t{0}) / std::ssize(times);
+    const int64_t mean =
+        std::accumulate(times.begin(), times.end(), int64_t{0}) / std::ssize(times);
     if (mean <= 0)
         return false;
 

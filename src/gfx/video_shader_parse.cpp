@@ -19,9 +19,9 @@ using names_t = std::span<const std::string_view>;
 constexpr std::string_view wrap_names[] = {"clamp_to_border", "clamp_to_edge", "repeat",
                                            "mirrored_repeat"};
 constexpr std::string_view scale_names[] = {"source", "absolute", "viewport"};
-constexpr std::string_view semantic_names[] = {"capture",          "capture_previous",
-                                               "transition",       "transition_count",
-                                               "transition_previous", "python"};
+constexpr std::string_view semantic_names[] = {
+    "capture",          "capture_previous",    "transition",
+    "transition_count", "transition_previous", "python"};
 
 constexpr std::string_view LIST_SEPARATOR = ";";
 constexpr size_t NAME_LIMIT = 63; // of an alias, and of a parameter's id and description
@@ -112,7 +112,8 @@ bool parse_scale(const config_file_t &conf, const std::string &n, gfx_fbo_scale 
     const auto has_type = [&](const scale_axis &axis) {
         return config_entry_exists(conf, axis.type_key(n));
     };
-    scale.valid = config_entry_exists(conf, "scale_type" + n) || std::ranges::any_of(axes, has_type);
+    scale.valid =
+        config_entry_exists(conf, "scale_type" + n) || std::ranges::any_of(axes, has_type);
     return !scale.valid || std::ranges::all_of(axes, [&](const scale_axis &axis) {
         return parse_axis(conf, n, axis, scale);
     });
@@ -215,9 +216,9 @@ std::optional<video_shader_parameter> parse_declaration(const std::string &line)
     constexpr float DEFAULT_STEP = 0.1f; // of the range
     char id[NAME_LIMIT + 1], desc[NAME_LIMIT + 1];
     video_shader_parameter parameter;
-    const int items = std::sscanf(line.c_str(), "#pragma parameter %63s \"%63[^\"]\" %f %f %f %f",
-                                  id, desc, &parameter.initial, &parameter.minimum,
-                                  &parameter.maximum, &parameter.step);
+    const int items =
+        std::sscanf(line.c_str(), "#pragma parameter %63s \"%63[^\"]\" %f %f %f %f", id, desc,
+                    &parameter.initial, &parameter.minimum, &parameter.maximum, &parameter.step);
     if (items < WITHOUT_STEP)
         return std::nullopt;
     if (items == WITHOUT_STEP)

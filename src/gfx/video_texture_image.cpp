@@ -70,7 +70,9 @@ bool video_texture_image_color_convert(unsigned r_shift, unsigned g_shift, unsig
         a_shift == ALPHA_SHIFT)
         return false;
     for (uint32_t &pixel : image->pixels) {
-        const auto moved = [pixel](unsigned from, unsigned to) { return (pixel >> from & 0xFF) << to; };
+        const auto moved = [pixel](unsigned from, unsigned to) {
+            return (pixel >> from & 0xFF) << to;
+        };
         pixel = moved(ALPHA_SHIFT, a_shift) | moved(RED_SHIFT, r_shift) |
                 moved(GREEN_SHIFT, g_shift) | moved(BLUE_SHIFT, b_shift);
     }

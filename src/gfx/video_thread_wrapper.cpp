@@ -71,7 +71,7 @@ struct thread_video {
     unsigned miss_count = 0;
     video_viewport_t read_vp; // what the caller of a read-back has sized its buffer by
 
-    slock_t lock;        // guards the next four
+    slock_t lock; // guards the next four
     const std::function<void()> *command = nullptr;
     waiting_frame frame;
     driver_status status;
@@ -143,10 +143,9 @@ driver_status draw_waiting_frame(thread_video &thr)
 {
     const waiting_frame &frame = thr.frame;
     thread_update_driver_state(thr);
-    const bool drawn = inner_call(thr, &video_driver_t::frame,
-                                  frame.width ? frame.buffer.data() : nullptr, frame.width,
-                                  frame.height, frame.count, frame.pitch,
-                                  frame.msg[0] ? frame.msg.data() : nullptr);
+    const bool drawn = inner_call(
+        thr, &video_driver_t::frame, frame.width ? frame.buffer.data() : nullptr, frame.width,
+        frame.height, frame.count, frame.pitch, frame.msg[0] ? frame.msg.data() : nullptr);
     return {
         .alive = drawn && inner_call(thr, &video_driver_t::alive),
         .focus = drawn && inner_call(thr, &video_driver_t::focus),

@@ -70,8 +70,8 @@ gl_capabilities gl_detect_capabilities()
     return {
         .bgra = detect_bgra(),
         .unpack_row_length = gles3 || detect_unpack_row_length(),
-        .srgb_fbo =
-            (gles3 || gl_query_extension("EXT_sRGB")) && !config_get_ptr()->video.force_srgb_disable,
+        .srgb_fbo = (gles3 || gl_query_extension("EXT_sRGB")) &&
+                    !config_get_ptr()->video.force_srgb_disable,
         .max_texture_size = static_cast<unsigned>(max_texture_size),
     };
 }

@@ -71,7 +71,8 @@ void gl_set_projection(gl_t &gl, bool allow_rotate)
     constexpr float QUARTER_TURN = std::numbers::pi_v<float> / 2;
     gl.mvp = gl.mvp_no_rot = matrix_4x4_ortho(0, 1, 0, 1, -1, 1);
     if (allow_rotate && gl.rotation)
-        gl.mvp = matrix_4x4_multiply(matrix_4x4_rotate_z(gl.rotation * QUARTER_TURN), gl.mvp_no_rot);
+        gl.mvp =
+            matrix_4x4_multiply(matrix_4x4_rotate_z(gl.rotation * QUARTER_TURN), gl.mvp_no_rot);
 }
 
 void gl_set_picture_viewport(gl_t &gl)

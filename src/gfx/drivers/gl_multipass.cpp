@@ -147,7 +147,8 @@ gfx_tex_info describe_feedback(const gl_t &gl, const gfx_tex_info &frame)
 }
 
 // Into the framebuffer and viewport that are set.
-void draw_pass(const gl_t &gl, unsigned slot, const gl_quad &vertex, video_shader_ctx_params &params)
+void draw_pass(const gl_t &gl, unsigned slot, const gl_quad &vertex,
+               video_shader_ctx_params &params)
 {
     gl_use_program(slot);
     glBindTexture(GL_TEXTURE_2D, params.input->tex);

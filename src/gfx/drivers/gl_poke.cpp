@@ -11,7 +11,8 @@ namespace {
 uintptr_t gl_load_texture(void *data, const texture_image *image, texture_filter_type filter)
 {
     const gl_frontend_scope scope(gl_from(data));
-    const bool nearest = filter == TEXTURE_FILTER_NEAREST || filter == TEXTURE_FILTER_MIPMAP_NEAREST;
+    const bool nearest =
+        filter == TEXTURE_FILTER_NEAREST || filter == TEXTURE_FILTER_MIPMAP_NEAREST;
     return image ? gl_texture_from_image(*image, {.smooth = !nearest}) : 0;
 }
 

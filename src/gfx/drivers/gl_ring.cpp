@@ -57,7 +57,8 @@ void create_texture(const gl_ring &ring, gl_ring_slot &slot)
     clear_bound_texture(ring);
 }
 
-// A core may send more than it announced, as the image viewer does when it turns to a larger picture.
+// A core may send more than it announced, as the image viewer does when it turns to a larger
+// picture.
 bool make_room(gl_t &gl, gl_size frame)
 {
     const gl_size present = gl.ring.tex_size;

@@ -159,7 +159,8 @@ void start_font(sdl2_video_t &sdl)
         KESTA_WARN("[SDL]: Could not initialize fonts.\n");
         return;
     }
-    sdl.font_texture = create_font_texture(sdl.renderer, *sdl.font.driver->get_atlas(sdl.font.data));
+    sdl.font_texture =
+        create_font_texture(sdl.renderer, *sdl.font.driver->get_atlas(sdl.font.data));
     if (!sdl.font_texture) {
         KESTA_WARN("[SDL]: Failed to initialize font texture: %s\n", SDL_GetError());
         return;
@@ -176,8 +177,8 @@ void sdl2_render_msg(const sdl2_video_t &sdl, std::string_view text)
     const video_settings &video = config_get_ptr()->video;
     int x = video_pixels(sdl.vp.width * video.msg_pos_x);
     int y = video_pixels(sdl.vp.height * (1 - video.msg_pos_y));
-    for (const char character : text) {
-        const font_glyph *glyph = font_source_glyph(sdl.font, character);
+    while (!text.empty()) {
+        const font_glyph *glyph = font_source_take_glyph(sdl.font, text);
         if (!glyph)
             continue;
         const SDL_Rect from = {int(glyph->atlas_offset_x), int(glyph->atlas_offset_y),
@@ -283,7 +284,8 @@ void log_choices()
     KESTA_LOG("[SDL]: Available displays:\n");
     for (int index = 0; index < SDL_GetNumVideoDisplays(); index++) {
         if (SDL_DisplayMode mode; SDL_GetCurrentDisplayMode(index, &mode) == 0)
-            KESTA_LOG("\tDisplay #%i mode: %ix%i@%ihz.\n", index, mode.w, mode.h, mode.refresh_rate);
+            KESTA_LOG("\tDisplay #%i mode: %ix%i@%ihz.\n", index, mode.w, mode.h,
+                      mode.refresh_rate);
         else
             KESTA_LOG("\tDisplay #%i mode: unknown.\n", index);
     }

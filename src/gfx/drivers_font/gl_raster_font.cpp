@@ -97,8 +97,8 @@ void gl_raster_font_free_font(void *font)
 int line_width(const gl_raster_t &font, std::string_view line, float scale)
 {
     int width = 0;
-    for (const char character : line) {
-        if (const font_glyph *glyph = font_source_glyph(font.source, character))
+    while (!line.empty()) {
+        if (const font_glyph *glyph = font_source_take_glyph(font.source, line))
             width += glyph->advance_x;
     }
     return static_cast<int>(width * scale);
@@ -159,8 +159,8 @@ void add_line(gl_raster_t &font, std::string_view line, pen_position pen, const 
         const int width = line_width(font, line, params.scale);
         pen.x -= params.text_align == TEXT_ALIGN_RIGHT ? width : width / 2;
     }
-    for (const char character : line) {
-        if (const font_glyph *glyph = font_source_glyph(font.source, character)) {
+    while (!line.empty()) {
+        if (const font_glyph *glyph = font_source_take_glyph(font.source, line)) {
             add_glyph(font, *glyph, pen, params.scale, color);
             pen.x += glyph->advance_x * params.scale;
             pen.y -= glyph->advance_y * params.scale;
@@ -168,8 +168,8 @@ void add_line(gl_raster_t &font, std::string_view line, pen_position pen, const 
     }
 }
 
-void draw_text(gl_raster_t &font, std::string_view text, pen_position pen, const font_params &params,
-               const rgba &color)
+void draw_text(gl_raster_t &font, std::string_view text, pen_position pen,
+               const font_params &params, const rgba &color)
 {
     while (!text.empty()) {
         const std::string_view line = text.substr(0, text.find('\n'));

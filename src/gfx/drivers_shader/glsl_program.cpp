@@ -246,9 +246,9 @@ shader_uniforms gl_glsl_find_uniforms(GLuint program, const video_shader &shader
     found.orig = find_frame(program, {"Orig", slot >= 2 ? numbered("PassPrev", slot) : ""});
     found.feedback = find_frame(program, {"Feedback"});
     for (unsigned pass = 1; pass < slot; pass++)
-        found.pass.push_back(find_frame(program, {numbered("Pass", pass),
-                                                  numbered("PassPrev", slot - pass),
-                                                  shader.pass[pass - 1].alias}));
+        found.pass.push_back(
+            find_frame(program, {numbered("Pass", pass), numbered("PassPrev", slot - pass),
+                                 shader.pass[pass - 1].alias}));
     for (unsigned age = 0; age < found.prev.size(); age++)
         found.prev[age] = find_frame(program, {age == 0 ? "Prev" : numbered("Prev", age)});
 

@@ -30,3 +30,9 @@ template <typename Container> [[nodiscard]] bool try_resize(Container &container
     container.resize(static_cast<size_t>(count));
     return true;
 }
+
+// The same for a buffer that is reused: one that is large enough already stays as it is.
+template <typename Container> [[nodiscard]] bool try_grow(Container &container, uint64_t count)
+{
+    return count <= container.size() || try_resize(container, count);
+}
