@@ -21,6 +21,10 @@ bool config_load();
 /// has changed then.
 bool config_load_file(const char *path, bool set_defaults);
 
+/// As `config_load_file`, once the core has been chosen: the core path stays, while the file's save
+/// directories win over the command line's and then count as fixed.
+bool config_load_for_core(const std::string &path, bool set_defaults);
+
 /// Names the per-core file in the global record and, when `core_specific_config` is on, reads it
 /// in place of the main file. True when the setting is on and a core path is known.
 bool config_load_core_specific();
@@ -33,3 +37,6 @@ bool config_save_file(const std::string &path);
 /// The directory of per-core and per-game files: `menu_config_directory`, or else the main file's.
 /// Empty when neither is known.
 std::string config_directory();
+
+/// Hands the volume setting, which is in decibels, to the audio front.
+void config_apply_volume();
