@@ -5,7 +5,6 @@
 // searches its own table with runtime/driver_table.h.
 #pragma once
 
-#include <cstddef>
 #include <string>
 
 /// Bits of the flags word (an `int`) that says which families a request is about.
@@ -32,7 +31,7 @@ enum driver_ctl_state {
     KESTA_DRIVER_CTL_NONE,
     KESTA_DRIVER_CTL_DEINIT,                ///< Every front forgets its driver.
     KESTA_DRIVER_CTL_UNINIT,                ///< `int *` flags: stops those families.
-    KESTA_DRIVER_CTL_INIT,                  ///< `int *` flags: starts those families.
+    KESTA_DRIVER_CTL_INIT,                  ///< `int *` flags: starts them; false if the start failed.
     KESTA_DRIVER_CTL_INIT_PRE,              ///< Every front chooses its driver from the settings.
     KESTA_DRIVER_CTL_SET_REFRESH_RATE,      ///< `float *` Hz: stores it, re-derives the timing.
     KESTA_DRIVER_CTL_SET_NONBLOCK_STATE,    ///< Hands the fast-forward state to video and audio.

@@ -122,6 +122,9 @@ struct global_t {
             bool pal_enable = false;
             bool pal60_enable = false;
         } screen;
+        struct {
+            bool system_bgm_enable = false;
+        } sound;
         bool flickerfilter_enable = false;
         bool softfilter_enable = false;
     } console;

@@ -1,5 +1,6 @@
 #include "runtime/log.h"
 
+#include "ruzidaze-common/string/string_format.h"
 #include "ruzidaze-common/vthreads/vthreads.h"
 
 namespace {
@@ -7,6 +8,7 @@ namespace {
 // Any thread may log, also while the main thread changes the target.
 slock_t log_lock;
 FILE *log_file = nullptr;
+std::string last_error;
 
 FILE *target()
 {
@@ -48,4 +50,30 @@ void log_line(const char *tag, const char *format, ...)
     va_start(arguments, format);
     log_line_v(tag, format, arguments);
     va_end(arguments);
+}
+
+void log_error(const char *format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    const std::string text = string_vformat(format, arguments);
+    va_end(arguments);
+
+    KESTA_IF_VERBOSE(log_line("[ERROR]", "%s", text.c_str()));
+    const slock_guard guard(log_lock);
+    last_error = text;
+}
+
+void zelto_main_clear_last_error()
+{
+    const slock_guard guard(log_lock);
+    last_error.clear();
+    log_remembers_errors = true;
+}
+
+std::string zelto_main_last_error()
+{
+    const slock_guard guard(log_lock);
+    log_remembers_errors = false;
+    return last_error;
 }

@@ -4,8 +4,10 @@
 // test and does not evaluate its arguments. Callers end their texts with "\n" themselves.
 #pragma once
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 /// The address of the verbosity flag, which is off at start.
 inline bool *zelto_main_verbosity()
@@ -13,6 +15,16 @@ inline bool *zelto_main_verbosity()
     static constinit bool verbose = false;
     return &verbose;
 }
+
+/// Whether errors are being remembered; only the two functions below change it.
+inline constinit std::atomic<bool> log_remembers_errors = false;
+
+/// Starts remembering the latest `KESTA_ERR`, even without verbosity, so that a start that fails can
+/// name its cause.
+void zelto_main_clear_last_error();
+
+/// Stops remembering, and gives that text; empty when there was no error.
+std::string zelto_main_last_error();
 
 /// Sends the log to the file at `path`, created or truncated. With a null `path`, or when the file
 /// cannot be opened, the log goes to standard error.
@@ -29,11 +41,14 @@ FILE *zelto_main_log_file();
 [[gnu::cold, gnu::format(printf, 2, 0)]] void log_line_v(const char *tag, const char *format,
                                                          va_list arguments);
 
+/// Remembers an error, and writes it when verbosity is on.
+[[gnu::cold, gnu::format(printf, 1, 2)]] void log_error(const char *format, ...);
+
 #define KESTA_IF_VERBOSE(call) (*zelto_main_verbosity() ? (call) : void())
 
 #define KESTA_LOG(...) KESTA_IF_VERBOSE(log_line("[INFO]", __VA_ARGS__))
 #define KESTA_WARN(...) KESTA_IF_VERBOSE(log_line("[WARN]", __VA_ARGS__))
-#define KESTA_ERR(...) KESTA_IF_VERBOSE(log_line("[ERROR]", __VA_ARGS__))
+#define KESTA_ERR(...) (*zelto_main_verbosity() || log_remembers_errors ? log_error(__VA_ARGS__) : void())
 /// For listings.
 #define KESTA_LOG_OUTPUT KESTA_LOG
 

@@ -23,6 +23,7 @@ constexpr unsigned MAX_INCLUDED_FILES = 1024;
 struct include_state {
     unsigned depth = 0;
     unsigned files_left = MAX_INCLUDED_FILES;
+    bool keep_empty_values = false; // of the outermost file
 };
 
 std::unique_ptr<config_file_t> parse_file(std::string_view path, include_state &includes);
@@ -60,7 +61,7 @@ bool is_key_character(char character)
     return character > ' ' && character <= '~';
 }
 
-void parse_entry(config_file_t &conf, std::string_view line)
+void parse_entry(config_file_t &conf, std::string_view line, bool keep_empty_value)
 {
     line = string_trim_left(without_comment(line));
     const std::string_view key(line.begin(),
@@ -68,8 +69,8 @@ void parse_entry(config_file_t &conf, std::string_view line)
     line = string_trim_left(line.substr(key.size()));
     if (key.empty() || !line.starts_with('='))
         return;
-    if (const auto value = parse_value(line.substr(1)))
-        conf.entries.push_back({std::string(key), std::string(*value), djb2_calculate(key)});
+    if (const auto value = parse_value(line.substr(1)); value || keep_empty_value)
+        conf.entries.push_back({std::string(key), std::string(value.value_or("")), djb2_calculate(key)});
 }
 
 std::string resolve_include(const config_file_t &conf, std::string_view path)
@@ -109,7 +110,7 @@ void parse_line(config_file_t &conf, std::string_view line, include_state &inclu
     if (line.starts_with(INCLUDE_PREFIX) && !too_deep && !conf.path.empty())
         add_sub_conf(conf, line.substr(INCLUDE_PREFIX.size()), includes);
     else
-        parse_entry(conf, line);
+        parse_entry(conf, line, includes.keep_empty_values && includes.depth == 0);
 }
 
 void parse_text(config_file_t &conf, std::string_view text, include_state &includes)
@@ -159,6 +160,12 @@ std::unique_ptr<config_file_t> config_file_new(std::string_view path)
     return path.empty() ? std::make_unique<config_file_t>() : parse_file(path, includes);
 }
 
+std::unique_ptr<config_file_t> config_file_new_for_update(std::string_view path)
+{
+    include_state includes = {.keep_empty_values = true};
+    return path_is_valid(path) ? parse_file(path, includes) : config_file_new();
+}
+
 std::unique_ptr<config_file_t> config_file_new_from_string(std::string_view text)
 {
     auto conf = std::make_unique<config_file_t>();
@@ -177,9 +184,9 @@ bool config_append_file(config_file_t &conf, std::string_view path)
     return true;
 }
 
-bool config_file_write(const config_file_t &conf, std::string_view path)
+bool config_file_write(const config_file_t &conf, std::string_view path, file_access permissions)
 {
-    return file_replace(path, serialize(conf));
+    return file_replace(path, serialize(conf), permissions);
 }
 
 bool config_file_dump(const config_file_t &conf, FILE *stream)

@@ -16,6 +16,7 @@ namespace {
 
 constexpr int MAX_LINK_HOPS = 40;
 constexpr mode_t NEW_FILE_MODE = 0666; // less the umask
+constexpr mode_t OWNER_ONLY_MODE = 0600;
 constexpr mode_t PERMISSION_BITS = 07777;
 
 // With its '/', or empty. These are real files, in whose paths a '#' means nothing.
@@ -58,12 +59,12 @@ bool sync_to_storage(const unique_fd &file)
 }
 
 // The name does not grow with the target's, which may be as long as a name can be.
-unique_fd create_temporary(const std::string &directory, std::string &path)
+unique_fd create_temporary(const std::string &directory, mode_t mode, std::string &path)
 {
     static std::atomic<unsigned> serial;
     for (;;) {
         path = directory + string_format(".replace-%d-%u.tmp", int(getpid()), serial++);
-        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NEW_FILE_MODE);
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return unique_fd(fd);
     }
@@ -74,7 +75,7 @@ bool write_and_rename(const std::string &target, std::optional<mode_t> mode,
 {
     const std::string directory = directory_of(target);
     std::string temporary;
-    unique_fd file = create_temporary(directory, temporary);
+    unique_fd file = create_temporary(directory, mode.value_or(NEW_FILE_MODE), temporary);
     if (!file)
         return false;
 
@@ -105,7 +106,7 @@ bool write_in_place(const std::string &path, std::span<const uint8_t> contents)
 } // namespace
 
 bool file_replace(std::string_view path, std::span<const uint8_t> contents,
-                  file_durability durability)
+                  file_durability durability, file_access permissions)
 {
     if (path.empty()) {
         errno = ENOENT;
@@ -122,11 +123,13 @@ bool file_replace(std::string_view path, std::span<const uint8_t> contents,
             return false;
         mode = status.st_mode & PERMISSION_BITS;
     }
+    if (permissions == file_access::owner_only)
+        mode = OWNER_ONLY_MODE;
     return follow_links(target) &&
            write_and_rename(target, mode, contents, durability == file_durability::synced);
 }
 
-bool file_replace(std::string_view path, std::string_view text)
+bool file_replace(std::string_view path, std::string_view text, file_access permissions)
 {
-    return file_replace(path, string_as_bytes(text));
+    return file_replace(path, string_as_bytes(text), file_durability::synced, permissions);
 }

@@ -12,10 +12,16 @@ enum class file_durability {
     cached, // left to the system, for bulk data that can be made again
 };
 
+enum class file_access {
+    unchanged,  // an existing file keeps its mode, and a new one gets the usual
+    owner_only, // mode 0600 from before the first byte, for a file that holds a secret
+};
+
 // Creates or replaces the file. An existing file keeps its mode, a symbolic link is followed, and a
 // device or pipe is simply written to. On failure errno says why, the old file is untouched and
 // nothing is left behind. Safe to call from any thread.
 [[nodiscard]] bool file_replace(std::string_view path, std::span<const uint8_t> contents,
-                                file_durability durability = file_durability::synced);
+                                file_durability durability = file_durability::synced,
+ file_access permissions = file_access::unchanged);
 
-[[nodiscard]] bool file_replace(std::string_view path, std::string_view text);
+[[nodiscard]] bool file_replace(std::string_view path, std::string_view text, file_access permissions = file_access::unchanged);
