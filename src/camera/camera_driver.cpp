@@ -32,10 +32,10 @@ void init()
         return;
     find_driver();
     const auto &wanted = config_get_ptr()->camera;
-    camera.data = camera.driver->init(wanted.device.empty() ? nullptr : wanted.device.c_str(),
-                                      core_callback.caps,
-                                      wanted.width ? wanted.width : core_callback.width,
-                                      wanted.height ? wanted.height : core_callback.height);
+    camera.data =
+        camera.driver->init(wanted.device.empty() ? nullptr : wanted.device.c_str(),
+                            core_callback.caps, wanted.width ? wanted.width : core_callback.width,
+                            wanted.height ? wanted.height : core_callback.height);
     if (!camera.data) {
         KESTA_ERR("Failed to initialize camera driver. Will continue without camera.\n");
         camera.active = false;

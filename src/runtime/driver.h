@@ -29,12 +29,12 @@ struct driver_ctx_info_t {
 /// A request that takes an argument returns false for a null one.
 enum driver_ctl_state {
     KESTA_DRIVER_CTL_NONE,
-    KESTA_DRIVER_CTL_DEINIT,                ///< Every front forgets its driver.
-    KESTA_DRIVER_CTL_UNINIT,                ///< `int *` flags: stops those families.
-    KESTA_DRIVER_CTL_INIT,                  ///< `int *` flags: starts them; false if the start failed.
-    KESTA_DRIVER_CTL_INIT_PRE,              ///< Every front chooses its driver from the settings.
-    KESTA_DRIVER_CTL_SET_REFRESH_RATE,      ///< `float *` Hz: stores it, re-derives the timing.
-    KESTA_DRIVER_CTL_SET_NONBLOCK_STATE,    ///< Hands the fast-forward state to video and audio.
+    KESTA_DRIVER_CTL_DEINIT,             ///< Every front forgets its driver.
+    KESTA_DRIVER_CTL_UNINIT,             ///< `int *` flags: stops those families.
+    KESTA_DRIVER_CTL_INIT,               ///< `int *` flags: starts them; false if the start failed.
+    KESTA_DRIVER_CTL_INIT_PRE,           ///< Every front chooses its driver from the settings.
+    KESTA_DRIVER_CTL_SET_REFRESH_RATE,   ///< `float *` Hz: stores it, re-derives the timing.
+    KESTA_DRIVER_CTL_SET_NONBLOCK_STATE, ///< Hands the fast-forward state to video and audio.
     KESTA_DRIVER_CTL_UPDATE_SYSTEM_AV_INFO, ///< `const zelto_system_av_info **`: restarts drivers.
     KESTA_DRIVER_CTL_FIND_FIRST,            ///< `driver_ctx_info_t *`: `s` becomes the first ident.
     KESTA_DRIVER_CTL_FIND_PREV,  ///< `driver_ctx_info_t *`: `s` steps back; true when it moved.

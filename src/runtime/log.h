@@ -19,8 +19,8 @@ inline bool *zelto_main_verbosity()
 /// Whether errors are being remembered; only the two functions below change it.
 inline constinit std::atomic<bool> log_remembers_errors = false;
 
-/// Starts remembering the latest `KESTA_ERR`, even without verbosity, so that a start that fails can
-/// name its cause.
+/// Starts remembering the latest `KESTA_ERR`, even without verbosity, so that a start that fails
+/// can name its cause.
 void zelto_main_clear_last_error();
 
 /// Stops remembering, and gives that text; empty when there was no error.
@@ -48,7 +48,8 @@ FILE *zelto_main_log_file();
 
 #define KESTA_LOG(...) KESTA_IF_VERBOSE(log_line("[INFO]", __VA_ARGS__))
 #define KESTA_WARN(...) KESTA_IF_VERBOSE(log_line("[WARN]", __VA_ARGS__))
-#define KESTA_ERR(...) (*zelto_main_verbosity() || log_remembers_errors ? log_error(__VA_ARGS__) : void())
+#define KESTA_ERR(...)                                                                             \
+    (*zelto_main_verbosity() || log_remembers_errors ? log_error(__VA_ARGS__) : void())
 /// For listings.
 #define KESTA_LOG_OUTPUT KESTA_LOG
 

@@ -144,7 +144,8 @@ void viewer_run()
         frontend.environment(ZELTO_ENVIRONMENT_SET_GEOMETRY, &size);
     }
     const picture &shown = viewer.shown;
-    frontend.video_refresh(shown.pixels.get(), shown.width, shown.height, shown.width * PIXEL_BYTES);
+    frontend.video_refresh(shown.pixels.get(), shown.width, shown.height,
+                           shown.width * PIXEL_BYTES);
     viewer.frame++;
 }
 
@@ -206,7 +207,10 @@ const zelto_core_t ruzidaze_imageviewer_core = {
     .zelto_deinit = viewer_unload,
     .zelto_api_version = []() -> unsigned { return ZELTO_API_VERSION; },
     .zelto_get_system_info = viewer_get_system_info,
-    .zelto_get_system_av_info = [](zelto_system_av_info *info) { *info = {geometry(), TIMING}; },
+    .zelto_get_system_av_info =
+        [](zelto_system_av_info *info) {
+            *info = {geometry(), TIMING};
+        },
     .zelto_set_environment = viewer_set_environment,
     .zelto_set_video_refresh = [](auto callback) { frontend.video_refresh = callback; },
     .zelto_set_audio_sample = [](zelto_audio_sample_t) {},

@@ -66,7 +66,8 @@ void config_read_binds(const config_file_t &conf)
 void config_write_binds(config_file_t &conf)
 {
     for_each_stored_bind([&](const char *prefix, const char *base, const zelto_keybind &bind) {
-        config_set_string(conf, bind_key(prefix, base), input_keymaps_translate_zk_to_str(bind.key));
+        config_set_string(conf, bind_key(prefix, base),
+                          input_keymaps_translate_zk_to_str(bind.key));
         save_keybind_joykey(conf, prefix, base, bind, true);
         save_keybind_axis(conf, prefix, base, bind, true);
     });

@@ -38,7 +38,8 @@ bool get_number(const config_file_t &conf, const config_key &key, float &value)
     return config_get_float(conf, name_of(key), value);
 }
 
-template <typename Number> void read(const config_file_t &conf, const config_key &key, Number *field)
+template <typename Number>
+void read(const config_file_t &conf, const config_key &key, Number *field)
 {
     Number stored = *field;
     get_number(conf, key, stored);

@@ -47,8 +47,8 @@ void config_file_set_path_hooks(config_path_hooks hooks);
 [[nodiscard]] std::unique_ptr<config_file_t> config_file_new(std::string_view path = {});
 
 // For changing keys and writing the file back: keys with an empty value keep their places, and a
-// missing file gives an empty configuration. Null for a file that is there but cannot be read, since
-// writing would lose what it holds.
+// missing file gives an empty configuration. Null for a file that is there but cannot be read,
+// since writing would lose what it holds.
 [[nodiscard]] std::unique_ptr<config_file_t> config_file_new_for_update(std::string_view path);
 
 // Never null. Include lines are ignored, since there is no file to resolve them against.
@@ -59,7 +59,8 @@ bool config_append_file(config_file_t &conf, std::string_view path);
 
 // Replaces the file safely; an empty path is a failure. A value is written up to its first line
 // break.
-[[nodiscard]] bool config_file_write(const config_file_t &conf, std::string_view path, file_access permissions = file_access::unchanged);
+[[nodiscard]] bool config_file_write(const config_file_t &conf, std::string_view path,
+                                     file_access permissions = file_access::unchanged);
 
 // The same text to an open stream, such as standard output.
 bool config_file_dump(const config_file_t &conf, FILE *stream);

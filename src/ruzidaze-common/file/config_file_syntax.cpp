@@ -70,7 +70,8 @@ void parse_entry(config_file_t &conf, std::string_view line, bool keep_empty_val
     if (key.empty() || !line.starts_with('='))
         return;
     if (const auto value = parse_value(line.substr(1)); value || keep_empty_value)
-        conf.entries.push_back({std::string(key), std::string(value.value_or("")), djb2_calculate(key)});
+        conf.entries.push_back(
+            {std::string(key), std::string(value.value_or("")), djb2_calculate(key)});
 }
 
 std::string resolve_include(const config_file_t &conf, std::string_view path)

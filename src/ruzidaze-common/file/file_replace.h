@@ -22,6 +22,7 @@ enum class file_access {
 // nothing is left behind. Safe to call from any thread.
 [[nodiscard]] bool file_replace(std::string_view path, std::span<const uint8_t> contents,
                                 file_durability durability = file_durability::synced,
- file_access permissions = file_access::unchanged);
+                                file_access permissions = file_access::unchanged);
 
-[[nodiscard]] bool file_replace(std::string_view path, std::string_view text, file_access permissions = file_access::unchanged);
+[[nodiscard]] bool file_replace(std::string_view path, std::string_view text,
+                                file_access permissions = file_access::unchanged);
