@@ -154,6 +154,12 @@ void zelto_frewind(VFILE &file)
     zelto_fseek(file, 0, SEEK_SET);
 }
 
+int64_t zelto_fsize(VFILE &file)
+{
+    struct stat status;
+    return fstat(zelto_get_fd(file), &status) == 0 ? status.st_size : -1;
+}
+
 ssize_t zelto_fread(VFILE &file, void *buffer, size_t size)
 {
     if (size == 0)

@@ -58,6 +58,9 @@ int64_t zelto_fseek(VFILE &file, int64_t offset, int whence);
 int64_t zelto_ftell(VFILE &file);
 void zelto_frewind(VFILE &file);
 
+// The size of the file as the system sees it, without what a stream still buffers; -1 on failure.
+int64_t zelto_fsize(VFILE &file);
+
 // The number of bytes transferred, which is short at the end of the file; -1 after an error that
 // let none through.
 ssize_t zelto_fread(VFILE &file, void *buffer, size_t size);
