@@ -1,12 +1,11 @@
-// What the core needs of its host beyond the core API: messages, the time of day, file names,
-// memory for the cartridge image and visibility of generated code.
+// What the core needs of its host beyond the core API: messages, the time of day, file names
+// and memory for the cartridge image.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -42,5 +41,19 @@ constexpr int Ombrel_IsRenderingNextFrame()
 {
     return 1;
 }
+
+// The ".sav" file in `main_path` that belongs to a content file; empty when the name is too long.
+std::string Ombrel_GetBackupFilename(std::string_view content_path);
+
+using rom_buffer = std::unique_ptr<uint8_t[]>;
+
+// Uninitialised memory for an image, or null. Tests replace it to act a host short of memory.
+extern rom_buffer (*Ombrel_AllocateROM)(size_t size);
+
+// As much room for the pages of a large image as leaves 2 MiB free. Returns its size; 0 on failure.
+size_t Ombrel_AllocateOnDemandBuffer(rom_buffer &buffer);
+
+// Leaves the file at its start. Negative on failure.
+int64_t FILE_LENGTH(FILE *file);
 
 } // namespace gba

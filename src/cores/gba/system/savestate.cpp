@@ -1,7 +1,194 @@
 #include "cores/gba/system/savestate.h"
 
+#include "cores/gba/cpu/cpu_state.h"
+#include "cores/gba/cpu/processor.h"
+#include "cores/gba/sound/gb_channels.h"
+#include "cores/gba/sound/sound.h"
+#include "cores/gba/system/backup.h"
+#include "cores/gba/system/dma.h"
+#include "cores/gba/system/io_registers.h"
+#include "cores/gba/system/keypad.h"
+#include "cores/gba/system/memory.h"
+#include "cores/gba/system/rtc.h"
+#include "cores/gba/system/state_section.h"
+#include "cores/gba/system/timers.h"
+#include "cores/gba/system/timing.h"
+#include "cores/gba/video/video.h"
+
+#include <algorithm>
+#include <utility>
+
 namespace gba {
 
 uint8_t *g_state_buffer_ptr;
+
+namespace {
+
+// In order: CPU, input, main, chips, memories, sound, video, and zeros to the end.
+constexpr size_t MAIN_SECTION_SIZE = 140;
+constexpr size_t CHIPS_SECTION_SIZE = 823;
+constexpr size_t MEMORIES_SECTION_SIZE =
+    IWRAM_SIZE + EWRAM_SIZE + VRAM_SIZE + OAM_SIZE + PALETTE_SIZE + IO_PAGE_SIZE;
+constexpr size_t ROOM_FOR_RECORDS = 4096; // enough for all sections but the memories
+
+template <typename Io> void transfer(Io &io, timer_record &record)
+{
+    io.s32(record.count);
+    io.u32(record.reload);
+    io.u32(record.prescale);
+    io.u32(record.spare);
+    io.u32(record.frequency_step);
+    io.u32(record.fifo_mask);
+    io.u32(record.irq);
+    io.u32(record.status);
+}
+
+template <typename Io> void transfer(Io &io, backup_record &record)
+{
+    io.u32(record.backup_type);
+    io.u32(record.sram_size);
+    io.u32(record.flash_mode);
+    io.u32(record.flash_command_position);
+    io.u32(record.flash_bank_offset);
+    io.u32(record.flash_device_id);
+    io.u32(record.flash_manufacturer_id);
+    io.u32(record.flash_size);
+    io.u32(record.eeprom_size);
+    io.u32(record.eeprom_mode);
+    io.u32(record.eeprom_address_length);
+    io.u32(record.eeprom_address);
+    io.u32(record.eeprom_counter);
+}
+
+template <typename Io> void transfer(Io &io, rtc_record &record)
+{
+    io.u32(record.rtc_state);
+    io.u32(record.rtc_write_mode);
+    io.bytes(record.rtc_registers);
+    io.u32(record.rtc_command);
+    io.u32_array(record.rtc_data);
+    io.u32(record.rtc_status);
+    io.u32(record.rtc_data_bytes);
+    io.s32(record.rtc_bit_count);
+}
+
+template <typename Io> void transfer(Io &io, dma_channel_record &record)
+{
+    io.u32(record.channel);
+    io.u32(record.source);
+    io.u32(record.destination);
+    io.u32(record.unit_count);
+    io.u32(record.repeat);
+    io.u32(record.sound_fifo);
+    io.u32(record.source_control);
+    io.u32(record.destination_control);
+    io.u32(record.unit_32bit);
+    io.u32(record.start_timing);
+    io.u32(record.irq_enable);
+}
+
+template <typename Io> void transfer_main(Io &io)
+{
+    io.u32(cpu_ticks);
+    io.u32(execute_cycles);
+    io.s32(video_count);
+    for (timer_record &record : timer)
+        transfer(io, record);
+}
+
+template <typename Io> void transfer_chips(Io &io)
+{
+    constexpr size_t RESERVED_SIZE = 512;
+    transfer(io, backup);
+    transfer(io, rtc);
+    io.bytes(backup.eeprom_buffer);
+    io.padding(RESERVED_SIZE);
+    for (dma_channel_record &record : dma)
+        transfer(io, record);
+}
+
+template <typename Io> void transfer_memories(Io &io)
+{
+    io.bytes(iwram_data, IWRAM_SIZE);
+    io.bytes(ewram_data, EWRAM_SIZE);
+    io.bytes(vram, VRAM_SIZE);
+    io.bytes(oam_ram, OAM_SIZE);
+    io.bytes(palette_ram, PALETTE_SIZE);
+    io.bytes(io_registers, IO_PAGE_SIZE);
+}
+
+// These two handle all sections but the memories, for which they leave a gap of the given size.
+// They return where the gap starts.
+uint8_t *write_records(uint8_t *buffer, size_t gap)
+{
+    g_state_buffer_ptr = buffer;
+    cpu_write_mem_savestate();
+    input_write_mem_savestate();
+    transfer_section(MAIN_SECTION_SIZE, transfer_main<record_writer>);
+    transfer_section(CHIPS_SECTION_SIZE, transfer_chips<record_writer>);
+    uint8_t *memories = std::exchange(g_state_buffer_ptr, g_state_buffer_ptr + gap);
+    sound_write_mem_savestate();
+    video_write_mem_savestate();
+    return memories;
+}
+
+uint8_t *read_records(const uint8_t *buffer, size_t gap)
+{
+    g_state_buffer_ptr = const_cast<uint8_t *>(buffer); // the readers share the writers' cursor
+    cpu_read_mem_savestate();
+    input_read_mem_savestate();
+    transfer_section(MAIN_SECTION_SIZE, transfer_main<record_reader>);
+    transfer_section(CHIPS_SECTION_SIZE, transfer_chips<record_reader>);
+    uint8_t *memories = std::exchange(g_state_buffer_ptr, g_state_buffer_ptr + gap);
+    sound_read_mem_savestate();
+    video_read_mem_savestate();
+    return memories;
+}
+
+bool records_are_possible(const uint8_t *memories)
+{
+    const uint8_t *registers = memories + MEMORIES_SECTION_SIZE - IO_PAGE_SIZE;
+    return cpu_state_is_possible() && timers_state_is_possible() && backup_state_is_possible() &&
+           rtc_state_is_possible() && dma_state_is_possible() && sound_state_is_possible() &&
+           timing_state_is_possible(load_le16(registers + REG_DISPSTAT),
+                                    load_le16(registers + REG_VCOUNT));
+}
+
+// Sets what the state does not hold, so that nothing of the earlier machine shapes the future.
+void derive_the_rest()
+{
+    forget_ram_code();
+    oam_update = 1;
+    gbc_sound_update = true;
+    const bool has_taken_interrupt = spsr[MODE_IRQ] != 0;
+    bios_read_protect = has_taken_interrupt ? BIOS_PROTECT_AFTER_IRQ : BIOS_PROTECT_AFTER_BOOT;
+    reg[CHANGED_PC_STATUS] = 1;
+}
+
+} // namespace
+
+void save_state_buffer(uint8_t *buffer)
+{
+    uint8_t *memories = write_records(buffer, MEMORIES_SECTION_SIZE);
+    std::fill(g_state_buffer_ptr, buffer + SAVESTATE_SIZE, 0);
+    g_state_buffer_ptr = memories;
+    transfer_section(MEMORIES_SECTION_SIZE, transfer_memories<record_writer>);
+}
+
+bool load_state_buffer(const uint8_t *buffer)
+{
+    static uint8_t previous[ROOM_FOR_RECORDS];
+    write_records(previous, 0);
+
+    uint8_t *memories = read_records(buffer, MEMORIES_SECTION_SIZE);
+    if (!records_are_possible(memories)) {
+        read_records(previous, 0);
+        return false;
+    }
+    g_state_buffer_ptr = memories;
+    transfer_section(MEMORIES_SECTION_SIZE, transfer_memories<record_reader>);
+    derive_the_rest();
+    return true;
+}
 
 } // namespace gba

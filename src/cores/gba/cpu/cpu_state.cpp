@@ -1,0 +1,161 @@
+#include "cores/gba/cpu/cpu_state.h"
+
+#include "cores/gba/system/io_registers.h"
+#include "cores/gba/system/memory.h"
+#include "cores/gba/system/state_section.h"
+
+#include <algorithm>
+
+namespace gba {
+
+cpu_context_record cpu_context;
+uint32_t spsr[MODE_COUNT];
+
+namespace {
+
+constexpr uint32_t FIRST_FIQ_REGISTER = 8;
+constexpr uint32_t FIQ_REGISTER_COUNT = REG_SP - FIRST_FIQ_REGISTER;
+constexpr size_t CPU_SECTION_SIZE = 476;
+
+// What a mode keeps aside while it is not the current one. Only FIQ mode has r8-r12 of its own;
+// the set that all the others share is kept in the user mode's row.
+struct register_bank {
+    uint32_t r8_to_r12[FIQ_REGISTER_COUNT];
+    uint32_t sp;
+    uint32_t lr;
+};
+
+register_bank reg_mode[MODE_COUNT];
+
+void exchange_r8_to_r12(register_bank &leaving, const register_bank &entering)
+{
+    std::copy_n(&reg[FIRST_FIQ_REGISTER], FIQ_REGISTER_COUNT, leaving.r8_to_r12);
+    std::copy_n(entering.r8_to_r12, FIQ_REGISTER_COUNT, &reg[FIRST_FIQ_REGISTER]);
+}
+
+template <typename Io> void transfer_cpu(Io &io)
+{
+    io.u32_array(reg);
+    io.u32_array(std::span(spsr).first(MODE_INVALID));
+    for (register_bank &bank : reg_mode) {
+        io.u32_array(bank.r8_to_r12);
+        io.u32(bank.sp);
+        io.u32(bank.lr);
+    }
+}
+
+} // namespace
+
+uint32_t cpu_mode_of(uint32_t psr)
+{
+    switch (psr & PSR_MODE) {
+    case PSR_USER:
+    case PSR_SYSTEM:
+        return MODE_USER;
+    case PSR_IRQ:
+        return MODE_IRQ;
+    case PSR_FIQ:
+        return MODE_FIQ;
+    case PSR_SUPERVISOR:
+        return MODE_SUPERVISOR;
+    case PSR_ABORT:
+        return MODE_ABORT;
+    case PSR_UNDEFINED:
+        return MODE_UNDEFINED;
+    default:
+        return MODE_INVALID;
+    }
+}
+
+void set_cpu_mode(uint32_t mode)
+{
+    const uint32_t current = reg[CPU_MODE];
+    if (mode == current)
+        return;
+
+    if (mode == MODE_FIQ)
+        exchange_r8_to_r12(reg_mode[MODE_USER], reg_mode[MODE_FIQ]);
+    else if (current == MODE_FIQ)
+        exchange_r8_to_r12(reg_mode[MODE_FIQ], reg_mode[MODE_USER]);
+
+    reg_mode[current].sp = reg[REG_SP];
+    reg_mode[current].lr = reg[REG_LR];
+    reg[REG_SP] = reg_mode[mode].sp;
+    reg[REG_LR] = reg_mode[mode].lr;
+    reg[CPU_MODE] = mode;
+}
+
+uint32_t &user_register(uint32_t number)
+{
+    register_bank &user = reg_mode[MODE_USER];
+    if (number >= REG_SP && reg[CPU_MODE] != MODE_USER)
+        return number == REG_SP ? user.sp : user.lr;
+    if (number >= FIRST_FIQ_REGISTER && reg[CPU_MODE] == MODE_FIQ)
+        return user.r8_to_r12[number - FIRST_FIQ_REGISTER];
+    return reg[number];
+}
+
+bool interrupt_is_due()
+{
+    return (io16(REG_IE) & io16(REG_IF)) && (io16(REG_IME) & 1) &&
+           !(reg[REG_CPSR] & PSR_IRQ_DISABLE);
+}
+
+void enter_irq_mode(uint32_t next_instruction)
+{
+    spsr[MODE_IRQ] = reg[REG_CPSR];
+    reg[REG_CPSR] = (reg[REG_CPSR] & PSR_FLAGS) | PSR_IRQ_DISABLE | PSR_FIQ_DISABLE | PSR_IRQ;
+    set_cpu_mode(MODE_IRQ);
+    reg[REG_LR] = next_instruction + 4; // handlers return by "subs pc, lr, #4"
+}
+
+void raise_interrupt(uint32_t bits)
+{
+    io16(REG_IF) |= bits;
+    if (!interrupt_is_due())
+        return;
+
+    enter_irq_mode(reg[REG_PC]);
+    bios_read_protect = BIOS_PROTECT_AFTER_IRQ;
+    reg[REG_PC] = IRQ_VECTOR;
+    reg[CPU_HALT_STATE] = CPU_ACTIVE;
+    reg[CHANGED_PC_STATUS] = 1;
+}
+
+void init_cpu(bool boot_from_bios)
+{
+    constexpr uint32_t USER_STACK = 0x03007F00;
+    constexpr uint32_t IRQ_STACK = 0x03007FA0;
+    constexpr uint32_t SUPERVISOR_STACK = 0x03007FE0;
+
+    std::fill_n(reg, REG_PC, 0);
+    reg[REG_SP] = USER_STACK;
+    reg[REG_PC] = boot_from_bios ? 0 : region_start(REGION_ROM);
+    reg[REG_CPSR] = PSR_SYSTEM;
+    reg[CPU_MODE] = MODE_USER;
+    reg[CPU_HALT_STATE] = CPU_ACTIVE;
+    reg[CHANGED_PC_STATUS] = 0;
+
+    reg_mode[MODE_USER].sp = USER_STACK;
+    reg_mode[MODE_IRQ].sp = IRQ_STACK;
+    reg_mode[MODE_FIQ].sp = IRQ_STACK;
+    reg_mode[MODE_SUPERVISOR].sp = SUPERVISOR_STACK;
+}
+
+void cpu_write_mem_savestate()
+{
+    transfer_section(CPU_SECTION_SIZE, transfer_cpu<record_writer>);
+}
+
+void cpu_read_mem_savestate()
+{
+    transfer_section(CPU_SECTION_SIZE, transfer_cpu<record_reader>);
+}
+
+bool cpu_state_is_possible()
+{
+    return reg[CPU_MODE] < MODE_COUNT && reg[CPU_HALT_STATE] <= CPU_STOP &&
+           can_hold_code(reg[REG_PC]);
+}
+
+} // namespace gba

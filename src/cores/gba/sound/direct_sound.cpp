@@ -1,0 +1,94 @@
+#include "cores/gba/sound/direct_sound.h"
+
+#include "cores/gba/sound/sound.h"
+#include "cores/gba/system/dma.h"
+
+#include <algorithm>
+
+namespace gba {
+
+direct_sound_channel_record direct_sound_channel[FIFO_COUNT];
+
+namespace {
+
+constexpr uint32_t REFILL_LEVEL = FIFO_SIZE / 2;
+constexpr int32_t FULL_VOLUME = 16;
+constexpr int32_t HALF_VOLUME = 8;
+
+template <uint32_t sides>
+void render_slope(direct_sound_channel_record &channel, int32_t from, int32_t to, uint32_t step)
+{
+    uint32_t position = channel.ring_position;
+    uint32_t fraction = channel.fifo_fraction;
+    for (; fraction < FIXED_ONE; fraction += step) {
+        const int32_t value = from + (static_cast<int32_t>(fraction) * (to - from) >> 16);
+        mix_frame<sides>(position, value, value);
+    }
+    channel.ring_position = position;
+    channel.fifo_fraction = fraction % FIXED_ONE;
+}
+
+constexpr decltype(&render_slope<0>) slope_renderers[] = {
+    render_slope<0>,
+    render_slope<SIDE_RIGHT>,
+    render_slope<SIDE_LEFT>,
+    render_slope<SIDE_BOTH>,
+};
+
+} // namespace
+
+void reset_direct_sound()
+{
+    for (direct_sound_channel_record &channel : direct_sound_channel)
+        channel = {.full_volume = channel.full_volume};
+}
+
+void sound_timer_queue32(uint32_t fifo)
+{
+    direct_sound_channel_record &channel = direct_sound_channel[fifo];
+    std::copy_n(&io8(REG_FIFO_A + 4 * fifo), 4, channel.fifo + channel.fifo_write_index);
+    channel.fifo_write_index = (channel.fifo_write_index + 4) % FIFO_SIZE;
+}
+
+void sound_timer(uint32_t step, uint32_t fifo)
+{
+    direct_sound_channel_record &channel = direct_sound_channel[fifo];
+    const int32_t volume = channel.full_volume ? FULL_VOLUME : HALF_VOLUME;
+    const int32_t current = channel.fifo[channel.fifo_read_index] * volume;
+    channel.fifo_read_index = (channel.fifo_read_index + 1) % FIFO_SIZE;
+    const int32_t next = channel.fifo[channel.fifo_read_index] * volume;
+    slope_renderers[sound_on ? channel.output_sides : 0](channel, current, next, step);
+
+    // Equal positions count as full, also when the FIFO has run dry.
+    const uint32_t queued = (channel.fifo_write_index - channel.fifo_read_index) % FIFO_SIZE;
+    if (queued > 0 && queued <= REFILL_LEVEL)
+        dma_refill_fifo(fifo);
+}
+
+void sound_reset_fifo(uint32_t fifo)
+{
+    std::ranges::fill(direct_sound_channel[fifo].fifo, 0);
+}
+
+void align_direct_sound()
+{
+    const uint32_t master = gbc_sound_buffer_index;
+    for (direct_sound_channel_record &channel : direct_sound_channel) {
+        const uint32_t lead = channel.ring_position - master;
+        if (lead >= SOUND_RING_SIZE / 2)
+            continue;
+        std::fill_n(sound_buffer + master, lead, 0);
+        channel.ring_position = master;
+    }
+}
+
+bool direct_sound_state_is_possible()
+{
+    return std::ranges::all_of(direct_sound_channel, [](const auto &channel) {
+        return channel.fifo_read_index < FIFO_SIZE && channel.fifo_write_index < FIFO_SIZE &&
+               channel.fifo_write_index % 4 == 0 && channel.fifo_fraction < FIXED_ONE &&
+               is_ring_position(channel.ring_position) && channel.output_sides <= SIDE_BOTH;
+    });
+}
+
+} // namespace gba

@@ -1,0 +1,49 @@
+// The two FIFOs of 8-bit samples. A timer takes one sample at each overflow, and DMA refills them.
+// Nothing guards a FIFO: an overrun overwrites old bytes, and an underrun plays them again.
+#pragma once
+
+#include "cores/gba/system/io_registers.h"
+
+#include <cstdint>
+
+namespace gba {
+
+constexpr uint32_t FIFO_COUNT = 2;
+constexpr uint32_t ALL_FIFOS = (1 << FIFO_COUNT) - 1;
+constexpr uint32_t FIFO_SIZE = 32;
+
+struct direct_sound_channel_record {
+    int8_t fifo[FIFO_SIZE];
+    uint32_t fifo_read_index;
+    uint32_t fifo_write_index;
+    uint32_t fifo_fraction; // how far the output is between the current sample and the next
+    uint32_t ring_position;
+    uint32_t output_sides;
+    uint32_t full_volume; // otherwise half
+    uint32_t reserved;
+};
+
+extern direct_sound_channel_record direct_sound_channel[FIFO_COUNT];
+
+constexpr uint32_t fifo_of_register(uint32_t offset)
+{
+    return (offset - REG_FIFO_A) / 4;
+}
+
+void reset_direct_sound();
+
+// Appends the four bytes that are stored in the FIFO's register.
+void sound_timer_queue32(uint32_t fifo);
+
+// Renders one sample, sloping towards the next, at `step` samples for each output frame.
+void sound_timer(uint32_t step, uint32_t fifo);
+
+// Clears the samples; the positions stay.
+void sound_reset_fifo(uint32_t fifo);
+
+// Discards what the FIFOs have written beyond the GB channels' position.
+void align_direct_sound();
+
+bool direct_sound_state_is_possible();
+
+} // namespace gba

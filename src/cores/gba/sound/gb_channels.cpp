@@ -1,0 +1,331 @@
+#include "cores/gba/sound/gb_channels.h"
+
+#include "cores/gba/sound/direct_sound.h"
+#include "cores/gba/sound/sound.h"
+#include "cores/gba/system/bits.h"
+#include "cores/gba/system/io_registers.h"
+#include "cores/gba/system/timing.h"
+
+#include <algorithm>
+#include <array>
+
+namespace gba {
+
+gbc_sound_channel_record gbc_sound_channel[GB_CHANNEL_COUNT];
+int8_t wave_samples[2 * WAVE_BANK_SAMPLES];
+bool gbc_sound_update;
+uint32_t gbc_sound_last_cpu_ticks;
+uint32_t gbc_sound_partial_ticks;
+uint32_t gbc_sound_master_volume_left;
+uint32_t gbc_sound_master_volume_right;
+uint32_t gbc_sound_master_volume;
+
+namespace {
+
+using channel_record = gbc_sound_channel_record;
+
+constexpr uint32_t gbc_sound_tick_step = 190; // 256 Hz, as a fraction of the output rate
+constexpr uint32_t FREQUENCY_RANGE = 2048;
+constexpr uint32_t MAX_SWEEP_SHIFT = 7;
+constexpr uint32_t MAX_MASTER_VOLUME = 7;
+constexpr uint32_t MAX_ENVELOPE_VOLUME = 15;
+constexpr int8_t MIN_SAMPLE = -8;
+constexpr int8_t MAX_SAMPLE = 7;
+constexpr uint32_t NOISE_HIGH = 15;
+constexpr unsigned VOLUME_SHIFT = 22; // from a sample times the three volumes down to the mix
+
+constexpr uint32_t DUTY_STEPS = 8;
+constexpr int8_t square_pattern_duty[DUTY_PATTERN_COUNT][DUTY_STEPS] = {
+    {-8, -8, -8, -8, 7, -8, -8, -8},
+    {-8, -8, -8, -8, 7, 7, -8, -8},
+    {-8, -8, 7, 7, 7, 7, -8, -8},
+    {7, 7, 7, 7, -8, -8, 7, 7},
+};
+
+// Evenly spaced from 0 to `top`.
+template <int32_t steps, int32_t top>
+constexpr auto volume_ramp = [] {
+    std::array<int32_t, steps + 1> ramp{};
+    for (int32_t step = 0; step <= steps; ++step)
+        ramp[step] = (step * top + steps / 2) / steps;
+    return ramp;
+}();
+
+constexpr auto gbc_sound_channel_volume_table = volume_ramp<MAX_MASTER_VOLUME, 4096>;
+constexpr auto gbc_sound_envelope_volume_table = volume_ramp<MAX_ENVELOPE_VOLUME, WAVE_FULL_VOLUME>;
+constexpr int32_t gbc_sound_master_volume_table[] = {1, 2, 4, 0};
+
+// The output of a shift register of `width` bits, the first bit in bit 31 of the first word.
+template <unsigned width>
+constexpr auto noise_bits = [] {
+    constexpr uint32_t TOP = 1u << (width - 1);
+    std::array<uint32_t, (1u << width) / 32> words{};
+    uint32_t shifter = 0xFF;
+    for (uint32_t &word : words) {
+        for (int count = 0; count < 32; ++count) {
+            word = word << 1 | (shifter & 1);
+            shifter = ((shifter ^ shifter >> 1) & 1) * TOP | (shifter >> 1 & ~TOP);
+        }
+    }
+    return words;
+}();
+
+constexpr auto noise_table15 = noise_bits<15>;
+constexpr auto noise_table7 = noise_bits<7>;
+constexpr uint32_t LONG_NOISE_PERIOD = 32767 * FIXED_ONE;
+constexpr uint32_t SHORT_NOISE_PERIOD = 126 * FIXED_ONE;
+
+// Single precision throughout.
+uint32_t step_for(uint32_t clock, uint32_t divisor)
+{
+    const auto per_frame = static_cast<float>(static_cast<double>(clock) / SOUND_FREQUENCY);
+    return static_cast<uint32_t>(per_frame / static_cast<float>(divisor) * float{FIXED_ONE});
+}
+
+// ---- Rendering. A span is a stretch of frames between two ticks, in which no setting changes.
+
+struct sound_span {
+    uint32_t position;
+    uint32_t frames;
+    int32_t left_volume;
+    int32_t right_volume;
+};
+
+// Square and wave channels both step through a table whose length is a power of two.
+template <uint32_t sides>
+void render_samples(channel_record &channel, sound_span span, const int8_t *samples, uint32_t count)
+{
+    const uint32_t step = channel.frequency_step;
+    uint32_t phase = channel.phase;
+    for (; span.frames > 0; --span.frames, phase += step) {
+        const int32_t sample = samples[phase / FIXED_ONE & (count - 1)];
+        mix_frame<sides>(span.position, sample * span.left_volume >> VOLUME_SHIFT,
+                         sample * span.right_volume >> VOLUME_SHIFT);
+    }
+    channel.phase = phase;
+}
+
+template <uint32_t sides> void render_noise(channel_record &channel, sound_span span)
+{
+    const auto level = [](int32_t volume) {
+        return static_cast<int32_t>(int64_t{NOISE_HIGH} * volume >> VOLUME_SHIFT);
+    };
+    const int32_t left = level(span.left_volume);
+    const int32_t right = level(span.right_volume);
+    const uint32_t *words = channel.noise_short ? noise_table7.data() : noise_table15.data();
+    const uint32_t period = channel.noise_short ? SHORT_NOISE_PERIOD : LONG_NOISE_PERIOD;
+    const uint32_t step = channel.frequency_step;
+
+    uint32_t phase = channel.phase % period; // the generator may have changed without a restart
+    for (; span.frames > 0; --span.frames) {
+        const uint32_t index = phase / FIXED_ONE;
+        const int32_t mask = static_cast<int32_t>(words[index / 32] << index % 32) >> 31;
+        mix_frame<sides>(span.position, left & mask, right & mask);
+        phase += step;
+        if (phase >= period)
+            phase -= period;
+    }
+    channel.phase = phase;
+}
+
+template <uint32_t sides> void render_span(uint32_t number, const sound_span &span)
+{
+    channel_record &channel = gbc_sound_channel[number];
+    if (number == CHANNEL_NOISE) {
+        render_noise<sides>(channel, span);
+    } else if (number != CHANNEL_WAVE) {
+        render_samples<sides>(channel, span, square_pattern_duty[channel.duty_pattern], DUTY_STEPS);
+    } else if (channel.wave_two_banks) {
+        render_samples<sides>(channel, span, wave_samples, 2 * WAVE_BANK_SAMPLES);
+    } else {
+        const int8_t *bank = wave_samples + channel.wave_bank * WAVE_BANK_SAMPLES;
+        render_samples<sides>(channel, span, bank, WAVE_BANK_SAMPLES);
+    }
+}
+
+constexpr decltype(&render_span<SIDE_BOTH>) span_renderers[] = {
+    nullptr,
+    render_span<SIDE_RIGHT>,
+    render_span<SIDE_LEFT>,
+    render_span<SIDE_BOTH>,
+};
+
+int32_t volume_of(uint32_t number, uint32_t side_volume)
+{
+    const channel_record &channel = gbc_sound_channel[number];
+    const int32_t own = number == CHANNEL_WAVE
+                            ? static_cast<int32_t>(channel.wave_volume)
+                            : gbc_sound_envelope_volume_table[channel.envelope_volume];
+    return own * gbc_sound_channel_volume_table[side_volume] *
+           gbc_sound_master_volume_table[gbc_sound_master_volume];
+}
+
+// ---- Ticks. A count of 0 wraps round, and so in effect never runs out.
+
+void step_envelope(channel_record &channel)
+{
+    if (!channel.envelope_on || --channel.envelope_period_left != 0)
+        return;
+    channel.envelope_period_left = channel.envelope_period;
+    if (channel.envelope_up && channel.envelope_volume < MAX_ENVELOPE_VOLUME)
+        ++channel.envelope_volume;
+    else if (!channel.envelope_up && channel.envelope_volume > 0)
+        --channel.envelope_volume;
+}
+
+void step_sweep(channel_record &channel)
+{
+    if (!channel.sweep_on)
+        return;
+    if (channel.sweep_period_left != 1) {
+        --channel.sweep_period_left;
+        return;
+    }
+    const uint32_t change = channel.frequency_value >> channel.sweep_shift;
+    const uint32_t value = channel.frequency_value + (channel.sweep_down ? -change : change);
+    if (value >= FREQUENCY_RANGE) {
+        channel.playing = 0;
+        return;
+    }
+    channel.frequency_value = value;
+    channel.frequency_step = square_step(value);
+    channel.sweep_period_left = channel.sweep_period;
+}
+
+void tick(uint32_t number)
+{
+    channel_record &channel = gbc_sound_channel[number];
+    if (channel.length_on && --channel.length_left == 0) {
+        channel.playing = 0;
+        return;
+    }
+    if (number != CHANNEL_WAVE)
+        step_envelope(channel);
+    if (number == CHANNEL_SWEEP)
+        step_sweep(channel);
+}
+
+// A channel that is on neither side stands still.
+void render_channel(uint32_t number, uint32_t frames)
+{
+    channel_record &channel = gbc_sound_channel[number];
+    uint32_t position = gbc_sound_buffer_index;
+    while (frames > 0 && channel.playing && channel.output_sides) {
+        const uint32_t to_tick = (FIXED_ONE - 1 - channel.tick_counter) / gbc_sound_tick_step + 1;
+        const sound_span span = {
+            .position = position,
+            .frames = std::min(frames, to_tick),
+            .left_volume = volume_of(number, gbc_sound_master_volume_left),
+            .right_volume = volume_of(number, gbc_sound_master_volume_right),
+        };
+        span_renderers[channel.output_sides](number, span);
+        position = (position + 2 * span.frames) % SOUND_RING_SIZE;
+        frames -= span.frames;
+        channel.tick_counter = (channel.tick_counter + span.frames * gbc_sound_tick_step) % FIXED_ONE;
+        if (span.frames == to_tick)
+            tick(number);
+    }
+}
+
+// What the game wrote goes to the bank that is selected by now.
+void expand_wave_ram()
+{
+    channel_record &channel = gbc_sound_channel[CHANNEL_WAVE];
+    if (!channel.wave_ram_changed)
+        return;
+    channel.wave_ram_changed = 0;
+    int8_t *bank = wave_samples + channel.wave_bank * WAVE_BANK_SAMPLES;
+    for (uint32_t index = 0; index < WAVE_BANK_SAMPLES; ++index) {
+        const uint32_t nibble = field(io8(REG_WAVE_RAM + index / 2), index % 2 ? 0 : 4, 4);
+        bank[index] = static_cast<int8_t>(nibble + MIN_SAMPLE);
+    }
+}
+
+// Returns the channels that were active at the start, as in SOUNDCNT_X.
+uint32_t render_channels(uint32_t frames)
+{
+    expand_wave_ram();
+    uint32_t active = 0;
+    for (uint32_t number = 0; number < GB_CHANNEL_COUNT; ++number) {
+        const channel_record &channel = gbc_sound_channel[number];
+        if (!channel.playing || (number == CHANNEL_WAVE && !channel.wave_enabled))
+            continue;
+        active |= 1u << number;
+        render_channel(number, frames);
+    }
+    return active;
+}
+
+bool is_possible(const channel_record &channel)
+{
+    return channel.frequency_value < FREQUENCY_RANGE &&
+           channel.frequency_step <= wave_step(FREQUENCY_RANGE - 1) &&
+           channel.tick_counter < FIXED_ONE && channel.envelope_volume <= MAX_ENVELOPE_VOLUME &&
+           channel.envelope_start_volume <= MAX_ENVELOPE_VOLUME &&
+           channel.sweep_shift <= MAX_SWEEP_SHIFT && channel.wave_bank <= 1 &&
+           channel.wave_volume <= WAVE_FULL_VOLUME && channel.output_sides <= SIDE_BOTH;
+}
+
+} // namespace
+
+uint32_t square_step(uint32_t frequency_value)
+{
+    return step_for(CPU_CLOCK / 16, FREQUENCY_RANGE - frequency_value);
+}
+
+uint32_t wave_step(uint32_t frequency_value)
+{
+    return step_for(CPU_CLOCK / 8, FREQUENCY_RANGE - frequency_value);
+}
+
+uint32_t noise_step(uint32_t ratio, uint32_t shift)
+{
+    // A ratio of 0 stands for one half.
+    return ratio == 0 ? step_for(CPU_CLOCK / 16, 2u << shift)
+                      : step_for(CPU_CLOCK / 32, (2u << shift) * ratio);
+}
+
+void reset_gb_channels()
+{
+    gbc_sound_last_cpu_ticks = 0;
+    gbc_sound_partial_ticks = 0;
+    gbc_sound_master_volume_left = 0;
+    gbc_sound_master_volume_right = 0;
+    gbc_sound_master_volume = 0;
+    std::ranges::fill(wave_samples, 0);
+    for (channel_record &channel : gbc_sound_channel) {
+        channel.output_sides = 0;
+        channel.playing = 0;
+        channel.duty_pattern = DUTY_HALF;
+    }
+}
+
+void update_gbc_sound(uint32_t now)
+{
+    const uint64_t elapsed = now - gbc_sound_last_cpu_ticks;
+    const uint64_t due = elapsed * SOUND_FREQUENCY / (CPU_CLOCK / FIXED_ONE) + gbc_sound_partial_ticks;
+    const auto frames = static_cast<uint32_t>(due / FIXED_ONE);
+    gbc_sound_partial_ticks = due % FIXED_ONE;
+    gbc_sound_last_cpu_ticks = now;
+    gbc_sound_update = false;
+
+    const uint32_t active = sound_on ? render_channels(frames) : 0;
+    io16(REG_SOUNDCNT_X) = (io16(REG_SOUNDCNT_X) & ~SOUNDCNT_X_ACTIVE_CHANNELS) | active;
+    gbc_sound_buffer_index = (gbc_sound_buffer_index + 2 * frames) % SOUND_RING_SIZE;
+    align_direct_sound();
+}
+
+bool gb_channels_state_is_possible()
+{
+    const auto is_sample = [](int8_t value) { return value >= MIN_SAMPLE && value <= MAX_SAMPLE; };
+    return cpu_ticks - gbc_sound_last_cpu_ticks <= FRAME_CYCLES &&
+           gbc_sound_partial_ticks < FIXED_ONE &&
+           gbc_sound_master_volume_left <= MAX_MASTER_VOLUME &&
+           gbc_sound_master_volume_right <= MAX_MASTER_VOLUME &&
+           gbc_sound_master_volume < std::size(gbc_sound_master_volume_table) &&
+           std::ranges::all_of(wave_samples, is_sample) &&
+           std::ranges::all_of(gbc_sound_channel, is_possible) &&
+           gbc_sound_channel[CHANNEL_NOISE].phase < LONG_NOISE_PERIOD;
+}
+
+} // namespace gba

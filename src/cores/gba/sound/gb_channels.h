@@ -1,0 +1,81 @@
+// The four channels inherited from the Game Boy: two square waves, a sampled wave and noise. They
+// are rendered in bulk, whenever one of their registers has changed and at the end of each frame.
+#pragma once
+
+#include <cstdint>
+
+namespace gba {
+
+enum : uint32_t {
+    CHANNEL_SWEEP, // a square wave whose frequency can slide
+    CHANNEL_SQUARE,
+    CHANNEL_WAVE,
+    CHANNEL_NOISE,
+    GB_CHANNEL_COUNT,
+};
+
+constexpr uint32_t DUTY_PATTERN_COUNT = 4;
+constexpr uint32_t DUTY_HALF = 2;
+constexpr uint32_t WAVE_BANK_SAMPLES = 32;
+constexpr uint32_t WAVE_FULL_VOLUME = 0x4000;
+constexpr uint32_t SOUNDCNT_X_ACTIVE_CHANNELS = 0x000F;
+
+// Periods and lengths count the channel's ticks, about 256 a second.
+struct gbc_sound_channel_record {
+    uint32_t frequency_value; // as written
+    uint32_t frequency_step;  // of the phase, for each output frame
+    uint32_t phase;           // in steps of the pattern, samples or noise bits
+    uint32_t tick_counter;    // the fraction towards the next tick
+    uint32_t wave_ram_changed;
+
+    uint32_t envelope_start_volume;
+    uint32_t envelope_volume;
+    uint32_t envelope_up;
+    uint32_t envelope_on;
+    uint32_t reserved;
+    uint32_t envelope_period_left;
+    uint32_t envelope_period;
+
+    uint32_t sweep_on;
+    uint32_t sweep_down;
+    uint32_t sweep_period_left;
+    uint32_t sweep_period;
+    uint32_t sweep_shift;
+
+    uint32_t length_on;
+    uint32_t length_left;
+
+    uint32_t noise_short;
+    uint32_t wave_two_banks;
+    uint32_t wave_bank;
+    uint32_t wave_volume;
+    uint32_t output_sides;
+    uint32_t playing;
+    uint32_t wave_enabled;
+    uint32_t duty_pattern;
+};
+
+extern gbc_sound_channel_record gbc_sound_channel[GB_CHANNEL_COUNT];
+extern int8_t wave_samples[2 * WAVE_BANK_SAMPLES];
+
+extern bool gbc_sound_update;             // a register changed since the last rendering
+extern uint32_t gbc_sound_last_cpu_ticks; // how far the channels have been rendered
+extern uint32_t gbc_sound_partial_ticks;  // the fraction of an output frame left over then
+
+extern uint32_t gbc_sound_master_volume_left; // 0 to 7
+extern uint32_t gbc_sound_master_volume_right;
+extern uint32_t gbc_sound_master_volume; // the channels' share of the mix, 0 to 3
+
+// Phase steps for the registers' frequency fields.
+uint32_t square_step(uint32_t frequency_value);
+uint32_t wave_step(uint32_t frequency_value);
+uint32_t noise_step(uint32_t ratio, uint32_t shift);
+
+void reset_gb_channels();
+
+// Renders up to the given cycle count, moves the ring's master position and updates SOUNDCNT_X.
+void update_gbc_sound(uint32_t now);
+
+bool gb_channels_state_is_possible();
+
+} // namespace gba

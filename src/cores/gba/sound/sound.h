@@ -1,0 +1,54 @@
+// The sound unit's output. The two FIFOs and the four GB-style channels add into one ring of stereo
+// frames, which is handed to the frontend once a frame. The GB channels' position is the master
+// one: what a FIFO has written beyond it is discarded.
+#pragma once
+
+#include "api/ruzidaze.h"
+
+#include <cstdint>
+
+namespace gba {
+
+constexpr uint32_t SOUND_FREQUENCY = 88200; // Hz
+constexpr uint32_t FIXED_ONE = 0x10000;     // steps and phases are 16.16
+
+// In samples. Positions are even: a frame is a left sample and a right one.
+constexpr uint32_t SOUND_RING_SIZE = 0x10000;
+
+enum : uint32_t {
+    SIDE_RIGHT = 1,
+    SIDE_LEFT = 2,
+    SIDE_BOTH = SIDE_RIGHT | SIDE_LEFT,
+};
+
+extern int16_t sound_buffer[SOUND_RING_SIZE];
+extern uint32_t gbc_sound_buffer_index;
+extern uint32_t sound_on; // the master switch, 0 or 1
+extern zelto_audio_sample_batch_t audio_batch_cb;
+
+constexpr bool is_ring_position(uint32_t position)
+{
+    return position < SOUND_RING_SIZE && position % 2 == 0;
+}
+
+// Adds to the frame at `position`, wrapping round on overflow, and moves on to the next.
+template <uint32_t sides> inline void mix_frame(uint32_t &position, int32_t left, int32_t right)
+{
+    int16_t *frame = sound_buffer + position;
+    if (sides & SIDE_LEFT)
+        frame[0] = static_cast<int16_t>(frame[0] + left);
+    if (sides & SIDE_RIGHT)
+        frame[1] = static_cast<int16_t>(frame[1] + right);
+    position = (position + 2) % SOUND_RING_SIZE;
+}
+
+void reset_sound();
+
+// Hands over the finished part of the ring in batches of 256 frames.
+void render_audio();
+
+void sound_write_mem_savestate();
+void sound_read_mem_savestate();
+bool sound_state_is_possible();
+
+} // namespace gba

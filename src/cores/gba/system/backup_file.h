@@ -1,0 +1,22 @@
+// The ".sav" file beside the content: the raw save memory, without a header. It is written a few
+// frames after the game's last change, replaced only when complete, and never gets shorter.
+#pragma once
+
+#include <string_view>
+
+namespace gba {
+
+// Fixes the file's path for this cartridge and reads it; what the file lacks reads as erased.
+// True when there was a file.
+bool load_backup(std::string_view content_path);
+
+// For the chips: the save memory has changed.
+void note_backup_change();
+
+// Called once a frame; writes the file when the game has left it alone for long enough.
+void update_backup();
+
+// Writes a pending change at once. After a failure it stays pending.
+void update_backup_force();
+
+} // namespace gba

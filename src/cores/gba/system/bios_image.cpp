@@ -1,0 +1,24 @@
+#include "cores/gba/system/bios_image.h"
+
+#include "cores/gba/system/memory.h"
+#include "ruzidaze-common/file/vfile.h"
+#include "ruzidaze-common/hash/vhash.h"
+#include "ruzidaze-common/string/stdstring.h"
+
+namespace gba {
+
+std::string_view nintendo_bios_sha1 = "300c20df6731a33952ded8c436f7f186d25d3492";
+bool IsNintendoBIOS;
+
+int load_bios(const std::string &path)
+{
+    const unique_stream file(std::fopen(path.c_str(), "rb"));
+    if (!file)
+        return -1;
+    if (std::fread(bios, 1, BIOS_SIZE, file.get()) < BIOS_SIZE && std::ferror(file.get()))
+        return -1;
+    IsNintendoBIOS = string_is_equal_noncase(sha1_hash({bios, BIOS_SIZE}), nintendo_bios_sha1);
+    return 0;
+}
+
+} // namespace gba

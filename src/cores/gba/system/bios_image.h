@@ -1,0 +1,17 @@
+// The console's BIOS image, which the player supplies. Any file is accepted; its digest only
+// decides whether the per-game patches may be applied to it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace gba {
+
+// In hexadecimal. Tests replace it, having no such image.
+extern std::string_view nintendo_bios_sha1;
+extern bool IsNintendoBIOS;
+
+// Reads up to BIOS_SIZE bytes. Returns 0, or -1 when the file cannot be read.
+int load_bios(const std::string &path);
+
+} // namespace gba

@@ -1,0 +1,183 @@
+#include "cores/gba/system/bus.h"
+
+#include "cores/gba/cpu/cpu_state.h"
+#include "cores/gba/system/backup.h"
+#include "cores/gba/system/bits.h"
+#include "cores/gba/system/gamepak.h"
+#include "cores/gba/system/io_registers.h"
+#include "cores/gba/system/memory.h"
+#include "cores/gba/system/rtc.h"
+
+#include <optional>
+
+namespace gba {
+namespace {
+
+constexpr uint32_t FIRST_SILENT_REGION = 0x20; // from here on even open bus reads as 0
+
+template <typename Unit> constexpr uint32_t aligned(uint32_t address)
+{
+    return address & ~uint32_t{sizeof(Unit) - 1};
+}
+
+template <typename Unit> std::optional<Unit> read_bios(uint32_t address)
+{
+    if (reg[REG_PC] < BIOS_SIZE)
+        return load<Unit>(bios, address % BIOS_SIZE);
+    if (address < BIOS_SIZE)
+        return load<Unit>(&bios_read_protect, address % sizeof bios_read_protect);
+    return std::nullopt;
+}
+
+template <typename Unit> Unit read_cartridge(uint32_t address)
+{
+    if (address % ROM_MAX_SIZE < gamepak_size)
+        return load<Unit>(gamepak_page_at(address), address % READ_PAGE_SIZE);
+    if (region_of(address) == REGION_EEPROM)
+        return static_cast<Unit>(read_eeprom());
+    // Address and data share the cartridge's pins, so past the image the address reads back.
+    return static_cast<Unit>(static_cast<uint16_t>(address / 2));
+}
+
+// Nothing where no device answers. The address is aligned.
+template <typename Unit> std::optional<Unit> read_device(uint32_t address)
+{
+    if (is_rom_address(address))
+        return read_cartridge<Unit>(address);
+
+    switch (region_of(address)) {
+    case REGION_BIOS:
+        return read_bios<Unit>(address);
+    case REGION_EWRAM:
+        return load<Unit>(ewram_data, address % EWRAM_SIZE);
+    case REGION_IWRAM:
+        return load<Unit>(iwram_data, address % IWRAM_SIZE);
+    case REGION_IO:
+        if (address % REGION_SIZE >= IO_REGISTER_FILE_SIZE)
+            return std::nullopt;
+        return load<Unit>(io_registers, address % REGION_SIZE);
+    case REGION_PALETTE:
+        return load<Unit>(palette_ram, address % PALETTE_SIZE);
+    case REGION_VRAM:
+        return load<Unit>(vram, vram_offset(address));
+    case REGION_OAM:
+        return load<Unit>(oam_ram, address % OAM_SIZE);
+    case REGION_BACKUP:
+    case REGION_BACKUP_MIRROR:
+        return sizeof(Unit) == 1 ? read_backup(address % BACKUP_WINDOW_SIZE) : 0;
+    default:
+        return region_of(address) < FIRST_SILENT_REGION ? std::nullopt : std::optional<Unit>(0);
+    }
+}
+
+// The bus still holds the prefetched opcode; a Thumb one fills both halves.
+template <typename Unit> Unit read_open_bus(uint32_t address)
+{
+    const auto fetch = []<typename Part>(Part, uint32_t from) -> uint32_t {
+        return read_device<Part>(aligned<Part>(from)).value_or(0);
+    };
+    if (!in_thumb_state())
+        return static_cast<Unit>(fetch(Unit{}, reg[REG_PC] + 4 + address % 4));
+    if constexpr (sizeof(Unit) == 4)
+        return fetch(uint16_t{}, reg[REG_PC] + 2) * 0x00010001;
+    else
+        return static_cast<Unit>(fetch(Unit{}, reg[REG_PC] + 2 + address % 2));
+}
+
+template <typename Unit> uint32_t read_memory(uint32_t address)
+{
+    const std::optional<Unit> answer = read_device<Unit>(aligned<Unit>(address));
+    const uint32_t value = answer ? *answer : read_open_bus<Unit>(aligned<Unit>(address));
+    return std::rotr(value, static_cast<int>(address % sizeof(Unit) * 8));
+}
+
+// The video memories have a 16-bit bus, on which a byte appears in both halves.
+template <typename Unit> void store_video(void *memory, uint32_t offset, Unit value)
+{
+    if constexpr (sizeof(Unit) == 1)
+        store<uint16_t>(memory, aligned<uint16_t>(offset), value * 0x0101);
+    else
+        store(memory, offset, value);
+}
+
+template <typename Unit> cpu_alert write_memory(uint32_t address, Unit value)
+{
+    address = aligned<Unit>(address);
+    switch (region_of(address)) {
+    case REGION_EWRAM:
+        store(ewram_data, address % EWRAM_SIZE, value);
+        break;
+    case REGION_IWRAM:
+        store(iwram_data, address % IWRAM_SIZE, value);
+        break;
+    case REGION_IO:
+        if (address % REGION_SIZE < IO_REGISTER_FILE_SIZE)
+            return write_io_register(address % REGION_SIZE, value);
+        break;
+    case REGION_PALETTE:
+        store_video(palette_ram, address % PALETTE_SIZE, value);
+        break;
+    case REGION_VRAM:
+        store_video(vram, vram_offset(address), value);
+        break;
+    case REGION_OAM:
+        if constexpr (sizeof(Unit) > 1) {
+            store(oam_ram, address % OAM_SIZE, value);
+            oam_update = 1;
+        }
+        break;
+    case REGION_ROM:
+        if constexpr (sizeof(Unit) == 2)
+            write_rtc(address % RTC_WINDOW_SIZE, value);
+        break;
+    case REGION_EEPROM:
+        write_eeprom(value);
+        break;
+    case REGION_BACKUP:
+        if constexpr (sizeof(Unit) == 1)
+            write_backup(address % BACKUP_WINDOW_SIZE, value);
+        break;
+    }
+    return CPU_ALERT_NONE;
+}
+
+} // namespace
+
+uint32_t read_memory8(uint32_t address)
+{
+    return read_memory<uint8_t>(address);
+}
+
+uint32_t read_memory16(uint32_t address)
+{
+    return read_memory<uint16_t>(address);
+}
+
+uint32_t read_memory32(uint32_t address)
+{
+    return read_memory<uint32_t>(address);
+}
+
+uint32_t read_memory16_signed(uint32_t address)
+{
+    if (address % 2 == 0)
+        return read_memory16(address);
+    return static_cast<uint16_t>(sign_extend(read_memory8(address), 8));
+}
+
+cpu_alert write_memory8(uint32_t address, uint8_t value)
+{
+    return write_memory(address, value);
+}
+
+cpu_alert write_memory16(uint32_t address, uint16_t value)
+{
+    return write_memory(address, value);
+}
+
+cpu_alert write_memory32(uint32_t address, uint32_t value)
+{
+    return write_memory(address, value);
+}
+
+} // namespace gba

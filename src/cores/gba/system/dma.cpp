@@ -1,0 +1,189 @@
+#include "cores/gba/system/dma.h"
+
+#include "cores/gba/cpu/cpu_state.h"
+#include "cores/gba/system/backup.h"
+#include "cores/gba/system/bits.h"
+#include "cores/gba/system/dma_copy.h"
+#include "cores/gba/system/io_registers.h"
+#include "cores/gba/system/memory.h"
+
+#include <algorithm>
+
+namespace gba {
+
+dma_channel_record dma[DMA_CHANNEL_COUNT];
+
+namespace {
+
+constexpr uint32_t ADDRESS_MASK = 0x0FFFFFFF;
+constexpr uint16_t CONTROL_ENABLE = 0x8000;
+constexpr uint32_t GENERAL_CHANNEL = 3; // the one that counts in 16 bits and serves the EEPROM
+constexpr uint32_t MAX_UNITS = 0x4000;
+constexpr uint32_t GENERAL_MAX_UNITS = 0x10000;
+constexpr uint32_t FIFO_REFILL_WORDS = 4;
+
+bool is_running[DMA_CHANNEL_COUNT];
+
+constexpr uint32_t channel_register(uint32_t offset, uint32_t channel)
+{
+    return offset + channel * DMA_STRIDE;
+}
+
+void decode_fifo_mode(dma_channel_record &record)
+{
+    record.unit_count = FIFO_REFILL_WORDS;
+    record.unit_32bit = 1;
+    record.destination_control = DMA_FIXED;
+    record.sound_fifo = record.destination == region_start(REGION_IO) + REG_FIFO_B;
+}
+
+void decode_block_mode(dma_channel_record &record, uint16_t control)
+{
+    const uint32_t count = io16(channel_register(REG_DMA0CNT_L, record.channel));
+    const bool is_general = record.channel == GENERAL_CHANNEL;
+    if (is_general && region_of(record.destination) == REGION_EEPROM)
+        note_eeprom_request_length(count);
+
+    const uint32_t most = is_general ? GENERAL_MAX_UNITS : MAX_UNITS;
+    record.unit_count = count % most == 0 ? most : count % most;
+    record.unit_32bit = bit(control, 10);
+    record.destination_control = static_cast<dma_address_control>(field(control, 5, 2));
+}
+
+void decode(uint32_t channel, uint16_t control)
+{
+    dma_channel_record &record = dma[channel];
+    record.channel = channel;
+    record.source = io32(channel_register(REG_DMA0SAD, channel)) & ADDRESS_MASK;
+    record.destination = io32(channel_register(REG_DMA0DAD, channel)) & ADDRESS_MASK;
+    record.source_control = static_cast<dma_address_control>(field(control, 7, 2));
+    record.repeat = bit(control, 9);
+    record.start_timing = static_cast<dma_start_timing>(field(control, 12, 2));
+    record.irq_enable = bit(control, 14);
+
+    if (record.start_timing == DMA_START_SPECIAL && (channel == 1 || channel == 2))
+        decode_fifo_mode(record);
+    else
+        decode_block_mode(record, control);
+}
+
+int32_t step_for(dma_address_control control, uint32_t unit_size)
+{
+    const auto step = static_cast<int32_t>(unit_size);
+    return control == DMA_FIXED ? 0 : control == DMA_DECREMENT ? -step : step;
+}
+
+// How many of the units that are left go to the region in which the destination now lies.
+uint32_t units_in_region(const dma_run &run, uint32_t left, uint32_t unit_size)
+{
+    if (run.destination_step == 0)
+        return left;
+    const uint32_t offset = run.destination % REGION_SIZE;
+    const uint32_t room = run.destination_step > 0 ? REGION_SIZE - offset : offset + unit_size;
+    return std::min(left, room / unit_size);
+}
+
+// Returns whether translated code was overwritten.
+bool copy_block(dma_channel_record &record)
+{
+    const uint32_t unit_size = record.unit_32bit ? 4 : 2;
+    const bool reloads = record.destination_control == DMA_RELOAD;
+    dma_run run = {
+        .source = record.source & -unit_size,
+        .destination = record.destination & -unit_size,
+        .source_step = step_for(record.source_control, unit_size),
+        .destination_step = step_for(record.destination_control, unit_size),
+    };
+
+    bool hit_code = false;
+    for (uint32_t left = record.unit_count; left > 0; left -= run.unit_count) {
+        run.unit_count = units_in_region(run, left, unit_size);
+        const dma_outcome outcome = dma_copy(run, unit_size);
+        run.source += run.unit_count * static_cast<uint32_t>(run.source_step);
+        run.destination += run.unit_count * static_cast<uint32_t>(run.destination_step);
+        if (outcome == dma_outcome::skipped)
+            continue;
+        hit_code |= outcome == dma_outcome::overwrote_code;
+        record.source = run.source;
+        if (!reloads)
+            record.destination = run.destination;
+    }
+    return hit_code;
+}
+
+} // namespace
+
+void reset_dma()
+{
+    for (dma_channel_record &record : dma) {
+        record.start_timing = DMA_INACTIVE;
+        record.sound_fifo = DMA_NO_FIFO;
+    }
+}
+
+cpu_alert dma_control_write(uint32_t channel, uint16_t value)
+{
+    dma_channel_record &record = dma[channel];
+    const bool enables = value & CONTROL_ENABLE;
+    if (enables && record.start_timing != DMA_INACTIVE)
+        return CPU_ALERT_NONE;
+
+    io16(channel_register(REG_DMA0CNT_H, channel)) = value;
+    if (!enables) {
+        record.start_timing = DMA_INACTIVE;
+        record.sound_fifo = DMA_NO_FIFO;
+        return CPU_ALERT_NONE;
+    }
+    decode(channel, value);
+    return record.start_timing == DMA_START_IMMEDIATELY ? dma_transfer(record) : CPU_ALERT_NONE;
+}
+
+cpu_alert dma_transfer(dma_channel_record &record)
+{
+    const uint32_t channel = record.channel;
+    if (is_running[channel])
+        return CPU_ALERT_NONE;
+
+    is_running[channel] = true;
+    const bool hit_code = record.source_control != DMA_RELOAD && copy_block(record);
+    is_running[channel] = false;
+
+    if (!record.repeat || record.start_timing == DMA_START_IMMEDIATELY) {
+        record.start_timing = DMA_INACTIVE;
+        io16(channel_register(REG_DMA0CNT_H, channel)) &= ~CONTROL_ENABLE;
+    }
+    if (record.irq_enable) {
+        raise_interrupt(IRQ_DMA0 << channel);
+        return CPU_ALERT_IRQ;
+    }
+    return hit_code ? CPU_ALERT_SMC : CPU_ALERT_NONE;
+}
+
+void dma_trigger(dma_start_timing timing)
+{
+    for (dma_channel_record &record : dma) {
+        if (record.start_timing == timing)
+            dma_transfer(record);
+    }
+}
+
+void dma_refill_fifo(uint32_t fifo)
+{
+    for (const uint32_t channel : {1, 2}) {
+        if (dma[channel].sound_fifo == fifo)
+            dma_transfer(dma[channel]);
+    }
+}
+
+bool dma_state_is_possible()
+{
+    return std::ranges::all_of(dma, [](const dma_channel_record &record) {
+        const bool never_started = record.channel == 0 && record.start_timing == DMA_INACTIVE;
+        return (never_started || record.channel == static_cast<uint32_t>(&record - dma)) &&
+               record.unit_count <= GENERAL_MAX_UNITS && record.sound_fifo <= DMA_NO_FIFO &&
+               record.source_control <= DMA_RELOAD && record.destination_control <= DMA_RELOAD &&
+               record.start_timing != DMA_START_IMMEDIATELY && record.start_timing <= DMA_INACTIVE;
+    });
+}
+
+} // namespace gba

@@ -1,0 +1,60 @@
+// The four DMA channels. A run moves its whole block at the moment of its trigger and takes no
+// emulated time. The copy loops are in dma_copy.h.
+#pragma once
+
+#include "cores/gba/system/io_writes.h"
+
+#include <cstdint>
+
+namespace gba {
+
+constexpr uint32_t DMA_CHANNEL_COUNT = 4;
+
+enum dma_start_timing : uint32_t {
+    DMA_START_IMMEDIATELY,
+    DMA_START_VBLANK,
+    DMA_START_HBLANK,
+    DMA_START_SPECIAL, // channels 1 and 2 feed a FIFO; the others wait for ever
+    DMA_INACTIVE,
+};
+
+enum dma_address_control : uint32_t {
+    DMA_INCREMENT,
+    DMA_DECREMENT,
+    DMA_FIXED,
+    DMA_RELOAD, // a destination increments, and starts over for each run; a source is prohibited
+};
+
+constexpr uint32_t DMA_NO_FIFO = 2;
+
+struct dma_channel_record {
+    uint32_t channel;
+    uint32_t source; // these two go on from run to run; the registers keep what was written
+    uint32_t destination;
+    uint32_t unit_count;
+    uint32_t repeat;
+    uint32_t sound_fifo; // the FIFO that it feeds, until a write disables the channel
+    dma_address_control source_control;
+    dma_address_control destination_control;
+    uint32_t unit_32bit;
+    dma_start_timing start_timing;
+    uint32_t irq_enable;
+};
+
+extern dma_channel_record dma[DMA_CHANNEL_COUNT];
+
+void reset_dma();
+
+// A write of DMAnCNT_H. An armed channel ignores every value that does not disable it.
+cpu_alert dma_control_write(uint32_t channel, uint16_t value);
+
+// Runs a channel once, unless the request comes from inside its own run.
+cpu_alert dma_transfer(dma_channel_record &record);
+
+// Run the channels that wait for a blanking period, or that feed a FIFO.
+void dma_trigger(dma_start_timing timing);
+void dma_refill_fifo(uint32_t fifo);
+
+bool dma_state_is_possible();
+
+} // namespace gba

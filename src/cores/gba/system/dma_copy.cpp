@@ -1,0 +1,134 @@
+#include "cores/gba/system/dma_copy.h"
+
+#include "cores/gba/cpu/code_metadata.h"
+#include "cores/gba/cpu/cpu_state.h"
+#include "cores/gba/system/bits.h"
+#include "cores/gba/system/bus.h"
+#include "cores/gba/system/gamepak.h"
+#include "cores/gba/system/io_registers.h"
+#include "cores/gba/system/memory.h"
+
+#include <array>
+#include <utility>
+
+namespace gba {
+namespace {
+
+// The kinds that can be written come first.
+enum memory_kind : uint8_t {
+    KIND_IWRAM,
+    KIND_EWRAM,
+    KIND_VRAM,
+    KIND_PALETTE,
+    KIND_OAM,
+    KIND_IO,
+    KIND_EXT, // the cartridge's save chips, reached through the general bus
+    KIND_GAMEPAK,
+    KIND_BIOS,
+    KIND_UNMAPPED,
+};
+
+constexpr size_t DESTINATION_KINDS = KIND_GAMEPAK;
+constexpr size_t SOURCE_KINDS = KIND_UNMAPPED;
+
+constexpr memory_kind dma_region_map[REGION_COUNT] = {
+    KIND_BIOS,    KIND_UNMAPPED, KIND_EWRAM,   KIND_IWRAM,   KIND_IO,      KIND_PALETTE,
+    KIND_VRAM,    KIND_OAM,      KIND_GAMEPAK, KIND_GAMEPAK, KIND_GAMEPAK, KIND_GAMEPAK,
+    KIND_GAMEPAK, KIND_EXT,      KIND_EXT,     KIND_EXT,
+};
+
+memory_kind kind_of(uint32_t address)
+{
+    return region_of(address) < REGION_COUNT ? dma_region_map[region_of(address)] : KIND_UNMAPPED;
+}
+
+// The kinds up to KIND_IO are plain arrays.
+template <memory_kind kind> void *array_of()
+{
+    void *const arrays[] = {iwram_data, ewram_data, vram, palette_ram, oam_ram, io_registers};
+    return arrays[kind];
+}
+
+template <memory_kind kind> uint32_t offset_in(uint32_t address)
+{
+    constexpr uint32_t sizes[] = {IWRAM_SIZE,   EWRAM_SIZE, VRAM_SIZE,
+                                  PALETTE_SIZE, OAM_SIZE,   IO_PAGE_SIZE};
+    return kind == KIND_VRAM ? vram_offset(address) : address % sizes[kind];
+}
+
+template <memory_kind kind, typename Unit> Unit read_unit(uint32_t address)
+{
+    if constexpr (kind == KIND_BIOS)
+        return 0;
+    else if constexpr (kind == KIND_GAMEPAK)
+        return load<Unit>(gamepak_page_at(address), address % READ_PAGE_SIZE);
+    else if constexpr (kind == KIND_EXT)
+        return static_cast<Unit>(sizeof(Unit) == 2 ? read_memory16(address)
+                                                   : read_memory32(address));
+    else
+        return load<Unit>(array_of<kind>(), offset_in<kind>(address));
+}
+
+template <memory_kind kind, typename Unit> void write_unit(uint32_t address, Unit value)
+{
+    if constexpr (kind == KIND_IO)
+        write_io_register(address % IO_REGISTER_FILE_SIZE, value);
+    else if constexpr (kind == KIND_EXT && sizeof(Unit) == 2)
+        write_memory16(address, value);
+    else if constexpr (kind == KIND_EXT)
+        write_memory32(address, value);
+    else
+        store(array_of<kind>(), offset_in<kind>(address), value);
+}
+
+template <memory_kind kind> bool holds_code(uint32_t address)
+{
+    if constexpr (kind <= KIND_VRAM) {
+        const code_metadata_entry *const records[] = {iwram_metadata, ewram_metadata, vram_metadata};
+        return records[kind][offset_in<kind>(address) / 4].flags != 0;
+    }
+    return false;
+}
+
+template <memory_kind from, memory_kind to, typename Unit> dma_outcome copy(const dma_run &given)
+{
+    dma_run run = given;
+    if (from == KIND_GAMEPAK && !memory_map_read[run.source / READ_PAGE_SIZE] &&
+        run.source % ROM_MAX_SIZE >= gamepak_size)
+        return dma_outcome::skipped;
+    if (to == KIND_OAM)
+        oam_update = 1;
+
+    dma_outcome outcome = dma_outcome::copied;
+    for (; run.unit_count > 0; --run.unit_count) {
+        write_unit<to>(run.destination, read_unit<from, Unit>(run.source));
+        if (holds_code<to>(run.destination)) [[unlikely]] {
+            partial_clear_metadata(run.destination);
+            outcome = dma_outcome::overwrote_code;
+        }
+        run.source += static_cast<uint32_t>(run.source_step);
+        run.destination += static_cast<uint32_t>(run.destination_step);
+    }
+    return outcome;
+}
+
+// Indexed by destination * SOURCE_KINDS + source.
+template <typename Unit>
+constexpr auto copy_routines = []<size_t... pair>(std::index_sequence<pair...>) {
+    return std::array{
+        &copy<memory_kind{pair % SOURCE_KINDS}, memory_kind{pair / SOURCE_KINDS}, Unit>...};
+}(std::make_index_sequence<DESTINATION_KINDS * SOURCE_KINDS>());
+
+} // namespace
+
+dma_outcome dma_copy(const dma_run &run, uint32_t unit_size)
+{
+    const size_t from = kind_of(run.source);
+    const size_t to = kind_of(run.destination);
+    if (from >= SOURCE_KINDS || to >= DESTINATION_KINDS)
+        return dma_outcome::skipped;
+    const auto &routines = unit_size == 2 ? copy_routines<uint16_t> : copy_routines<uint32_t>;
+    return routines[to * SOURCE_KINDS + from](run);
+}
+
+} // namespace gba

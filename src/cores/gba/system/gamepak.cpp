@@ -1,0 +1,199 @@
+#include "cores/gba/system/gamepak.h"
+
+#include "cores/gba/system/backup_file.h"
+#include "cores/gba/system/game_config.h"
+#include "cores/gba/system/port.h"
+#include "cores/gba/system/rtc.h"
+#include "cores/gba/system/timing.h"
+#include "cores/gba/system/zip_member.h"
+#include "ruzidaze-common/file/vfile.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace gba {
+
+uint32_t gamepak_size;
+
+namespace {
+
+constexpr uint32_t ROM_FIRST_PAGE = region_start(REGION_ROM) / READ_PAGE_SIZE;
+constexpr uint32_t ROM_MIRROR_COUNT = 3;
+constexpr uint8_t ARM_BRANCH = 0xEA; // the top byte of the first instruction of every image
+
+struct header_field {
+    uint32_t offset;
+    uint32_t length;
+};
+
+constexpr header_field HEADER_TITLE = {0xA0, 12};
+constexpr header_field HEADER_CODE = {0xAC, 4};
+constexpr header_field HEADER_MAKER = {0xB0, 2};
+
+rom_buffer gamepak_rom; // the image, or the slots of a paged one
+
+// For a paged image only.
+unique_stream gamepak_file_large;
+uint32_t gamepak_ram_pages;                 // the number of slots
+uint16_t gamepak_memory_map[ROM_MAX_PAGES]; // the page in each slot
+uint32_t gamepak_next_swap;
+
+constexpr uint32_t pages_for(uint32_t size)
+{
+    return (size + READ_PAGE_SIZE - 1) / READ_PAGE_SIZE;
+}
+
+void map_page(uint32_t page, uint8_t *memory)
+{
+    for (uint32_t mirror = 0; mirror < ROM_MIRROR_COUNT; ++mirror)
+        memory_map_read[ROM_FIRST_PAGE + mirror * ROM_MAX_PAGES + page] = memory;
+}
+
+void release_image()
+{
+    gamepak_rom.reset();
+    gamepak_file_large.reset();
+    gamepak_size = 0;
+    init_memory_gamepak();
+}
+
+// Makes room for a whole image, whose last page is padded with zeros.
+bool allocate_image(uint32_t size)
+{
+    gamepak_size = pages_for(size) * READ_PAGE_SIZE;
+    gamepak_rom = Ombrel_AllocateROM(gamepak_size);
+    if (gamepak_rom)
+        std::memset(gamepak_rom.get() + size, 0, gamepak_size - size);
+    return gamepak_rom != nullptr;
+}
+
+bool read_plain_image(unique_stream file)
+{
+    const int64_t length = FILE_LENGTH(file.get());
+    if (length <= 0)
+        return false;
+    const auto size = static_cast<uint32_t>(std::min<int64_t>(length, ROM_MAX_SIZE));
+    if (allocate_image(size))
+        return std::fread(gamepak_rom.get(), 1, size, file.get()) == size;
+
+    gamepak_file_large = std::move(file);
+    gamepak_ram_pages = Ombrel_AllocateOnDemandBuffer(gamepak_rom) / READ_PAGE_SIZE;
+    return gamepak_ram_pages >= 2;
+}
+
+// A member that does not fit in memory is unpacked to a file, and paged from there.
+bool page_zipped_image(FILE *archive, const zip_member &member, uint32_t size)
+{
+    const std::string path = main_path + "/ZIPTMP.GBA";
+    unique_stream file(std::fopen(path.c_str(), "w+b"));
+    const auto append = [&](std::span<const uint8_t> piece) {
+        return std::fwrite(piece.data(), 1, piece.size(), file.get()) == piece.size();
+    };
+    if (file && unpack_zip_member(archive, member, size, append) && std::fflush(file.get()) == 0)
+        return read_plain_image(std::move(file));
+    if (file)
+        std::remove(path.c_str());
+    return false;
+}
+
+bool load_file_zip(FILE *archive)
+{
+    const std::optional<zip_member> member = find_zipped_image(archive);
+    if (!member)
+        return false;
+    const uint32_t size = std::min(member->size, ROM_MAX_SIZE);
+    if (!allocate_image(size))
+        return page_zipped_image(archive, *member, size);
+
+    uint8_t *end = gamepak_rom.get();
+    return unpack_zip_member(archive, *member, size, [&](std::span<const uint8_t> piece) {
+        end = std::ranges::copy(piece, end).out;
+        return true;
+    });
+}
+
+bool read_image(const std::string &path)
+{
+    unique_stream file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        Ombrel_Trace("E: Failed to open %s\n", path.c_str());
+        return false;
+    }
+
+    uint8_t magic[4] = {};
+    const bool has_magic = std::fread(magic, sizeof magic, 1, file.get()) == 1;
+    const bool is_zip = has_magic && is_zip_signature(magic);
+    if (!is_zip && magic[3] != ARM_BRANCH) {
+        Ombrel_Trace("E: Unsupported file type; first 4 bytes are <%02X %02X %02X %02X>\n", magic[0],
+                     magic[1], magic[2], magic[3]);
+        return false;
+    }
+
+    if (is_zip ? load_file_zip(file.get()) : read_plain_image(std::move(file)))
+        return true;
+    Ombrel_Trace(is_zip ? "E: Failed to unpack a .gba or .bin file from the start of %s"
+                        : "E: Failed to read %s",
+                 path.c_str());
+    return false;
+}
+
+std::string header_text(header_field field)
+{
+    const auto *text = reinterpret_cast<const char *>(load_gamepak_page(0) + field.offset);
+    return {text, strnlen(text, field.length)};
+}
+
+} // namespace
+
+int load_gamepak(const std::string &path)
+{
+    update_backup_force();
+    release_image();
+    if (!read_image(path)) {
+        release_image();
+        return -1;
+    }
+
+    reset_rtc(); // or the last cartridge's ports would be mirrored into this one
+    init_memory_gamepak();
+    load_backup(path);
+    load_game_config(header_text(HEADER_TITLE), header_text(HEADER_CODE),
+                     header_text(HEADER_MAKER));
+    reset_gba();
+    return 0;
+}
+
+void init_memory_gamepak()
+{
+    const uint32_t resident = gamepak_file_large ? 0 : pages_for(gamepak_size);
+    for (uint32_t page = 0; page < ROM_MAX_PAGES; ++page)
+        map_page(page, page < resident ? gamepak_rom.get() + page * READ_PAGE_SIZE : nullptr);
+    std::ranges::fill(gamepak_memory_map, 0);
+    gamepak_next_swap = 0;
+}
+
+uint8_t *load_gamepak_page(uint32_t page)
+{
+    if (page >= pages_for(gamepak_size))
+        return gamepak_rom.get();
+    if (uint8_t *mapped = memory_map_read[ROM_FIRST_PAGE + page])
+        return mapped;
+
+    const uint32_t slot = gamepak_next_swap;
+    gamepak_next_swap = (slot + 1) % gamepak_ram_pages;
+    map_page(gamepak_memory_map[slot], nullptr);
+    gamepak_memory_map[slot] = static_cast<uint16_t>(page);
+
+    uint8_t *memory = gamepak_rom.get() + slot * READ_PAGE_SIZE;
+    FILE *file = gamepak_file_large.get();
+    const bool found = fseeko(file, page * READ_PAGE_SIZE, SEEK_SET) == 0;
+    const size_t got = found ? std::fread(memory, 1, READ_PAGE_SIZE, file) : 0;
+    std::memset(memory + got, 0, READ_PAGE_SIZE - got);
+
+    map_page(page, memory);
+    if (page == 0)
+        restore_rtc_mirrors(memory);
+    return memory;
+}
+
+} // namespace gba

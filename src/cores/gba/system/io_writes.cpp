@@ -1,0 +1,156 @@
+#include "cores/gba/system/io_writes.h"
+
+#include "cores/gba/cpu/cpu_state.h"
+#include "cores/gba/sound/direct_sound.h"
+#include "cores/gba/sound/sound_registers.h"
+#include "cores/gba/system/bits.h"
+#include "cores/gba/system/dma.h"
+#include "cores/gba/system/io_registers.h"
+#include "cores/gba/system/timers.h"
+#include "cores/gba/system/video_memory.h"
+#include "cores/gba/video/video.h"
+
+namespace gba {
+namespace {
+
+constexpr uint16_t DISPSTAT_FLAGS = DISPSTAT_VBLANK | DISPSTAT_HBLANK | DISPSTAT_VCOUNT_MATCH;
+constexpr uint16_t SIOCNT_LINES_IDLE = 0x000C;
+constexpr uint16_t HALTCNT_STOP = 0x8000; // as the high byte of the halfword at POSTFLG
+
+// `offset` lies anywhere in BG2X, BG2Y, BG3X or BG3Y.
+void latch_affine_reference(uint32_t offset)
+{
+    constexpr unsigned REFERENCE_BITS = 28;
+    const uint32_t word = offset & ~3u;
+    const uint32_t background = (word - REG_BG2X) / BG_AFFINE_STRIDE;
+    auto &points = word == REG_BG2X || word == REG_BG3X ? affine_reference_x : affine_reference_y;
+    points[background] = sign_extend(io32(word), REFERENCE_BITS);
+}
+
+constexpr bool is_dma_control(uint32_t offset)
+{
+    const uint32_t distance = offset - REG_DMA0CNT_H;
+    return distance < DMA_CHANNEL_COUNT * DMA_STRIDE && distance % DMA_STRIDE == 0;
+}
+
+constexpr bool is_timer_register(uint32_t offset)
+{
+    return offset - REG_TM0CNT_L < TIMER_COUNT * TIMER_STRIDE;
+}
+
+constexpr bool is_timer_control(uint32_t offset)
+{
+    return is_timer_register(offset) && offset % TIMER_STRIDE == REG_TM0CNT_H % TIMER_STRIDE;
+}
+
+// The bytes that are merely stored although their halfword has an effect.
+constexpr bool is_plain_byte(uint32_t offset)
+{
+    return is_dma_control(offset) || is_timer_control(offset) || offset == REG_POSTFLG ||
+           offset == REG_SOUND1CNT_L + 1 || offset == REG_SOUNDCNT_X + 1;
+}
+
+void write_timer_register(uint32_t offset, uint16_t value)
+{
+    const uint32_t number = (offset - REG_TM0CNT_L) / TIMER_STRIDE;
+    if (is_timer_control(offset))
+        timer_control_write(number, value);
+    else
+        timer_reload_write(number, value);
+}
+
+cpu_alert write_system_register(uint32_t offset, uint16_t value)
+{
+    uint16_t &stored = io16(offset);
+    switch (offset) {
+    case REG_DISPCNT:
+        // In the bitmap modes the lower half of the sprite tiles is taken by the picture.
+        if ((value ^ stored) & DISPCNT_MODE)
+            oam_update = 1;
+        stored = value;
+        break;
+    case REG_DISPSTAT:
+        stored = (value & ~DISPSTAT_FLAGS) | (stored & DISPSTAT_FLAGS);
+        break;
+    case REG_VCOUNT:
+    case REG_WAITCNT:
+        break;
+    case REG_BG2X:
+    case REG_BG2X + 2:
+    case REG_BG2Y:
+    case REG_BG2Y + 2:
+    case REG_BG3X:
+    case REG_BG3X + 2:
+    case REG_BG3Y:
+    case REG_BG3Y + 2:
+        stored = value;
+        latch_affine_reference(offset);
+        break;
+    case REG_SIOCNT:
+        stored |= SIOCNT_LINES_IDLE;
+        break;
+    case REG_IF:
+        stored &= ~value;
+        break;
+    case REG_POSTFLG:
+        reg[CPU_HALT_STATE] = value & HALTCNT_STOP ? CPU_STOP : CPU_HALT;
+        return CPU_ALERT_HALT;
+    default:
+        stored = value;
+    }
+    return CPU_ALERT_NONE;
+}
+
+} // namespace
+
+cpu_alert write_io_register8(uint32_t offset, uint8_t value)
+{
+    if (is_plain_byte(offset)) {
+        io8(offset) = value;
+        return CPU_ALERT_NONE;
+    }
+
+    const uint32_t halfword = offset & ~1u;
+    if (halfword == REG_SIOCNT || halfword == REG_KEYINPUT || halfword == REG_RCNT)
+        return CPU_ALERT_NONE;
+
+    // A byte acts as a write of its halfword, with the other byte as it is stored.
+    const bool stands_alone = halfword == REG_IF || halfword == REG_SOUNDCNT_X;
+    const uint8_t other = stands_alone ? 0 : io8(offset ^ 1);
+    return write_io_register16(halfword, offset % 2 ? value << 8 | other : other << 8 | value);
+}
+
+cpu_alert write_io_register16(uint32_t offset, uint16_t value)
+{
+    if (is_dma_control(offset))
+        return dma_control_write((offset - REG_DMA0CNT_H) / DMA_STRIDE, value);
+
+    if (is_sound_register(offset))
+        write_sound_register(offset, value);
+    else if (is_timer_register(offset))
+        write_timer_register(offset, value);
+    else
+        return write_system_register(offset, value);
+    return CPU_ALERT_NONE;
+}
+
+cpu_alert write_io_register32(uint32_t offset, uint32_t value)
+{
+    if (offset == REG_FIFO_A || offset == REG_FIFO_B) {
+        store(io_registers, offset, value);
+        sound_timer_queue32(fifo_of_register(offset));
+        return CPU_ALERT_NONE;
+    }
+    // No register pair has two halves that can alert.
+    const cpu_alert low = write_io_register16(offset, static_cast<uint16_t>(value));
+    const cpu_alert high = write_io_register16(offset + 2, value >> 16);
+    return low != CPU_ALERT_NONE ? low : high;
+}
+
+void latch_affine_references()
+{
+    for (const uint32_t offset : {REG_BG2X, REG_BG2Y, REG_BG3X, REG_BG3Y})
+        latch_affine_reference(offset);
+}
+
+} // namespace gba

@@ -1,0 +1,20 @@
+// The ten keys, and two turbo buttons for A and B.
+#pragma once
+
+#include "api/ruzidaze.h"
+
+#include <cstdint>
+
+namespace gba {
+
+constexpr uint32_t ALL_KEYS = 0x3FF;
+
+extern zelto_input_state_t input_state_cb;
+
+// Reads the joypad into KEYINPUT, for the next frame, and requests the keypad interrupt.
+void update_input();
+
+void input_write_mem_savestate();
+void input_read_mem_savestate();
+
+} // namespace gba

@@ -1,0 +1,93 @@
+#include "cores/gba/system/port.h"
+
+#include "cores/gba/system/backup_file.h"
+#include "ruzidaze-common/file/file_path.h"
+
+#include <cstdarg>
+#include <cstdlib>
+#include <ctime>
+#include <new>
+
+namespace gba {
+
+std::string main_path;
+
+rom_buffer (*Ombrel_AllocateROM)(size_t size) = [](size_t size) {
+    return rom_buffer(new (std::nothrow) uint8_t[size]);
+};
+
+void Ombrel_Trace(const char *format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    std::vprintf(format, arguments);
+    va_end(arguments);
+    std::fputs("\r\n", stdout);
+}
+
+void Ombrel_BadJump(uint32_t from, uint32_t to)
+{
+    update_backup_force();
+    std::fputs("GBA segmentation fault", stdout);
+    std::printf("The game tried to jump from %08X to %08X", from, to);
+    std::exit(1);
+}
+
+void Ombrel_MaxBlockExitsReached(uint32_t start, uint32_t end, uint32_t exits)
+{
+    Ombrel_Trace("Native code exit limit reached");
+    Ombrel_Trace("%u exits in the block of GBA code from %08X to %08X", exits, start, end);
+}
+
+void Ombrel_MaxBlockSizeReached(uint32_t start, uint32_t end, uint32_t instructions)
+{
+    Ombrel_Trace("Native code block size reached");
+    Ombrel_Trace("%u instructions in the block of GBA code from %08X to %08X", instructions, start,
+                 end);
+}
+
+rtc_time Ombrel_LoadRTCTime()
+{
+    const time_t now = std::time(nullptr);
+    tm local{};
+    localtime_r(&now, &local);
+    return {
+        .years_since_1900 = static_cast<uint8_t>(local.tm_year),
+        .month = static_cast<uint8_t>(local.tm_mon + 1),
+        .day = static_cast<uint8_t>(local.tm_mday),
+        .weekday = static_cast<uint8_t>(local.tm_wday),
+        .hour = static_cast<uint8_t>(local.tm_hour),
+        .minute = static_cast<uint8_t>(local.tm_min),
+        .second = static_cast<uint8_t>(local.tm_sec),
+    };
+}
+
+std::string Ombrel_GetBackupFilename(std::string_view content_path)
+{
+    const std::string_view file = content_path.substr(content_path.rfind('/') + 1);
+    std::string path = main_path + '/';
+    path.append(file.substr(0, file.rfind('.'))).append(".sav");
+    return path.size() < PATH_MAX_LENGTH ? path : std::string();
+}
+
+size_t Ombrel_AllocateOnDemandBuffer(rom_buffer &buffer)
+{
+    constexpr size_t MIB = 1 << 20;
+    constexpr size_t LARGEST_BUFFER = 32 * MIB;
+    constexpr size_t KEPT_FREE = 2 * MIB;
+
+    size_t size = LARGEST_BUFFER;
+    while (size > 0 && !Ombrel_AllocateROM(size + KEPT_FREE))
+        size -= MIB;
+    buffer = size > 0 ? Ombrel_AllocateROM(size) : nullptr;
+    return buffer ? size : 0;
+}
+
+int64_t FILE_LENGTH(FILE *file)
+{
+    const int64_t length = fseeko(file, 0, SEEK_END) == 0 ? ftello(file) : -1;
+    std::rewind(file);
+    return length;
+}
+
+} // namespace gba

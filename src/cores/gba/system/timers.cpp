@@ -1,0 +1,165 @@
+#include "cores/gba/system/timers.h"
+
+#include "cores/gba/sound/direct_sound.h"
+#include "cores/gba/sound/sound.h"
+#include "cores/gba/system/bits.h"
+#include "cores/gba/system/io_registers.h"
+#include "cores/gba/system/timing.h"
+
+#include <algorithm>
+
+namespace gba {
+
+timer_record timer[TIMER_COUNT];
+
+namespace {
+
+constexpr uint32_t COUNTER_RANGE = 0x10000;
+
+constexpr uint32_t CONTROL_PRESCALER = 0x03;
+constexpr uint32_t CONTROL_COUNT_UP = 0x04;
+constexpr uint32_t CONTROL_IRQ = 0x40;
+constexpr uint32_t CONTROL_ENABLE = 0x80;
+
+constexpr uint32_t prescale_table[] = {0, 6, 8, 10};
+
+// The prescaler is left out: sound timers run at the full clock.
+constexpr uint32_t frequency_step_for(uint32_t reload)
+{
+    constexpr double CYCLES_PER_FRAME = double{CPU_CLOCK} / SOUND_FREQUENCY;
+    return static_cast<uint32_t>(CYCLES_PER_FRAME / reload * FIXED_ONE);
+}
+
+int32_t period_of(const timer_record &record)
+{
+    return static_cast<int32_t>(record.reload << record.prescale);
+}
+
+void show_counter(uint32_t number)
+{
+    const timer_record &record = timer[number];
+    io16(REG_TM0CNT_L + number * TIMER_STRIDE) = -(record.count >> record.prescale);
+}
+
+void start(uint32_t number, uint16_t control)
+{
+    timer_record &record = timer[number];
+    const bool cascades = (control & CONTROL_COUNT_UP) && number > 0;
+    record.status = cascades ? TIMER_CASCADE : TIMER_PRESCALE;
+    record.prescale = cascades ? 0 : prescale_table[control & CONTROL_PRESCALER];
+    record.count = period_of(record);
+    record.irq = (control & CONTROL_IRQ) != 0;
+    show_counter(number);
+    execute_cycles = std::min(execute_cycles, static_cast<uint32_t>(record.count));
+
+    if (number >= SOUND_TIMER_COUNT)
+        return;
+    record.frequency_step = frequency_step_for(record.reload);
+    for (uint32_t fifo = 0; fifo < FIFO_COUNT; ++fifo) {
+        if (bit(record.fifo_mask, fifo))
+            direct_sound_channel[fifo].ring_position = gbc_sound_buffer_index;
+    }
+}
+
+void overflow(uint32_t number)
+{
+    const uint32_t above = number + 1;
+    if (above < TIMER_COUNT && timer[above].status == TIMER_CASCADE) {
+        --timer[above].count;
+        show_counter(above);
+    }
+
+    timer_record &record = timer[number];
+    if (number < SOUND_TIMER_COUNT) {
+        for (uint32_t fifo = 0; fifo < FIFO_COUNT; ++fifo) {
+            if (bit(record.fifo_mask, fifo))
+                sound_timer(record.frequency_step, fifo);
+        }
+    }
+    record.count += period_of(record);
+}
+
+bool is_possible(uint32_t number)
+{
+    const timer_record &record = timer[number];
+    if (record.status > TIMER_CASCADE || record.reload == 0 || record.reload > COUNTER_RANGE ||
+        std::ranges::count(prescale_table, record.prescale) == 0)
+        return false;
+    if (record.status == TIMER_INACTIVE)
+        return true;
+    if (record.count <= 0 || static_cast<uint32_t>(record.count) > COUNTER_RANGE << record.prescale)
+        return false;
+    return number >= SOUND_TIMER_COUNT ||
+           (record.frequency_step >= frequency_step_for(COUNTER_RANGE) &&
+            record.frequency_step <= frequency_step_for(1));
+}
+
+} // namespace
+
+void reset_timers()
+{
+    for (timer_record &record : timer) {
+        record.reload = COUNTER_RANGE;
+        record.status = TIMER_INACTIVE;
+        record.spare = 0;
+    }
+    timer[0].fifo_mask = ALL_FIFOS;
+    timer[1].fifo_mask = 0;
+}
+
+void timer_reload_write(uint32_t number, uint16_t value)
+{
+    timer_record &record = timer[number];
+    record.reload = COUNTER_RANGE - value;
+    if (number < SOUND_TIMER_COUNT)
+        record.frequency_step = frequency_step_for(record.reload);
+}
+
+void timer_control_write(uint32_t number, uint16_t value)
+{
+    if (!(value & CONTROL_ENABLE))
+        timer[number].status = TIMER_INACTIVE;
+    else if (timer[number].status == TIMER_INACTIVE)
+        start(number, value);
+    io16(REG_TM0CNT_H + number * TIMER_STRIDE) = value;
+}
+
+uint32_t advance_timers()
+{
+    uint32_t requests = 0;
+    for (uint32_t number = 0; number < TIMER_COUNT; ++number) {
+        timer_record &record = timer[number];
+        if (record.status == TIMER_INACTIVE)
+            continue;
+        if (record.status == TIMER_PRESCALE) {
+            record.count -= static_cast<int32_t>(execute_cycles);
+            show_counter(number);
+        }
+        if (record.count > 0)
+            continue;
+        if (record.irq)
+            requests |= IRQ_TIMER0 << number;
+        overflow(number);
+    }
+    return requests;
+}
+
+uint32_t cycles_to_next_overflow(uint32_t limit)
+{
+    for (const timer_record &record : timer) {
+        if (record.status == TIMER_PRESCALE)
+            limit = std::min(limit, static_cast<uint32_t>(record.count));
+    }
+    return limit;
+}
+
+bool timers_state_is_possible()
+{
+    for (uint32_t number = 0; number < TIMER_COUNT; ++number) {
+        if (!is_possible(number))
+            return false;
+    }
+    return true;
+}
+
+} // namespace gba

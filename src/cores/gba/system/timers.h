@@ -1,0 +1,45 @@
+// The four hardware timers. They move only at the end of a time slice, which is chosen so that no
+// overflow falls inside one. A running timer keeps its settings until it is started again.
+#pragma once
+
+#include <cstdint>
+
+namespace gba {
+
+constexpr uint32_t TIMER_COUNT = 4;
+constexpr uint32_t SOUND_TIMER_COUNT = 2; // only the first two can drive a FIFO
+
+enum timer_status : uint32_t {
+    TIMER_INACTIVE,
+    TIMER_PRESCALE, // counts cycles
+    TIMER_CASCADE,  // counts the overflows of the timer below
+};
+
+struct timer_record {
+    int32_t count;     // cycles, or overflows below, until the next overflow
+    uint32_t reload;   // ticks from the start value to the overflow
+    uint32_t prescale; // a tick is 1 << prescale cycles
+    uint32_t spare;
+    uint32_t frequency_step; // FIFO samples for each output frame, 16.16
+    uint32_t fifo_mask;      // bit n: it drives FIFO n
+    uint32_t irq;
+    timer_status status;
+};
+
+extern timer_record timer[TIMER_COUNT];
+
+void reset_timers();
+
+// Writes of TMnCNT_L and TMnCNT_H.
+void timer_reload_write(uint32_t number, uint16_t value);
+void timer_control_write(uint32_t number, uint16_t value);
+
+// Moves the timers on by the slice that has just ended. Returns the interrupts that they request.
+uint32_t advance_timers();
+
+// The cycles until the next overflow, if that is below `limit`; otherwise `limit`.
+uint32_t cycles_to_next_overflow(uint32_t limit);
+
+bool timers_state_is_possible();
+
+} // namespace gba

@@ -1,0 +1,37 @@
+// The timing loop. The processor runs in slices that end at the next display event or timer
+// overflow; between two slices everything else catches up. At the end of line 159 the loop switches
+// to the frontend, so every frame hand-off, state and reset happens at that one point.
+#pragma once
+
+#include <cstdint>
+
+namespace gba {
+
+constexpr uint32_t CPU_CLOCK = 1 << 24; // Hz
+constexpr uint32_t HDRAW_CYCLES = 960;
+constexpr uint32_t HBLANK_CYCLES = 272;
+constexpr uint32_t LINE_COUNT = 228;
+constexpr uint32_t FRAME_CYCLES = LINE_COUNT * (HDRAW_CYCLES + HBLANK_CYCLES);
+
+extern uint32_t cpu_ticks;      // cycles since the reset
+extern uint32_t execute_cycles; // the length of the running slice
+extern int32_t video_count;     // cycles to the next display event
+
+// Resets the DMA channels, the timers, the display's timing and the translation caches.
+void init_main();
+
+// Resets the whole machine. The processor's coroutine has to start afresh afterwards.
+void reset_gba();
+
+// Accounts for the finished slice, and for more while the processor is halted. Returns the length
+// of the next. REG_PC has to be current, and may have changed afterwards (CHANGED_PC_STATUS).
+extern "C" uint32_t update_gba();
+
+// What a fresh coroutine calls in place of update_gba(). It takes the machine up where it stands,
+// which after a state load is the end of a frame, and returns the length of the first slice.
+uint32_t resume_gba();
+
+// Takes the display registers of the state, which are not loaded yet when it is checked.
+bool timing_state_is_possible(uint32_t dispstat, uint32_t vcount);
+
+} // namespace gba
