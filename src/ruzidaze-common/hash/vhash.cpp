@@ -107,6 +107,13 @@ uint32_t crc32_calculate(uint32_t crc, std::span<const uint8_t> data)
     return data.empty() ? crc : crc32_z(crc, data.data(), data.size());
 }
 
+std::string sha1_hash(std::span<const uint8_t> data)
+{
+    block_digest<5> digest = {.words = SHA1_INITIAL};
+    block_digest_update(digest, data, sha1_compress);
+    return finish_as_text(digest, sha1_compress);
+}
+
 std::string sha256_hash(std::span<const uint8_t> data)
 {
     block_digest<8> digest = {.words = SHA256_INITIAL};

@@ -19,7 +19,8 @@ constexpr uint32_t djb2_calculate(std::string_view text)
 // The CRC-32 of zip and PNG. Start with 0; pass the result back in to go on with more data.
 uint32_t crc32_calculate(uint32_t crc, std::span<const uint8_t> data);
 
-// 64 lower-case hexadecimal digits.
+// 40 and 64 lower-case hexadecimal digits.
+std::string sha1_hash(std::span<const uint8_t> data);
 std::string sha256_hash(std::span<const uint8_t> data);
 
 // The digest of a whole file as 40 upper-case hexadecimal digits; nothing when it cannot be read.
