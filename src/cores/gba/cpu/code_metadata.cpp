@@ -63,7 +63,8 @@ uint32_t record_index(const code_area &area, uint32_t address)
 
 uint16_t &tag_of(code_area &area, uint32_t address, instruction_set set)
 {
-    return area.records[record_index(area, address)].tags[set == instruction_set::arm ? 1 : address & 2];
+    return area.records[record_index(area, address)]
+        .tags[set == instruction_set::arm ? 1 : address & 2];
 }
 
 void clear_record(code_metadata_entry &record, instruction_set set)

@@ -47,7 +47,8 @@ uint32_t find_tagged_block(uint32_t address, instruction_set set);
 
 // Records a block of `size` bytes that does not wrap round its memory. `is_closed` says that every
 // block which reaches its last instruction ends there too.
-void tag_block(uint32_t address, uint32_t size, bool is_closed, instruction_set set, uint32_t entry);
+void tag_block(uint32_t address, uint32_t size, bool is_closed, instruction_set set,
+               uint32_t entry);
 
 // Forgets all blocks of a REGION_*.
 void clear_metadata_area(uint32_t region);

@@ -221,7 +221,8 @@ void render_channel(uint32_t number, uint32_t frames)
         span_renderers[channel.output_sides](number, span);
         position = (position + 2 * span.frames) % SOUND_RING_SIZE;
         frames -= span.frames;
-        channel.tick_counter = (channel.tick_counter + span.frames * gbc_sound_tick_step) % FIXED_ONE;
+        channel.tick_counter =
+            (channel.tick_counter + span.frames * gbc_sound_tick_step) % FIXED_ONE;
         if (span.frames == to_tick)
             tick(number);
     }
@@ -303,7 +304,8 @@ void reset_gb_channels()
 void update_gbc_sound(uint32_t now)
 {
     const uint64_t elapsed = now - gbc_sound_last_cpu_ticks;
-    const uint64_t due = elapsed * SOUND_FREQUENCY / (CPU_CLOCK / FIXED_ONE) + gbc_sound_partial_ticks;
+    const uint64_t due =
+        elapsed * SOUND_FREQUENCY / (CPU_CLOCK / FIXED_ONE) + gbc_sound_partial_ticks;
     const auto frames = static_cast<uint32_t>(due / FIXED_ONE);
     gbc_sound_partial_ticks = due % FIXED_ONE;
     gbc_sound_last_cpu_ticks = now;

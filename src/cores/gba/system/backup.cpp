@@ -351,13 +351,12 @@ bool backup_state_is_possible()
         backup.flash_size <= 1 && backup.flash_mode <= flash_state::select_bank &&
         backup.flash_command_position <= flash_unlock::complete &&
         (backup.flash_bank_offset == 0 || backup.flash_bank_offset == BACKUP_WINDOW_SIZE);
-    const bool eeprom_is_possible = backup.eeprom_size <= 1 &&
-                                    backup.eeprom_mode <= eeprom_state::write_stop &&
-                                    (address_bits == 0 || address_bits == EEPROM_SHORT_ADDRESS_BITS ||
-                                     address_bits == EEPROM_LONG_ADDRESS_BITS) &&
-                                    backup.eeprom_address % EEPROM_BLOCK_SIZE == 0 &&
-                                    backup.eeprom_address < BACKUP_MAX_SIZE &&
-                                    backup.eeprom_counter < eeprom_step_length();
+    const bool eeprom_is_possible =
+        backup.eeprom_size <= 1 && backup.eeprom_mode <= eeprom_state::write_stop &&
+        (address_bits == 0 || address_bits == EEPROM_SHORT_ADDRESS_BITS ||
+         address_bits == EEPROM_LONG_ADDRESS_BITS) &&
+        backup.eeprom_address % EEPROM_BLOCK_SIZE == 0 && backup.eeprom_address < BACKUP_MAX_SIZE &&
+        backup.eeprom_counter < eeprom_step_length();
     return backup.backup_type <= BACKUP_NONE && backup.sram_size <= 1 && flash_is_possible &&
            eeprom_is_possible;
 }

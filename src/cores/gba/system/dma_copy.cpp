@@ -84,7 +84,8 @@ template <memory_kind kind, typename Unit> void write_unit(uint32_t address, Uni
 template <memory_kind kind> bool holds_code(uint32_t address)
 {
     if constexpr (kind <= KIND_VRAM) {
-        const code_metadata_entry *const records[] = {iwram_metadata, ewram_metadata, vram_metadata};
+        const code_metadata_entry *const records[] = {iwram_metadata, ewram_metadata,
+                                                      vram_metadata};
         return records[kind][offset_in<kind>(address) / 4].flags != 0;
     }
     return false;
@@ -114,10 +115,12 @@ template <memory_kind from, memory_kind to, typename Unit> dma_outcome copy(cons
 
 // Indexed by destination * SOURCE_KINDS + source.
 template <typename Unit>
-constexpr auto copy_routines = []<size_t... pair>(std::index_sequence<pair...>) {
+constexpr auto copy_routines = []<size_t... pair>(std::index_sequence<pair...>)
+{
     return std::array{
         &copy<memory_kind{pair % SOURCE_KINDS}, memory_kind{pair / SOURCE_KINDS}, Unit>...};
-}(std::make_index_sequence<DESTINATION_KINDS * SOURCE_KINDS>());
+}
+(std::make_index_sequence<DESTINATION_KINDS * SOURCE_KINDS>());
 
 } // namespace
 

@@ -124,8 +124,8 @@ bool read_image(const std::string &path)
     const bool has_magic = std::fread(magic, sizeof magic, 1, file.get()) == 1;
     const bool is_zip = has_magic && is_zip_signature(magic);
     if (!is_zip && magic[3] != ARM_BRANCH) {
-        Ombrel_Trace("E: Unsupported file type; first 4 bytes are <%02X %02X %02X %02X>\n", magic[0],
-                     magic[1], magic[2], magic[3]);
+        Ombrel_Trace("E: Unsupported file type; first 4 bytes are <%02X %02X %02X %02X>\n",
+                     magic[0], magic[1], magic[2], magic[3]);
         return false;
     }
 

@@ -10,6 +10,8 @@
 #include "cores/gba/system/video_memory.h"
 #include "cores/gba/video/video.h"
 
+#include <initializer_list>
+
 namespace gba {
 namespace {
 

@@ -17,7 +17,7 @@ enum : uint32_t {
     REGION_PALETTE = 0x5,
     REGION_VRAM = 0x6,
     REGION_OAM = 0x7,
-    REGION_ROM = 0x8, // three mirrors of two regions each
+    REGION_ROM = 0x8,    // three mirrors of two regions each
     REGION_EEPROM = 0xD, // also the upper half of the last ROM mirror
     REGION_BACKUP = 0xE,
     REGION_BACKUP_MIRROR = 0xF,
