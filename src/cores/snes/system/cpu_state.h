@@ -42,7 +42,6 @@ struct MainCpuState {
     const uint8_t *PCBase = nullptr;
     uint16_t PC = 0;
     int32_t FetchSpeed = SLOW_CYCLE;
-    int32_t FetchSpeedX2 = 2 * SLOW_CYCLE;
     int32_t FastRomSpeed = SLOW_CYCLE;
 
     int32_t Cycles = 0;

@@ -12,6 +12,7 @@ namespace snes {
 constexpr unsigned DMA_CHANNEL_COUNT = 8;
 constexpr uint8_t DMA_MODE_COUNT = 8;
 constexpr uint8_t DMA_MODE_UNSET = 0xFF; // after a reset: nothing is sent
+constexpr uint8_t HDMA_REPEAT = 0x80; // beside a line count: new data on each line
 
 // A channel's registers, from $4300 + 16 x channel.
 enum DmaRegister : uint8_t {
@@ -58,10 +59,16 @@ struct DmaChannel {
 inline std::array<DmaChannel, DMA_CHANNEL_COUNT> DMA;
 
 // For each mode, the B-bus registers that four successive bytes go to, relative to BAddress.
-constexpr uint8_t DMA_PATTERNS[DMA_MODE_COUNT][4] = {
+inline constexpr uint8_t DMA_PATTERNS[DMA_MODE_COUNT][4] = {
     {0, 0, 0, 0}, {0, 1, 0, 1}, {0, 0, 0, 0}, {0, 0, 1, 1},
     {0, 1, 2, 3}, {0, 1, 0, 1}, {0, 0, 0, 0}, {0, 0, 1, 1},
 };
+
+// The register of a transfer's byte number `index`. The channel's mode must have been set.
+inline uint16_t b_bus_register(const DmaChannel &channel, unsigned index)
+{
+    return B_BUS + ((channel.BAddress + DMA_PATTERNS[channel.TransferMode][index % 4]) & 0xFF);
+}
 
 void MvxResetDMA();
 

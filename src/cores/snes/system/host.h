@@ -39,11 +39,7 @@ std::string MvxGetFilename(std::string_view ext);
 // The directory that holds the loaded SPC7110 title's graphics pack. It need not exist.
 std::string osd_GetPackDir();
 
-// The one file that the loaded game's battery RAM is read from and written to; empty while no
-// game is loaded, and then nothing is written.
-inline std::string battery_file_path;
-
-// Writes that file. Called at the end of a frame in which the game wrote to battery RAM.
+// Writes the battery file. Called at the end of a frame in which the game wrote to battery RAM.
 void MvxAutoSaveSRAM();
 
 // Seconds since the epoch, for the cartridge clocks. Tests put their own clock here.

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <array>
-#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -26,8 +25,22 @@ constexpr uint32_t REGISTER_SHADOW_SIZE = 0x8000;
 constexpr uint32_t MAX_ROM_SIZE = 8 * MEGABYTE;
 constexpr uint32_t COPIER_HEADER_SIZE = 0x200;
 constexpr uint32_t BS_PACK_RAM_SIZE = 0x80000;
-constexpr uint32_t CHIP_WINDOW_START = 0x6000; // $6000-$7FFF of the system banks
+
+// The lower half of the system banks, $00-$3F and $80-$BF, after their 8 KiB of work RAM.
+constexpr uint32_t PPU_BLOCKS_START = 0x2000;
+constexpr uint32_t CPU_BLOCKS_START = 0x4000;
+constexpr uint32_t CHIP_WINDOW_START = 0x6000;
 constexpr uint32_t CHIP_WINDOW_SIZE = 0x2000;
+
+constexpr bool is_system_bank(uint32_t bank)
+{
+    return (bank & 0x40) == 0;
+}
+
+constexpr bool in_chip_window(uint32_t address)
+{
+    return address % BANK_SIZE - CHIP_WINDOW_START < CHIP_WINDOW_SIZE;
+}
 
 // A block is either one of the codes below or a host pointer, biased so that the byte at an
 // address lies at pointer + (address & 0xFFFF).
@@ -59,6 +72,12 @@ enum BlockCode : BlockEntry {
 constexpr uint32_t block_of(uint32_t address)
 {
     return (address / BLOCK_SIZE) % BLOCK_COUNT;
+}
+
+// A word at such an address has its bytes in two blocks.
+constexpr bool ends_block(uint32_t address)
+{
+    return address % BLOCK_SIZE == BLOCK_SIZE - 1;
 }
 
 constexpr bool is_host_memory(BlockEntry entry)

@@ -1,0 +1,95 @@
+// The SA-1: a second 65c816 on the cartridge, with an arithmetic unit, a bit reader and DMA.
+// This is its record and its register window. Its view of memory is in sa1_bus.h and its
+// processor in cpu/sa1_cpu.h.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "cores/snes/cpu/status.h"
+#include "cores/snes/system/cpu_state.h"
+#include "cores/snes/system/memory.h"
+
+namespace snes {
+
+// The registers keep their bytes in the register shadow, and so does the chip's own RAM.
+enum Sa1Register : uint16_t {
+    SA1_CONTROL = 0x2200,
+    SA1_RESET_VECTOR = 0x2203,
+    SA1_IRQ_VECTOR = 0x2207,
+    SA1_CONSOLE_CONTROL = 0x2209,
+    SA1_CONSOLE_NMI_VECTOR = 0x220C,
+    SA1_CONSOLE_IRQ_VECTOR = 0x220E,
+    SA1_CONSOLE_WINDOW = 0x2224,
+    SA1_WINDOW = 0x2225,
+    SA1_CONVERSION_CONTROL = 0x2231,
+    SA1_BITMAP_FORMAT = 0x223F,
+    SA1_LAST_WRITABLE = 0x23FE,
+    SA1_IRAM = 0x3000,
+};
+
+constexpr uint8_t SA1_CONTROL_RESET = 0x20;
+constexpr uint8_t SA1_CONTROL_WAIT = 0x40;
+constexpr uint8_t SA1_REPLACES_NMI_VECTOR = 0x20; // in SA1_CONSOLE_CONTROL
+constexpr uint8_t SA1_REPLACES_IRQ_VECTOR = 0x40;
+constexpr uint8_t SA1_BITMAP_2BPP = 0x80;
+
+struct Sa1State {
+    // The processor; the fields mean what their counterparts in CPU and ICPU do.
+    const OpcodeHandler *opcodes = nullptr; // null until the console first starts the SA-1
+    const uint8_t *pc_base = nullptr;
+    uint16_t PC = 0;
+    uint16_t A = 0, X = 0, Y = 0, D = 0, S = 0, P = 0;
+    uint8_t PB = 0, DB = 0;
+    uint32_t pb_shifted = 0;
+    uint32_t db_shifted = 0;
+    uint8_t carry = 0, zero = 0, negative = 0, overflow = 0;
+
+    uint32_t event_flags = 0; // IRQ_PENDING_FLAG and STOPPED_FLAG
+    bool running = false;     // never without `opcodes`
+    bool irq_line = false;    // an enabled source has not been acknowledged
+    bool in_wai = false;
+    bool halted_by_control = false;
+
+    // For known titles the SA-1 sleeps in its idle loop until the console writes a wake byte.
+    // The addresses are compared, never followed.
+    const uint8_t *idle_loop_hint = nullptr;
+    const uint8_t *idle_loop_address = nullptr; // the hint, until the first INC or DEC
+    uint32_t idle_loop_count = 0;
+    const uint8_t *wake_address_1 = nullptr;
+    const uint8_t *wake_address_2 = nullptr;
+
+    int16_t alu_a = 0;
+    int16_t alu_b = 0;
+    uint32_t alu_mode = 0;
+    int64_t alu_result = 0;
+    bool alu_overflow = false;
+    uint8_t bitmap_bpp = 4;
+    bool char_conv_active = false;
+    uint8_t vbit_offset = 0;
+
+    uint32_t bwram_window = 0; // where in SaveRam the SA-1's $6000-$7FFF begins
+    BlockTable read_map{};
+    BlockTable write_map{};
+};
+
+extern Sa1State SA1;
+
+// The registers, for both processors.
+uint8_t MvxGetSA1(uint16_t address);
+void MvxSetSA1(uint8_t byte, uint16_t address);
+
+// Power-on: clears the registers and holds the processor in reset. Every machine reset calls it,
+// for any cartridge, after it has given an SA-1 cartridge its load-time maps and windows back.
+void MvxSA1Init();
+
+// The record's share of a save state. ROM banks are stored as offsets into the image.
+constexpr size_t SA1_STATE_SIZE = 32872;
+void MvxSaveSA1State(std::span<uint8_t, SA1_STATE_SIZE> state);
+
+// Loads onto a reset machine whose register shadow has been restored, and gives both processors
+// the ROM banks and the windows that they had.
+void MvxLoadSA1State(std::span<const uint8_t, SA1_STATE_SIZE> state);
+
+} // namespace snes

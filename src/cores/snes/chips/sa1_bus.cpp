@@ -1,0 +1,137 @@
+#include "cores/snes/chips/sa1_bus.h"
+
+namespace snes {
+
+constinit Sa1State SA1;
+
+namespace {
+
+constexpr uint32_t BITMAP_BANKS_START = 0x600000;
+constexpr uint8_t WINDOW_SHOWS_BITMAP = 0x80;
+constexpr uint32_t BITMAP_WINDOW_STEP = 0x800;
+
+uint8_t &bwram(uint32_t offset)
+{
+    return Memory.SaveRam[offset % SAVE_RAM_SIZE];
+}
+
+uint32_t window_offset(uint32_t address)
+{
+    return address % CHIP_WINDOW_SIZE;
+}
+
+// BW-RAM seen as one pixel at each address, packed from the lowest bits up.
+struct Pixel {
+    uint8_t &byte;
+    unsigned shift;
+    unsigned mask;
+};
+
+Pixel bitmap_pixel(BlockEntry code, uint32_t address)
+{
+    const bool windowed = code == BLOCK_BWRAM_BITMAP_WINDOW;
+    const uint32_t index = windowed ? window_offset(address) : address - BITMAP_BANKS_START;
+    const uint32_t bit = index * SA1.bitmap_bpp;
+    const uint32_t start = windowed ? SA1.bwram_window : 0;
+    return {bwram(start + bit / 8 % BANK_SIZE), bit % 8, (1u << SA1.bitmap_bpp) - 1};
+}
+
+} // namespace
+
+uint8_t sa1_read_device(uint32_t address)
+{
+    switch (const BlockEntry code = SA1.read_map[block_of(address)]) {
+    case BLOCK_PPU:
+        return MvxGetSA1(address & 0xFFFF);
+    case BLOCK_LOROM_SRAM:
+    case BLOCK_SA1_SRAM:
+        return bwram(address & 0xFFFF);
+    case BLOCK_BWRAM:
+        return bwram(SA1.bwram_window + window_offset(address));
+    case BLOCK_BWRAM_BITMAP:
+    case BLOCK_BWRAM_BITMAP_WINDOW: {
+        const Pixel pixel = bitmap_pixel(code, address);
+        return (pixel.byte >> pixel.shift) & pixel.mask;
+    }
+    default:
+        return OpenBus;
+    }
+}
+
+void sa1_write_device(uint8_t byte, uint32_t address)
+{
+    switch (const BlockEntry code = SA1.write_map[block_of(address)]) {
+    case BLOCK_PPU:
+        MvxSetSA1(byte, address & 0xFFFF);
+        break;
+    case BLOCK_LOROM_SRAM:
+    case BLOCK_SA1_SRAM:
+        bwram(address & 0xFFFF) = byte;
+        break;
+    case BLOCK_BWRAM:
+        bwram(SA1.bwram_window + window_offset(address)) = byte;
+        break;
+    case BLOCK_BWRAM_BITMAP:
+    case BLOCK_BWRAM_BITMAP_WINDOW: {
+        const Pixel pixel = bitmap_pixel(code, address);
+        pixel.byte &= ~(pixel.mask << pixel.shift);
+        pixel.byte |= (byte & pixel.mask) << pixel.shift;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+uint16_t sa1_read_device_word(uint32_t address)
+{
+    return MvxSA1GetWord(address);
+}
+
+void sa1_write_device_word(uint16_t word, uint32_t address)
+{
+    MvxSA1SetWord(word, address);
+}
+
+const uint8_t *sa1_device_code_base(BlockEntry code)
+{
+    switch (code) {
+    case BLOCK_PPU:
+        return Memory.RegisterShadow - PPU_BLOCKS_START;
+    case BLOCK_CPU:
+        return Memory.RegisterShadow - CPU_BLOCKS_START;
+    case BLOCK_DSP:
+        return Memory.RegisterShadow - CHIP_WINDOW_START;
+    case BLOCK_LOROM_SRAM:
+    case BLOCK_SA1_SRAM:
+        return Memory.SaveRam;
+    case BLOCK_HIROM_SRAM:
+        return Memory.SaveRam - CHIP_WINDOW_START;
+    case BLOCK_BWRAM:
+        return Memory.SaveRam + SA1.bwram_window - CHIP_WINDOW_START;
+    default:
+        return Memory.WorkRam;
+    }
+}
+
+void set_console_bwram_window(uint8_t value)
+{
+    Memory.BwRam = Memory.SaveRam + (value & 7) * CHIP_WINDOW_SIZE;
+}
+
+void MvxSA1SetBWRAMMemMap(uint8_t value)
+{
+    const bool bitmap = value & WINDOW_SHOWS_BITMAP;
+    const BlockEntry code = bitmap ? BLOCK_BWRAM_BITMAP_WINDOW : BLOCK_BWRAM;
+    SA1.bwram_window =
+        bitmap ? value * BITMAP_WINDOW_STEP % SAVE_RAM_SIZE : (value & 7) * CHIP_WINDOW_SIZE;
+    if (SA1.read_map[block_of(CHIP_WINDOW_START)] == code)
+        return;
+    for (uint32_t block = 0; block < BLOCK_COUNT; ++block) {
+        const uint32_t address = block * BLOCK_SIZE;
+        if (is_system_bank(address >> 16) && in_chip_window(address))
+            SA1.read_map[block] = SA1.write_map[block] = code;
+    }
+}
+
+} // namespace snes

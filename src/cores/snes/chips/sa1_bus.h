@@ -1,0 +1,83 @@
+// The SA-1's view of the cartridge, through its own two block maps, and both processors' windows
+// into BW-RAM. No access costs time.
+#pragma once
+
+#include "cores/snes/chips/sa1.h"
+
+namespace snes {
+
+// The accesses to blocks that are not host memory.
+uint8_t sa1_read_device(uint32_t address);
+uint16_t sa1_read_device_word(uint32_t address);
+void sa1_write_device(uint8_t byte, uint32_t address);
+void sa1_write_device_word(uint16_t word, uint32_t address);
+const uint8_t *sa1_device_code_base(BlockEntry code);
+
+inline uint8_t MvxSA1GetByte(uint32_t address)
+{
+    const BlockEntry entry = SA1.read_map[block_of(address)];
+    if (is_host_memory(entry)) [[likely]]
+        return *host_byte(entry, address);
+    return sa1_read_device(address);
+}
+
+inline void MvxSA1SetByte(uint8_t byte, uint32_t address)
+{
+    const BlockEntry entry = SA1.write_map[block_of(address)];
+    if (is_host_memory(entry)) [[likely]]
+        *host_byte(entry, address) = byte;
+    else
+        sa1_write_device(byte, address);
+}
+
+// Leaves the low byte in OpenBus.
+inline uint16_t MvxSA1GetWord(uint32_t address)
+{
+    const uint8_t low = MvxSA1GetByte(address);
+    OpenBus = low;
+    return low | MvxSA1GetByte(address + 1) << 8;
+}
+
+inline void MvxSA1SetWord(uint16_t word, uint32_t address)
+{
+    MvxSA1SetByte(word & 0xFF, address);
+    MvxSA1SetByte(word >> 8, address + 1);
+}
+
+// The same two with one lookup, for a word that lies within one block.
+inline uint16_t sa1_read_word_in_block(uint32_t address)
+{
+    const BlockEntry entry = SA1.read_map[block_of(address)];
+    if (!is_host_memory(entry)) [[unlikely]]
+        return sa1_read_device_word(address);
+    const uint8_t *bytes = host_byte(entry, address);
+    const uint16_t word = bytes[0] | bytes[1] << 8;
+    OpenBus = word & 0xFF;
+    return word;
+}
+
+inline void sa1_write_word_in_block(uint16_t word, uint32_t address)
+{
+    const BlockEntry entry = SA1.write_map[block_of(address)];
+    if (!is_host_memory(entry)) [[unlikely]]
+        return sa1_write_device_word(word, address);
+    uint8_t *bytes = host_byte(entry, address);
+    bytes[0] = word & 0xFF;
+    bytes[1] = word >> 8;
+}
+
+// Points the program counter at an address; the program bank is the caller's business.
+inline void MvxSA1SetPCBase(uint32_t address)
+{
+    const BlockEntry entry = SA1.read_map[block_of(address)];
+    SA1.PC = address & 0xFFFF;
+    SA1.pc_base = is_host_memory(entry) ? host_byte(entry, 0) : sa1_device_code_base(entry);
+}
+
+// Moves the console's window, for a value of $2224.
+void set_console_bwram_window(uint8_t value);
+
+// Moves the SA-1's window and chooses bytes or pixels, for a value of $2225.
+void MvxSA1SetBWRAMMemMap(uint8_t value);
+
+} // namespace snes

@@ -1,0 +1,45 @@
+// The SuperFX graphics processor, as the console drives it. It never runs beside the console's
+// processor: it runs inside the register write that starts it and at the end of each line.
+#pragma once
+
+#include <cstdint>
+
+#include "cores/snes/system/memory.h"
+
+namespace snes {
+
+// The register window; it keeps its bytes in the register shadow.
+enum FxRegister : uint16_t {
+    FX_WINDOW = 0x3000,
+    FX_R15_HIGH = 0x301F,
+    FX_SFR_LOW = 0x3030,
+    FX_SFR_HIGH = 0x3031,
+    FX_PBR = 0x3034,
+    FX_ROMBR = 0x3036,
+    FX_SCBR = 0x3038,
+    FX_RAMBR = 0x303C,
+    FX_CACHE = 0x3100,
+    FX_WINDOW_END = 0x3300,
+};
+
+constexpr uint8_t FX_SFR_LOW_GO = 0x20;
+constexpr uint8_t FX_SFR_HIGH_IRQ = 0x80;
+
+// Called once for each SuperFX cartridge, when its image is in place.
+void FxLoadCartridge(const GsuSetup &setup);
+
+// Called by every machine reset of such a cartridge, so also before a state is loaded.
+void FxReset(const GsuSetup &setup);
+
+// Runs the chip if GO is set and it owns ROM and RAM: to its STOP, or for the title's budget.
+// Raises IRQ_SOURCE_SUPERFX when it has stopped with its IRQ flag set.
+void MvxSuperFXExec();
+
+void FxFlushCache();
+void fx_dirtySCBR();
+void fx_updateRamBank(uint8_t byte);
+
+// The console has written to this address of the cache window.
+void FxCacheWriteAccess(uint16_t address);
+
+} // namespace snes

@@ -1,0 +1,157 @@
+#include "cores/snes/cpu/cpu.h"
+
+#include "cores/snes/apu/apu.h"
+#include "cores/snes/chips/sa1.h"
+#include "cores/snes/cpu/opcode_table.h"
+#include "cores/snes/system/bus.h"
+#include "cores/snes/system/settings.h"
+
+namespace snes {
+namespace {
+
+// Nothing can change for a waiting program before the next scanline event.
+void skip_to_next_event()
+{
+    CPU.Cycles = CPU.NextEventCycle;
+    MvxAPURunToEvent(CPU.NextEventCycle);
+}
+
+// A branch has come back to a poll with no write or count in between. After a scanline event the
+// loop gets two more turns to notice what changed, and so it does while an interrupt is pending.
+[[gnu::noinline]] void CPUShutdown()
+{
+    if (!Settings.IdleLoopSkip)
+        return;
+    if (CPU.IdleLoopCounter >= 2) {
+        CPU.IdleLoopCounter = 1;
+    } else if (CPU.IdleLoopCounter == 1 || (CPU.Flags & (NMI_PENDING_FLAG | IRQ_PENDING_FLAG))) {
+        --CPU.IdleLoopCounter;
+    } else {
+        CPU.IdleLoopAddress = nullptr;
+        skip_to_next_event();
+    }
+}
+
+// The interpreter's context for the console; see processor.h.
+struct ConsoleCpu {
+    static constexpr auto &regs = ICPU;
+    static constexpr auto &carry = ICPU.CarryFlag;
+    static constexpr auto &zero = ICPU.ZeroTest;
+    static constexpr auto &negative = ICPU.NegativeTest;
+    static constexpr auto &overflow = ICPU.OverflowFlag;
+    static constexpr auto &program_base = ICPU.ProgramBankBase;
+    static constexpr auto &data_base = ICPU.DataBankBase;
+    static constexpr auto &opcodes = ICPU.OpcodeTable;
+    static constexpr auto &pc_base = CPU.PCBase;
+    static constexpr auto &pc = CPU.PC;
+    static constexpr bool has_page_one_stack = true;
+
+    static void charge(cpu::Cost cost)
+    {
+        CPU.Cycles += cost.fetches * CPU.FetchSpeed + cost.internal * FAST_CYCLE;
+    }
+
+    // No instruction begins during a DMA transfer, so every access is charged.
+    static uint8_t read8(uint32_t address)
+    {
+        CPU.Cycles += access_time(address);
+        return bus_read(address);
+    }
+
+    static uint16_t read16(uint32_t address)
+    {
+        CPU.Cycles += 2 * access_time(address);
+        return bus_read_word(address);
+    }
+
+    static void write8(uint8_t byte, uint32_t address)
+    {
+        CPU.Cycles += access_time(address);
+        bus_write(byte, address);
+    }
+
+    static void write16(uint16_t word, uint32_t address)
+    {
+        CPU.Cycles += 2 * access_time(address);
+        bus_write_word(word, address);
+    }
+
+    static void jump(uint32_t address) { MvxSetPCBase(address); }
+
+    // Without a sound processor, a loop that waits for its answer runs once and falls through.
+    static bool skips_branch(uint16_t target)
+    {
+        if (!CPU.PollBranchSkip) [[likely]]
+            return false;
+        CPU.PollBranchSkip = false;
+        return target < CPU.PC;
+    }
+
+    static void branched()
+    {
+        if (CPU.PCBase + CPU.PC == CPU.IdleLoopAddress)
+            CPUShutdown();
+    }
+
+    static void jumped() {}
+    static void counted() { CPU.IdleLoopAddress = nullptr; }
+
+    static void wait()
+    {
+        CPU.WaitingForIrq = true;
+        if (Settings.IdleLoopSkip)
+            skip_to_next_event();
+        else
+            charge({0, 2});
+    }
+
+    static void stop() { CPU.Flags |= STOPPED_FLAG; }
+    static void note_brk() { CPU.BrkSeen = true; }
+};
+
+// An SA-1 can put a vector of its own in place of the one in ROM.
+void take_interrupt(cpu::Vector vector, uint8_t sa1_switch, uint16_t sa1_vector)
+{
+    cpu::begin_interrupt<ConsoleCpu>(cpu::Cause::Signal);
+    const bool replaced = Settings.Sa1 && (shadow(SA1_CONSOLE_CONTROL) & sa1_switch);
+    cpu::enter_handler<ConsoleCpu>(replaced ? shadow_word(sa1_vector)
+                                            : cpu::read_vector<ConsoleCpu>(vector));
+}
+
+} // namespace
+
+void MvxResetCPU()
+{
+    const uint16_t start = MvxGetWord(cpu::RESET_VECTOR);
+    cpu::reset_registers<ConsoleCpu>();
+    CPU = {
+        .Flags = CPU.Flags & STOPPED_FLAG,
+        .NextEventCycle = Settings.HBlankStart,
+        .NmiDelay = CPU.NmiDelay,
+        .InterleaveRetry = CPU.InterleaveRetry,
+    };
+    MvxSetPCBase(start);
+}
+
+void MvxPackStatus()
+{
+    cpu::pack_status<ConsoleCpu>();
+}
+
+void MvxUnpackStatus()
+{
+    cpu::unpack_flags<ConsoleCpu>();
+    cpu::select_table<ConsoleCpu>();
+}
+
+void MvxOpcode_IRQ()
+{
+    take_interrupt(cpu::IRQ_VECTOR, SA1_REPLACES_IRQ_VECTOR, SA1_CONSOLE_IRQ_VECTOR);
+}
+
+void MvxOpcode_NMI()
+{
+    take_interrupt(cpu::NMI_VECTOR, SA1_REPLACES_NMI_VECTOR, SA1_CONSOLE_NMI_VECTOR);
+}
+
+} // namespace snes

@@ -1,0 +1,249 @@
+// The 65c816 instructions that compute: loads, stores, arithmetic, logic, shifts and transfers.
+// An operation says what happens to a value; Read, Store and Modify join it to an addressing mode.
+// The mode's cost is charged after the access, which decides the time that a register sees.
+#pragma once
+
+#include <type_traits>
+
+#include "cores/snes/cpu/addressing.h"
+
+namespace snes::cpu {
+
+template <typename T> constexpr unsigned sign_of(unsigned value)
+{
+    return (value >> (width_bits<T> - 1)) & 1;
+}
+
+// ---- Operations that consume a value
+
+template <typename Cpu, typename T, Reg target> void load(T value)
+{
+    assign(reg<Cpu, target>(), value);
+    set_nz<Cpu>(value);
+}
+
+template <typename Cpu, typename T> void logical_or(T value)
+{
+    load<Cpu, T, Reg::A>(Cpu::regs.A | value);
+}
+
+template <typename Cpu, typename T> void logical_and(T value)
+{
+    load<Cpu, T, Reg::A>(Cpu::regs.A & value);
+}
+
+template <typename Cpu, typename T> void exclusive_or(T value)
+{
+    load<Cpu, T, Reg::A>(Cpu::regs.A ^ value);
+}
+
+template <typename Cpu, typename T, Reg source> void compare(T value)
+{
+    const T held = reg<Cpu, source>();
+    Cpu::carry = held >= value;
+    set_nz<Cpu, T>(held - value);
+}
+
+template <typename Cpu, typename T> void test_bits(T value)
+{
+    set_zero<Cpu, T>(Cpu::regs.A & value);
+}
+
+template <typename Cpu, typename T> void test_memory_bits(T value)
+{
+    test_bits<Cpu, T>(value);
+    set_negative<Cpu>(value);
+    Cpu::overflow = sign_of<T>(value << 1);
+}
+
+// Digit by digit, as the processor does it also for digits above 9. V comes from the top digit
+// before its adjustment.
+template <typename Cpu, typename T, bool subtracting> [[gnu::noinline]] void add_decimal(T addend)
+{
+    const T augend = Cpu::regs.A;
+    unsigned result = 0;
+    unsigned unadjusted = 0;
+    bool carry = Cpu::carry;
+    for (unsigned shift = 0; shift < width_bits<T>; shift += 4) {
+        int digit = ((augend >> shift) & 15) + ((addend >> shift) & 15) + carry;
+        unadjusted = digit << shift;
+        if (subtracting && digit <= 15)
+            digit -= 6;
+        else if (!subtracting && digit > 9)
+            digit += 6;
+        carry = digit > 15;
+        result |= (digit & 15) << shift;
+    }
+    Cpu::carry = carry;
+    Cpu::overflow = sign_of<T>(~(augend ^ addend) & (augend ^ unadjusted));
+    load<Cpu, T, Reg::A>(result);
+}
+
+// ADC, and SBC, which adds the complement.
+template <typename Cpu, typename T, bool subtracting> void add(T value)
+{
+    const T addend = subtracting ? ~value : value;
+    if (Cpu::regs.P & STATUS_DECIMAL) [[unlikely]]
+        return add_decimal<Cpu, T, subtracting>(addend);
+    const T augend = Cpu::regs.A;
+    const unsigned sum = augend + addend + Cpu::carry;
+    Cpu::carry = sum >> width_bits<T>;
+    Cpu::overflow = sign_of<T>((augend ^ sum) & (addend ^ sum));
+    load<Cpu, T, Reg::A>(sum);
+}
+
+// ---- Operations that change a value
+
+template <typename Cpu, typename T> T with_nz(T result)
+{
+    set_nz<Cpu>(result);
+    return result;
+}
+
+template <typename Cpu, typename T, bool rotating> T shift_left(T value)
+{
+    const unsigned incoming = rotating ? Cpu::carry : 0;
+    Cpu::carry = sign_of<T>(value);
+    return with_nz<Cpu, T>(value << 1 | incoming);
+}
+
+template <typename Cpu, typename T, bool rotating> T shift_right(T value)
+{
+    const unsigned incoming = rotating ? Cpu::carry << (width_bits<T> - 1) : 0;
+    Cpu::carry = value & 1;
+    return with_nz<Cpu, T>(value >> 1 | incoming);
+}
+
+template <typename Cpu, typename T, int step> T count(T value)
+{
+    Cpu::counted();
+    return with_nz<Cpu, T>(value + step);
+}
+
+template <typename Cpu, typename T> T test_and_set(T value)
+{
+    test_bits<Cpu, T>(value);
+    return value | Cpu::regs.A;
+}
+
+template <typename Cpu, typename T> T test_and_reset(T value)
+{
+    test_bits<Cpu, T>(value);
+    return value & ~Cpu::regs.A;
+}
+
+// ---- Instructions with an addressing mode. Flattening leaves each handler without inner calls.
+
+template <typename Cpu, typename T, void operation(T)> struct Read {
+    template <typename Mode> [[gnu::flatten]] static void run()
+    {
+        if constexpr (std::is_same_v<Mode, Immediate>) {
+            Cpu::charge({sizeof(T), 0});
+            operation(fetch<Cpu, sizeof(T)>());
+        } else {
+            const T value = read<Cpu, T, Mode::wrap>(Mode::template address<Cpu, Access::Read>());
+            Cpu::charge(Mode::cost);
+            operation(value);
+        }
+    }
+};
+
+template <typename Cpu, Reg source> uint16_t value_of()
+{
+    return reg<Cpu, source>();
+}
+
+constexpr uint16_t zero_value()
+{
+    return 0;
+}
+
+template <typename Cpu, typename T, uint16_t source()> struct Store {
+    template <typename Mode> [[gnu::flatten]] static void run()
+    {
+        const uint32_t address = Mode::template address<Cpu, Access::Write>();
+        write<Cpu, T, Mode::wrap>(source(), address);
+        Cpu::charge(Mode::cost);
+    }
+};
+
+template <typename Cpu, typename T, T operation(T)> struct Modify {
+    template <typename Mode> [[gnu::flatten]] static void run()
+    {
+        const uint32_t address = Mode::template address<Cpu, Access::Read>();
+        const T result = operation(read<Cpu, T, Mode::wrap>(address));
+        if constexpr (!is_byte<T>)
+            Cpu::write8(result >> 8, following<Mode::wrap>(address)); // the high byte goes first
+        Cpu::write8(result & 0xFF, address);
+        Cpu::charge({Mode::cost.fetches, Mode::cost.internal + 1});
+    }
+};
+
+// ---- Instructions on registers
+
+constexpr Cost IMPLIED{0, 1};
+
+template <typename Cpu, typename T, Reg target, T operation(T)> void op_modify_register()
+{
+    assign(reg<Cpu, target>(), operation(reg<Cpu, target>()));
+    Cpu::charge(IMPLIED);
+}
+
+template <typename Cpu, typename T, Reg source, Reg target> void op_transfer()
+{
+    load<Cpu, T, target>(reg<Cpu, source>());
+    Cpu::charge(IMPLIED);
+}
+
+template <typename Cpu, Reg source> void op_transfer_to_stack()
+{
+    const uint16_t value = reg<Cpu, source>();
+    Cpu::regs.S = in_emulation<Cpu>() ? in_page_one(value) : value;
+    Cpu::charge(IMPLIED);
+}
+
+template <typename Cpu> void op_xba()
+{
+    Cpu::regs.A = std::rotl(Cpu::regs.A, 8);
+    set_nz<Cpu, uint8_t>(Cpu::regs.A);
+    Cpu::charge({0, 2});
+}
+
+template <typename Cpu, uint16_t flag, bool set> void op_flag()
+{
+    if constexpr (flag == STATUS_CARRY)
+        Cpu::carry = set;
+    else if constexpr (flag == STATUS_OVERFLOW)
+        Cpu::overflow = set;
+    else
+        Cpu::regs.P = set ? Cpu::regs.P | flag : Cpu::regs.P & ~flag;
+    Cpu::charge(IMPLIED);
+}
+
+template <typename Cpu> void op_nop()
+{
+    Cpu::charge(IMPLIED);
+}
+
+template <typename Cpu> void op_wdm()
+{
+    ++Cpu::pc;
+    Cpu::charge({1, 0});
+}
+
+// MVN and MVP move one byte and step back onto themselves, so interrupts come between bytes.
+template <typename Cpu, typename Index, int step> [[gnu::flatten]] void op_block_move()
+{
+    constexpr int length = 3;
+    Cpu::charge({2, 2});
+    const uint16_t banks = fetch_address<Cpu, Access::Read, 2>();
+    set_data_bank<Cpu>(banks & 0xFF);
+    const uint8_t byte = Cpu::read8((banks >> 8) << 16 | Cpu::regs.X);
+    Cpu::write8(byte, Cpu::data_base | Cpu::regs.Y);
+    assign<Index>(Cpu::regs.X, Cpu::regs.X + step);
+    assign<Index>(Cpu::regs.Y, Cpu::regs.Y + step);
+    if (Cpu::regs.A-- != 0)
+        Cpu::pc -= length;
+}
+
+} // namespace snes::cpu

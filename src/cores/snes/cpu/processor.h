@@ -1,0 +1,226 @@
+// The base of the 65c816 interpreter: registers, flags, fetches, memory and the stack.
+//
+// The interpreter is a set of templates over a context `Cpu`, which is the console's processor
+// (cpu.cpp) or the SA-1 (sa1_cpu.cpp), and over a width `T`, which is uint8_t or uint16_t. No
+// handler tests M or X: there is a table of handlers for each combination. A context provides
+//
+//   regs                             a record with A, X, Y, D, S, P, PB and DB
+//   carry, zero, negative, overflow  the unpacked flags
+//   program_base, data_base          PB and DB shifted to bits 16-23
+//   pc_base, pc, opcodes             where code is fetched, and the current handler table
+//   has_page_one_stack               whether emulation mode confines the stack
+//   charge(cost)                     accounts for fetches and internal operations
+//   read8, write8                    the bus
+//   read16, write16                  the same for a word that lies within one block
+//   jump(address)                    installs the program counter
+//   skips_branch(target), branched(), jumped(), counted()   what finds idle loops
+//   wait(), stop(), note_brk()       the consequences of WAI, STP and BRK
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+#include "cores/snes/cpu/status.h"
+#include "cores/snes/system/cpu_state.h"
+#include "cores/snes/system/memory.h"
+
+namespace snes::cpu {
+
+template <typename T> constexpr bool is_byte = sizeof(T) == 1;
+template <typename T> constexpr unsigned width_bits = 8 * sizeof(T);
+
+// What an instruction costs beyond its opcode fetch and its bus accesses.
+struct Cost {
+    int32_t fetches;  // operand bytes, at the speed of the program's memory
+    int32_t internal; // internal operations
+};
+
+// ---- Registers
+
+enum class Reg { A, X, Y, D, S };
+
+template <typename Cpu, Reg which> uint16_t &reg()
+{
+    if constexpr (which == Reg::A)
+        return Cpu::regs.A;
+    else if constexpr (which == Reg::X)
+        return Cpu::regs.X;
+    else if constexpr (which == Reg::Y)
+        return Cpu::regs.Y;
+    else if constexpr (which == Reg::D)
+        return Cpu::regs.D;
+    else
+        return Cpu::regs.S;
+}
+
+// An 8-bit value leaves the register's high byte alone.
+template <typename T> void assign(uint16_t &target, T value)
+{
+    if constexpr (is_byte<T>)
+        reinterpret_cast<uint8_t *>(&target)[std::endian::native == std::endian::big] = value;
+    else
+        target = value;
+}
+
+template <typename Cpu> void set_program_bank(uint8_t bank)
+{
+    Cpu::regs.PB = bank;
+    Cpu::program_base = bank << 16;
+}
+
+template <typename Cpu> void set_data_bank(uint8_t bank)
+{
+    Cpu::regs.DB = bank;
+    Cpu::data_base = bank << 16;
+}
+
+// ---- Flags
+
+template <typename Cpu> bool in_emulation()
+{
+    return Cpu::regs.P & STATUS_EMULATION;
+}
+
+template <typename Cpu, typename T> void set_zero(T result)
+{
+    Cpu::zero = is_byte<T> ? result : result != 0;
+}
+
+template <typename Cpu, typename T> void set_negative(T result)
+{
+    Cpu::negative = result >> (width_bits<T> - 8);
+}
+
+template <typename Cpu, typename T> void set_nz(T result)
+{
+    set_zero<Cpu>(result);
+    set_negative<Cpu>(result);
+}
+
+// Brings P up to date and returns its low byte.
+template <typename Cpu> uint8_t pack_status()
+{
+    constexpr uint16_t unpacked = STATUS_NEGATIVE | STATUS_OVERFLOW | STATUS_ZERO | STATUS_CARRY;
+    Cpu::regs.P = (Cpu::regs.P & ~unpacked) | (Cpu::negative & STATUS_NEGATIVE) |
+                  Cpu::overflow * STATUS_OVERFLOW | (Cpu::zero == 0) * STATUS_ZERO | Cpu::carry;
+    return static_cast<uint8_t>(Cpu::regs.P);
+}
+
+template <typename Cpu> void unpack_flags()
+{
+    const uint16_t status = Cpu::regs.P;
+    Cpu::carry = status & STATUS_CARRY;
+    Cpu::zero = (status & STATUS_ZERO) == 0;
+    Cpu::negative = status & STATUS_NEGATIVE;
+    Cpu::overflow = (status & STATUS_OVERFLOW) != 0;
+}
+
+// ---- Fetches. They read host memory directly, and the program counter wraps within its bank.
+
+template <typename Cpu, unsigned bytes> uint32_t fetch()
+{
+    const uint8_t *code = Cpu::pc_base;
+    const uint16_t pc = Cpu::pc;
+    uint32_t operand = code[pc];
+    if constexpr (bytes > 1)
+        operand |= code[static_cast<uint16_t>(pc + 1)] << 8;
+    if constexpr (bytes > 2)
+        operand |= code[static_cast<uint16_t>(pc + 2)] << 16;
+    Cpu::pc = pc + bytes;
+    return operand;
+}
+
+// ---- Memory
+
+// Where the byte after the last one of a bank lies.
+enum class Wrap { NextBank, SameBank };
+
+template <Wrap wrap> constexpr uint32_t following(uint32_t address)
+{
+    return wrap == Wrap::NextBank ? address + 1 : (address & ~0xFFFF) | ((address + 1) & 0xFFFF);
+}
+
+// A word whose bytes may lie in different blocks.
+template <typename Cpu> [[gnu::noinline]] uint16_t read_apart(uint32_t first, uint32_t second)
+{
+    const uint8_t low = Cpu::read8(first);
+    OpenBus = low;
+    return low | Cpu::read8(second) << 8;
+}
+
+template <typename Cpu>
+[[gnu::noinline]] void write_apart(uint16_t word, uint32_t first, uint32_t second)
+{
+    Cpu::write8(word & 0xFF, first);
+    Cpu::write8(word >> 8, second);
+}
+
+template <typename Cpu, typename T, Wrap wrap> T read(uint32_t address)
+{
+    if constexpr (is_byte<T>)
+        return Cpu::read8(address);
+    else if (ends_block(address)) [[unlikely]]
+        return read_apart<Cpu>(address, following<wrap>(address));
+    else
+        return Cpu::read16(address);
+}
+
+template <typename Cpu, typename T, Wrap wrap> void write(T value, uint32_t address)
+{
+    if constexpr (is_byte<T>)
+        Cpu::write8(value, address);
+    else if (ends_block(address)) [[unlikely]]
+        write_apart<Cpu>(value, address, following<wrap>(address));
+    else
+        Cpu::write16(value, address);
+}
+
+// A 24-bit pointer in bank 0.
+template <typename Cpu> uint32_t read_long_pointer(uint16_t address)
+{
+    const uint32_t offset = read<Cpu, uint16_t, Wrap::SameBank>(address);
+    return offset | Cpu::read8(static_cast<uint16_t>(address + 2)) << 16;
+}
+
+// ---- The stack
+
+// In emulation mode the instructions that the 6502 had keep each stack byte within page 1. The
+// newer ones move S freely and only put it back into page 1 when they are done.
+enum class Stack { Free, PageOne };
+
+constexpr uint16_t in_page_one(uint16_t address)
+{
+    return 0x0100 | (address & 0xFF);
+}
+
+template <typename Cpu, Stack stack> void move_stack(int step)
+{
+    const uint16_t moved = Cpu::regs.S + step;
+    Cpu::regs.S = stack == Stack::PageOne ? in_page_one(moved) : moved;
+}
+
+template <typename Cpu, Stack stack> void settle_stack()
+{
+    move_stack<Cpu, stack>(0);
+}
+
+template <typename Cpu, Stack stack, typename T> void push(T value)
+{
+    if constexpr (!is_byte<T>)
+        push<Cpu, stack, uint8_t>(value >> 8);
+    const uint16_t address = Cpu::regs.S;
+    move_stack<Cpu, stack>(-1);
+    Cpu::write8(value & 0xFF, address);
+}
+
+template <typename Cpu, Stack stack, typename T> T pull()
+{
+    move_stack<Cpu, stack>(+1);
+    const uint8_t low = Cpu::read8(Cpu::regs.S);
+    if constexpr (is_byte<T>)
+        return low;
+    else
+        return low | pull<Cpu, stack, uint8_t>() << 8;
+}
+
+} // namespace snes::cpu

@@ -1,0 +1,42 @@
+// The SA-1's 65c816: the second instance of the interpreter, and its turn in the main loop.
+// It has no clock: it runs three instructions for each of the console's. It takes no NMI, and
+// its stack leaves page 1 in emulation mode too.
+#pragma once
+
+#include "cores/snes/chips/sa1.h"
+
+namespace snes {
+
+// Resets the processor's registers and runs it from the vector in $2203.
+void start_sa1_processor();
+
+// Brings N, V, Z and C in P up to date.
+void MvxSA1PackStatus();
+
+// The reverse, after P was set from outside; also picks the handler table.
+void MvxSA1UnpackStatus();
+
+// Deals with a pending interrupt: drops it, or ends a WAI and enters the handler if I allows.
+void serve_sa1_interrupt();
+
+inline void execute_sa1_instruction()
+{
+    const OpcodeHandler handler = SA1.opcodes[SA1.pc_base[SA1.PC]];
+    ++SA1.PC;
+    handler();
+}
+
+// One turn, for an SA-1 that is running: three instructions, unless it falls asleep.
+inline void MvxSA1MainLoop()
+{
+    if (SA1.event_flags & IRQ_PENDING_FLAG) [[unlikely]]
+        serve_sa1_interrupt();
+    execute_sa1_instruction();
+    if (!SA1.running)
+        return;
+    execute_sa1_instruction();
+    if (SA1.running)
+        execute_sa1_instruction();
+}
+
+} // namespace snes

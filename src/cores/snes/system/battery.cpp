@@ -1,0 +1,92 @@
+#include "cores/snes/system/battery.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "cores/snes/chips/spc7110.h"
+#include "cores/snes/chips/srtc.h"
+#include "cores/snes/system/memory.h"
+#include "cores/snes/system/settings.h"
+#include "ruzidaze-common/file/vfile.h"
+
+namespace snes {
+namespace {
+
+constexpr uint8_t FIRST_SUPERFX_TYPE_WITH_BATTERY = 0x15;
+constexpr uint8_t SA1_TYPE_WITHOUT_BATTERY = 0x34;
+
+bool ram_is_volatile()
+{
+    return (Settings.SuperFx && Memory.RomTypeByte < FIRST_SUPERFX_TYPE_WITH_BATTERY) ||
+           (Settings.Sa1 && Memory.RomTypeByte == SA1_TYPE_WITHOUT_BATTERY);
+}
+
+uint32_t file_size()
+{
+    return save_ram_size() + (has_srtc_trailer() ? SRTC_TRAILER_SIZE : 0);
+}
+
+// As much of the file as can matter.
+std::optional<std::vector<uint8_t>> read_battery_file(const std::string &path)
+{
+    const std::unique_ptr<VFILE> file = zelto_fopen(path, VFILE_MODE_READ);
+    std::vector<uint8_t> contents(SAVE_RAM_SIZE + COPIER_HEADER_SIZE + 1);
+    const ssize_t count = file ? zelto_fread(*file, contents.data(), contents.size()) : -1;
+    if (count < 0)
+        return std::nullopt;
+    contents.resize(count);
+    return contents;
+}
+
+} // namespace
+
+bool has_srtc_trailer()
+{
+    return Settings.Srtc && save_ram_size() + SRTC_TRAILER_SIZE <= SAVE_RAM_SIZE;
+}
+
+bool has_battery()
+{
+    return file_size() != 0 && !ram_is_volatile();
+}
+
+bool LoadSRAM(const std::string &path)
+{
+    std::fill_n(Memory.SaveRam, SAVE_RAM_SIZE, SNESGameFixes.SaveRamFill);
+    MvxHardResetSRTC();
+    if (file_size() == 0)
+        return true;
+    const std::optional contents = read_battery_file(path);
+    if (!contents)
+        return false;
+
+    std::span<const uint8_t> image = *contents;
+    if (image.size() == save_ram_size() + COPIER_HEADER_SIZE)
+        image = image.subspan(COPIER_HEADER_SIZE);
+    std::copy_n(image.begin(), std::min<size_t>(image.size(), SAVE_RAM_SIZE), Memory.SaveRam);
+    if (has_srtc_trailer() && image.size() == file_size()) {
+        MvxSRTCPostLoadState();
+        MvxResetSRTC();
+    }
+    if (Settings.Spc7110Rtc)
+        MvxLoadSPC7110RTC(rtc_f9);
+    return true;
+}
+
+bool SaveSRAM(const std::string &path, file_durability durability)
+{
+    if (ram_is_volatile())
+        return true;
+    if (file_size() == 0 || Memory.RomPath.empty())
+        return false;
+    if (has_srtc_trailer())
+        MvxSRTCPreSaveState();
+    if (!file_replace(path, {Memory.SaveRam, file_size()}, durability))
+        return false;
+    if (Settings.Spc7110Rtc)
+        MvxSaveSPC7110RTC(rtc_f9);
+    return true;
+}
+
+} // namespace snes

@@ -1,0 +1,133 @@
+// The console processor's bus: every data access of an instruction, of DMA and of a cheat goes
+// through the block map here. Addresses are 24 bits; higher bits are ignored.
+#pragma once
+
+#include "cores/snes/chips/sa1.h"
+#include "cores/snes/system/cpu_state.h"
+#include "cores/snes/system/memory.h"
+
+namespace snes {
+
+// Accesses that charge their time, unless a DMA transfer is running. A word whose bytes lie in
+// two blocks is two byte accesses, and a read then leaves its low byte in OpenBus.
+uint8_t MvxGetByte(uint32_t address);
+uint16_t MvxGetWord(uint32_t address);
+void MvxSetByte(uint8_t byte, uint32_t address);
+void MvxSetWord(uint16_t word, uint32_t address);
+
+// ---- The same in pieces, for the interpreter
+
+// The accesses to blocks that are not host memory.
+uint8_t read_device(uint32_t address);
+uint16_t read_device_word(uint32_t address);
+void write_device(uint8_t byte, uint32_t address);
+void write_device_word(uint16_t word, uint32_t address);
+
+// What a program finds that jumps into such a block.
+const uint8_t *device_code_base(BlockEntry code);
+
+inline int32_t access_time(uint32_t address)
+{
+    return Memory.BlockCycles[block_of(address)];
+}
+
+// The host byte that a read reaches; reading RAM may be a poll.
+inline const uint8_t *reach_for_read(BlockEntry entry, uint32_t address)
+{
+    if (Memory.BlockIsRam[block_of(address)])
+        note_poll();
+    return host_byte(entry, address);
+}
+
+// The host byte that a write reaches; a sleeping SA-1 may be waiting for it.
+inline uint8_t *reach_for_write(BlockEntry entry, uint32_t address)
+{
+    uint8_t *target = host_byte(entry, address);
+    if (target == SA1.wake_address_1 || target == SA1.wake_address_2) [[unlikely]] {
+        SA1.idle_loop_count = 0;
+        SA1.running = SA1.opcodes != nullptr;
+    }
+    return target;
+}
+
+// These four charge nothing, and a word must lie within one block.
+inline uint8_t bus_read(uint32_t address)
+{
+    const BlockEntry entry = Memory.BlockRead[block_of(address)];
+    if (!is_host_memory(entry)) [[unlikely]]
+        return read_device(address);
+    return *reach_for_read(entry, address);
+}
+
+inline uint16_t bus_read_word(uint32_t address)
+{
+    const BlockEntry entry = Memory.BlockRead[block_of(address)];
+    if (!is_host_memory(entry)) [[unlikely]]
+        return read_device_word(address);
+    const uint8_t *bytes = reach_for_read(entry, address);
+    return bytes[0] | bytes[1] << 8;
+}
+
+inline void bus_write(uint8_t byte, uint32_t address)
+{
+    CPU.IdleLoopAddress = nullptr;
+    const BlockEntry entry = Memory.BlockWrite[block_of(address)];
+    if (!is_host_memory(entry)) [[unlikely]]
+        return write_device(byte, address);
+    *reach_for_write(entry, address) = byte;
+}
+
+inline void bus_write_word(uint16_t word, uint32_t address)
+{
+    CPU.IdleLoopAddress = nullptr;
+    const BlockEntry entry = Memory.BlockWrite[block_of(address)];
+    if (!is_host_memory(entry)) [[unlikely]]
+        return write_device_word(word, address);
+    uint8_t *bytes = reach_for_write(entry, address);
+    bytes[0] = word & 0xFF;
+    bytes[1] = word >> 8;
+}
+
+// Points the program counter at an address and takes the fetch speed from its block. The program
+// bank register is the caller's business.
+inline void MvxSetPCBase(uint32_t address)
+{
+    const BlockEntry entry = Memory.BlockRead[block_of(address)];
+    CPU.FetchSpeed = access_time(address);
+    CPU.PC = address & 0xFFFF;
+    CPU.PCBase = is_host_memory(entry) ? host_byte(entry, 0) : device_code_base(entry);
+}
+
+// ---- Copying past the bus, without side effects
+
+// A run of bytes that begins in one block and goes on, wrapping within its bank, as if that
+// block's memory filled the bank. Battery RAM keeps the layout and the mirrors that reads see.
+struct BusRun {
+    BlockEntry entry = BLOCK_NONE; // host memory, a battery RAM code, or none
+    uint32_t bank_base = 0;
+    uint16_t offset = 0;
+
+    bool has_memory() const { return entry != BLOCK_NONE; }
+};
+
+// The battery RAM byte behind an address in a block with one of the battery RAM codes.
+uint8_t &battery_byte(BlockEntry code, uint32_t address);
+
+// The run's current byte. It must have memory.
+inline const uint8_t *run_byte(const BusRun &run)
+{
+    return is_host_memory(run.entry) ? host_byte(run.entry, run.offset)
+                                     : &battery_byte(run.entry, run.bank_base | run.offset);
+}
+
+// The run that a general DMA transfer reads from an address.
+BusRun GetBasePointer(uint32_t address);
+
+// The run that HDMA reads. It cannot reach the SPC7110's data ROM.
+BusRun memory_run(uint32_t address);
+
+// The host byte at an address, or null. 64 KiB may be read from there on, except in the SPC7110's
+// output buffer.
+const uint8_t *MvxGetMemPointer(uint32_t address);
+
+} // namespace snes

@@ -1,0 +1,147 @@
+#include "cores/snes/system/hdma.h"
+
+#include "cores/snes/system/bus.h"
+#include "cores/snes/system/dma.h"
+#include "cores/snes/system/ppu_registers.h"
+#include "cores/snes/system/ppu_state.h"
+#include "cores/snes/system/settings.h"
+
+namespace snes {
+namespace {
+
+constexpr int32_t HDMA_OVERHEAD_CYCLES = 18;
+constexpr int32_t INDIRECT_LOAD_CYCLES = 32;
+constexpr uint8_t HDMA_ModeByteCounts[DMA_MODE_COUNT] = {1, 2, 2, 4, 4, 4, 2, 4};
+constexpr uint16_t FIXED_OAM_ADDRESS = 0x10C;
+
+// Where a channel's data comes from, looked up once for each block of its table.
+struct DataSource {
+    BusRun run;
+    uint16_t bytes_sent = 0;
+};
+
+std::array<DataSource, DMA_CHANNEL_COUNT> HDMAMemPointers;
+
+uint32_t table_address(const DmaChannel &channel)
+{
+    return channel.ABank << 16 | channel.TableAddress;
+}
+
+void end_channel(unsigned number)
+{
+    DmaChannel &channel = DMA[number];
+    channel.IndirectAddress += HDMAMemPointers[number].bytes_sent;
+    set_shadow_word(dma_register(number, DMA_COUNT_LOW), channel.IndirectAddress);
+}
+
+// Reads the next entry of the table. False when the channel ends there.
+bool start_block(unsigned number)
+{
+    DmaChannel &channel = DMA[number];
+    const uint8_t header = MvxGetByte(table_address(channel));
+    // A header of exactly $80 is 128 lines without repetition.
+    channel.SingleTransfer = header <= HDMA_REPEAT;
+    channel.HdmaLineCount = channel.SingleTransfer ? header : header - HDMA_REPEAT;
+    if (header == 0 || B_BUS + channel.BAddress == VMDATAL) {
+        end_channel(number);
+        return false;
+    }
+
+    channel.HdmaFirstLine = true;
+    ++channel.TableAddress;
+    if (channel.Indirect) {
+        CPU.Cycles += INDIRECT_LOAD_CYCLES;
+        channel.IndirectBank = shadow(dma_register(number, DMA_INDIRECT_BANK));
+        channel.IndirectAddress = MvxGetWord(table_address(channel));
+        channel.TableAddress += 2;
+    }
+    forget_hdma_source(number);
+    return true;
+}
+
+bool find_data(DmaChannel &channel, DataSource &source)
+{
+    if (!channel.Indirect) {
+        channel.IndirectBank = channel.ABank;
+        channel.IndirectAddress = channel.TableAddress;
+    }
+    source = {memory_run(channel.IndirectBank << 16 | channel.IndirectAddress)};
+    return source.run.has_memory();
+}
+
+void send_line(DmaChannel &channel, DataSource &source)
+{
+    if (SNESGameFixes.HdmaResetsOam && B_BUS + channel.BAddress == OAMDATA) {
+        PPU.OamByteFlip = 0;
+        PPU.OamAddress = FIXED_OAM_ADDRESS;
+    }
+    channel.HdmaFirstLine = false;
+    if (channel.TransferMode == DMA_MODE_UNSET)
+        return;
+
+    const unsigned count = HDMA_ModeByteCounts[channel.TransferMode];
+    CPU.Cycles += count * SLOW_CYCLE;
+    for (unsigned i = 0; i < count; ++i, ++source.run.offset)
+        MvxSetPPU(*run_byte(source.run), b_bus_register(channel, i));
+    source.bytes_sent += count;
+    channel.IndirectAddress += count;
+    if (!channel.Indirect)
+        channel.TableAddress += count;
+}
+
+// False when the channel has ended.
+bool serve_channel(unsigned number)
+{
+    DmaChannel &channel = DMA[number];
+    DataSource &source = HDMAMemPointers[number];
+    CPU.Cycles += SLOW_CYCLE;
+    if (channel.HdmaLineCount == 0 && !start_block(number))
+        return false;
+    if (!source.run.has_memory() && !find_data(channel, source))
+        return false;
+    if (channel.HdmaFirstLine || !channel.SingleTransfer)
+        send_line(channel, source);
+    --channel.HdmaLineCount;
+    return true;
+}
+
+} // namespace
+
+void MvxStartHDMA()
+{
+    IPPU.HdmaChannels = shadow(HDMAEN);
+    IPPU.HdmaStarted = true;
+    HDMAMemPointers = {};
+    if (IPPU.HdmaChannels != 0)
+        CPU.Cycles += HDMA_OVERHEAD_CYCLES;
+    for (unsigned number = 0; number < DMA_CHANNEL_COUNT; ++number) {
+        if (!(IPPU.HdmaChannels & (1 << number)))
+            continue;
+        DmaChannel &channel = DMA[number];
+        channel.HdmaFirstLine = true;
+        channel.HdmaLineCount = 0;
+        channel.TableAddress = channel.AAddress;
+        CPU.Cycles += SLOW_CYCLE + (channel.Indirect ? INDIRECT_LOAD_CYCLES : 0);
+    }
+}
+
+uint8_t MvxDoHDMA(uint8_t channels)
+{
+    // This may be a line that a general transfer is catching up on.
+    const bool was_in_dma = CPU.InDma;
+    CPU.InDma = true;
+    CPU.Cycles += HDMA_OVERHEAD_CYCLES;
+    for (unsigned number = 0; channels >> number; ++number) {
+        if ((channels & (1 << number)) && !serve_channel(number))
+            channels &= ~(1 << number);
+    }
+    CPU.InDma = was_in_dma;
+    return channels;
+}
+
+void forget_hdma_source(unsigned channel)
+{
+    HDMAMemPointers[channel] = {};
+}
+
+} // namespace snes

@@ -1,0 +1,74 @@
+#include "cores/snes/system/main_loop.h"
+
+#include "cores/snes/apu/apu.h"
+#include "cores/snes/cpu/cpu.h"
+#include "cores/snes/cpu/sa1_cpu.h"
+#include "cores/snes/system/settings.h"
+
+namespace snes {
+namespace {
+
+void count_down_nmi()
+{
+    if (--CPU.NmiCountdown != 0)
+        return;
+    CPU.Flags &= ~NMI_PENDING_FLAG;
+    leave_wai();
+    MvxOpcode_NMI();
+}
+
+void count_down_irq()
+{
+    const bool masked = ICPU.P & STATUS_IRQ_DISABLE;
+    if (CPU.IrqCountdown != 0) {
+        // The last step of the delay waits for interrupts to be enabled.
+        if (CPU.IrqCountdown > 1 || !masked)
+            --CPU.IrqCountdown;
+        return;
+    }
+    leave_wai();
+    if (CPU.IrqSources == 0)
+        CPU.Flags &= ~IRQ_PENDING_FLAG;
+    else if (!masked)
+        MvxOpcode_IRQ();
+}
+
+// Takes the interrupts that are due. False when the frame is done.
+bool attend_to_flags()
+{
+    if (CPU.Flags & NMI_PENDING_FLAG)
+        count_down_nmi();
+    if (CPU.Flags & IRQ_PENDING_FLAG)
+        count_down_irq();
+    return !(CPU.Flags & FRAME_DONE_FLAG);
+}
+
+template <bool has_sa1> [[gnu::flatten]] void run_frame()
+{
+    for (;;) {
+        MvxAPUCatchUp(CPU.Cycles);
+        if (CPU.Flags != 0) [[unlikely]] {
+            if (!attend_to_flags())
+                return;
+        }
+        execute_instruction();
+        if (has_sa1 && SA1.running)
+            MvxSA1MainLoop();
+        if (CPU.Cycles >= CPU.NextEventCycle) [[unlikely]]
+            MvxDoHBlankProcessing();
+    }
+}
+
+} // namespace
+
+void MvxMainLoop()
+{
+    if (Settings.Sa1)
+        run_frame<true>();
+    else
+        run_frame<false>();
+    MvxPackStatus();
+    CPU.Flags &= ~FRAME_DONE_FLAG;
+}
+
+} // namespace snes

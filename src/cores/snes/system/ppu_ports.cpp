@@ -1,0 +1,216 @@
+#include "cores/snes/system/ppu_ports.h"
+
+#include <algorithm>
+
+#include "cores/snes/system/registers.h"
+
+namespace snes {
+namespace {
+
+constexpr uint16_t OAM_HIGH_TABLE = 0x100; // as a word address; it is mirrored up to the mask
+constexpr uint16_t OAM_ADDRESS_MASK = 0x1FF;
+constexpr unsigned OBJECT_BYTES = 4;
+constexpr unsigned OBJECTS_PER_HIGH_BYTE = 4;
+
+void decode_position(unsigned number)
+{
+    const uint8_t *entry = &PPU.Oam[number * OBJECT_BYTES];
+    const uint8_t high = PPU.Oam[OAM_LOW_TABLE_SIZE + number / OBJECTS_PER_HIGH_BYTE];
+    const unsigned shift = 2 * (number % OBJECTS_PER_HIGH_BYTE);
+    PpuObject &object = PPU.Objects[number];
+    object.PosX = entry[0] - ((high >> shift) & 1) * SCREEN_WIDTH;
+    object.PosY = entry[1];
+    object.IsLarge = high & (2 << shift);
+}
+
+void decode_look(unsigned number)
+{
+    const uint8_t *entry = &PPU.Oam[number * OBJECT_BYTES];
+    const uint8_t attributes = entry[3];
+    PpuObject &object = PPU.Objects[number];
+    object.TileNumber = entry[2] | (attributes & 1) << 8;
+    object.ObjPalette = (attributes >> 1) & 7;
+    object.ObjPriority = (attributes >> 4) & 3;
+    object.FlipH = attributes & 0x40;
+    object.FlipV = attributes & 0x80;
+}
+
+// The byte of the table that the port points at.
+unsigned oam_index()
+{
+    const unsigned word = PPU.OamAddress & (PPU.OamAddress & OAM_HIGH_TABLE ? 0x10F : 0xFF);
+    return 2 * word + (PPU.OamByteFlip & 1);
+}
+
+// Moves to the next byte.
+void step_oam()
+{
+    PPU.OamByteFlip ^= 1;
+    if (PPU.OamByteFlip & 1)
+        return;
+    PPU.OamAddress = (PPU.OamAddress + 1) & OAM_ADDRESS_MASK;
+    rotate_object_priority();
+}
+
+uint8_t object_at(uint16_t oam_address)
+{
+    return (oam_address / 2) % OBJECT_COUNT;
+}
+
+void write_high_table(unsigned index, uint8_t byte)
+{
+    if (PPU.Oam[index] == byte)
+        return;
+    FLUSH_REDRAW();
+    PPU.Oam[index] = byte;
+    IPPU.ObjChanged = true;
+    for (unsigned i = 0; i < OBJECTS_PER_HIGH_BYTE; ++i)
+        decode_position((index - OAM_LOW_TABLE_SIZE) * OBJECTS_PER_HIGH_BYTE + i);
+}
+
+// The low table takes whole words: the first byte waits in a latch for the second.
+void write_low_table(unsigned index, uint8_t byte)
+{
+    if (index % 2 == 0) {
+        PPU.OamWriteLatch = (PPU.OamWriteLatch & 0xFF00) | byte;
+        return;
+    }
+    const uint8_t first = PPU.OamWriteLatch & 0xFF;
+    PPU.OamWriteLatch = byte << 8 | first;
+    if (PPU.Oam[index - 1] == first && PPU.Oam[index] == byte)
+        return;
+    FLUSH_REDRAW();
+    PPU.Oam[index - 1] = first;
+    PPU.Oam[index] = byte;
+    IPPU.ObjChanged = true;
+    if (index % OBJECT_BYTES == 1)
+        decode_position(index / OBJECT_BYTES);
+    else
+        decode_look(index / OBJECT_BYTES);
+}
+
+uint8_t &next_wram_byte()
+{
+    uint8_t &byte = Memory.WorkRam[PPU.WramAddress];
+    PPU.WramAddress = (PPU.WramAddress + 1) % WORK_RAM_SIZE;
+    return byte;
+}
+
+} // namespace
+
+bool copy_to_vram(std::span<const uint8_t> bytes)
+{
+    const uint32_t start = 2 * PPU.VramAddress % VIDEO_RAM_SIZE;
+    const uint32_t end = start + bytes.size();
+    if (!PPU.VramIncrementOnHigh || PPU.VramIncrement != 1 || PPU.VramRemapCount != 0 ||
+        end > VIDEO_RAM_SIZE)
+        return false;
+
+    std::ranges::copy(bytes, Memory.VideoRam + start);
+    constexpr uint32_t smallest_tile = 1 << tile_shift(TILE_2BIT);
+    for (uint32_t address = start & ~(smallest_tile - 1); address < end; address += smallest_tile)
+        MvxInvalidateTile(address);
+    PPU.VramAddress += bytes.size() / 2;
+    IPPU.FirstVramRead = true;
+    return true;
+}
+
+// The chip answers from a prefetch buffer, which is imitated by reading one word behind.
+uint8_t read_vram(VramHalf half)
+{
+    uint16_t word = PPU.VramAddress;
+    if (!IPPU.FirstVramRead)
+        word = (PPU.VramRemapCount ? remapped_vram_address(word - 1) : word) - 1;
+    if (PPU.VramIncrementOnHigh == (half == VRAM_HIGH)) {
+        IPPU.FirstVramRead = false;
+        PPU.VramAddress += PPU.VramIncrement;
+    }
+    return Memory.VideoRam[(2 * word + half) % VIDEO_RAM_SIZE];
+}
+
+void REGISTER_2104(uint8_t byte)
+{
+    const unsigned index = oam_index();
+    if (index >= OAM_LOW_TABLE_SIZE)
+        write_high_table(index, byte);
+    else
+        write_low_table(index, byte);
+    // Half-way through an object's second word, rotation picks the front object differently.
+    if (PPU.OamPriorityRotation && index % OBJECT_BYTES == 2)
+        IPPU.ObjChanged = true;
+    step_oam();
+    shadow(OAMDATA) = byte;
+}
+
+uint8_t read_oam()
+{
+    const uint8_t byte = PPU.Oam[oam_index()];
+    step_oam();
+    return byte;
+}
+
+void rotate_object_priority()
+{
+    if (PPU.OamPriorityRotation && PPU.FirstSprite != PPU.OamAddress / 2) {
+        PPU.FirstSprite = object_at(PPU.OamAddress);
+        IPPU.ObjChanged = true;
+    }
+}
+
+void reload_oam_address()
+{
+    PPU.OamAddress = PPU.OamAddressSaved;
+    const uint8_t first = PPU.OamPriorityRotation ? object_at(PPU.OamAddress) : 0;
+    if ((PPU.OamByteFlip & 1) || first != PPU.FirstSprite) {
+        PPU.FirstSprite = first;
+        IPPU.ObjChanged = true;
+    }
+    PPU.OamByteFlip = 0;
+}
+
+void decode_all_objects()
+{
+    for (unsigned number = 0; number < OBJECT_COUNT; ++number) {
+        decode_position(number);
+        decode_look(number);
+    }
+    IPPU.ObjChanged = true;
+}
+
+void REGISTER_2122(uint8_t byte)
+{
+    const uint8_t index = PPU.CgramAddress;
+    const uint16_t old = PPU.Cgram[index];
+    const uint16_t colour =
+        PPU.CgramSecondByte ? (byte & 0x7F) << 8 | (old & 0xFF) : (old & 0xFF00) | byte;
+    if (colour != old) {
+        FLUSH_REDRAW();
+        PPU.Cgram[index] = colour;
+        IPPU.ScreenColours[index] = screen_colour(colour);
+        IPPU.ColoursChanged = true;
+    }
+    PPU.CgramAddress += PPU.CgramSecondByte;
+    PPU.CgramSecondByte = !PPU.CgramSecondByte;
+}
+
+uint8_t read_cgram()
+{
+    const uint16_t colour = PPU.Cgram[PPU.CgramAddress];
+    const bool second = PPU.CgramReadFlip;
+    PPU.CgramAddress += second;
+    PPU.CgramReadFlip = !second;
+    return second ? colour >> 8 : colour & 0xFF;
+}
+
+void REGISTER_2180(uint8_t byte)
+{
+    next_wram_byte() = byte;
+    shadow(WMDATA) = byte;
+}
+
+uint8_t read_wram_port()
+{
+    return next_wram_byte();
+}
+
+} // namespace snes

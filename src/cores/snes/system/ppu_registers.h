@@ -1,0 +1,17 @@
+// The registers behind BLOCK_PPU: the B bus at $2100-$21FF (picture unit, sound ports, work RAM
+// port) and the windows that the SA-1, the S-RTC and the SuperFX have above it.
+#pragma once
+
+#include <cstdint>
+
+namespace snes {
+
+// A write that changes how the pending lines look draws them first.
+void MvxSetPPU(uint8_t byte, uint16_t address);
+
+uint8_t MvxGetPPU(uint16_t address);
+
+// Latches the beam's position for $213C and $213D, if forced or the I/O port allows it.
+void MvxLatchCounters(bool force);
+
+} // namespace snes

@@ -1,0 +1,84 @@
+#include "cores/snes/system/ppu_state.h"
+
+#include <algorithm>
+
+#include "cores/snes/chips/superfx.h"
+#include "cores/snes/ppu/tile_cache.h"
+#include "cores/snes/system/controllers.h"
+#include "cores/snes/system/registers.h"
+#include "cores/snes/system/settings.h"
+
+namespace snes {
+namespace {
+
+constexpr int COMPONENT_LEVELS = 32;
+constexpr uint32_t PAGE_SIZE = 0x100;
+
+constexpr auto mul_brightness = [] {
+    std::array<std::array<uint8_t, COMPONENT_LEVELS>, FULL_BRIGHTNESS + 1> table{};
+    for (int brightness = 0; brightness <= FULL_BRIGHTNESS; ++brightness) {
+        for (int level = 0; level < COMPONENT_LEVELS; ++level)
+            table[brightness][level] = (level * brightness + FULL_BRIGHTNESS / 2) / FULL_BRIGHTNESS;
+    }
+    return table;
+}();
+
+// Resets both records, but not what they hold about the controllers.
+void CommonPPUReset()
+{
+    PPU = {
+        .VramRemapMask = PPU.VramRemapMask,
+        .HTimerPosition = static_cast<int16_t>(Settings.LineCycles + 1),
+        .Pad1ReadPos = PPU.Pad1ReadPos,
+        .Pad2ReadPos = PPU.Pad2ReadPos,
+        .Pad3ReadPos = PPU.Pad3ReadPos,
+    };
+    for (int i = 0; i < COLOUR_COUNT; ++i)
+        PPU.Cgram[i] = (i & 7) << 2 | ((i >> 3) & 7) << 7 | (i >> 7) << 14;
+
+    IPPU = {
+        .Joypads = IPPU.Joypads,
+        .MouseWord = IPPU.MouseWord,
+        .MouseLastX = IPPU.MouseLastX,
+        .MouseLastY = IPPU.MouseLastY,
+    };
+    MvxInvalidateAllTiles();
+    MvxFixColourBrightness();
+    connect_controllers();
+}
+
+// Unused addresses start out as the open bus would show them: as their own high byte.
+void reset_register_shadow(bool keep_superfx_window)
+{
+    for (uint32_t page = 0; page < REGISTER_SHADOW_SIZE; page += PAGE_SIZE) {
+        if (keep_superfx_window && page >= FX_WINDOW && page < FX_WINDOW_END)
+            continue;
+        const bool cleared = page == B_BUS || page == CPU_BLOCKS_START || page == NMITIMEN ||
+                             (page >= BLOCK_SIZE && page < PPU_BLOCKS_START);
+        std::fill_n(&shadow(page), PAGE_SIZE, cleared ? 0 : page / PAGE_SIZE);
+    }
+    shadow(WRIO) = shadow(RDIO) = 0xFF;
+}
+
+} // namespace
+
+void MvxFixColourBrightness()
+{
+    IPPU.BrightnessRow = mul_brightness[PPU.Brightness].data();
+    std::ranges::transform(PPU.Cgram, IPPU.ScreenColours.begin(), screen_colour);
+}
+
+void MvxResetPPU()
+{
+    CommonPPUReset();
+    reset_controllers();
+    reset_register_shadow(Settings.SuperFx);
+}
+
+void MvxSoftResetPPU()
+{
+    CommonPPUReset();
+    reset_register_shadow(false);
+}
+
+} // namespace snes

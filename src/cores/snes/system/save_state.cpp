@@ -1,0 +1,244 @@
+#include "cores/snes/system/save_state.h"
+
+#include <algorithm>
+
+#include "cores/snes/apu/apu.h"
+#include "cores/snes/chips/obc1.h"
+#include "cores/snes/chips/sdd1.h"
+#include "cores/snes/chips/spc7110.h"
+#include "cores/snes/chips/srtc.h"
+#include "cores/snes/chips/superfx.h"
+#include "cores/snes/cpu/cpu.h"
+#include "cores/snes/system/battery.h"
+#include "cores/snes/system/bus.h"
+#include "cores/snes/system/dma.h"
+#include "cores/snes/system/memory_map.h"
+#include "cores/snes/system/ppu_record.h"
+#include "cores/snes/system/reset.h"
+#include "cores/snes/system/settings.h"
+#include "ruzidaze-common/utils/record_io.h"
+
+namespace snes {
+namespace {
+
+// A stretch of the state.
+template <size_t start, size_t size> struct Section {
+    template <size_t next_size> using Next = Section<start + size, next_size>;
+    static constexpr size_t end = start + size;
+    static auto of(auto state) { return state.template subspan<start, size>(); }
+};
+
+constexpr size_t DMA_CHANNEL_SIZE = 22;
+
+using CpuSection = Section<0, 80>;
+using RegisterSection = CpuSection::Next<52>;
+using PpuSection = RegisterSection::Next<PPU_STATE_SIZE>;
+using DmaSection = PpuSection::Next<DMA_CHANNEL_COUNT * DMA_CHANNEL_SIZE>;
+using MemorySection =
+    DmaSection::Next<VIDEO_RAM_SIZE + WORK_RAM_SIZE + SAVE_RAM_SIZE + REGISTER_SHADOW_SIZE>;
+using ApuSection = MemorySection::Next<APU_STATE_SIZE>;
+using Sa1Section = ApuSection::Next<SA1_STATE_SIZE>;
+using Spc7110Section = Sa1Section::Next<SPC7110_STATE_SIZE>;
+using ClockSection = Spc7110Section::Next<SPC7110_CLOCK_SIZE>;
+static_assert(ClockSection::end == STATE_SIZE);
+
+// Places in the program bank are stored as if its memory lay at this address.
+constexpr uint32_t STORED_BANK_BASE = 0x10000;
+
+// All eight channels' longest transfers can be waiting for their events, with a line to spare.
+constexpr int32_t MAX_CYCLES = DMA_CHANNEL_COUNT * (BANK_SIZE + 0x400) * SLOW_CYCLE;
+constexpr int32_t MAX_COUNTDOWN = 255;
+constexpr int32_t LAST_TIMER_DOT = 511;
+
+// The idle-loop candidate's offset in the program bank; beyond the bank for none.
+uint32_t idle_loop_offset()
+{
+    const uintptr_t offset = block_entry(CPU.IdleLoopAddress) - block_entry(CPU.PCBase);
+    return std::min<uintptr_t>(offset, BANK_SIZE);
+}
+
+template <typename Io> void transfer_code_places(Io &io, uint32_t &idle_offset)
+{
+    uint32_t pc = STORED_BANK_BASE + CPU.PC;
+    uint32_t base = STORED_BANK_BASE;
+    uint32_t idle_loop = idle_offset < BANK_SIZE ? STORED_BANK_BASE + idle_offset : 0;
+    io.u32(pc);
+    io.u32(base);
+    io.padding(4);
+    io.u32(idle_loop);
+    idle_offset = idle_loop - base;
+}
+
+template <typename Io> void transfer_cpu(Io io, uint32_t &idle_offset)
+{
+    io.u32(CPU.Flags);
+    io.boolean(CPU.PollBranchSkip);
+    io.boolean(CPU.NmiRaised);
+    io.u8(CPU.IrqSources);
+    io.boolean(CPU.WaitingForIrq);
+    io.pad_to(9); // no DMA runs between frames
+    io.u8(CPU.NextEventKind);
+    io.pad_to(12);
+    transfer_code_places(io, idle_offset);
+    io.u32(CPU.IdleLoopCounter);
+    io.s32(CPU.Cycles);
+    io.s32(CPU.NextEventCycle);
+    io.s32(CPU.VCounter);
+    for (int32_t derived : {CPU.FetchSpeed, 2 * CPU.FetchSpeed})
+        io.s32(derived);
+    io.s32(CPU.FastRomSpeed);
+    io.pad_to(60);
+    io.boolean(CPU.SramModified);
+    io.pad_to(64);
+    io.s32(CPU.NmiDelay);
+    io.boolean(CPU.BrkSeen);
+    io.boolean(CPU.InterleaveRetry);
+    io.pad_to(72);
+    io.s32(CPU.NmiCountdown);
+    io.s32(CPU.IrqCountdown);
+}
+
+template <typename Io> void transfer_registers(Io io)
+{
+    bool running = true;
+    io.pad_to(8);
+    io.u8(ICPU.PB);
+    io.u8(ICPU.DB);
+    for (uint16_t *word : {&ICPU.P, &ICPU.A, &ICPU.D, &ICPU.S, &ICPU.X, &ICPU.Y, &CPU.PC})
+        io.u16(*word);
+    for (uint8_t *flag : {&ICPU.CarryFlag, &ICPU.ZeroTest, &ICPU.NegativeTest, &ICPU.OverflowFlag})
+        io.u8(*flag);
+    io.boolean(running);
+    io.pad_to(32);
+    io.u32(ICPU.ProgramBankBase);
+    io.u32(ICPU.DataBankBase);
+    io.u32(ICPU.FrameCount);
+    io.u32(ICPU.LineCount);
+    io.padding(4);
+}
+
+template <typename Io> void transfer_dma(Io io)
+{
+    for (DmaChannel &channel : DMA) {
+        io.boolean(channel.ToCpu);
+        io.boolean(channel.FixedAddress);
+        io.boolean(channel.Decrement);
+        io.u8(channel.TransferMode);
+        io.u8(channel.ABank);
+        io.padding(1);
+        io.u16(channel.AAddress);
+        io.u16(channel.TableAddress);
+        io.u8(channel.BAddress);
+        io.padding(1);
+        io.u16(channel.ByteCount);
+        io.boolean(channel.Indirect);
+        io.padding(1);
+        io.u16(channel.IndirectAddress);
+        io.u8(channel.IndirectBank);
+        io.boolean(channel.SingleTransfer);
+        io.u8(channel.HdmaLineCount);
+        io.boolean(channel.HdmaFirstLine);
+        if (channel.TransferMode >= DMA_MODE_COUNT)
+            channel.TransferMode = DMA_MODE_UNSET;
+    }
+}
+
+template <typename Io> void transfer_memories(Io io)
+{
+    io.bytes(Memory.VideoRam, VIDEO_RAM_SIZE);
+    io.bytes(Memory.WorkRam, WORK_RAM_SIZE);
+    io.bytes(Memory.SaveRam, SAVE_RAM_SIZE);
+    io.bytes(Memory.RegisterShadow, REGISTER_SHADOW_SIZE);
+}
+
+template <typename Io> void transfer_console(auto state, uint32_t &idle_offset)
+{
+    transfer_cpu(Io(CpuSection::of(state)), idle_offset);
+    transfer_registers(Io(RegisterSection::of(state)));
+    transfer_dma(Io(DmaSection::of(state)));
+    transfer_memories(Io(MemorySection::of(state)));
+}
+
+void constrain_timing()
+{
+    CPU.Flags &= STOPPED_FLAG | NMI_PENDING_FLAG | IRQ_PENDING_FLAG;
+    CPU.VCounter = std::clamp(CPU.VCounter, 0, lines_per_frame() - 1);
+    CPU.Cycles = std::clamp(CPU.Cycles, 0, MAX_CYCLES);
+    CPU.FastRomSpeed = CPU.FastRomSpeed == FAST_CYCLE ? FAST_CYCLE : SLOW_CYCLE;
+    CPU.NmiDelay = std::clamp(CPU.NmiDelay, 1, MAX_COUNTDOWN);
+    CPU.NmiCountdown = std::clamp(CPU.NmiCountdown, 0, MAX_COUNTDOWN);
+    CPU.IrqCountdown = std::clamp(CPU.IrqCountdown, 0, IRQ_DELAY);
+
+    if (CPU.NextEventKind > EVENT_HTIMER_AFTER_HBLANK)
+        CPU.NextEventKind = EVENT_HBLANK_START;
+    const int32_t earliest = CPU.NextEventKind == EVENT_LINE_END ? Settings.LineCycles : 0;
+    CPU.NextEventCycle = std::clamp(CPU.NextEventCycle, earliest,
+                                    LAST_TIMER_DOT * Settings.LineCycles / DOTS_PER_LINE);
+}
+
+// Applies what the chips derive from their restored registers, the mappings above all.
+void restore_chips()
+{
+    if (Settings.Sdd1)
+        MvxSDD1PostLoadState();
+    if (Settings.Spc7110)
+        SPC7110Sram(spc7110_register(SPC7110_RAM_CONTROL));
+    if (Settings.Obc1)
+        MvxOBC1PostLoadState();
+    if (Settings.SuperFx)
+        fx_dirtySCBR();
+}
+
+// The maps must stand by now.
+void resume_processor(uint32_t idle_offset)
+{
+    FixROMSpeed();
+    ICPU.P &= STATUS_ALL;
+    ICPU.ProgramBankBase = ICPU.PB << 16;
+    ICPU.DataBankBase = ICPU.DB << 16;
+    MvxUnpackStatus();
+    MvxSetPCBase(ICPU.ProgramBankBase + CPU.PC);
+    CPU.IdleLoopAddress = idle_offset < BANK_SIZE ? CPU.PCBase + idle_offset : nullptr;
+    OpenBus = 0;
+}
+
+} // namespace
+
+void save_state(std::span<uint8_t, STATE_SIZE> state)
+{
+    if (Settings.Spc7110Rtc)
+        MvxUpdateRTC();
+    if (has_srtc_trailer())
+        MvxSRTCPreSaveState();
+    // There and back, so that equal flags are always stored as equal bytes.
+    MvxPackStatus();
+    MvxUnpackStatus();
+
+    uint32_t idle_offset = idle_loop_offset();
+    transfer_console<record_writer>(state, idle_offset);
+    MvxSavePPUState(PpuSection::of(state));
+    MvxSaveAPUState(ApuSection::of(state));
+    MvxSaveSA1State(Sa1Section::of(state));
+    MvxSaveSPC7110State(Spc7110Section::of(state));
+    store_spc7110_clock(rtc_f9, ClockSection::of(state));
+}
+
+void load_state(std::span<const uint8_t, STATE_SIZE> state)
+{
+    MvxReset();
+    uint32_t idle_offset = BANK_SIZE;
+    transfer_console<record_reader>(state, idle_offset);
+    constrain_timing();
+    MvxLoadPPUState(PpuSection::of(state));
+    MvxLoadAPUState(ApuSection::of(state));
+    MvxLoadSA1State(Sa1Section::of(state));
+    MvxLoadSPC7110State(Spc7110Section::of(state));
+    rtc_f9 = load_spc7110_clock(ClockSection::of(state));
+
+    restore_chips();
+    resume_processor(idle_offset);
+    if (CPU.VCounter <= PPU.ScreenHeight)
+        IPPU.HdmaChannels = shadow(HDMAEN);
+}
+
+} // namespace snes
