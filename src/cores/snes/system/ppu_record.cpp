@@ -119,7 +119,8 @@ template <typename Io> void transfer_windows_and_latches(Io &io)
     io.pad_to(PPU_STATE_SIZE);
 }
 
-template <typename Io> void transfer(Io io)
+// Not inlined: there gcc 12 imagines a null buffer and warns of writes to it.
+template <typename Io> [[gnu::noinline]] void transfer(Io io)
 {
     transfer_backgrounds(io);
     transfer_objects(io);
