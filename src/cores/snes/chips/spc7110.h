@@ -11,7 +11,7 @@ namespace snes {
 
 enum Spc7110Register : uint16_t {
     SPC7110_DATA_PORT = 0x4800,
-    SPC7110_OFFSET = 0x4805, // 16 bits
+    SPC7110_OFFSET = 0x4805,  // 16 bits
     SPC7110_COUNTER = 0x4809, // 16 bits
     SPC7110_RAM_CONTROL = 0x4830,
     SPC7110_REGISTERS_END = 0x4843,

@@ -10,7 +10,10 @@
 namespace snes::cpu {
 
 // A read leaves the last address byte on the data bus, where an unmapped address finds it.
-enum class Access { Read, Write };
+enum class Access {
+    Read,
+    Write
+};
 
 template <Access access> void leave_on_bus(uint8_t byte)
 {

@@ -327,7 +327,10 @@ constexpr Vector IRQ_VECTOR{0xFFEE, 0xFFFE};
 constexpr uint16_t RESET_VECTOR = 0xFFFC;
 
 // In emulation mode the break bit of the pushed status is all that tells a BRK from an IRQ.
-enum class Cause { Instruction, Signal };
+enum class Cause {
+    Instruction,
+    Signal
+};
 
 // Saves the program's place and status, up to the point where the vector is needed.
 template <typename Cpu> void begin_interrupt(Cause cause)

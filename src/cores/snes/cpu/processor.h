@@ -37,7 +37,13 @@ struct Cost {
 
 // ---- Registers
 
-enum class Reg { A, X, Y, D, S };
+enum class Reg {
+    A,
+    X,
+    Y,
+    D,
+    S
+};
 
 template <typename Cpu, Reg which> uint16_t &reg()
 {
@@ -133,7 +139,10 @@ template <typename Cpu, unsigned bytes> uint32_t fetch()
 // ---- Memory
 
 // Where the byte after the last one of a bank lies.
-enum class Wrap { NextBank, SameBank };
+enum class Wrap {
+    NextBank,
+    SameBank
+};
 
 template <Wrap wrap> constexpr uint32_t following(uint32_t address)
 {
@@ -186,7 +195,10 @@ template <typename Cpu> uint32_t read_long_pointer(uint16_t address)
 
 // In emulation mode the instructions that the 6502 had keep each stack byte within page 1. The
 // newer ones move S freely and only put it back into page 1 when they are done.
-enum class Stack { Free, PageOne };
+enum class Stack {
+    Free,
+    PageOne
+};
 
 constexpr uint16_t in_page_one(uint16_t address)
 {

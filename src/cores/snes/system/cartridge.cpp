@@ -77,7 +77,8 @@ std::string up_to_terminator(std::string_view field)
 void parse_header()
 {
     const uint32_t part = Memory.LargeRomLayout == RomLayout::BigPartFirst ? BIG_PART_SIZE : 0;
-    const CartridgeHeader header{Memory.Rom + part + (Memory.IsHiRom ? HIROM_HEADER : LOROM_HEADER)};
+    const CartridgeHeader header{Memory.Rom + part +
+                                 (Memory.IsHiRom ? HIROM_HEADER : LOROM_HEADER)};
     Memory.RomTitle = up_to_terminator(header.title());
     Memory.GameCode = up_to_terminator(header.game_code());
     Memory.MakerCode = header.is_extended() ? up_to_terminator(header.maker_code())
@@ -252,10 +253,10 @@ void make_safe(std::string &text)
 std::string chip_name()
 {
     constexpr const char *seta_chips[] = {"", "ST-010", "ST-011", "ST-018"};
-    constexpr const char *CoPro[] = {
-        "DSP1",     "SuperFX",  "OBC1",     "SA-1",        "S-DD1",    "S-RTC",
-        "CoPro#6",  "CoPro#7",  "CoPro#8",  "CoPro#9",     "CoPro#10", "CoPro#11",
-        "CoPro#12", "CoPro#13", "CoPro#14", "CoPro-Custom"};
+    constexpr const char *CoPro[] = {"DSP1",     "SuperFX",  "OBC1",     "SA-1",
+                                     "S-DD1",    "S-RTC",    "CoPro#6",  "CoPro#7",
+                                     "CoPro#8",  "CoPro#9",  "CoPro#10", "CoPro#11",
+                                     "CoPro#12", "CoPro#13", "CoPro#14", "CoPro-Custom"};
     if (Settings.BsCartridge)
         return "BSX";
     if (Settings.Spc7110)
@@ -278,9 +279,10 @@ void report_cartridge()
 {
     const bool checksum_ok = Memory.HeaderChecksum + Memory.HeaderComplement == 0xFFFF &&
                              Memory.HeaderChecksum == Memory.ComputedChecksum;
-    const std::string rom_size = Memory.RomSizeByte >= 7 && Memory.RomSizeByte <= 30
-                                     ? string_format("%dMbits", claimed_megabits(Memory.RomSizeByte))
-                                     : "Corrupt";
+    const std::string rom_size =
+        Memory.RomSizeByte >= 7 && Memory.RomSizeByte <= 30
+            ? string_format("%dMbits", claimed_megabits(Memory.RomSizeByte))
+            : "Corrupt";
     const std::string ram_size = Memory.SaveRamSizeCode <= 16
                                      ? string_format("%uKB", (Memory.SaveRamMask + 1) / 1024)
                                      : "Corrupt";

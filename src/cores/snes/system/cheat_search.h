@@ -11,10 +11,22 @@
 namespace snes {
 
 // The current value is always on the left. Any other number acts as NotEqual.
-enum CheatComparison : int { LessThan, GreaterThan, LessOrEqual, GreaterOrEqual, Equal, NotEqual };
+enum CheatComparison : int {
+    LessThan,
+    GreaterThan,
+    LessOrEqual,
+    GreaterOrEqual,
+    Equal,
+    NotEqual
+};
 
 // Little-endian values. Any larger number acts as Bits32.
-enum CheatDataSize : int { Bits8, Bits16, Bits24, Bits32 };
+enum CheatDataSize : int {
+    Bits8,
+    Bits16,
+    Bits24,
+    Bits32
+};
 
 struct CheatSearch {
     struct Area {

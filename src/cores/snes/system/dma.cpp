@@ -66,7 +66,8 @@ void substitute_spc7110(const DmaChannel &channel, Transfer &transfer)
     if (!at_port && channel.ABank != SPC7110_PORT_BANK)
         return;
     const uint16_t offset = load_le16(&spc7110_register(SPC7110_OFFSET));
-    transfer.source = run_in(s7r.output_buffer.data(), offset * s7r.unit_size + s7r.output_position);
+    transfer.source =
+        run_in(s7r.output_buffer.data(), offset * s7r.unit_size + s7r.output_position);
     transfer.step = 1;
     transfer.keeps_address = true;
 
@@ -174,7 +175,8 @@ void receive_from_b_bus(DmaChannel &channel, const Transfer &transfer)
     if (programmed.TransferMode == DMA_MODE_UNSET)
         return;
     for (uint32_t i = 0; i < transfer.count; ++i, channel.AAddress += transfer.step)
-        MvxSetByte(MvxGetPPU(b_bus_register(programmed, i)), channel.ABank << 16 | channel.AAddress);
+        MvxSetByte(MvxGetPPU(b_bus_register(programmed, i)),
+                   channel.ABank << 16 | channel.AAddress);
 }
 
 void run_transfer(DmaChannel &channel)

@@ -12,7 +12,7 @@ namespace snes {
 constexpr unsigned DMA_CHANNEL_COUNT = 8;
 constexpr uint8_t DMA_MODE_COUNT = 8;
 constexpr uint8_t DMA_MODE_UNSET = 0xFF; // after a reset: nothing is sent
-constexpr uint8_t HDMA_REPEAT = 0x80; // beside a line count: new data on each line
+constexpr uint8_t HDMA_REPEAT = 0x80;    // beside a line count: new data on each line
 
 // A channel's registers, from $4300 + 16 x channel.
 enum DmaRegister : uint8_t {

@@ -96,7 +96,8 @@ void repair_known_bad_dumps()
         }
     }
     const CartridgeHeader low{Memory.Rom + LOROM_HEADER};
-    if (low.title().starts_with("METAL COMBAT") && low.map_mode() == 0x42 && low.chip_type() == 0x13)
+    if (low.title().starts_with("METAL COMBAT") && low.map_mode() == 0x42 &&
+        low.chip_type() == 0x13)
         MvxMessage(warning);
 }
 
@@ -170,7 +171,8 @@ uint8_t choose_layout()
     uint8_t *image = Memory.Rom;
     Memory.LargeRomLayout = RomLayout::Plain;
     if (has_two_parts()) {
-        const bool small_first = score_image(image + BIG_PART_SIZE).best() < score_image(image).best();
+        const bool small_first =
+            score_image(image + BIG_PART_SIZE).best() < score_image(image).best();
         Memory.LargeRomLayout = small_first ? RomLayout::SmallPartFirst : RomLayout::BigPartFirst;
         image += small_first ? 0 : BIG_PART_SIZE;
     } else if (CartridgeHeader{image + LOROM_HEADER}.reset_vector() < HALF_BANK_SIZE &&
@@ -182,7 +184,11 @@ uint8_t choose_layout()
 }
 
 // A header that names the other layout than its place does was moved there by interleaving.
-enum class Interleaving { None, Whole, EachPart };
+enum class Interleaving {
+    None,
+    Whole,
+    EachPart
+};
 
 Interleaving find_interleaving(uint8_t map_mode)
 {

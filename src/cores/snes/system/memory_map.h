@@ -52,7 +52,11 @@ constexpr Offsets UPPER_HALF{0x8000, 0xFFFF};
 constexpr Offsets CHIP_WINDOW{0x6000, 0x7FFF};
 constexpr Offsets SATELLITE_WINDOW{0x5000, 0x5FFF};
 
-enum BlockKind : uint8_t { PLAIN_BLOCK = 0, RAM_BLOCK = 1, ROM_BLOCK = 2 };
+enum BlockKind : uint8_t {
+    PLAIN_BLOCK = 0,
+    RAM_BLOCK = 1,
+    ROM_BLOCK = 2
+};
 
 // Calls `visit(block, bank, offset)` for each block.
 template <typename Visit> void for_each_block(Banks banks, Offsets offsets, Visit visit)

@@ -13,7 +13,10 @@ namespace snes {
 
 // ---- Video RAM
 
-enum VramHalf : uint16_t { VRAM_LOW, VRAM_HIGH };
+enum VramHalf : uint16_t {
+    VRAM_LOW,
+    VRAM_HIGH
+};
 
 // Switches remapping on, for rows of 2^shift words; the shift is 5, 6 or 7.
 inline void set_vram_remapping(unsigned shift)

@@ -79,8 +79,8 @@ void repair_map()
 
 bool breaks_when_idle_time_is_skipped()
 {
-    return title_is({"EARTHWORM JIM 2", "PRIMAL RAGE", "CLAY FIGHTER", "ClayFighter 2",
-                     "WeaponLord"}) ||
+    return title_is(
+               {"EARTHWORM JIM 2", "PRIMAL RAGE", "CLAY FIGHTER", "ClayFighter 2", "WeaponLord"}) ||
            title_starts({"NHL", "WAR 2410"}) ||
            string_starts_with_noncase(Memory.RomTitle, "MADDEN");
 }
@@ -95,7 +95,8 @@ int32_t sound_cycle_unit()
         title_is({"SOULBLAZER - 1 USA", "SOULBLADER - 1", "SLAP STICK 1 JPN", "DARK KINGDOM",
                   "ZAN3 SFC", "HIOUDEN", "FORTUNE QUEST", "FISHING TO BASSING", "OHMONO BLACKBASS",
                   "MASTERS"}) ||
-        (Memory.MakerCode == "A0" && (title_starts({"Parlor"}) || title_is({"HEIWA Parlor!Mini8"}))))
+        (Memory.MakerCode == "A0" &&
+         (title_starts({"Parlor"}) || title_is({"HEIWA Parlor!Mini8"}))))
         return 15;
     if (code_starts({"CQ  ", "JG"}) || title_is({"GAIA GENSOUKI 1 JPN"}))
         return 13;
@@ -159,9 +160,9 @@ constexpr auto BWRAM = &CartridgeMemory::SaveRam;
 
 struct IdleHint {
     std::string_view game_code;
-    uint32_t loop;                                // on the SA-1's bus
+    uint32_t loop;                               // on the SA-1's bus
     uint8_t *CartridgeMemory::*memory = nullptr; // where the bytes that it waits on lie
-    uint16_t first_byte = 0;                      // 0 for none
+    uint16_t first_byte = 0;                     // 0 for none
     uint16_t second_byte = 0;
 };
 
