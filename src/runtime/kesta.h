@@ -2,6 +2,7 @@
 // The process entry and its main loop are in frontend/frontend.h.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 enum kesta_core_type {
@@ -64,6 +65,12 @@ void zelto_fail(int code, std::string_view step);
 
 // True from a zelto_fail() during a start until that start has ended.
 bool kesta_start_failed();
+
+// Whether the achievements' hardcore mode forbids states and rewind now.
+bool kesta_hardcore_mode();
+
+// The core's program: the configured one, or else this one.
+std::string kesta_core_path();
 
 // Has the background worker call `job(user_data)`. Returns 0, or -1 when it cannot be queued.
 int kesta_main_async_job_add(void (*job)(void *user_data), void *user_data);

@@ -20,3 +20,16 @@ std::string kesta_game_options_validate(bool make_directory);
 
 // The save directory that a core is told, or null. The text stays valid until content is set.
 const char *kesta_get_current_savefile_dir();
+
+// Makes `path` the content, and derives the names of its save, state and cheat files.
+void kesta_set_paths(std::string_view path);
+
+// The same for the files of a subsystem, which are already in the global record.
+void kesta_set_subsystem_paths();
+
+// Moves saves and states into the running core's own folders, when the settings ask for that.
+// False when they do but the core runs without content.
+bool kesta_redirect_paths();
+
+// Lists the save-memory files and names the patches; false without content.
+bool kesta_fill_pathnames();

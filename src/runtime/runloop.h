@@ -127,3 +127,5 @@ void runloop_msg_queue_push(std::string_view msg, unsigned prio, unsigned durati
 // Runs one frame of the core or of the menu. Returns -1 to quit, 0 to go on at once, or 1 to go
 // on after `*sleep_ms` milliseconds.
 int runloop_iterate(unsigned *sleep_ms);
+
+void runloop_sleep(unsigned milliseconds);

@@ -29,3 +29,12 @@ struct kesta_system_info_t {
 
 // The one record of the process, which RUNLOOP_CTL_SYSTEM_INFO_GET also hands out.
 kesta_system_info_t &runloop_system_info();
+
+// The SYSTEM_INFO and CORE_OPTION requests of runloop_ctl(), which answer as runloop.h says.
+void system_info_init();
+void system_info_free();
+void system_info_init_options(const zelto_variable &announcement);
+bool system_info_free_options();
+bool system_info_get_option(zelto_variable &variable);
+void system_info_next_option(unsigned index);
+void system_info_prev_option(unsigned index);

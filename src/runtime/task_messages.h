@@ -10,7 +10,7 @@ struct zelto_task_t;
                                                        bool flush, const char *format, ...);
 
 // Shows how far a task with a title has come.
-void task_queue_push_progress(const zelto_task_t *task);
+void task_queue_push_progress(const zelto_task_t &task);
 
 // Loads what a menu entry names, and has the menu close. Either path may be null to keep the
 // current one. With `persist` the content is loaded in place, otherwise by running the core's

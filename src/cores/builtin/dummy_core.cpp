@@ -1,4 +1,4 @@
-#include "cores/dummy_core.h"
+#include "cores/builtin/dummy_core.h"
 
 #include <vector>
 

@@ -1,0 +1,13 @@
+#include "frontend/program_traits.h"
+
+const program_traits_t program_traits = {
+    .version = "1.3.2",
+    .has_hardcore_mode = true,
+    .has_screenshot_name_setting = true,
+    .has_null_resampler = true,
+    .has_network_information = true,
+    .udev_reports_key_events = true,
+    .saves_beside_content = true,
+    .reports_refused_callbacks = false,
+    .logs_reexecution = true,
+};

@@ -1,0 +1,13 @@
+#include "frontend/program_traits.h"
+
+const program_traits_t program_traits = {
+    .version = "1.3.0",
+    .has_hardcore_mode = false,
+    .has_screenshot_name_setting = false,
+    .has_null_resampler = false,
+    .has_network_information = false,
+    .udev_reports_key_events = false,
+    .saves_beside_content = false,
+    .reports_refused_callbacks = true,
+    .logs_reexecution = false,
+};

@@ -1,0 +1,106 @@
+#include "runtime/archive_7z.h"
+
+#include "runtime/log.h"
+#include "ruzidaze-common/file/dir_list.h"
+#include "ruzidaze-common/file/file_path.h"
+#include "ruzidaze-common/string/stdstring.h"
+#include "ruzidaze-common/utils/allocation.h"
+#include "ruzidaze-common/utils/scope_guard.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <locale.h>
+#include <memory>
+
+namespace {
+
+constexpr size_t READ_SIZE = 64 * 1024;
+
+// Hands each file's name and entry to `visit` until that returns false. Returns false when the
+// file is not a 7z archive.
+template <typename Visitor> bool walk(const std::string &path, Visitor visit)
+{
+    // The library gives names in the thread's character set, in which "C" has only ASCII.
+    const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+    const locale_t previous = uselocale(utf8);
+    const scope_guard restore_locale([&] {
+        uselocale(previous);
+        if (utf8)
+            freelocale(utf8);
+    });
+
+    const std::unique_ptr<archive, decltype(&archive_read_free)> reader(archive_read_new(),
+                                                                        archive_read_free);
+    if (!reader || archive_read_support_format_7zip(reader.get()) != ARCHIVE_OK ||
+        archive_read_open_filename(reader.get(), path.c_str(), READ_SIZE) != ARCHIVE_OK)
+        return false;
+
+    for (archive_entry *entry;;) {
+        const int status = archive_read_next_header(reader.get(), &entry);
+        if (status != ARCHIVE_OK && status != ARCHIVE_WARN)
+            return true;
+        const char *name = archive_entry_pathname(entry);
+        if (name && archive_entry_filetype(entry) != AE_IFDIR && !visit(name, reader.get(), entry))
+            return true;
+    }
+}
+
+bool unpack(archive *reader, int64_t size, std::vector<uint8_t> &contents)
+{
+    if (!try_resize(contents, static_cast<uint64_t>(size)))
+        return false;
+    for (std::span<uint8_t> rest = contents; !rest.empty();) {
+        // A wrong checksum comes as a negative count, too.
+        const la_ssize_t count = archive_read_data(reader, rest.data(), rest.size());
+        if (count <= 0)
+            return false;
+        rest = rest.subspan(static_cast<size_t>(count));
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<string_list> compressed_7zip_file_list_new(const std::string &path,
+                                                         const char *extensions)
+{
+    if (!path_file_exists(path)) {
+        KESTA_ERR("Could not open %s as 7z archive.\n", path.c_str());
+        return std::nullopt;
+    }
+
+    const string_list wanted = string_split(string_or_empty(extensions), "|");
+    string_list names;
+    walk(path, [&](const char *name, archive *, archive_entry *) {
+        if (!extensions || string_list_find_elem_prefix(wanted, ".", path_get_extension(name)))
+            string_list_append(names, name, {.i = KESTA_COMPRESSED_FILE_IN_ARCHIVE});
+        return true;
+    });
+    return names;
+}
+
+bool content_7zip_file_read(const std::string &path, const std::string &member,
+                            std::vector<uint8_t> &contents)
+{
+    if (!path_file_exists(path)) {
+        KESTA_ERR("Could not open %s as 7z archive\n.", path.c_str());
+        return false;
+    }
+
+    bool found = false;
+    bool unpacked = false;
+    const bool is_archive = walk(path, [&](const char *name, archive *reader, archive_entry *entry) {
+        found = name == member;
+        if (found) {
+            KESTA_LOG_OUTPUT("Opened archive %s. Now trying to extract %s\n", path.c_str(), name);
+            unpacked = unpack(reader, archive_entry_size(entry), contents);
+        }
+        return !found;
+    });
+
+    if (is_archive && !found)
+        KESTA_ERR("File %s not found in %s\n", member.c_str(), path.c_str());
+    if (is_archive && !unpacked)
+        KESTA_ERR("Failed to open compressed file inside 7zip archive.\n");
+    return unpacked;
+}

@@ -1,0 +1,352 @@
+#include "runtime/command_line.h"
+
+#include "online/command.h"
+#include "record/record_driver.h"
+#include "runtime/build_info.h"
+#include "runtime/config/settings.h"
+#include "runtime/content.h"
+#include "runtime/global.h"
+#include "runtime/log.h"
+#include "runtime/movie.h"
+#include "runtime/paths.h"
+#include "runtime/runloop.h"
+#include "ruzidaze-common/file/file_path.h"
+#include "ruzidaze-common/string/string_list.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <getopt.h>
+#include <span>
+
+namespace {
+
+constexpr char FAILED_STEP[] = "parse_input()";
+constexpr size_t MAX_NICK_LENGTH = 31;
+
+// The options without a letter.
+enum : int {
+    OPTION_MENU = 256,
+    OPTION_RECORD_CONFIG,
+    OPTION_SIZE,
+    OPTION_APPEND_CONFIG,
+    OPTION_PORT,
+    OPTION_SPECTATE,
+    OPTION_NICK,
+    OPTION_COMMAND,
+    OPTION_BPS,
+    OPTION_IPS,
+    OPTION_NO_PATCH,
+    OPTION_FEATURES,
+    OPTION_SUBSYSTEM,
+    OPTION_MAX_FRAMES,
+    OPTION_EOF_EXIT,
+    OPTION_VERSION,
+    OPTION_LOG_FILE,
+};
+
+constexpr char SHORT_OPTIONS[] = "hs:fvS:A:c:U:DN:d:P:R:M:HC:F:r:";
+
+constexpr option LONG_OPTIONS[] = {
+    {"menu", no_argument, nullptr, OPTION_MENU},
+    {"help", no_argument, nullptr, 'h'},
+    {"save", required_argument, nullptr, 's'},
+    {"fullscreen", no_argument, nullptr, 'f'},
+    {"record", required_argument, nullptr, 'r'},
+    {"recordconfig", required_argument, nullptr, OPTION_RECORD_CONFIG},
+    {"size", required_argument, nullptr, OPTION_SIZE},
+    {"verbose", no_argument, nullptr, 'v'},
+    {"config", required_argument, nullptr, 'c'},
+    {"appendconfig", required_argument, nullptr, OPTION_APPEND_CONFIG},
+    {"nodevice", required_argument, nullptr, 'N'},
+    {"dualanalog", required_argument, nullptr, 'A'},
+    {"device", required_argument, nullptr, 'd'},
+    {"savestate", required_argument, nullptr, 'S'},
+    {"bsvplay", required_argument, nullptr, 'P'},
+    {"bsvrecord", required_argument, nullptr, 'R'},
+    {"sram-mode", required_argument, nullptr, 'M'},
+    {"host", no_argument, nullptr, 'H'},
+    {"connect", required_argument, nullptr, 'C'},
+    {"frames", required_argument, nullptr, 'F'},
+    {"port", required_argument, nullptr, OPTION_PORT},
+    {"spectate", no_argument, nullptr, OPTION_SPECTATE},
+    {"nick", required_argument, nullptr, OPTION_NICK},
+    {"command", required_argument, nullptr, OPTION_COMMAND},
+    {"ups", required_argument, nullptr, 'U'},
+    {"bps", required_argument, nullptr, OPTION_BPS},
+    {"ips", required_argument, nullptr, OPTION_IPS},
+    {"no-patch", no_argument, nullptr, OPTION_NO_PATCH},
+    {"detach", no_argument, nullptr, 'D'},
+    {"features", no_argument, nullptr, OPTION_FEATURES},
+    {"subsystem", required_argument, nullptr, OPTION_SUBSYSTEM},
+    {"max-frames", required_argument, nullptr, OPTION_MAX_FRAMES},
+    {"eof-exit", no_argument, nullptr, OPTION_EOF_EXIT},
+    {"version", no_argument, nullptr, OPTION_VERSION},
+    {"log-file", required_argument, nullptr, OPTION_LOG_FILE},
+    {},
+};
+
+// Each start reads a command line of its own.
+void forget_previous_options(global_t &global)
+{
+    global.has_set = {.input_descriptors = global.has_set.input_descriptors,
+                      .ruzidaze_device = global.has_set.ruzidaze_device};
+    global.patch = {.block_patch = global.patch.block_patch};
+    global.subsystem.clear();
+    global.name.ups.clear();
+    global.name.bps.clear();
+    global.name.ips.clear();
+    runloop_ctl(RUNLOOP_CTL_UNSET_OVERRIDES_ACTIVE);
+}
+
+// A number in decimal, or in the base that its prefix names.
+unsigned number(const char *text, int base = 0)
+{
+    return static_cast<unsigned>(std::strtoul(text, nullptr, base));
+}
+
+bool refuse(const char *complaint)
+{
+    KESTA_ERR("%s\n", complaint);
+    return false;
+}
+
+bool connect_device(unsigned port, unsigned device)
+{
+    if (port < 1 || port > MAX_USERS)
+        return false;
+    config_get_ptr()->input.ruzidaze_device[port - 1] = device;
+    global_get_ptr()->has_set.ruzidaze_device[port - 1] = true;
+    return true;
+}
+
+// "PORT:ID".
+bool connect_device(const char *text)
+{
+    const string_list parts = string_split(text, ":");
+    return parts.size() == 2 &&
+           connect_device(number(parts[0].data.c_str()), number(parts[1].data.c_str()));
+}
+
+bool set_sram_mode(global_t &global, std::string_view mode)
+{
+    if (mode != "load-save" && mode != "load-nosave" && mode != "noload-save" &&
+        mode != "noload-nosave")
+        return false;
+    global.sram.load_disable |= mode.starts_with("noload");
+    global.sram.save_disable |= mode.ends_with("nosave");
+    return true;
+}
+
+void request_movie(const char *path, kesta_movie_type type)
+{
+    const bool play = type == KESTA_MOVIE_PLAYBACK;
+    bsv_movie_set_start_path(path);
+    bsv_movie_ctl(play ? BSV_MOVIE_CTL_SET_START_PLAYBACK : BSV_MOVIE_CTL_UNSET_START_PLAYBACK);
+    bsv_movie_ctl(play ? BSV_MOVIE_CTL_UNSET_START_RECORDING : BSV_MOVIE_CTL_SET_START_RECORDING);
+}
+
+void request_netplay(global_t &global, const char *server)
+{
+    global.netplay.server = server;
+    global.netplay.enable = global.has_set.netplay_ip_address = true;
+}
+
+// Applies an option that prepares the run. False for an unknown option or a bad argument.
+bool apply_option(global_t &global, int code, const char *argument)
+{
+    switch (code) {
+    case 'v':
+        *zelto_main_verbosity() = global.has_set.verbosity = true;
+        break;
+    case OPTION_LOG_FILE:
+        zelto_main_log_file_init(argument);
+        break;
+    case 'c':
+        global.path.config = argument;
+        break;
+    case OPTION_APPEND_CONFIG:
+        global.path.append_config = argument;
+        break;
+    case 'f':
+        kesta_ctl(KESTA_CTL_SET_FORCE_FULLSCREEN);
+        break;
+    case OPTION_SUBSYSTEM:
+        global.subsystem = argument;
+        break;
+    case OPTION_MAX_FRAMES: {
+        unsigned frames = number(argument, 10);
+        runloop_ctl(RUNLOOP_CTL_SET_MAX_FRAMES, &frames);
+        break;
+    }
+    case 'D': // there is no console to detach from
+        break;
+
+    case 's':
+        global.name.savefile = argument;
+        global.has_set.save_path = true;
+        break;
+    case 'S':
+        global.name.savestate = argument;
+        global.has_set.state_path = true;
+        break;
+    case 'M':
+        return set_sram_mode(global, argument) || refuse("Invalid argument in --sram-mode.");
+
+    case 'N':
+        return connect_device(number(argument), ZELTO_DEVICE_NONE) ||
+               refuse("Disconnect device from a valid port.");
+    case 'A':
+        return connect_device(number(argument), ZELTO_DEVICE_ANALOG) ||
+               refuse("Connect dualanalog to a valid port.");
+    case 'd':
+        return connect_device(argument) || refuse("Connect device to a valid port.");
+
+    case 'P':
+        request_movie(argument, KESTA_MOVIE_PLAYBACK);
+        break;
+    case 'R':
+        request_movie(argument, KESTA_MOVIE_RECORD);
+        break;
+    case OPTION_EOF_EXIT:
+        bsv_movie_ctl(BSV_MOVIE_CTL_SET_END_EOF);
+        break;
+
+    case 'r':
+        global.record.path = argument;
+        *recording_is_enabled() = true;
+        break;
+    case OPTION_RECORD_CONFIG:
+        global.record.config = argument;
+        break;
+    case OPTION_SIZE:
+        return std::sscanf(argument, "%ux%u", &global.record.width, &global.record.height) == 2 ||
+               refuse("Wrong format for --size.");
+
+    case 'H':
+        request_netplay(global, "");
+        break;
+    case 'C':
+        request_netplay(global, argument);
+        break;
+    case 'F':
+        global.netplay.sync_frames = number(argument);
+        global.has_set.netplay_delay_frames = true;
+        break;
+    case OPTION_PORT:
+        global.netplay.port = number(argument);
+        global.has_set.netplay_ip_port = true;
+        break;
+    case OPTION_SPECTATE:
+        global.netplay.is_spectate = global.has_set.netplay_mode = true;
+        break;
+    case OPTION_NICK:
+        config_get_ptr()->username = std::string_view(argument).substr(0, MAX_NICK_LENGTH);
+        global.has_set.username = true;
+        break;
+
+    case 'U':
+        global.name.ups = argument;
+        global.patch.ups_pref = global.has_set.ups_pref = true;
+        break;
+    case OPTION_BPS:
+        global.name.bps = argument;
+        global.patch.bps_pref = global.has_set.bps_pref = true;
+        break;
+    case OPTION_IPS:
+        global.name.ips = argument;
+        global.patch.ips_pref = global.has_set.ips_pref = true;
+        break;
+    case OPTION_NO_PATCH:
+        global.patch.block_patch = true;
+        break;
+
+    case '?': // getopt_long has said what is wrong
+        return false;
+    default:
+        return refuse("Error parsing arguments.");
+    }
+    return true;
+}
+
+// Takes one option. False after a failure has been reported.
+bool take_option(int code, char *argument, const char *program)
+{
+    switch (code) {
+    case 'h':
+        kesta_print_help(program);
+        break;
+    case OPTION_VERSION:
+        kesta_print_version();
+        break;
+    case OPTION_FEATURES:
+        kesta_print_features();
+        break;
+    case OPTION_COMMAND:
+        if (kesta_cmd_ctl(KESTA_CMD_CTL_NETWORK_SEND, argument))
+            break;
+        zelto_fail(1, "network_cmd_send()");
+        return false;
+    default:
+        if (apply_option(*global_get_ptr(), code, argument))
+            return true;
+        kesta_print_help(program);
+        zelto_fail(1, FAILED_STEP);
+        return false;
+    }
+    std::exit(EXIT_SUCCESS);
+}
+
+// A directory after -s or -S takes the files of all content in this run.
+void keep_save_directories(global_t &global)
+{
+    if (global.has_set.save_path && path_is_directory(global.name.savefile))
+        global.dir.savefile = global.name.savefile;
+    if (global.has_set.state_path && path_is_directory(global.name.savestate))
+        global.dir.savestate = global.name.savestate;
+}
+
+void set_content(global_t &global, std::span<char *> files)
+{
+    if (files.empty()) {
+        // Only the core can say that it runs without plain content.
+        runloop_ctl(RUNLOOP_CTL_CLEAR_CONTENT_PATH);
+        if (!global.subsystem.empty())
+            content_ctl(CONTENT_CTL_SET_DOES_NOT_NEED_CONTENT);
+    } else if (global.subsystem.empty()) {
+        kesta_set_paths(files.front());
+    } else {
+        global.subsystem_fullpaths.assign(files.begin(), files.end());
+        kesta_set_subsystem_paths();
+    }
+}
+
+} // namespace
+
+std::optional<kesta_core_type> kesta_parse_command_line(int argc, char **argv)
+{
+    global_t &global = *global_get_ptr();
+    forget_previous_options(global);
+    if (argc < 2)
+        return CORE_TYPE_DUMMY;
+
+    bool menu = false;
+    optind = 0;
+    for (int code; (code = getopt_long(argc, argv, SHORT_OPTIONS, LONG_OPTIONS, nullptr)) != -1;) {
+        if (code == OPTION_MENU)
+            menu = true;
+        else if (!take_option(code, optarg, argv[0]))
+            return std::nullopt;
+    }
+
+    const std::span<char *> files(argv + optind, argv + argc);
+    keep_save_directories(global);
+    if (!menu) {
+        set_content(global, files);
+        return CORE_TYPE_PLAIN;
+    }
+    if (files.empty())
+        return CORE_TYPE_DUMMY;
+    KESTA_ERR("--menu was used, but content file was passed as well.\n");
+    zelto_fail(1, FAILED_STEP);
+    return std::nullopt;
+}

@@ -1,0 +1,286 @@
+#include "runtime/content.h"
+
+#include "frontend/frontend_driver.h"
+#include "intl/msg_hash.h"
+#include "library/playlist.h"
+#include "online/razorov.h"
+#include "runtime/config/settings.h"
+#include "runtime/content_file.h"
+#include "runtime/content_start.h"
+#include "runtime/core.h"
+#include "runtime/dispatch.h"
+#include "runtime/global.h"
+#include "runtime/log.h"
+#include "runtime/patch.h"
+#include "runtime/runloop.h"
+#include "runtime/save_memory.h"
+#include "runtime/save_state.h"
+#include "runtime/system_info.h"
+#include "ruzidaze-common/file/file_path.h"
+#include "ruzidaze-common/hash/vhash.h"
+#include "ruzidaze-common/string/stdstring.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace {
+
+bool content_is_inited;
+bool core_does_not_need_content;
+uint32_t content_crc;
+std::vector<std::string> temporary_content; // the files that this run has extracted
+
+// One file on its way to the core.
+struct content_entry {
+    std::string path;
+    zelto_subsystem_rom_info slot; // what the core wants of it
+    std::vector<uint8_t> data = {};
+};
+
+bool unreadable(const std::string &path)
+{
+    KESTA_ERR("%s \"%s\".\n", msg_hash_to_str(MSG_COULD_NOT_READ_CONTENT_FILE), path.c_str());
+    return false;
+}
+
+// The subsystem that the command line names, if it was given the files that it takes.
+const zelto_subsystem_info *find_subsystem(const global_t &global)
+{
+    const zelto_subsystem_info *special =
+        ruzidaze_find_subsystem_info(runloop_system_info().subsystem, global.subsystem);
+    const size_t given = global.subsystem_fullpaths.size();
+    if (!special)
+        KESTA_ERR("Failed to find subsystem \"%s\" in libzelto implementation.\n",
+                  global.subsystem.c_str());
+    else if (given == special->num_roms)
+        return special;
+    else if (given == 0)
+        KESTA_ERR("ruzidaze core requires special content, but none were provided.\n");
+    else if (special->num_roms == 0)
+        KESTA_ERR("ruzidaze core takes no content for subsystem \"%s\", but %zu content files "
+                  "were provided.\n",
+                  special->desc, given);
+    else
+        KESTA_ERR("ruzidaze core requires %u content files for subsystem \"%s\", but %zu content "
+                  "files were provided.\n",
+                  special->num_roms, special->desc, given);
+    return nullptr;
+}
+
+content_entry plain_entry()
+{
+    const zelto_system_info &core = runloop_system_info().info;
+    const bool no_game =
+        core_does_not_need_content && config_get_ptr()->set_supports_no_game_enable;
+    return {no_game ? "" : runloop_content_path(),
+            {.valid_extensions = core.valid_extensions,
+             .need_fullpath = core.need_fullpath,
+             .block_extract = core.block_extract,
+             .required = !core_does_not_need_content}};
+}
+
+std::vector<content_entry> list_entries(const zelto_subsystem_info *special)
+{
+    if (!special)
+        return {plain_entry()};
+    std::vector<content_entry> entries;
+    for (unsigned i = 0; i < special->num_roms; ++i)
+        entries.push_back({global_get_ptr()->subsystem_fullpaths[i], special->roms[i]});
+    return entries;
+}
+
+void use_extracted(content_entry &entry, const extracted_file &file)
+{
+    entry.path = file.path;
+    if (file.created)
+        temporary_content.push_back(file.path);
+}
+
+// A zip archive stands for the first file in it that the core can take.
+bool extract_from_plain_zip(content_entry &entry)
+{
+    if (entry.slot.block_extract ||
+        !string_is_equal_noncase(path_get_extension(entry.path), std::string_view("zip")))
+        return true;
+
+    const std::string &cache = config_get_ptr()->cache_directory;
+    const auto file =
+        content_file_extract_first(entry.path, string_or_empty(entry.slot.valid_extensions),
+                                   cache.empty() ? fill_pathname_basedir(entry.path) : cache);
+    if (!file) {
+        KESTA_ERR("Failed to extract content from zipped file: %s.\n", entry.path.c_str());
+        return false;
+    }
+    use_extracted(entry, *file);
+    return true;
+}
+
+// A core that opens its content itself cannot look into an archive.
+bool extract_member(content_entry &entry)
+{
+    if (runloop_system_info().info.block_extract || !path_contains_compressed_file(entry.path))
+        return true;
+    KESTA_LOG("Compressed file in case of need_fullpath. Now extracting to temporary directory.\n");
+
+    std::string directory = config_get_ptr()->cache_directory;
+    if (!path_is_directory(directory)) {
+        KESTA_WARN("Tried extracting to cache directory, but cache directory was not set or found. "
+                   "Setting cache directory to directory derived by basename...\n");
+        directory = fill_pathname_basedir(entry.path);
+    }
+    const auto file = content_file_extract(entry.path, directory);
+    if (!file)
+        return unreadable(entry.path);
+    KESTA_LOG("New path is: [%s]\n", file->path.c_str());
+    use_extracted(entry, *file);
+    return true;
+}
+
+// The first file is the game proper: patches and the checksum are about it.
+bool read_first_file(content_entry &entry)
+{
+    KESTA_LOG("%s: %s.\n", msg_hash_to_str(MSG_LOADING_CONTENT_FILE), entry.path.c_str());
+    if (!content_file_read(entry.path, entry.data))
+        return false;
+    if (!global_get_ptr()->patch.block_patch)
+        patch_content(entry.data);
+    content_crc = crc32_calculate(0, entry.data);
+    KESTA_LOG("CRC32: 0x%x .\n", content_crc);
+    return true;
+}
+
+bool prepare(content_entry &entry, bool first)
+{
+    if (entry.path.empty() && entry.slot.required) {
+        KESTA_ERR("ruzidaze core requires content, but nothing was provided.\n");
+        return false;
+    }
+    if (!extract_from_plain_zip(entry))
+        return false;
+
+    if (entry.slot.need_fullpath || entry.path.empty()) {
+        KESTA_LOG("Content loading skipped. Implementation will load it on its own.\n");
+        return extract_member(entry);
+    }
+    return (first ? read_first_file(entry) : content_file_read(entry.path, entry.data)) ||
+           unreadable(entry.path);
+}
+
+// A core does not always say why it refuses, and a wrong path is the usual reason.
+void report_refusal(const std::vector<content_entry> &entries)
+{
+    for (const content_entry &entry : entries)
+        if (entry.slot.need_fullpath && !entry.path.empty() && !path_file_exists(entry.path))
+            unreadable(entry.path);
+    KESTA_ERR("%s.\n", msg_hash_to_str(MSG_FAILED_TO_LOAD_CONTENT));
+}
+
+bool load_content(const zelto_subsystem_info *special)
+{
+    std::vector<content_entry> entries = list_entries(special);
+    std::vector<zelto_game_info> games;
+    for (content_entry &entry : entries) {
+        if (!prepare(entry, games.empty()))
+            return false;
+        games.push_back({.path = entry.path.empty() ? nullptr : entry.path.c_str(),
+                         .data = entry.data.data(),
+                         .size = entry.data.size()});
+    }
+
+    zelto_ctx_load_content_info_t content = {games, special};
+    if (!core_ctl(CORE_CTL_ZELTO_LOAD_GAME, &content)) {
+        report_refusal(entries);
+        return false;
+    }
+    if (!special) {
+        razorov_ctl(RAZOROV_CTL_SET_CHEATS);
+        razorov_ctl(RAZOROV_CTL_LOAD, games[0].path ? games.data() : nullptr);
+    }
+    return true;
+}
+
+bool remove_temporary_content()
+{
+    const std::vector<std::string> paths = std::exchange(temporary_content, {});
+    for (const std::string &path : paths) {
+        KESTA_LOG("%s: %s.\n", msg_hash_to_str(MSG_REMOVING_TEMPORARY_CONTENT_FILE), path.c_str());
+        if (std::remove(path.c_str()) != 0)
+            KESTA_ERR("%s: %s.\n", msg_hash_to_str(MSG_FAILED_TO_REMOVE_TEMPORARY_FILE),
+                      path.c_str());
+    }
+    return !paths.empty();
+}
+
+void content_deinit()
+{
+    remove_temporary_content();
+    content_crc = 0;
+    content_is_inited = core_does_not_need_content = false;
+}
+
+bool content_init_file()
+{
+    const global_t &global = *global_get_ptr();
+    const bool plain = global.subsystem.empty();
+    const zelto_subsystem_info *special = plain ? nullptr : find_subsystem(global);
+
+    content_is_inited = (plain || special) && load_content(special);
+    if (!content_is_inited)
+        content_deinit();
+    return content_is_inited;
+}
+
+void calculate_crc(content_stream_t &stream)
+{
+    stream.crc = crc32_calculate(stream.a, {stream.b, stream.c});
+}
+
+} // namespace
+
+bool content_ctl(content_ctl_state state, void *data)
+{
+    switch (state) {
+    case CONTENT_CTL_NONE:
+    case CONTENT_CTL_STREAM_INIT:
+        break;
+    case CONTENT_CTL_LOAD:
+        return ctl_with<content_ctx_info_t>(data, content_load);
+    case CONTENT_CTL_INIT:
+        return content_init_file();
+    case CONTENT_CTL_DEINIT:
+        return ctl_call(content_deinit);
+    case CONTENT_CTL_TEMPORARY_FREE:
+        return remove_temporary_content();
+    case CONTENT_CTL_IS_INITED:
+        return content_is_inited;
+    case CONTENT_CTL_DOES_NOT_NEED_CONTENT:
+        return core_does_not_need_content;
+    case CONTENT_CTL_SET_DOES_NOT_NEED_CONTENT:
+    case CONTENT_CTL_UNSET_DOES_NOT_NEED_CONTENT:
+        return ctl_set(core_does_not_need_content, state == CONTENT_CTL_SET_DOES_NOT_NEED_CONTENT);
+    case CONTENT_CTL_GET_CRC:
+        return ctl_answer(data, &content_crc);
+    case CONTENT_CTL_STREAM_CRC_CALCULATE:
+        return ctl_with<content_stream_t>(data, calculate_crc);
+    case CONTENT_CTL_LOAD_RAM_FILE:
+        return ctl_with<ram_type>(data, load_ram_file);
+    case CONTENT_CTL_SAVE_RAM_FILE:
+        return ctl_with<ram_type>(data, save_ram_file);
+    case CONTENT_CTL_LOAD_STATE:
+        return ctl_with_text(data, content_load_state);
+    case CONTENT_CTL_SAVE_STATE:
+        return ctl_with_text(data, content_save_state);
+    }
+    return true;
+}
+
+void content_push_to_history_playlist(bool push, std::string_view path,
+                                      const zelto_system_info *info)
+{
+    if (!push || !info || !g_defaults.history || !config_get_ptr()->history_list_enable)
+        return;
+    content_playlist_push(*g_defaults.history,
+                          {.path = std::string(path),
+                           .core_path = kesta_core_path(),
+                           .core_name = std::string(string_or_empty(info->library_name))});
+}

@@ -1,0 +1,7 @@
+#include "runtime/global.h"
+
+global_t *global_get_ptr()
+{
+    static global_t global;
+    return &global;
+}

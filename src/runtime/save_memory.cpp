@@ -1,0 +1,102 @@
+#include "runtime/save_memory.h"
+
+#include "intl/msg_hash.h"
+#include "netplay/netplay.h"
+#include "runtime/command_event.h"
+#include "runtime/core.h"
+#include "runtime/log.h"
+#include "ruzidaze-common/file/file_replace.h"
+#include "ruzidaze-common/file/vfile.h"
+#include "ruzidaze-common/string/string_format.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+
+bool load_ram_file(const ram_type &file)
+{
+    const std::span<uint8_t> block = core_memory(file.type);
+    std::vector<uint8_t> stored;
+    if (block.empty() || !zelto_try_read_file(file.path, stored))
+        return false;
+
+    if (stored.size() > block.size())
+        KESTA_WARN("SRAM is larger than implementation expects, doing partial load "
+                   "(truncating %zu %s %s %zu).\n",
+                   stored.size(), msg_hash_to_str(MSG_BYTES), msg_hash_to_str(MSG_TO),
+                   block.size());
+    std::copy_n(stored.begin(), std::min(stored.size(), block.size()), block.begin());
+    return true;
+}
+
+bool save_ram_file(const ram_type &file)
+{
+    const std::span<const uint8_t> block = core_memory(file.type);
+    if (block.empty())
+        return true;
+    if (file_replace(file.path, block)) {
+        KESTA_LOG("%s \"%s\".\n", msg_hash_to_str(MSG_SAVED_SUCCESSFULLY_TO), file.path.c_str());
+        return true;
+    }
+
+    KESTA_ERR("%s.\n", msg_hash_to_str(MSG_FAILED_TO_SAVE_SRAM));
+    KESTA_WARN("Attempting to recover ...\n");
+    if (!dump_to_file_desperate(block, file.type))
+        KESTA_WARN("Failed ... Cannot recover save file.\n");
+    return false;
+}
+
+bool dump_to_file_desperate(std::span<const uint8_t> block, unsigned type)
+{
+    const char *home = std::getenv("HOME");
+    if (!home)
+        return false;
+
+    const std::time_t now = std::time(nullptr);
+    std::tm local = {};
+    localtime_r(&now, &local);
+    char date[32] = "";
+    std::strftime(date, sizeof date, "%Y-%m-%d-%H-%M-%S", &local);
+
+    const std::string path = string_format("%s/Kestavane-recovery-%u%s", home, type, date);
+    if (!file_replace(path, block))
+        return false;
+    KESTA_WARN("Succeeded in saving RAM data to \"%s\".\n", path.c_str());
+    return true;
+}
+
+void event_load_save_files()
+{
+    const global_t &global = *global_get_ptr();
+    if (global.sram.load_disable)
+        return;
+    for (const ram_type &file : global.savefiles)
+        load_ram_file(file);
+}
+
+void event_init_save_files()
+{
+    global_t &global = *global_get_ptr();
+    // A netplay client plays with the host's save memory, which must not replace its own.
+    const bool guest =
+        netplay_driver_ctl(KESTA_NETPLAY_CTL_IS_DATA_INITED) && global.netplay.is_client;
+    global.sram.use = global.sram.use && !global.sram.save_disable && !guest;
+
+    if (global.sram.use)
+        event_cmd_ctl(EVENT_CMD_AUTOSAVE_INIT);
+    else
+        KESTA_LOG("%s\n", msg_hash_to_str(MSG_SRAM_WILL_NOT_BE_SAVED));
+}
+
+bool event_save_files()
+{
+    const global_t &global = *global_get_ptr();
+    if (!global.sram.use)
+        return false;
+    for (const ram_type &file : global.savefiles) {
+        KESTA_LOG("%s #%u %s \"%s\".\n", msg_hash_to_str(MSG_SAVING_RAM_TYPE), file.type,
+                  msg_hash_to_str(MSG_TO), file.path.c_str());
+        save_ram_file(file);
+    }
+    return true;
+}

@@ -1,0 +1,168 @@
+#include "runtime/save_state.h"
+
+#include "intl/msg_hash.h"
+#include "runtime/config/settings.h"
+#include "runtime/content.h"
+#include "runtime/core.h"
+#include "runtime/global.h"
+#include "runtime/log.h"
+#include "runtime/runloop_messages.h"
+#include "ruzidaze-common/file/dir_list.h"
+#include "ruzidaze-common/file/file_path.h"
+#include "ruzidaze-common/file/file_replace.h"
+#include "ruzidaze-common/file/vfile.h"
+#include "ruzidaze-common/string/string_format.h"
+#include "ruzidaze-common/utils/allocation.h"
+
+#include <algorithm>
+#include <charconv>
+#include <vector>
+
+namespace {
+
+constexpr int AUTO_SLOT = -1;
+
+std::string slot_path(int slot)
+{
+    const std::string suffix = slot > 0 ? std::to_string(slot) : slot < 0 ? ".auto" : "";
+    return fill_pathname_noext(global_get_ptr()->name.savestate, suffix);
+}
+
+void log_state_size(size_t size)
+{
+    KESTA_LOG("%s: %zu %s.\n", msg_hash_to_str(MSG_STATE_SIZE), size, msg_hash_to_str(MSG_BYTES));
+}
+
+std::string failure_text(uint32_t message, const std::string &path)
+{
+    return string_format("%s \"%s\".", msg_hash_to_str(message), path.c_str());
+}
+
+bool fail(uint32_t message, const std::string &path)
+{
+    KESTA_ERR("%s\n", failure_text(message, path).c_str());
+    return false;
+}
+
+std::string success_text(uint32_t message, int slot)
+{
+    return slot < 0 ? string_format("%s #-1 (auto).", msg_hash_to_str(message))
+                    : string_format("%s #%d.", msg_hash_to_str(message), slot);
+}
+
+bool unserialize_keeping_save_memory(std::span<const uint8_t> state)
+{
+    const std::vector<ram_type> &files = global_get_ptr()->savefiles;
+    KESTA_LOG("%s.\n", msg_hash_to_str(MSG_BLOCKING_SRAM_OVERWRITE));
+
+    std::vector<std::vector<uint8_t>> kept;
+    for (const ram_type &file : files) {
+        const std::span<uint8_t> block = core_memory(file.type);
+        kept.emplace_back(block.begin(), block.end());
+    }
+    const bool loaded = core_unserialize(state);
+    for (size_t i = 0; i < files.size(); ++i) {
+        const std::span<uint8_t> block = core_memory(files[i].type);
+        std::copy_n(kept[i].begin(), std::min(kept[i].size(), block.size()), block.begin());
+    }
+    return loaded;
+}
+
+// The slot that a file holds, or 0 when its name is not the prefix followed by a number.
+int slot_of(std::string_view name, std::string_view prefix)
+{
+    if (!name.starts_with(prefix))
+        return 0;
+    int slot = 0;
+    const char *end = name.data() + name.size();
+    return std::from_chars(name.data() + prefix.size(), end, slot).ptr == end ? slot : 0;
+}
+
+} // namespace
+
+bool content_save_state(const std::string &path)
+{
+    KESTA_LOG("%s: \"%s\".\n", msg_hash_to_str(MSG_SAVING_STATE), path.c_str());
+    std::vector<uint8_t> state;
+    if (!try_resize(state, core_serialize_size()) || state.empty())
+        return false;
+    log_state_size(state.size());
+    return (core_serialize(state) && file_replace(path, state)) ||
+           fail(MSG_FAILED_TO_SAVE_STATE_TO, path);
+}
+
+bool content_load_state(const std::string &path)
+{
+    KESTA_LOG("%s: \"%s\".\n", msg_hash_to_str(MSG_LOADING_STATE), path.c_str());
+    std::vector<uint8_t> state;
+    if (!zelto_try_read_file(path, state))
+        return fail(MSG_FAILED_TO_LOAD_STATE, path);
+    log_state_size(state.size());
+
+    const bool keep =
+        config_get_ptr()->block_sram_overwrite && !global_get_ptr()->savefiles.empty();
+    return (keep ? unserialize_keeping_save_memory(state) : core_unserialize(state)) ||
+           fail(MSG_FAILED_TO_LOAD_STATE, path);
+}
+
+void event_main_state(event_command command)
+{
+    const int slot = config_get_ptr()->state_slot;
+    const std::string path = slot_path(slot);
+
+    std::string text;
+    if (core_serialize_size() == 0)
+        text = msg_hash_to_str(MSG_CORE_DOES_NOT_SUPPORT_SAVESTATES);
+    else if (command == EVENT_CMD_SAVE_STATE)
+        text = content_save_state(path) ? success_text(MSG_SAVED_STATE_TO_SLOT, slot)
+                                        : failure_text(MSG_FAILED_TO_SAVE_STATE_TO, path);
+    else
+        text = content_load_state(path) ? success_text(MSG_LOADED_STATE_FROM_SLOT, slot)
+                                        : failure_text(MSG_FAILED_TO_LOAD_STATE, path);
+    runloop_announce(shortened_notice(text), true, 2);
+}
+
+bool event_save_auto_state()
+{
+    if (!config_get_ptr()->savestate_auto_save || kesta_ctl(KESTA_CTL_IS_DUMMY_CORE) ||
+        content_ctl(CONTENT_CTL_DOES_NOT_NEED_CONTENT) || kesta_hardcore_mode())
+        return false;
+
+    const std::string path = slot_path(AUTO_SLOT);
+    const bool saved = content_save_state(path);
+    KESTA_LOG("Auto save state to \"%s\" %s.\n", path.c_str(), saved ? "succeeded" : "failed");
+    return true;
+}
+
+void event_load_auto_state()
+{
+    const auto &netplay = global_get_ptr()->netplay;
+    const std::string path = slot_path(AUTO_SLOT);
+    if (!config_get_ptr()->savestate_auto_load || (netplay.enable && !netplay.is_spectate) ||
+        kesta_hardcore_mode() || !path_file_exists(path))
+        return;
+
+    const bool loaded = content_load_state(path);
+    KESTA_LOG("Found auto savestate in: %s\n", path.c_str());
+    const std::string text = string_format("Auto-loading savestate from \"%s\" %s.", path.c_str(),
+                                           loaded ? "succeeded" : "failed");
+    runloop_msg_queue_push(text, 1, NOTICE_FRAMES, false);
+    KESTA_LOG("%s\n", text.c_str());
+}
+
+void event_set_savestate_auto_index()
+{
+    settings_t &settings = *config_get_ptr();
+    if (!settings.savestate_auto_index)
+        return;
+    const std::string &base = global_get_ptr()->name.savestate;
+    const auto files = dir_list_new(fill_pathname_basedir(base), nullptr, false, false);
+    if (!files)
+        return;
+
+    settings.state_slot = 0;
+    for (const string_list_elem &file : *files)
+        settings.state_slot =
+            std::max(settings.state_slot, slot_of(path_basename(file.data), path_basename(base)));
+    KESTA_LOG("Found last state slot: #%d\n", settings.state_slot);
+}
