@@ -99,7 +99,7 @@ const char *kesta_build_revision()
 void kesta_print_version()
 {
     std::fflush(stdout); // the line is split over both streams
-    std::fprintf(stderr, "%s: Frontend for libzelto -- v%s", msg_hash_to_str(MSG_PROGRAM),
+    std::fprintf(stderr, "%s: Frontend for libzelto -- v%s", msg_hash_to_str(MSG_KESTAVANE),
                  program_traits.version);
     std::printf(" -- %s --\n", kesta_build_revision());
     std::printf("%sBuilt: %s\n", kesta_info_get_capabilities(KESTA_CAPABILITIES_COMPILER).c_str(),

@@ -33,7 +33,7 @@
 #include "runtime/save_memory.h"
 #include "runtime/save_state.h"
 #include "runtime/screenshot.h"
-#include "ruzidaze-common/net/net_compat.h"
+#include "ruzidaze-common/net/net_socket.h"
 #include "ruzidaze-common/string/stdstring.h"
 #include "ruzidaze-common/string/string_format.h"
 #include "ui/ui_companion_driver.h"
@@ -526,8 +526,8 @@ bool event_cmd_ctl(event_command command, void *data)
     case EVENT_CMD_NETWORK_INIT:
         network_init();
         break;
-    case EVENT_CMD_NETWORK_DEINIT:
-        return ctl_call(network_deinit);
+    case EVENT_CMD_NETWORK_DEINIT: // POSIX sockets need none
+        break;
     case EVENT_CMD_NETPLAY_INIT:
         deinit_netplay();
         return init_netplay();

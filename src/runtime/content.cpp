@@ -169,10 +169,10 @@ bool prepare(content_entry &entry, bool first)
 // A core does not always say why it refuses, and a wrong path is the usual reason.
 void report_refusal(const std::vector<content_entry> &entries)
 {
+    KESTA_ERR("%s.\n", msg_hash_to_str(MSG_FAILED_TO_LOAD_CONTENT));
     for (const content_entry &entry : entries)
         if (entry.slot.need_fullpath && !entry.path.empty() && !path_file_exists(entry.path))
             unreadable(entry.path);
-    KESTA_ERR("%s.\n", msg_hash_to_str(MSG_FAILED_TO_LOAD_CONTENT));
 }
 
 bool load_content(const zelto_subsystem_info *special)

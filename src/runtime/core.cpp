@@ -88,7 +88,7 @@ bool verify_api_version()
     KESTA_LOG("Version of libzelto API: %u\n", version);
     KESTA_LOG("Compiled against API: %u\n", ZELTO_API_VERSION);
     if (version != ZELTO_API_VERSION)
-        KESTA_WARN("%s\n", msg_hash_to_str(MSG_RUZIDAZE_ABI_BREAK));
+        KESTA_WARN("%s\n", msg_hash_to_str(MSG_API_VERSION_MISMATCH));
     return version == ZELTO_API_VERSION;
 }
 

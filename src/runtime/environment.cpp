@@ -12,6 +12,7 @@
 #include "runtime/dispatch.h"
 #include "runtime/driver.h"
 #include "runtime/global.h"
+#include "runtime/kesta.h"
 #include "runtime/log.h"
 #include "runtime/paths.h"
 #include "runtime/performance.h"
@@ -22,6 +23,7 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <span>
 
@@ -418,9 +420,13 @@ void kesta_log_ruzidaze(zelto_log_level level, const char *format, ...)
 
     va_list arguments;
     va_start(arguments, format);
-    if (level == ZELTO_LOG_ERROR)
-        KESTA_ERR_V(LOG_TAGS[index], format, arguments);
-    else
-        KESTA_LOG_V(LOG_TAGS[index], format, arguments);
+    KESTA_LOG_V(LOG_TAGS[index], format, arguments);
     va_end(arguments);
+
+    // Only the core knows why it does not start: for want of a BIOS image, say.
+    if (level == ZELTO_LOG_ERROR && kesta_ctl(KESTA_CTL_IS_ERROR_ON_INIT) && !log_reaches_stderr()) {
+        va_start(arguments, format);
+        std::vfprintf(stderr, format, arguments);
+        va_end(arguments);
+    }
 }

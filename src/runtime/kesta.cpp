@@ -24,7 +24,6 @@
 #include "runtime/runloop.h"
 #include "runtime/special_paths.h"
 #include "runtime/task_messages.h"
-#include "ruzidaze-common/file/config_file.h"
 #include "ruzidaze-common/queues/task_queue.h"
 #include "ruzidaze-common/vthreads/async_job.h"
 
@@ -63,11 +62,15 @@ void all_drivers(driver_ctl_state request)
 // Tells the user why the program cannot go on, also when the log is silent or goes to a file.
 void report_failure()
 {
-    if (!failed_step.empty())
-        KESTA_ERR("Fatal error received in: \"%s\"\n", failed_step.c_str());
+    std::string report = zelto_main_last_error();
+    if (!failed_step.empty()) {
+        const std::string line = "Fatal error received in: \"" + failed_step + "\"\n";
+        KESTA_ERR("%s", line.c_str());
+        report += line;
+    }
     std::fflush(stdout);
-    if (!*zelto_main_verbosity() || zelto_main_log_file() != stderr)
-        std::fputs(log_kept_errors().c_str(), stderr);
+    if (!log_reaches_stderr())
+        std::fputs(report.c_str(), stderr);
 }
 
 void reset_output_flags()
@@ -166,7 +169,6 @@ bool preinit()
 {
     if (!config_realloc())
         return false;
-    config_file_set_path_hooks({fill_pathname_expand_special, fill_pathname_abbreviate_special});
     task_queue_set_progress_hook(task_queue_push_progress);
     event_cmd_ctl(EVENT_CMD_HISTORY_DEINIT);
     return runloop_ctl(RUNLOOP_CTL_CLEAR_STATE);
@@ -333,11 +335,12 @@ bool kesta_ctl(kesta_ctl_state state, void *data)
 int kesta_main_init(int argc, char **argv)
 {
     error_on_init = true;
-    log_keep_errors(true);
+    zelto_main_clear_last_error();
     inited = start(argc, argv);
-    if (!inited)
+    if (inited)
+        zelto_main_last_error(); // ends the remembering
+    else
         report_failure();
-    log_keep_errors(false);
     error_on_init = false;
 
     failed_step.clear();
@@ -353,7 +356,7 @@ void zelto_fail(int code, std::string_view step)
     }
     if (error_on_init)
         return;
-    log_keep_errors(true);
+    zelto_main_clear_last_error();
     report_failure();
     save_and_exit();
 }

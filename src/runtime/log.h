@@ -36,6 +36,12 @@ void zelto_main_log_file_deinit();
 /// The stream that the log goes to; never null.
 FILE *zelto_main_log_file();
 
+/// Whether the user sees the log on standard error.
+inline bool log_reaches_stderr()
+{
+    return *zelto_main_verbosity() && zelto_main_log_file() == stderr;
+}
+
 /// Write one line whatever the verbosity; use the macros below. A null `tag` means "[INFO]".
 [[gnu::cold, gnu::format(printf, 2, 3)]] void log_line(const char *tag, const char *format, ...);
 [[gnu::cold, gnu::format(printf, 2, 0)]] void log_line_v(const char *tag, const char *format,

@@ -44,7 +44,7 @@ void step_back()
 {
     const std::span<const uint8_t> state = state_manager_pop(*history);
     if (state.empty()) {
-        runloop_msg_queue_push(msg_hash_to_str(MSG_REWIND_REACHED_END), 0, NOTICE_FRAMES, true);
+        runloop_msg_queue_push(msg_hash_to_str(MSG_END_OF_REWIND_BUFFER), 0, NOTICE_FRAMES, true);
         return;
     }
 
@@ -77,22 +77,22 @@ void init_rewind()
     if (!settings.rewind_enable || history)
         return;
     if (audio_driver_ctl(KESTA_AUDIO_CTL_HAS_CALLBACK)) {
-        KESTA_ERR("%s.\n", msg_hash_to_str(MSG_REWIND_INIT_FAILED_THREADED_AUDIO));
+        KESTA_ERR("%s.\n", msg_hash_to_str(MSG_REWIND_NEEDS_UNTHREADED_AUDIO));
         return;
     }
     const size_t state_size = core_serialize_size();
     if (state_size == 0) {
-        KESTA_ERR("%s.\n", msg_hash_to_str(MSG_REWIND_INIT_FAILED));
+        KESTA_ERR("%s.\n", msg_hash_to_str(MSG_REWIND_BUFFER_FAILED));
         return;
     }
 
-    KESTA_LOG("%s: %zu MB\n", msg_hash_to_str(MSG_REWIND_INIT),
+    KESTA_LOG("%s: %zu MB\n", msg_hash_to_str(MSG_INITIALIZING_REWIND_BUFFER),
               settings.rewind_buffer_size / 1000000);
     history = state_manager_new(state_size, settings.rewind_buffer_size);
     if (history)
         push_state();
     else
-        KESTA_WARN("%s.\n", msg_hash_to_str(MSG_REWIND_INIT_FAILED));
+        KESTA_WARN("%s.\n", msg_hash_to_str(MSG_REWIND_BUFFER_FAILED));
 }
 
 void state_manager_event_deinit()

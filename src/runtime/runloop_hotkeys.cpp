@@ -221,7 +221,7 @@ bool hotkeys_stop_recording()
 {
     if (!bsv_movie_ctl(BSV_MOVIE_CTL_IS_INITED))
         return false;
-    runloop_announce(msg_hash_to_str(MSG_MOVIE_RECORD_STOPPED), true, 2);
+    runloop_announce(msg_hash_to_str(MSG_STOPPING_MOVIE_RECORD), true, 2);
     return event_cmd_ctl(EVENT_CMD_BSV_MOVIE_DEINIT);
 }
 
