@@ -37,9 +37,9 @@ void record_started_content()
     if (kesta_ctl(KESTA_CTL_IS_DUMMY_CORE))
         return;
     const std::string path = absolute_content_path();
-    content_push_to_history_playlist(
-        !path.empty() || content_ctl(CONTENT_CTL_DOES_NOT_NEED_CONTENT), path,
-        &runloop_system_info().info);
+    content_push_to_history_playlist(!path.empty() ||
+                                         content_ctl(CONTENT_CTL_DOES_NOT_NEED_CONTENT),
+                                     path, &runloop_system_info().info);
 }
 
 void main_loop()

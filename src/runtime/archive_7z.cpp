@@ -89,7 +89,8 @@ bool content_7zip_file_read(const std::string &path, const std::string &member,
 
     bool found = false;
     bool unpacked = false;
-    const bool is_archive = walk(path, [&](const char *name, archive *reader, archive_entry *entry) {
+    const bool is_archive = walk(path, [&](const char *name, archive *reader,
+                                           archive_entry *entry) {
         found = name == member;
         if (found) {
             KESTA_LOG_OUTPUT("Opened archive %s. Now trying to extract %s\n", path.c_str(), name);

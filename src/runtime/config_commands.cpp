@@ -15,9 +15,8 @@ constexpr unsigned MAX_CONFIGS_OF_A_CORE = 16;
 
 void announce_save(const std::string &path, bool saved)
 {
-    runloop_announce((saved ? "Saved new config to \"" : "Failed saving config to \"") + path +
-                         "\".",
-                     saved);
+    runloop_announce(
+        (saved ? "Saved new config to \"" : "Failed saving config to \"") + path + "\".", saved);
 }
 
 std::string unused_config_path(const std::string &directory)
@@ -25,7 +24,8 @@ std::string unused_config_path(const std::string &directory)
     const std::string core = kesta_core_path();
     for (unsigned i = 0; i < MAX_CONFIGS_OF_A_CORE && path_file_exists(core); ++i) {
         const std::string suffix = i == 0 ? ".cfg" : "-" + std::to_string(i) + ".cfg";
-        std::string path = fill_pathname_join(directory, fill_pathname(path_basename(core), suffix));
+        std::string path =
+            fill_pathname_join(directory, fill_pathname(path_basename(core), suffix));
         if (!path_is_valid(path))
             return path;
     }

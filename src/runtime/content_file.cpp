@@ -77,7 +77,8 @@ bool file_holds(const std::string &path, std::span<const uint8_t> contents)
     const unique_stream file(std::fopen(path.c_str(), "rbe"));
     uint8_t piece[16 * 1024];
     while (file && !contents.empty()) {
-        const size_t count = std::fread(piece, 1, std::min(sizeof piece, contents.size()), file.get());
+        const size_t count =
+            std::fread(piece, 1, std::min(sizeof piece, contents.size()), file.get());
         if (count == 0 || std::memcmp(piece, contents.data(), count) != 0)
             return false;
         contents = contents.subspan(count);

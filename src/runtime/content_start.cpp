@@ -43,12 +43,29 @@ std::vector<std::string> arguments_for(const kesta_main_wrap &wrap)
 void check_defaults_dirs()
 {
     const auto &dir = g_defaults.dir;
-    for (const std::string *path :
-         {&dir.core_assets, &dir.remap, &dir.screenshot, &dir.core, &dir.autoconfig,
-          &dir.audio_filter, &dir.video_filter, &dir.assets, &dir.playlist, &dir.core_info,
-          &dir.overlay, &dir.port, &dir.shader, &dir.savestate, &dir.sram, &dir.system,
-          &dir.resampler, &dir.menu_config, &dir.content_history, &dir.cache, &dir.database,
-          &dir.cursor, &dir.cheats})
+    for (const std::string *path : {&dir.core_assets,
+                                    &dir.remap,
+                                    &dir.screenshot,
+                                    &dir.core,
+                                    &dir.autoconfig,
+                                    &dir.audio_filter,
+                                    &dir.video_filter,
+                                    &dir.assets,
+                                    &dir.playlist,
+                                    &dir.core_info,
+                                    &dir.overlay,
+                                    &dir.port,
+                                    &dir.shader,
+                                    &dir.savestate,
+                                    &dir.sram,
+                                    &dir.system,
+                                    &dir.resampler,
+                                    &dir.menu_config,
+                                    &dir.content_history,
+                                    &dir.cache,
+                                    &dir.database,
+                                    &dir.cursor,
+                                    &dir.cheats})
         if (!path->empty() && !path_is_directory(*path))
             path_mkdir(*path);
 }

@@ -54,7 +54,8 @@ constexpr zelto_core_t LINKED_CORE = {
 };
 
 constexpr zelto_callbacks FRONTEND_CALLBACKS = {
-    video_driver_frame, audio_driver_sample, audio_driver_sample_batch, input_state_poll, input_poll,
+    video_driver_frame, audio_driver_sample, audio_driver_sample_batch,
+    input_state_poll,   input_poll,
 };
 
 const zelto_core_t *core; // null while none is bound
@@ -243,9 +244,8 @@ bool bound_core_ctl(core_ctl_state state, void *data)
     case CORE_CTL_ZELTO_CHEAT_RESET:
         return ctl_call(core->zelto_cheat_reset);
     case CORE_CTL_ZELTO_SET_CONTROLLER_PORT_DEVICE:
-        return ctl_with<zelto_ctx_controller_info_t>(data, [](auto &pad) {
-            core->zelto_set_controller_port_device(pad.port, pad.device);
-        });
+        return ctl_with<zelto_ctx_controller_info_t>(
+            data, [](auto &pad) { core->zelto_set_controller_port_device(pad.port, pad.device); });
     default:
         return true;
     }

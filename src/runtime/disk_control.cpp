@@ -33,10 +33,9 @@ void set_eject(bool eject, bool show)
 {
     const bool moved = tray().set_eject_state(eject);
     const char *subject = msg_hash_to_str(MSG_VIRTUAL_DISK_TRAY);
-    const std::string text =
-        moved ? string_format("%s %s", eject ? "Ejected" : "Closed", subject)
-              : string_format("%s %s %s", msg_hash_to_str(MSG_FAILED_TO), eject ? "eject" : "close",
-                              subject);
+    const std::string text = moved ? string_format("%s %s", eject ? "Ejected" : "Closed", subject)
+                                   : string_format("%s %s %s", msg_hash_to_str(MSG_FAILED_TO),
+                                                   eject ? "eject" : "close", subject);
     if (show)
         runloop_announce(text, moved);
     else if (moved)
@@ -51,9 +50,9 @@ void set_index(unsigned index)
     const unsigned count = tray().get_num_images();
     const bool done = tray().set_image_index(index);
     if (index >= count)
-        runloop_announce(
-            msg_hash_to_str(done ? MSG_REMOVED_DISK_FROM_TRAY : MSG_FAILED_TO_REMOVE_DISK_FROM_TRAY),
-            done);
+        runloop_announce(msg_hash_to_str(done ? MSG_REMOVED_DISK_FROM_TRAY
+                                              : MSG_FAILED_TO_REMOVE_DISK_FROM_TRAY),
+                         done);
     else if (done)
         runloop_announce(string_format("Setting disk %u of %u in tray.", index + 1, count));
     else

@@ -33,8 +33,9 @@ constexpr const char *LOG_TAGS[] = {"[libzelto DEBUG]", "[libzelto INFO]", "[lib
                                     "[libzelto ERROR]"};
 constexpr const char *PIXEL_FORMAT_NAMES[] = {"0RGB1555", "XRGB8888", "RGB565"};
 constexpr const char *BUTTON_NAMES[KESTA_JOYPAD_BUTTON_COUNT] = {
-    "B (bottom)", "Y (left)", "Select", "Start", "D-Pad Up", "D-Pad Down", "D-Pad Left",
-    "D-Pad Right", "A (right)", "X (up)", "L", "R", "L2", "R2", "L3", "R3"};
+    "B (bottom)", "Y (left)",    "Select",    "Start",  "D-Pad Up", "D-Pad Down",
+    "D-Pad Left", "D-Pad Right", "A (right)", "X (up)", "L",        "R",
+    "L2",         "R2",          "L3",        "R3"};
 
 // The entries of a core's list, which ends at the first one whose `marker` is null.
 template <typename Entry, typename Marker>
@@ -424,7 +425,8 @@ void kesta_log_ruzidaze(zelto_log_level level, const char *format, ...)
     va_end(arguments);
 
     // Only the core knows why it does not start: for want of a BIOS image, say.
-    if (level == ZELTO_LOG_ERROR && kesta_ctl(KESTA_CTL_IS_ERROR_ON_INIT) && !log_reaches_stderr()) {
+    if (level == ZELTO_LOG_ERROR && kesta_ctl(KESTA_CTL_IS_ERROR_ON_INIT) &&
+        !log_reaches_stderr()) {
         va_start(arguments, format);
         std::vfprintf(stderr, format, arguments);
         va_end(arguments);

@@ -96,7 +96,8 @@ bool load_start_state(bsv_movie &handle, uint32_t size, const std::string &path)
 {
     if (size == 0)
         return true;
-    if (size > path_get_size(path) || !try_resize(handle.state, size) || !read(handle, handle.state))
+    if (size > path_get_size(path) || !try_resize(handle.state, size) ||
+        !read(handle, handle.state))
         return refuse("Couldn't read state from movie.");
 
     if (size != core_serialize_size() || !core_unserialize(handle.state))
@@ -150,7 +151,8 @@ bool open_for_recording(bsv_movie &handle, const std::string &path)
 void finish_recording()
 {
     FILE *file = movie->file.get();
-    if (std::fflush(file) != 0 || std::ferror(file) || ftruncate(fileno(file), movie->position) != 0)
+    if (std::fflush(file) != 0 || std::ferror(file) ||
+        ftruncate(fileno(file), movie->position) != 0)
         KESTA_ERR("The movie could not be written completely.\n");
 }
 

@@ -64,7 +64,8 @@ void step_forward(bool after_rewind)
     if (movie && after_rewind)
         state_manager_unpop(*history);
 
-    frames_since_push = (frames_since_push + 1) % std::max(config_get_ptr()->rewind_granularity, 1u);
+    frames_since_push =
+        (frames_since_push + 1) % std::max(config_get_ptr()->rewind_granularity, 1u);
     if (frames_since_push == 0 || movie)
         push_state();
 }

@@ -78,8 +78,7 @@ void system_info_init_options(const zelto_variable &announcement)
         KESTA_LOG("Per-Game Options: game-specific core options found at %s\n", path.c_str());
         runloop_ctl(RUNLOOP_CTL_SET_GAME_OPTIONS_ACTIVE);
     }
-    core_option_free(
-        std::exchange(system_info.core_options, core_option_new(path, &announcement)));
+    core_option_free(std::exchange(system_info.core_options, core_option_new(path, &announcement)));
 }
 
 bool system_info_free_options()

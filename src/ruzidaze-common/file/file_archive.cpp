@@ -175,6 +175,16 @@ bool file_archive_member_is_directory(const file_archive_member &member)
     return member.name.ends_with('/') || member.name.ends_with('\\');
 }
 
+bool file_archive_read_member(const file_archive_member &member, std::vector<uint8_t> &contents)
+{
+    const std::optional<bytes> unpacked = unpack(member, contents);
+    if (!unpacked || !try_resize(contents, unpacked->size()))
+        return false;
+    if (member.method == ZLIB_MODE_UNCOMPRESSED)
+        std::ranges::copy(*unpacked, contents.begin());
+    return true;
+}
+
 bool file_archive_perform_mode(std::string_view path, const file_archive_member &member)
 {
     std::vector<uint8_t> buffer;

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 enum file_archive_compression_mode : uint16_t {
     ZLIB_MODE_UNCOMPRESSED = 0,
@@ -29,8 +30,12 @@ struct file_archive_member {
 
 bool file_archive_member_is_directory(const file_archive_member &member);
 
-// Unpacks into a file. Nothing is written when the method is unknown, or when the size or the
-// CRC-32 is not the one in the directory.
+// Unpacks into `contents`. False when the method is unknown, or when the size or the CRC-32 is not
+// the one in the directory.
+[[nodiscard]] bool file_archive_read_member(const file_archive_member &member,
+                                            std::vector<uint8_t> &contents);
+
+// Unpacks into a file. Nothing is written after such a failure.
 [[nodiscard]] bool file_archive_perform_mode(std::string_view path,
                                              const file_archive_member &member);
 
