@@ -1,0 +1,160 @@
+#include "picture_model.h"
+
+#include "cores/gba/system/savestate.h"
+#include "cores/gba/video/color_effects.h"
+#include "cores/gba/video/video.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <random>
+
+namespace gba {
+namespace {
+
+constexpr uint16_t UNTOUCHED = 0xA55A;
+
+class GbaPicture : public testing::Test {
+  protected:
+    GbaPicture() { GBAScreen = frame.data(); }
+
+    uint32_t below(uint32_t limit) { return random() % limit; }
+    bool one_in(uint32_t n) { return below(n) == 0; }
+
+    // Mostly the steps that games use, among them those with paths of their own.
+    uint16_t affine_step(int usual) { return one_in(2) ? usual : one_in(8) ? random() : below(1024) - 512; }
+    int32_t reference() { return one_in(16) ? random() : below(400 * 256) - 100 * 256; }
+
+    void randomize_memories()
+    {
+        for (uint32_t offset = 0; offset < VRAM_SIZE; offset += 4)
+            store<uint32_t>(vram, offset, one_in(4) ? 0 : one_in(2) ? random() : random() & random() & random());
+        std::ranges::generate(palette_ram, std::ref(random));
+    }
+
+    void randomize_sprites()
+    {
+        const uint32_t shown = one_in(4) ? 0 : one_in(2) ? 16 : 128;
+        const uint16_t modes = one_in(2) ? 0xFFFF : 0xFBFF; // with or without semi-transparency
+        for (uint32_t n = 0; n < 128; ++n) {
+            uint16_t *entry = oam_ram + 4 * n;
+            entry[0] = n < shown ? random() & modes : 0x200;
+            entry[1] = random();
+            entry[2] = random();
+            entry[3] = affine_step(n % 4 == 0 || n % 4 == 3 ? 0x100 : 0);
+        }
+        oam_update = 1;
+    }
+
+    void randomize_registers()
+    {
+        for (uint32_t offset = 0; offset <= REG_BLDY; offset += 2)
+            io16(offset) = random();
+        io16(REG_DISPCNT) |= random() & 0x1F00;
+        io16(REG_DISPCNT) &= (one_in(3) ? 0xFFFF : 0xFFFB) & (one_in(2) ? 0xFFFF : 0x1FFF) & (one_in(20) ? 0xFFFF : ~DISPCNT_FORCED_BLANK);
+        io16(REG_VCOUNT) = below(SCREEN_HEIGHT);
+        if (one_in(16))
+            io16(REG_BLDALPHA) = 0x001F;
+        for (uint32_t i = 0; i < 2; ++i) {
+            io16(REG_BG2PA + i * BG_AFFINE_STRIDE) = affine_step(0x100);
+            io16(REG_BG2PC + i * BG_AFFINE_STRIDE) = affine_step(0);
+            affine_reference_x[i] = reference();
+            affine_reference_y[i] = reference();
+        }
+    }
+
+    bool frame_is_untouched() const { return std::ranges::count(frame, UNTOUCHED) == std::ssize(frame); }
+
+    std::mt19937 random{14};
+    std::vector<uint16_t> frame = std::vector<uint16_t>(SCREEN_WIDTH * SCREEN_HEIGHT, UNTOUCHED);
+};
+
+TEST_F(GbaPicture, RandomScenesMatchThePixelModel)
+{
+    for (int scene = 0; scene < 6000; ++scene) {
+        if (scene % 500 == 0)
+            randomize_memories();
+        randomize_sprites();
+        randomize_registers();
+        const std::vector<uint16_t> expected = model::draw_line();
+
+        update_scanline();
+
+        uint16_t *line = &frame[io16(REG_VCOUNT) * SCREEN_WIDTH];
+        for (uint32_t x = 0; x < SCREEN_WIDTH; ++x)
+            ASSERT_EQ(std::exchange(line[x], UNTOUCHED) & 0x7FFF, expected[x])
+                << "scene " << scene << ", column " << x << std::hex << ", DISPCNT " << io16(REG_DISPCNT) << ", BLDCNT " << io16(REG_BLDCNT);
+    }
+    EXPECT_TRUE(frame_is_untouched());
+}
+
+TEST_F(GbaPicture, EffectsMatchTheChannelFormulasForEveryCoefficient)
+{
+    // Colour n has n in red and blue and its complement in green, so a carry between them shows.
+    const auto color = [](int red_and_blue, int green) { return red_and_blue * 0x401 | green << 5; };
+    for (int n = 0; n < 32; ++n)
+        palette_ram[n] = color(n, 31 - n) | 0x8000;
+
+    for (int a = 0; a < 32; ++a) {
+        const int eva = std::min(a, 16);
+        uint16_t bright[32], dark[32];
+        std::iota(bright, bright + 32, ENTRY_FIRST_TARGET);
+        std::iota(dark, dark + 32, ENTRY_FIRST_TARGET);
+        io16(REG_BLDY) = a;
+        expand_brighten(bright, {0, 32});
+        expand_darken(dark, {0, 32});
+        for (int n = 0; n < 32; ++n) {
+            const int faded = color(n * (16 - eva) / 16, (31 - n) * (16 - eva) / 16);
+            ASSERT_EQ(dark[n], faded);
+            ASSERT_EQ(bright[n], faded + color(31 * eva / 16, 31 * eva / 16));
+        }
+
+        for (int b = 0; b < 32; ++b) {
+            io16(REG_BLDALPHA) = a | b << 8;
+            const auto mix = [&](int top, int under) { return std::min(31, (top * eva + under * std::min(b, 16)) / 16); };
+            for (int pair = 0; pair < 32 * 32; ++pair) {
+                const int top = pair / 32, under = pair % 32;
+                const uint32_t entry = ENTRY_FIRST_TARGET | top | (ENTRY_SECOND_TARGET | under) << 16;
+                uint16_t blended;
+                expand_blend(&entry, &blended, {0, 1});
+                ASSERT_EQ(blended, color(mix(top, under), mix(31 - top, 31 - under)));
+            }
+        }
+    }
+}
+
+TEST_F(GbaPicture, ReferencePointsAdvanceInForcedBlankAndSurviveAState)
+{
+    io16(REG_DISPCNT) = DISPCNT_FORCED_BLANK;
+    io16(REG_BG2PB) = 0xFF00;
+    io16(REG_BG2PD) = 3;
+    io16(REG_BG3PB) = 2;
+    io16(REG_BG3PD) = 1;
+    affine_reference_y[1] = INT32_MAX;
+    update_scanline();
+
+    uint8_t state[17] = {};
+    g_state_buffer_ptr = state + 1;
+    video_write_mem_savestate();
+    const uint8_t expected[17] = {0, 0, 0xFF, 0xFF, 0xFF, 2, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0x80};
+    EXPECT_TRUE(std::ranges::equal(state, expected));
+
+    update_scanline();
+    g_state_buffer_ptr = state + 1;
+    video_read_mem_savestate();
+    EXPECT_EQ(g_state_buffer_ptr, std::end(state));
+    EXPECT_EQ(affine_reference_x[0], -256);
+    EXPECT_EQ(affine_reference_y[1], INT32_MIN);
+}
+
+TEST_F(GbaPicture, DrawsNothingBelowTheLastLine)
+{
+    for (const uint16_t line : {160, 227, 0xFFFF}) {
+        io16(REG_VCOUNT) = line;
+        update_scanline();
+    }
+    EXPECT_TRUE(frame_is_untouched());
+}
+
+} // namespace
+} // namespace gba
