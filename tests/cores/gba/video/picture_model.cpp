@@ -124,8 +124,10 @@ std::vector<sprite> sprites_on_this_line()
             continue;
         const int *size = SIZES[attr[0] >> 14][attr[1] >> 14];
         const int x = bits(attr[1], 0, 9), y = bits(attr[0], 0, 8);
-        const sprite s = {attr, x > 255 ? x - 512 : x, y > 160 ? y - 256 : y, size[0], size[1], 1 + bits(attr[0], 9)};
-        if (line() >= s.top && line() < s.top + s.height * s.scale && s.left < 240 && s.left + s.width * s.scale > 0)
+        const sprite s = {attr,    x > 255 ? x - 512 : x, y > 160 ? y - 256 : y, size[0],
+                          size[1], 1 + bits(attr[0], 9)};
+        if (line() >= s.top && line() < s.top + s.height * s.scale && s.left < 240 &&
+            s.left + s.width * s.scale > 0)
             sprites.push_back(s);
     }
     return sprites;
@@ -137,7 +139,9 @@ maybe_color sprite_pixel(const sprite &s, int column)
     if (x < 0 || x >= s.width * s.scale)
         return {};
     if (bits(s.attr[0], 8)) {
-        const auto p = [&](int i) { return int16_t(oam_ram[bits(s.attr[1], 9, 5) * 16 + i * 4 + 3]); };
+        const auto p = [&](int i) {
+            return int16_t(oam_ram[bits(s.attr[1], 9, 5) * 16 + i * 4 + 3]);
+        };
         const int dx = x - s.width * s.scale / 2, dy = y - s.height * s.scale / 2;
         x = ((p(0) * dx + p(1) * dy) >> 8) + s.width / 2;
         y = ((p(2) * dx + p(3) * dy) >> 8) + s.height / 2;
@@ -148,9 +152,11 @@ maybe_color sprite_pixel(const sprite &s, int column)
         y = bits(s.attr[1], 13) ? s.height - 1 - y : y;
     }
     const int units = 1 + bits(s.attr[0], 13);
-    const int tile = bits(s.attr[2], 0, 10) + x / 8 * units + y / 8 * (dispcnt(6) ? s.width / 8 * units : 32);
+    const int tile =
+        bits(s.attr[2], 0, 10) + x / 8 * units + y / 8 * (dispcnt(6) ? s.width / 8 * units : 32);
     const int byte = vram[0x10000 + (tile * 32 + (y % 8 * 8 + x % 8) * units / 2) % 0x8000];
-    return units == 2 ? palette(256, byte) : palette(256 + (s.attr[2] >> 12) * 16, bits(byte, x % 2 * 4, 4));
+    return units == 2 ? palette(256, byte)
+                      : palette(256 + (s.attr[2] >> 12) * 16, bits(byte, x % 2 * 4, 4));
 }
 
 bool between(int value, int from, int to)
@@ -212,7 +218,8 @@ int sixteenths(int reg, int lowest)
 int apply_effect(const std::vector<dot> &stack, int mask)
 {
     const int bldcnt = io16(REG_BLDCNT), effect = bits(mask, EFFECTS) ? bits(bldcnt, 6, 2) : 0;
-    const bool blending = effect == 1 && (bldcnt & 0x3F) && (bldcnt & 0x3F00) && (io16(REG_BLDALPHA) & 0x1F1F) != 0x1F;
+    const bool blending = effect == 1 && (bldcnt & 0x3F) && (bldcnt & 0x3F00) &&
+                          (io16(REG_BLDALPHA) & 0x1F1F) != 0x1F;
     const dot &top = stack.front();
     const bool is_first_target = bits(bldcnt, top.layer) || (top.semi_transparent && !blending);
     if (!is_first_target)
@@ -226,12 +233,16 @@ int apply_effect(const std::vector<dot> &stack, int mask)
 
     if (blends && bits(bldcnt, 8 + below->layer))
         return by_channel([&](int c) {
-            return std::min(31, (bits(top.color, c, 5) * sixteenths(REG_BLDALPHA, 0) + bits(below->color, c, 5) * sixteenths(REG_BLDALPHA, 8)) / 16);
+            return std::min(31, (bits(top.color, c, 5) * sixteenths(REG_BLDALPHA, 0) +
+                                 bits(below->color, c, 5) * sixteenths(REG_BLDALPHA, 8)) /
+                                    16);
         });
     if (effect < 2 || !(bldcnt & 0x3F))
         return top.color;
     const int evy = sixteenths(REG_BLDY, 0);
-    return by_channel([&](int c) { return bits(top.color, c, 5) * (16 - evy) / 16 + (effect == 2 ? 31 * evy / 16 : 0); });
+    return by_channel([&](int c) {
+        return bits(top.color, c, 5) * (16 - evy) / 16 + (effect == 2 ? 31 * evy / 16 : 0);
+    });
 }
 
 } // namespace

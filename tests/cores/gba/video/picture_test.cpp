@@ -15,20 +15,26 @@ namespace {
 constexpr uint16_t UNTOUCHED = 0xA55A;
 
 class GbaPicture : public testing::Test {
-  protected:
+protected:
     GbaPicture() { GBAScreen = frame.data(); }
 
     uint32_t below(uint32_t limit) { return random() % limit; }
     bool one_in(uint32_t n) { return below(n) == 0; }
 
     // Mostly the steps that games use, among them those with paths of their own.
-    uint16_t affine_step(int usual) { return one_in(2) ? usual : one_in(8) ? random() : below(1024) - 512; }
+    uint16_t affine_step(int usual)
+    {
+        return one_in(2) ? usual : one_in(8) ? random() : below(1024) - 512;
+    }
     int32_t reference() { return one_in(16) ? random() : below(400 * 256) - 100 * 256; }
 
     void randomize_memories()
     {
         for (uint32_t offset = 0; offset < VRAM_SIZE; offset += 4)
-            store<uint32_t>(vram, offset, one_in(4) ? 0 : one_in(2) ? random() : random() & random() & random());
+            store<uint32_t>(vram, offset,
+                            one_in(4)   ? 0
+                            : one_in(2) ? random()
+                                        : random() & random() & random());
         std::ranges::generate(palette_ram, std::ref(random));
     }
 
@@ -51,7 +57,8 @@ class GbaPicture : public testing::Test {
         for (uint32_t offset = 0; offset <= REG_BLDY; offset += 2)
             io16(offset) = random();
         io16(REG_DISPCNT) |= random() & 0x1F00;
-        io16(REG_DISPCNT) &= (one_in(3) ? 0xFFFF : 0xFFFB) & (one_in(2) ? 0xFFFF : 0x1FFF) & (one_in(20) ? 0xFFFF : ~DISPCNT_FORCED_BLANK);
+        io16(REG_DISPCNT) &= (one_in(3) ? 0xFFFF : 0xFFFB) & (one_in(2) ? 0xFFFF : 0x1FFF) &
+                             (one_in(20) ? 0xFFFF : ~DISPCNT_FORCED_BLANK);
         io16(REG_VCOUNT) = below(SCREEN_HEIGHT);
         if (one_in(16))
             io16(REG_BLDALPHA) = 0x001F;
@@ -63,7 +70,10 @@ class GbaPicture : public testing::Test {
         }
     }
 
-    bool frame_is_untouched() const { return std::ranges::count(frame, UNTOUCHED) == std::ssize(frame); }
+    bool frame_is_untouched() const
+    {
+        return std::ranges::count(frame, UNTOUCHED) == std::ssize(frame);
+    }
 
     std::mt19937 random{14};
     std::vector<uint16_t> frame = std::vector<uint16_t>(SCREEN_WIDTH * SCREEN_HEIGHT, UNTOUCHED);
@@ -83,7 +93,8 @@ TEST_F(GbaPicture, RandomScenesMatchThePixelModel)
         uint16_t *line = &frame[io16(REG_VCOUNT) * SCREEN_WIDTH];
         for (uint32_t x = 0; x < SCREEN_WIDTH; ++x)
             ASSERT_EQ(std::exchange(line[x], UNTOUCHED) & 0x7FFF, expected[x])
-                << "scene " << scene << ", column " << x << std::hex << ", DISPCNT " << io16(REG_DISPCNT) << ", BLDCNT " << io16(REG_BLDCNT);
+                << "scene " << scene << ", column " << x << std::hex << ", DISPCNT "
+                << io16(REG_DISPCNT) << ", BLDCNT " << io16(REG_BLDCNT);
     }
     EXPECT_TRUE(frame_is_untouched());
 }
@@ -91,7 +102,9 @@ TEST_F(GbaPicture, RandomScenesMatchThePixelModel)
 TEST_F(GbaPicture, EffectsMatchTheChannelFormulasForEveryCoefficient)
 {
     // Colour n has n in red and blue and its complement in green, so a carry between them shows.
-    const auto color = [](int red_and_blue, int green) { return red_and_blue * 0x401 | green << 5; };
+    const auto color = [](int red_and_blue, int green) {
+        return red_and_blue * 0x401 | green << 5;
+    };
     for (int n = 0; n < 32; ++n)
         palette_ram[n] = color(n, 31 - n) | 0x8000;
 
@@ -111,10 +124,13 @@ TEST_F(GbaPicture, EffectsMatchTheChannelFormulasForEveryCoefficient)
 
         for (int b = 0; b < 32; ++b) {
             io16(REG_BLDALPHA) = a | b << 8;
-            const auto mix = [&](int top, int under) { return std::min(31, (top * eva + under * std::min(b, 16)) / 16); };
+            const auto mix = [&](int top, int under) {
+                return std::min(31, (top * eva + under * std::min(b, 16)) / 16);
+            };
             for (int pair = 0; pair < 32 * 32; ++pair) {
                 const int top = pair / 32, under = pair % 32;
-                const uint32_t entry = ENTRY_FIRST_TARGET | top | (ENTRY_SECOND_TARGET | under) << 16;
+                const uint32_t entry =
+                    ENTRY_FIRST_TARGET | top | (ENTRY_SECOND_TARGET | under) << 16;
                 uint16_t blended;
                 expand_blend(&entry, &blended, {0, 1});
                 ASSERT_EQ(blended, color(mix(top, under), mix(31 - top, 31 - under)));

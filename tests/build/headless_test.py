@@ -1,0 +1,53 @@
+"""The headless driver, on the test core."""
+
+import struct
+import unittest
+import wave
+
+import numpy
+from PIL import Image
+
+import harness
+
+PROGRAM = "test-core-headless"
+
+
+class HeadlessTest(harness.TestCase):
+    def setUp(self):
+        super().setUp()
+        self.write("game.tst", "a game")
+
+    def play(self, *arguments, **options):
+        return self.run_program(PROGRAM, "game.tst", *arguments, **options)
+
+    def test_writes_the_last_picture_and_all_sound(self):
+        self.play("--frames", 60, "--png", "out.png", "--wav", "out.wav")
+
+        with Image.open(self.home / "out.png") as picture:
+            self.assertEqual(picture.size, (64, 48))
+            self.assertEqual(picture.getpixel((63, 0)), (255, 0, 0))
+        with wave.open(str(self.home / "out.wav")) as sound:
+            self.assertEqual((sound.getframerate(), sound.getnframes()), (48000, 48000))
+            samples = numpy.frombuffer(sound.readframes(48000), "<i2").reshape(-1, 2)
+        self.assertEqual(list(abs(numpy.fft.rfft(samples, axis=0)).argmax(axis=0)), [1000, 500])
+
+    def test_a_run_continued_from_a_state_ends_like_an_unbroken_one(self):
+        self.play("--frames", 9, "--press", "2:1", "--press", "6:0x108", "--save-state", "whole")
+        self.play("--frames", 6, "--press", "2:1", "--save-state", "half")
+        self.play("--frames", 3, "--press", "0:264", "--load-state", "half", "--save-state", "rest")
+
+        state = (self.home / "whole").read_bytes()
+        self.assertEqual(state, (self.home / "rest").read_bytes())
+        frame, _, _, first_pad, second_pad = struct.unpack("<IIIHH", state)
+        self.assertEqual((frame, first_pad, second_pad), (9, 0x108, 0))
+
+    def test_failures_are_named(self):
+        self.assertIn("Usage", self.play("--frames", "many", status=2))
+        self.assertIn("state", self.play("--frames", 1, "--load-state", "game.tst", status=1))
+        self.assertIn("picture", self.play("--frames", 1, "--png", "no/such/out.png", status=1))
+        self.write("game.tst", "BAD")
+        self.assertIn('Cannot load "game.tst"', self.play("--frames", 1, status=1))
+
+
+if __name__ == "__main__":
+    unittest.main()
