@@ -1,6 +1,8 @@
 // The resampler family: converts stereo sound from the core's rate to the device's.
 #pragma once
 
+#include "audio/stereo_frame.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -8,16 +10,17 @@
 constexpr unsigned RESAMPLER_API_VERSION = 1;
 
 struct resampler_data {
-    const float *data_in;
-    // Room for (input_frames + RESAMPLER_BACKLOG_FRAMES) * (ratio + 1) frames is always enough.
-    float *data_out;
+    const stereo_frame *data_in;
+    // Room for (input_frames + 1) * (ratio + 1) frames is always enough.
+    stereo_frame *data_out;
     size_t input_frames;
     size_t output_frames; // set by the resampler
     double ratio;         // output rate over input rate
 };
 
-// How many input frames' worth of output a resampler may owe from its earlier calls.
-constexpr size_t RESAMPLER_BACKLOG_FRAMES = 4;
+// The ratios that every resampler copes with.
+constexpr double RESAMPLER_MIN_RATIO = 1.0 / 128;
+constexpr double RESAMPLER_MAX_RATIO = 1024;
 
 struct kesta_resampler_t {
     // `bandwidth_mod` is the usual ratio; below 1 the resampler has to cut off the high tones.
