@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <string>
-#include <string_view>
 
 constexpr unsigned RESAMPLER_API_VERSION = 1;
 
@@ -47,4 +46,4 @@ std::string config_get_audio_resampler_driver_options();
 // Frees the resampler in `state` and `backend`, if any, and starts the one named (in any case; the
 // first for an unknown name). On failure both are null.
 bool kesta_resampler_realloc(void **state, const kesta_resampler_t **backend,
-                             std::string_view ident, double bandwidth_mod);
+                             const std::string &ident, double bandwidth_mod);

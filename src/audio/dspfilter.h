@@ -1,0 +1,54 @@
+// The interface of audio filter plug-ins. A plug-in is a shared library that lies beside a DSP
+// configuration file and exports dspfilter_get_implementation; all records have the C layout.
+#pragma once
+
+extern "C" {
+
+constexpr unsigned DSPFILTER_API_VERSION = 1;
+
+// The core API's mask of the processor's features.
+using dspfilter_simd_mask_t = unsigned;
+
+struct dspfilter_info {
+    float input_rate; // Hz
+};
+
+// Interleaved stereo.
+struct dspfilter_input {
+    const float *samples;
+    unsigned frames;
+};
+
+// A filter may work in place or answer with a buffer of its own, of any length.
+struct dspfilter_output {
+    float *samples;
+    unsigned frames;
+};
+
+// Reads a filter's parameters, "filterN_KEY" or else "SHORTIDENT_KEY", while `init` runs. A getter
+// returns 0 and stores the default for a missing key. Arrays and texts go back through `free`.
+struct dspfilter_config {
+    int (*get_float)(void *userdata, const char *key, float *value, float default_value);
+    int (*get_int)(void *userdata, const char *key, int *value, int default_value);
+    int (*get_float_array)(void *userdata, const char *key, float **values, unsigned *count,
+                           const float *defaults, unsigned default_count);
+    int (*get_int_array)(void *userdata, const char *key, int **values, unsigned *count,
+                         const int *defaults, unsigned default_count);
+    int (*get_string)(void *userdata, const char *key, char **value, const char *default_value);
+    void (*free)(void *allocation);
+};
+
+struct dspfilter_implementation {
+    // Returns the filter's state, null on failure.
+    void *(*init)(const dspfilter_info *info, const dspfilter_config *config, void *userdata);
+    void (*process)(void *state, dspfilter_output *output, const dspfilter_input *input);
+    void (*free)(void *state);
+    unsigned api_version;
+    const char *ident;       // for people
+    const char *short_ident; // for the configuration file
+};
+
+// Null when the plug-in has nothing for this processor.
+const dspfilter_implementation *dspfilter_get_implementation(dspfilter_simd_mask_t mask);
+using dspfilter_get_implementation_t = decltype(&dspfilter_get_implementation);
+}
