@@ -6,6 +6,7 @@
 #include "input/input_binds.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 struct autoconfig_params_t {
@@ -15,9 +16,15 @@ struct autoconfig_params_t {
     int32_t pid = 0;
 };
 
+// Notes the name of the pad in a slot, for the menu and for saving a profile; empty for none.
+void input_config_set_device_name(unsigned idx, std::string_view name);
+
 // Clears the slot's binds, applies the best profile and tells the player. False when none was
 // applied. Does nothing while autodetection is switched off.
 bool input_config_autoconfigure_joypad(const autoconfig_params_t &params);
+
+// Tells the player that a pad has been plugged in, and returns the text shown.
+std::string input_config_announce_pad(unsigned idx, std::string_view name);
 
 // Tells the player that a pad has gone. Its binds stay until the slot is configured again.
 void input_config_autoconfigure_disconnect(unsigned idx, std::string_view name);

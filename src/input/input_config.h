@@ -23,11 +23,11 @@ const char *input_config_get_prefix(unsigned user, bool meta);
 
 // Read PREFIX_BASE; PREFIX_BASE_btn and _btn_label; PREFIX_BASE_axis and _axis_label. A missing
 // entry, a malformed hat and a malformed axis leave the bind as it was.
-void input_config_parse_key(const config_file_t *conf, std::string_view prefix,
+void input_config_parse_key(const config_file_t &conf, std::string_view prefix,
                             std::string_view base, zelto_keybind &bind);
-void input_config_parse_joy_button(const config_file_t *conf, std::string_view prefix,
+void input_config_parse_joy_button(const config_file_t &conf, std::string_view prefix,
                                    std::string_view base, zelto_keybind &bind);
-void input_config_parse_joy_axis(const config_file_t *conf, std::string_view prefix,
+void input_config_parse_joy_axis(const config_file_t &conf, std::string_view prefix,
                                  std::string_view base, zelto_keybind &bind);
 
 // The values that those entries are written with: "nul", "3" or "h0up"; "nul", "+2" or "-2".

@@ -70,3 +70,6 @@ struct input_stick_binds {
 
 // The two bind ids of one axis of a stick; nothing for a stick or an axis that does not exist.
 std::optional<input_stick_binds> input_conv_analog_id_to_bind_id(unsigned index, unsigned id);
+
+// The index of the stick that an ANALOG_DPAD_ mode names, if it names one.
+std::optional<unsigned> input_analog_dpad_stick(unsigned mode);

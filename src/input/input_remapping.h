@@ -11,8 +11,8 @@ constexpr unsigned INPUT_REMAP_AXIS_COUNT = 4;
 constexpr unsigned INPUT_REMAP_ENTRY_COUNT = 20;
 
 // Applies a parsed remap file, which stays the caller's, and notes `path` as the one in use.
-// Missing and out-of-range entries change nothing. False without a file or a path.
-bool input_remapping_load_file(const config_file_t *conf, std::string_view path);
+// Missing and out-of-range entries change nothing. False without a path.
+bool input_remapping_load_file(const config_file_t &conf, std::string_view path);
 
 // Writes NAME.rmp in the remap directory, keeping whatever else the file holds.
 bool input_remapping_save_file(std::string_view name);
