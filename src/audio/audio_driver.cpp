@@ -142,7 +142,8 @@ void start_rate_control()
     const size_t buffer_size =
         driver.write_avail && driver.buffer_size ? driver.buffer_size(audio_state.driver_data) : 0;
     if (!audio_rate_control_start(audio_state.rate_control, buffer_size))
-        KESTA_WARN("Audio rate control was desired, but driver does not support needed features.\n");
+        KESTA_WARN(
+            "Audio rate control was desired, but driver does not support needed features.\n");
 }
 
 bool init_audio()

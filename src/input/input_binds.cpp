@@ -86,7 +86,8 @@ const bind_row &row_of(unsigned id)
 input_bind_table default_binds(bool first_user)
 {
     input_bind_table binds;
-    for (unsigned id = 0; id < (first_user ? KESTA_BIND_LIST_END : KESTA_CUSTOM_BIND_LIST_END); id++) {
+    for (unsigned id = 0; id < (first_user ? KESTA_BIND_LIST_END : KESTA_CUSTOM_BIND_LIST_END);
+         id++) {
         binds[id] = {
             .valid = true,
             .id = id,

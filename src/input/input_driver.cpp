@@ -35,9 +35,9 @@ struct input_flags {
 
 // A button pressed while the user holds the turbo bind pulses until it is released.
 struct turbo_buttons_t {
-    std::bitset<INPUT_MAX_USERS> frame_enable;                                   // who holds it
+    std::bitset<INPUT_MAX_USERS> frame_enable;                                  // who holds it
     std::array<std::bitset<KESTA_JOYPAD_BUTTON_COUNT>, INPUT_MAX_USERS> enable; // what pulses
-    unsigned count = 0;                                                          // frames
+    unsigned count = 0;                                                         // frames
 };
 
 const input_driver_t *current_input = nullptr;

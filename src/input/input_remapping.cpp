@@ -90,9 +90,9 @@ bool input_remapping_save_file(std::string_view name)
     const std::string path =
         fill_pathname_join(settings.input_remapping_directory, std::string(name) + ".rmp");
 
-    auto conf = config_file_new(path);
+    const auto conf = config_file_new_for_update(path);
     if (!conf)
-        conf = config_file_new();
+        return false;
     for (unsigned user = 0; user < input_user_count(); user++)
         store_user(*conf, settings.input, user);
     return config_file_write(*conf, path);

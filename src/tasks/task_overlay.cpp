@@ -22,7 +22,15 @@ constexpr std::string_view SEPARATORS = ", ";
 constexpr std::string_view KEYBOARD_PREFIX = "zeltok_";
 
 // The values of a descriptor's entry.
-enum { TOKEN_KEY, TOKEN_X, TOKEN_Y, TOKEN_HITBOX, TOKEN_RANGE_X, TOKEN_RANGE_Y, TOKEN_COUNT };
+enum {
+    TOKEN_KEY,
+    TOKEN_X,
+    TOKEN_Y,
+    TOKEN_HITBOX,
+    TOKEN_RANGE_X,
+    TOKEN_RANGE_Y,
+    TOKEN_COUNT
+};
 
 // What an overlay's own entries say about its descriptors.
 struct desc_defaults {
@@ -287,8 +295,8 @@ void kesta_task_overlay_handler(zelto_task_t &task)
     else if (status == OVERLAY_STATUS_DEFERRED_ERROR)
         task.error = "Failed to load the overlay.";
     else if (status == OVERLAY_STATUS_DEFERRED_DONE)
-        task.task_data = std::make_shared<overlay_task_data_t>(
-            overlay_task_data_t{std::move(loader.overlays)});
+        task.task_data =
+            std::make_shared<overlay_task_data_t>(overlay_task_data_t{std::move(loader.overlays)});
     else
         return;
     task.finished = true;

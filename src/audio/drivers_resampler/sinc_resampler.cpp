@@ -1,5 +1,5 @@
-// The default resampler: a Kaiser-windowed sinc kernel, tabulated at 256 positions between two input
-// frames and interpolated linearly between those.
+// The default resampler: a Kaiser-windowed sinc kernel, tabulated at 256 positions between two
+// input frames and interpolated linearly between those.
 #include "audio/audio_resampler.h"
 
 #include <cmath>

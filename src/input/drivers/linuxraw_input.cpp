@@ -84,7 +84,9 @@ constinit const input_driver_t input_linuxraw = shared::complete({
     .input_state = shared::pad_state,
     .free = linuxraw_input_free,
     .get_capabilities =
-        [](void *) { return input_capabilities({ZELTO_DEVICE_JOYPAD, ZELTO_DEVICE_ANALOG}); },
+        [](void *) {
+            return input_capabilities({ZELTO_DEVICE_JOYPAD, ZELTO_DEVICE_ANALOG});
+        },
     .ident = "linuxraw",
     .grab_mouse = [](void *, bool) {},
     .grab_stdin = linux_terminal_grab_stdin,

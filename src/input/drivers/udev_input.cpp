@@ -240,8 +240,9 @@ void udev_input_poll(void *data)
     std::array<epoll_event, 32> room;
     for (const epoll_event &ready : epoll_ready(input.epoll, room)) {
         auto &device = *static_cast<udev_input_device_t *>(ready.data.ptr);
-        device_node_read_events<input_event>(
-            device.fd, [&](const input_event &event) { device.kind->handle(input, device, event); });
+        device_node_read_events<input_event>(device.fd, [&](const input_event &event) {
+            device.kind->handle(input, device, event);
+        });
     }
     input.mouse.window_x = input.mouse.motion.x;
     input.mouse.window_y = input.mouse.motion.y;

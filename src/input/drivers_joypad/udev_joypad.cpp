@@ -190,7 +190,9 @@ void udev_check_device(const udev_node &node, bool hotplugged)
     struct stat status;
     if (stat(node.path, &status) != 0)
         return;
-    const auto is_same = [&](const udev_pad &pad) { return pad.fd && pad.device == status.st_rdev; };
+    const auto is_same = [&](const udev_pad &pad) {
+        return pad.fd && pad.device == status.st_rdev;
+    };
     if (std::ranges::any_of(udev_pads, is_same)) {
         KESTA_LOG("[udev]: Device ID %u is already plugged.\n",
                   static_cast<unsigned>(status.st_rdev));

@@ -57,9 +57,9 @@ std::string storable_device_name(std::string name)
 void config_read_binds(const config_file_t &conf)
 {
     for_each_stored_bind([&](const char *prefix, const char *base, zelto_keybind &bind) {
-        input_config_parse_key(&conf, prefix, base, bind);
-        input_config_parse_joy_button(&conf, prefix, base, bind);
-        input_config_parse_joy_axis(&conf, prefix, base, bind);
+        input_config_parse_key(conf, prefix, base, bind);
+        input_config_parse_joy_button(conf, prefix, base, bind);
+        input_config_parse_joy_axis(conf, prefix, base, bind);
     });
 }
 

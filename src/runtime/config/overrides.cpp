@@ -95,7 +95,7 @@ bool load_remap(const own_file &file, const char *kind, const char *message)
         input_remapping_set_defaults();
         return false;
     }
-    if (!input_remapping_load_file(file.conf.get(), file.path))
+    if (!input_remapping_load_file(*file.conf, file.path))
         return false;
     runloop_msg_queue_push(message, MESSAGE_PRIORITY, MESSAGE_FRAMES, true);
     return true;
