@@ -16,7 +16,13 @@ struct menu_language {
 
 // Every other language shows US English throughout.
 constexpr menu_language TRANSLATIONS[] = {
-    {ZELTO_LANGUAGE_ENGLISH},
+    {ZELTO_LANGUAGE_FRENCH, menu_hash_to_str_fr},
+    {ZELTO_LANGUAGE_SPANISH, menu_hash_to_str_es, menu_hash_get_help_es},
+    {ZELTO_LANGUAGE_GERMAN, menu_hash_to_str_de, menu_hash_get_help_de},
+    {ZELTO_LANGUAGE_ITALIAN, menu_hash_to_str_it, menu_hash_get_help_it},
+    {ZELTO_LANGUAGE_DUTCH, menu_hash_to_str_nl, menu_hash_get_help_nl},
+    {ZELTO_LANGUAGE_PORTUGUESE, menu_hash_to_str_pt, menu_hash_get_help_pt},
+    {ZELTO_LANGUAGE_POLISH, menu_hash_to_str_pl},
 };
 
 menu_language translation_for(unsigned code)

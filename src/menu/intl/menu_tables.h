@@ -8,3 +8,17 @@
 const char *menu_hash_to_str_us_label(uint32_t hash);
 const char *menu_hash_to_str_us(uint32_t hash);
 int menu_hash_get_help_us(uint32_t hash, std::span<char> buffer);
+
+const char *menu_hash_to_str_de(uint32_t hash);
+const char *menu_hash_to_str_es(uint32_t hash);
+const char *menu_hash_to_str_fr(uint32_t hash);
+const char *menu_hash_to_str_it(uint32_t hash);
+const char *menu_hash_to_str_nl(uint32_t hash);
+const char *menu_hash_to_str_pl(uint32_t hash);
+const char *menu_hash_to_str_pt(uint32_t hash);
+
+int menu_hash_get_help_de(uint32_t hash, std::span<char> buffer);
+int menu_hash_get_help_es(uint32_t hash, std::span<char> buffer);
+int menu_hash_get_help_it(uint32_t hash, std::span<char> buffer);
+int menu_hash_get_help_nl(uint32_t hash, std::span<char> buffer);
+int menu_hash_get_help_pt(uint32_t hash, std::span<char> buffer);
