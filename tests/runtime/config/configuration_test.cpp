@@ -1,0 +1,336 @@
+#include "runtime/config/configuration.h"
+
+#include "frontend/frontend_driver.h"
+#include "runtime/config/config_keys.h"
+#include "runtime/kesta.h"
+#include "runtime/performance.h"
+#include "runtime/runloop.h"
+#include "support/service_fixture.h"
+
+#include <filesystem>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace test;
+
+struct Configuration : service_fixture {
+    const std::string main_file = scratch_path(".config/kestavane/kestavane.cfg");
+
+    void load_text(std::string_view text)
+    {
+        ASSERT_TRUE(config_load_file(write_file(scratch_path("given.cfg"), text).c_str(), true));
+    }
+
+    stored_keys saved()
+    {
+        const std::string path = scratch_path("saved.cfg");
+        std::filesystem::remove(path);
+        EXPECT_TRUE(config_save_file(path));
+        return read_keys(path);
+    }
+};
+
+unsigned mode_of(const std::string &path)
+{
+    struct stat status = {};
+    stat(path.c_str(), &status);
+    return status.st_mode & 0777;
+}
+
+TEST_F(Configuration, FirstRunCreatesAPrivateFileAndTakesThePlatformsDirectories)
+{
+    frontend_ctx_linux.environment_get(nullptr, nullptr, nullptr, nullptr);
+    config_load();
+
+    EXPECT_EQ(global().path.config, main_file);
+    EXPECT_EQ(read_text(main_file), "config_save_on_exit = \"true\"\n");
+    EXPECT_EQ(mode_of(main_file), 0600u);
+    EXPECT_EQ(settings().content_database, scratch_path(".config/kestavane/database/rdb"));
+    EXPECT_EQ(global().dir.osk_overlay, scratch_path(".config/kestavane/overlay"));
+    EXPECT_EQ(settings().content_history_path,
+              scratch_path(".config/kestavane/content_history.lpl"));
+}
+
+TEST_F(Configuration, IsSearchedInOrderAndAnEmptyXdgVariableCountsAsUnset)
+{
+    const auto found = [] {
+        global().path.config.clear();
+        EXPECT_TRUE(config_load_file(nullptr, false));
+        return global().path.config;
+    };
+    const std::string dot_file = write_file(scratch_path(".kestavane.cfg"), "");
+    EXPECT_EQ(found(), dot_file);
+    write_file(main_file, "");
+    setenv("XDG_CONFIG_HOME", "", 1);
+    EXPECT_EQ(found(), main_file);
+    setenv("XDG_CONFIG_HOME", scratch_path("xdg").c_str(), 1);
+    EXPECT_EQ(found(), dot_file);
+    std::filesystem::remove(dot_file);
+    EXPECT_EQ(found(), scratch_path("xdg/kestavane/kestavane.cfg"));
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("HOME");
+    EXPECT_EQ(found(), "");
+}
+
+TEST_F(Configuration, IsReadOnlyOnceInAProcess)
+{
+    write_file(main_file, "audio_latency = 10\n");
+    config_load();
+    settings().audio.latency = 20;
+    config_load();
+    EXPECT_EQ(settings().audio.latency, 20u);
+    kesta_ctl(KESTA_CTL_UNSET_BLOCK_CONFIG_READ);
+    config_load();
+    EXPECT_EQ(settings().audio.latency, 10u);
+}
+
+// A value that differs from `value`, is valid for the key, and that no other text key has.
+std::string other_value(const std::string &key, const std::string &value)
+{
+    if (value == "true" || value == "false")
+        return value == "true" ? "false" : "true";
+    if (key.ends_with("_color"))
+        return "80" + std::string(6, key[11] == 'n' ? 'a' : key[11] == 'h' ? 'b' : 'c');
+    if (key.ends_with("_axis"))
+        return "-3";
+    if (key.starts_with("input_") && key.ends_with("_btn"))
+        return "h2left";
+    if (!value.empty() && value.find_first_not_of("-.0123456789") == value.npos) {
+        if (value.find('.') != value.npos)
+            return std::to_string(std::stod(value) + 0.25);
+        return value == "2" ? "3" : "2";
+    }
+    if (value == "default" || value.empty()) {
+        std::filesystem::create_directory(scratch_path(key));
+        return key == "ruzidaze_path" ? "~/core.elf" : "~/" + key;
+    }
+    return key.ends_with("_driver") ? "my_" + key : "f15";
+}
+
+TEST_F(Configuration, EveryWrittenKeyComesBackFromTheFile)
+{
+    config_set_defaults();
+    const stored_keys defaults = saved();
+    stored_keys changed;
+    std::string text;
+    for (const auto &[key, value] : defaults) {
+        const bool never_read = key.starts_with("input_device_p") || key == "custom_bgm_enable";
+        changed[key] = never_read ? value : other_value(key, value);
+        // These are expanded when read but written as they are.
+        if (key == "video_filter" || key == "audio_dsp_plugin" || key.ends_with("_url") ||
+            key == "netplay_ip_address")
+            changed[key] = "/" + key;
+        text += key + " = \"" + changed[key] + "\"\n";
+    }
+    load_text(text);
+
+    // Fixed keys, the video front's, five for each user, and three for each bind.
+    EXPECT_EQ(defaults.size(), 212 + 6 + 5 * 16 + 3 * (57 + 15 * 25));
+    for (const auto &[key, value] : saved())
+        EXPECT_EQ(value, changed[key]) << key;
+}
+
+TEST_F(Configuration, NoTwoKeysShareAField)
+{
+    std::map<const void *, const char *> owners;
+    for (const config_key &key : config_key_table(settings(), global())) {
+        std::visit(
+            [&]<typename Field>(Field field) {
+                if constexpr (std::is_pointer_v<Field>) {
+                    EXPECT_TRUE(owners.emplace(field, key.name).second) << key.name;
+                }
+            },
+            key.field);
+    }
+}
+
+TEST_F(Configuration, NumbersAreCappedOrRefused)
+{
+    const struct {
+        const char *key, *stored, *expected;
+    } cases[] = {
+        {"video_swap_interval", "0", "1"},
+        {"video_swap_interval", "9", "4"},
+        {"video_frame_delay", "40", "15"},
+        {"video_hard_sync_frames", "4", "3"},
+        {"slowmotion_ratio", "0.5", "1.000000"},
+        {"slowmotion_ratio", "nan", "3.000000"},
+        {"fastforward_ratio", "-2", "0.000000"},
+        {"input_max_users", "0", "5"},
+        {"input_max_users", "17", "5"},
+        {"input_max_users", "0x10", "16"},
+        {"aspect_ratio_index", "22", "22"},
+        {"aspect_ratio_index", "23", "21"},
+        {"input_player3_joypad_index", "16", "2"},
+        {"menu_ok_btn", "16", "8"},
+        {"menu_scroll_up_btn", "-1", "10"},
+        {"video_refresh_rate", "0", "59.950001"},
+        {"video_scale", "inf", "3.000000"},
+        {"video_font_size", "large", "32.000000"},
+        {"audio_out_rate", "-44100", "48000"},
+        {"state_slot", "-1", "-1"},
+    };
+    for (const auto &[key, stored, expected] : cases) {
+        load_text(std::string(key) + " = " + stored);
+        EXPECT_EQ(saved()[key], expected) << key << " = " << stored;
+    }
+}
+
+TEST_F(Configuration, ReadsKeysThatItNeverWrites)
+{
+    load_text("rewind_buffer_size = 20\nvideo_message_color = ff8000\nvideo_force_aspect = 0\n");
+    EXPECT_EQ(settings().rewind_buffer_size, 20'000'000u);
+    EXPECT_FLOAT_EQ(settings().video.msg_color_r, 1);
+    EXPECT_FLOAT_EQ(settings().video.msg_color_g, 128 / 255.0f);
+    EXPECT_FLOAT_EQ(settings().video.msg_color_b, 0);
+    EXPECT_FALSE(settings().video.force_aspect);
+
+    for (const char *unusable : {"-1", "4295"}) {
+        load_text(std::string("rewind_buffer_size = ") + unusable);
+        EXPECT_EQ(settings().rewind_buffer_size, 20u << 20);
+    }
+}
+
+TEST_F(Configuration, TextsAreCutAndOnlyPathsAreExpanded)
+{
+    load_text("netplay_nickname = \"~" + std::string(40, 'n') + "\"\n" +
+              "video_shader = ~/a.glsl\n" + "voz_font = ~/" + std::string(4090, 'f'));
+    EXPECT_EQ(settings().username, "~" + std::string(30, 'n'));
+    EXPECT_EQ(settings().video.shader_path, scratch_path("a.glsl"));
+    EXPECT_EQ(settings().menu.voz_font, "");
+}
+
+TEST_F(Configuration, DirectoriesAreChecked)
+{
+    g_defaults.dir.system = g_defaults.dir.savestate = g_defaults.dir.sram = "/platform";
+    global().name.base = "/roms/game";
+    write_file(scratch_path("saves/x"), "");
+    load_text("savefile_directory = ~/saves\nsavestate_directory = /absent\n"
+              "screenshot_directory = /absent\nruzidaze_path = ~/saves\n");
+
+    EXPECT_EQ(global().dir.savefile, scratch_path("saves"));
+    EXPECT_EQ(global().name.savefile, scratch_path("saves/game.srm"));
+    EXPECT_EQ(global().dir.savestate, "/platform");
+    EXPECT_EQ(settings().screenshot_directory, "");
+    EXPECT_EQ(settings().system_directory, "");
+    EXPECT_EQ(settings().ruzidaze, "");
+    EXPECT_EQ(settings().ruzidaze_directory, scratch_path("saves"));
+}
+
+TEST_F(Configuration, TheCommandLineWinsOverDefaultsAndFile)
+{
+    g_defaults.dir.core = "/platform";
+    auto &has_set = global().has_set;
+    has_set.ruzidaze_directory = has_set.save_path = has_set.ips_pref = true;
+    has_set.ruzidaze_device[1] = has_set.netplay_ip_port = true;
+    settings().ruzidaze_directory = "/cores";
+    settings().input.ruzidaze_device = {7, 7};
+    global().dir.savefile = "/saves";
+    global().patch.ips_pref = true;
+    global().netplay.port = 1;
+    kesta_ctl(KESTA_CTL_SET_FORCE_FULLSCREEN);
+
+    load_text("ruzidaze_directory = /x\nsavefile_directory = ~\nips_pref = false\n"
+              "input_ruzidaze_device_p2 = 5\nnetplay_ip_port = 2\nvideo_fullscreen = false\n");
+
+    EXPECT_EQ(settings().ruzidaze_directory, "/cores");
+    EXPECT_EQ(settings().input.ruzidaze_device[0], 1u);
+    EXPECT_EQ(settings().input.ruzidaze_device[1], 7u);
+    EXPECT_EQ(global().dir.savefile, "/saves");
+    EXPECT_TRUE(global().patch.ips_pref);
+    EXPECT_EQ(global().netplay.port, 1u);
+    EXPECT_TRUE(settings().video.fullscreen);
+    EXPECT_FALSE(saved().contains("ips_pref"));
+}
+
+TEST_F(Configuration, DefaultsResetSettingsButKeepTheSession)
+{
+    load_text("state_slot = 3\nnetplay_nickname = me\nlumo_show_start_screen = false\n"
+              "audio_volume = -6\ninput_player1_a = k\nvideo_message_color = 0\n");
+    settings().input.device_names[0] = "pad";
+    g_defaults.settings = {.out_latency = 100, .video_refresh_rate = 50};
+    config_set_defaults();
+
+    EXPECT_EQ(settings().state_slot, 3);
+    EXPECT_EQ(settings().username, "me");
+    EXPECT_FALSE(settings().menu_show_start_screen);
+    EXPECT_EQ(settings().input.device_names[0], "pad");
+    EXPECT_EQ(settings().audio.volume, 0);
+    EXPECT_EQ(settings().input.binds[0][ZELTO_DEVICE_ID_JOYPAD_A].key, ZELTOK_x);
+    EXPECT_EQ(settings().video.msg_color_r, 1);
+    EXPECT_EQ(settings().audio.latency, 100u);
+    EXPECT_EQ(settings().video.refresh_rate, 50);
+}
+
+TEST_F(Configuration, LaterAppendedFilesWinAndAMissingOneIsSkipped)
+{
+    global().path.append_config = write_file("a.cfg", "audio_latency = 1\nstate_slot = 1\n") +
+                                  "|absent.cfg|" + write_file("b.cfg", "audio_latency = 2\n");
+    load_text("audio_latency = 9\nstate_slot = 9\nuser_language = 9\n");
+    EXPECT_EQ(settings().audio.latency, 2u);
+    EXPECT_EQ(settings().state_slot, 1);
+    EXPECT_EQ(settings().user_language, 9u);
+}
+
+TEST_F(Configuration, ThePerCoreFileTakesTheMainFilesPlace)
+{
+    write_file(main_file, "core_specific_config = true\nruzidaze_path = /x/a.elf\n"
+                          "audio_latency = 10\nuser_language = 2\n");
+    const std::string own = write_file(scratch_path(".config/kestavane/a.elf.cfg"),
+                                       "user_language = 3\nruzidaze_path = /x/b.elf\n");
+    EXPECT_TRUE(config_load());
+
+    EXPECT_EQ(global().path.core_specific_config, own);
+    EXPECT_EQ(settings().user_language, 3u);
+    EXPECT_EQ(settings().audio.latency, 64u);
+    EXPECT_EQ(settings().ruzidaze, "/x/a.elf");
+    EXPECT_TRUE(settings().core_specific_config);
+}
+
+TEST_F(Configuration, SavingKeepsForeignKeysAndHidesThePassword)
+{
+    write_file(main_file, "#include \"more.cfg\"\nforeign = \"kept\"\n\xff\xfe = = \"\n");
+    chmod(main_file.c_str(), 0644);
+    start_log();
+    settings().razorov.password = "hunter2";
+    ASSERT_TRUE(config_save_file(main_file));
+
+    EXPECT_TRUE(read_text(main_file).starts_with(
+        "#include \"more.cfg\"\nforeign = \"kept\"\ninput_turbo_period = \"6\"\n"));
+    EXPECT_EQ(read_keys(main_file)["razorov_password"], "hunter2");
+    EXPECT_EQ(mode_of(main_file), 0600u);
+    EXPECT_FALSE(logged("hunter2"));
+}
+
+TEST_F(Configuration, SavingReportsFailureAndIsRefusedUnderOverrides)
+{
+    EXPECT_FALSE(config_save_file(scratch_path("absent/a.cfg")));
+    EXPECT_FALSE(config_save_file(""));
+    runloop_ctl(RUNLOOP_CTL_SET_OVERRIDES_ACTIVE);
+    EXPECT_FALSE(config_save_file("a.cfg"));
+    EXPECT_FALSE(exists("a.cfg"));
+}
+
+TEST_F(Configuration, AFileThatCannotBeReadIsNeverReplaced)
+{
+    write_file(main_file, "mine = 1\n");
+    chmod(scratch_path().c_str(), 0777);
+    std::filesystem::permissions(scratch_path(".config/kestavane"), std::filesystem::perms::all);
+    chmod(main_file.c_str(), 0222);
+    const uid_t user = geteuid();
+    if (user == 0 && setreuid(65534, 0) + seteuid(65534) != 0)
+        GTEST_SKIP() << "the superuser can read every file";
+
+    config_load();
+    const bool was_saved = config_save_file(main_file);
+
+    ASSERT_EQ(seteuid(user), 0);
+    EXPECT_FALSE(was_saved);
+    chmod(main_file.c_str(), 0600);
+    EXPECT_EQ(read_text(main_file), "mine = 1\n");
+}
+
+} // namespace

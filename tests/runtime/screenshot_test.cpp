@@ -1,0 +1,68 @@
+#include "runtime/screenshot.h"
+
+#include "gfx/video_driver.h"
+#include "ruzidaze-common/formats/png/vpng.h"
+#include "support/service_fixture.h"
+
+#include <filesystem>
+
+namespace {
+
+using namespace test;
+
+struct Screenshot : service_fixture {
+    Screenshot()
+    {
+        // Two by two pixels of RGB565, in rows of three.
+        static constexpr uint16_t frame[] = {0xF800, 0x07E0, 0xDEAD, 0x001F, 0xFFFF, 0xDEAD};
+        settings().video.driver = "null";
+        settings().video.gpu_screenshot = false;
+        video_driver_ctl(KESTA_DISPLAY_CTL_FIND_DRIVER);
+        video_driver_set_pixel_format(ZELTO_PIXEL_FORMAT_RGB565);
+        video_driver_cached_frame_set(frame, 2, 2, 6);
+        std::filesystem::create_directory("roms");
+    }
+
+    static auto files_in(const char *directory)
+    {
+        return std::distance(std::filesystem::directory_iterator(directory), {});
+    }
+};
+
+TEST_F(Screenshot, OfTheCoresFrameIsUprightAndNamedAfterTheContent)
+{
+    settings().auto_screenshot_filename = false;
+    global().name.base = "roms/game.v1";
+    ASSERT_TRUE(take_screenshot());
+    EXPECT_EQ(shown_message(), "Taking screenshot.");
+
+    texture_image image;
+    ASSERT_TRUE(vpng_load_image_argb("roms/game.v1.png", image));
+    EXPECT_EQ(image.pixels,
+              (std::vector<uint32_t>{0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF}));
+}
+
+TEST_F(Screenshot, NeverReplacesThePictureThatIsBeingViewed)
+{
+    settings().auto_screenshot_filename = false;
+    runloop_set_content_path(write_file(scratch_path("roms/photo.png"), "original"));
+    global().name.base = "roms/photo";
+    ASSERT_TRUE(take_screenshot());
+    EXPECT_EQ(read_text("roms/photo.png"), "original");
+    EXPECT_EQ(files_in("roms"), 2);
+}
+
+TEST_F(Screenshot, FailsCleanlyWithoutAPlaceOrAPicture)
+{
+    EXPECT_FALSE(take_screenshot());
+    EXPECT_EQ(shown_message(), "Failed to take screenshot.");
+    settings().screenshot_directory = "absent";
+    EXPECT_FALSE(take_screenshot());
+
+    // The null driver offers a read-back, but has no viewport.
+    settings().screenshot_directory = "roms";
+    EXPECT_FALSE(take_screenshot_viewport());
+    EXPECT_EQ(files_in("roms"), 0);
+}
+
+} // namespace

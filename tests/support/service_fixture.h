@@ -1,0 +1,60 @@
+// A frontend that has its records and its message queue, but has started neither core nor drivers.
+#pragma once
+
+#include "runtime/config/settings.h"
+#include "runtime/global.h"
+#include "runtime/log.h"
+#include "runtime/runloop.h"
+#include "support/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace test {
+
+struct service_fixture : testing::Test {
+    service_fixture()
+    {
+        config_realloc();
+        runloop_ctl(RUNLOOP_CTL_MSG_QUEUE_INIT);
+    }
+
+    static settings_t &settings() { return *config_get_ptr(); }
+    static global_t &global() { return *global_get_ptr(); }
+
+    // What the next frame would show.
+    static std::string shown_message()
+    {
+        const char *text = nullptr;
+        runloop_ctl(RUNLOOP_CTL_MSG_QUEUE_PULL, &text);
+        return text ? text : "";
+    }
+
+    static void start_log()
+    {
+        *zelto_main_verbosity() = true;
+        zelto_main_log_file_init(scratch_path("log").c_str());
+    }
+
+    static std::string log_text() { return read_text(scratch_path("log")); }
+    static bool logged(std::string_view text) { return log_text().find(text) != text.npos; }
+};
+
+using stored_keys = std::map<std::string, std::string>;
+
+// The `key = "value"` lines of a file that the frontend has written.
+inline stored_keys read_keys(const std::string &path)
+{
+    stored_keys keys;
+    std::istringstream text(read_text(path));
+    for (std::string line; std::getline(text, line);) {
+        if (const size_t split = line.find(" = \""); split != line.npos)
+            keys[line.substr(0, split)] = line.substr(split + 4, line.size() - split - 5);
+    }
+    return keys;
+}
+
+} // namespace test
