@@ -65,11 +65,11 @@ void release_everything()
 
 } // namespace
 
-int kesta_main(int argc, char **argv, void *args)
+bool main_start(int argc, char **argv, void *args)
 {
     if (!kesta_ctl(KESTA_CTL_PREINIT)) {
         std::perror(argv[0]);
-        return EXIT_FAILURE;
+        return false;
     }
     frontend_driver_init_first(args);
     kesta_ctl(KESTA_CTL_INIT);
@@ -77,11 +77,17 @@ int kesta_main(int argc, char **argv, void *args)
     content_ctx_info_t info = {argc, argv, args, frontend_driver_environment_get_ptr()};
     if (!content_ctl(CONTENT_CTL_LOAD, &info)) {
         release_everything();
-        return EXIT_FAILURE;
+        return false;
     }
     record_started_content();
     ui_companion_driver_init_first();
+    return true;
+}
 
+int kesta_main(int argc, char **argv, void *args)
+{
+    if (!main_start(argc, argv, args))
+        return EXIT_FAILURE;
     main_loop();
 
     // Nothing runs any more when not even the dummy core could follow a failed load.

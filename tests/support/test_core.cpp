@@ -1,12 +1,15 @@
 #include "support/test_core.h"
 
-#include "api/ruzidaze.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <numbers>
+#include <optional>
+#include <span>
 #include <string_view>
 
 using namespace test_core;
@@ -81,24 +84,63 @@ void play()
     audio_batch(samples.data(), SAMPLES_PER_FRAME);
 }
 
+bool opens_by_path()
+{
+    return behaviour.by_path || std::getenv("TEST_CORE_BY_PATH");
+}
+
+std::optional<std::string> read_content(const zelto_game_info &game)
+{
+    if (!opens_by_path())
+        return std::string(std::string_view(static_cast<const char *>(game.data), game.size));
+    std::ifstream file(game.path, std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+bool load(std::span<const zelto_game_info> games)
+{
+    state.content_hash = HASH_SEED;
+    for (const zelto_game_info &game : games) {
+        calls.push_back(std::string("load_game ") + (game.path ? game.path : ""));
+        const std::optional<std::string> content = read_content(game);
+        if (!content || content->starts_with("BAD"))
+            return false;
+        for (const uint8_t byte : *content)
+            state.content_hash = mix(state.content_hash, byte);
+    }
+    zelto_reset();
+
+    zelto_pixel_format format = ZELTO_PIXEL_FORMAT_RGB565;
+    return environment(ZELTO_ENVIRONMENT_SET_PIXEL_FORMAT, &format);
+}
+
 } // namespace
 
 void zelto_init()
 {
+    calls.emplace_back("init");
     state = {};
     save_memory = {};
 }
 
-void zelto_deinit() {}
+void zelto_deinit()
+{
+    calls.emplace_back("deinit");
+}
 
 unsigned zelto_api_version()
 {
-    return ZELTO_API_VERSION;
+    return behaviour.api_version;
 }
 
 void zelto_get_system_info(zelto_system_info *info)
 {
-    *info = {.library_name = "Test Core", .library_version = "1", .valid_extensions = "tst|bin"};
+    *info = {.library_name = "Test Core",
+             .library_version = "1",
+             .valid_extensions = "tst|bin",
+             .need_fullpath = opens_by_path()};
 }
 
 void zelto_get_system_av_info(zelto_system_av_info *info)
@@ -111,6 +153,8 @@ void zelto_set_environment(zelto_environment_t callback)
     static zelto_variable options[] = {{TOP_ROW_OPTION, "Top row; red|green|blue"}, {}};
     environment = callback;
     environment(ZELTO_ENVIRONMENT_SET_VARIABLES, options);
+    if (behaviour.announce)
+        behaviour.announce(environment);
 }
 
 void zelto_set_video_refresh(zelto_video_refresh_t callback)
@@ -135,7 +179,10 @@ void zelto_set_input_state(zelto_input_state_t callback)
     input_state = callback;
 }
 
-void zelto_set_controller_port_device(unsigned, unsigned) {}
+void zelto_set_controller_port_device(unsigned port, unsigned device)
+{
+    calls.push_back("device " + std::to_string(port) + " " + std::to_string(device));
+}
 
 void zelto_reset()
 {
@@ -157,7 +204,7 @@ size_t zelto_serialize_size()
 
 bool zelto_serialize(void *data, size_t size)
 {
-    if (size < sizeof state)
+    if (size < sizeof state || behaviour.refuses_to_serialize)
         return false;
     std::memcpy(data, &state, sizeof state);
     return true;
@@ -171,33 +218,30 @@ bool zelto_unserialize(const void *data, size_t size)
     return true;
 }
 
-void zelto_cheat_reset() {}
+void zelto_cheat_reset()
+{
+    calls.emplace_back("cheat_reset");
+}
 
-void zelto_cheat_set(unsigned, bool, const char *) {}
+void zelto_cheat_set(unsigned index, bool, const char *code)
+{
+    calls.push_back("cheat " + std::to_string(index) + " " + code);
+}
 
 bool zelto_load_game(const zelto_game_info *game)
 {
-    if (!game)
-        return false;
-    const std::string_view content(static_cast<const char *>(game->data), game->size);
-    if (content.starts_with("BAD"))
-        return false;
-
-    state.content_hash = HASH_SEED;
-    for (const uint8_t byte : content)
-        state.content_hash = mix(state.content_hash, byte);
-    zelto_reset();
-
-    zelto_pixel_format format = ZELTO_PIXEL_FORMAT_RGB565;
-    return environment(ZELTO_ENVIRONMENT_SET_PIXEL_FORMAT, &format);
+    return load({game, game ? 1u : 0u});
 }
 
-bool zelto_load_game_special(unsigned, const zelto_game_info *, size_t)
+bool zelto_load_game_special(unsigned, const zelto_game_info *games, size_t count)
 {
-    return false;
+    return load({games, count});
 }
 
-void zelto_unload_game() {}
+void zelto_unload_game()
+{
+    calls.emplace_back("unload_game");
+}
 
 unsigned zelto_get_region()
 {

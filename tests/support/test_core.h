@@ -5,7 +5,11 @@
 // It plays a 1 kHz tone on the left and a 500 Hz tone on the right.
 #pragma once
 
+#include "api/ruzidaze.h"
+
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace test_core {
 
@@ -27,5 +31,20 @@ struct machine {
 constexpr unsigned SAVE_SIZE = 256;
 
 // The option "test_core_top_row" colours the picture's first row: red (default), green or blue.
+
+// How the core behaves in a test's own process. Set it before the core starts.
+struct behaviour_record {
+    // Like the emulator cores, open the content itself. A program with this core does so when its
+    // environment holds TEST_CORE_BY_PATH.
+    bool by_path = false;
+    bool refuses_to_serialize = false;
+    unsigned api_version = ZELTO_API_VERSION;
+    void (*announce)(zelto_environment_t environment) = nullptr; // from zelto_set_environment
+};
+
+inline behaviour_record behaviour;
+
+// The life-cycle, cheat and device calls so far, such as "load_game PATH" or "device 1 0".
+inline std::vector<std::string> calls;
 
 } // namespace test_core

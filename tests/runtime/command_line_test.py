@@ -1,0 +1,65 @@
+"""The programs as a launcher sees them: texts, exit statuses and the files of a first run."""
+
+import unittest
+
+import frontend
+
+
+class CommandLine(frontend.TestCase):
+    def test_a_first_run_writes_the_configuration_and_the_default_folders(self):
+        self.write("null.cfg", frontend.config_text(frontend.NULL_DRIVERS))
+        self.run_program("vispar", "--menu", "--max-frames", 5, "--appendconfig", "null.cfg")
+        folder = self.home / ".config/kestavane"
+        self.assertIn('rewind_enable = "false"', (folder / "kestavane.cfg").read_text())
+        for name in ("cores", "playlists", "screenshots", "database/rdb"):
+            self.assertTrue((folder / name).is_dir(), name)
+
+    def test_information_is_printed_without_touching_a_file(self):
+        for program, option, text in (
+                ("test-frontend", "--version", r"libzelto -- v1\.3\.2 -- [0-9a-f]{7,} --\nCompiler"),
+                ("vispar", "--version", r"^Kestavane: Frontend for libzelto -- v1\.3\.0 -- "),
+                ("vispar", "-h", r"(?s)^={67}\nKestavane.*Usage: \S+vispar \[OPTIONS\].*\(1 to 16\)"),
+                ("vispar", "--features", r"(?s)Features:\n.*  HLSL:\n[^\n]*: no\n")):
+            self.assertRegex(self.run_program(program, option), text)
+        self.assertEqual(list(self.home.iterdir()), [])
+
+    def test_a_failed_start_names_its_cause_and_saves_nothing(self):
+        self.write("game.tst", "a game")
+        self.write("bad.tst", "BAD")
+        for arguments, cause in (
+                ("--no-such-option", "Usage:"),
+                ("-N 0 game.tst", "Disconnect device from a valid port."),
+                ("-A 17 game.tst", "Connect dualanalog to a valid port."),
+                ("-d 2 game.tst", "Connect device to a valid port."),
+                ("-M sometimes game.tst", "Invalid argument in --sram-mode."),
+                ("--size 640 game.tst", "Wrong format for --size."),
+                ("--menu game.tst", "--menu was used, but content file was passed as well."),
+                ("-f", "requires content, but nothing was provided."),
+                ("missing.tst", 'Could not read content file "missing.tst".'),
+                ("-v --log-file log bad.tst", "Failed to load content."),
+                ("-P missing.bsv game.tst", 'Failed to load movie file: "missing.bsv".')):
+            with self.subTest(arguments):
+                self.assertIn(cause, self.run_frontend(*arguments.split(), status=1))
+                self.assertEqual((self.home / ".config/kestavane/kestavane.cfg").read_text(),
+                                 frontend.config_text(frontend.NULL_DRIVERS))
+                self.assertEqual(list(self.home.glob("*.srm")), [])
+
+    def test_a_driver_that_does_not_start_ends_the_program(self):
+        self.env["SDL_VIDEODRIVER"] = "none"
+        output = self.run_frontend(self.write("game.tst", "a game"), video_driver="sdl2", status=1)
+        self.assertIn('Fatal error received in: "init_video()"', output)
+
+    def test_an_emulator_core_names_the_file_that_it_cannot_open(self):
+        self.program = "vispar"
+        self.assertIn('"missing.sfc"', self.run_frontend("missing.sfc", status=1))
+        self.assertEqual(list(self.home.glob("*.srm")), [])
+
+    def test_a_run_is_silent_and_ends_after_its_frames(self):
+        game = self.write("game.tst", "a game")
+        self.assertEqual(self.run_frontend(game, frames=37, savestate_auto_save=True), "")
+        self.assertEqual(frontend.read_machine(self.home / "game.state.auto").frame, 37)
+        self.assertNotIn("Failed saving", self.run_frontend("-v", game, config_save_on_exit=False))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,229 @@
+"""Archives made by zip and 7z, and patches from writers of our own: what reaches the core."""
+
+import itertools
+import random
+import struct
+import subprocess
+import unittest
+import zipfile
+import zlib
+
+import frontend
+
+GAME = bytes(random.Random(1).choices(b"abcdefgh", k=3000))
+
+
+class ContentTest(frontend.TestCase):
+    def assert_core_gets(self, expected, *arguments, **settings):
+        """Returns the log."""
+        log = self.run_frontend("-v", "-S", "last", "-M", "load-nosave", *arguments,
+                                savestate_auto_save=True, **settings)
+        machine = frontend.read_machine(self.home / "last.auto")
+        self.assertEqual(machine.content_hash, frontend.content_hash(expected), log)
+        return log
+
+
+class Archives(ContentTest):
+    MEMBERS = {"Super Game.tst": b"the first", "notes.txt": b"no game", "Game.tst": GAME,
+               "deep/Hit #1 é.tst": b"in a folder"}
+
+    def setUp(self):
+        super().setUp()
+        self.roms = self.home / "roms #2"
+        self.roms.mkdir()
+        for name, content in self.MEMBERS.items():
+            self.write(f"members/{name}", content)
+
+    def pack(self, name, *tool):
+        subprocess.run([*tool, self.roms / name, *self.MEMBERS], cwd=self.home / "members",
+                       env=self.env | {"LC_ALL": "C.UTF-8"}, check=True, stdout=subprocess.DEVNULL)
+        return self.roms / name
+
+    def listing(self):
+        return {path: path.read_bytes() for path in self.roms.iterdir()}
+
+    def in_both_modes(self):
+        yield "in memory"
+        self.env["TEST_CORE_BY_PATH"] = "1"
+        yield "by path"
+
+    def test_members_arrive_exactly_and_leave_nothing_behind(self):
+        archives = (self.pack("deflated.zip", "zip"), self.pack("stored.ZIP", "zip", "-0"),
+                    self.pack("solid.7z", "7z", "a", "-m0=LZMA2"))
+        before = self.listing()
+        for mode in self.in_both_modes():
+            for archive, member in itertools.product(archives, list(self.MEMBERS)[2:]):
+                with self.subTest(mode, archive=archive.name, member=member):
+                    self.assert_core_gets(self.MEMBERS[member], f"{archive}#{member}")
+                    self.assertEqual(self.listing(), before)
+        self.assert_core_gets(b"the first", f"{archives[0]}#per Game.tst")
+        self.assert_core_gets(b"the first", archives[0])
+        self.assertEqual(self.listing(), before)
+
+    def test_a_file_of_the_members_name_is_neither_replaced_nor_removed(self):
+        self.env["TEST_CORE_BY_PATH"] = "1"
+        archive = self.pack("pack.zip", "zip")
+        for path, (content, loaded) in itertools.product(
+                (archive, f"{archive}#Super Game.tst"),
+                ((b"the first", None), (b"my own 9b", "Super Game.1.tst"))):
+            with self.subTest(path=path, content=content):
+                (self.roms / "Super Game.tst").write_bytes(content)
+                before = self.listing()
+                log = self.assert_core_gets(b"the first", path)
+                self.assertEqual(self.listing(), before)
+                if loaded:
+                    self.assertIn(f"Extracting file : {self.roms / loaded}", log)
+                else:
+                    self.assertNotIn("Extracting file", log)
+
+    def test_extraction_prefers_the_cache_and_stays_inside_it(self):
+        with zipfile.ZipFile(self.roms / "evil.zip", "w") as archive:
+            archive.writestr("../../escaped.tst", GAME)
+        cache = self.home / "cache"
+        cache.mkdir()
+        log = self.assert_core_gets(GAME, self.roms / "evil.zip", cache_directory=cache)
+        self.assertIn(f"Extracting file : {cache}/escaped.tst", log)
+        self.assertEqual(list(cache.iterdir()), [])
+
+    def test_damaged_archives_and_missing_members_fail_the_start(self):
+        self.MEMBERS = {"Game.tst": GAME}
+        paths = []
+        for name, *tool in (("deflated.zip", "zip"), ("stored.zip", "zip", "-0"),
+                            ("packed.7z", "7z", "a"), ("copied.7z", "7z", "a", "-m0=Copy")):
+            archive = self.pack(name, *tool)
+            damaged = bytearray(archive.read_bytes())
+            damaged[500] ^= 0x10
+            archive.write_bytes(damaged)
+            paths.append(f"{archive}#Game.tst")
+        paths += [f"{archive}#Other.tst", self.roms / "stored.zip"]
+        before = self.listing()
+        for mode in self.in_both_modes():
+            for path in paths:
+                with self.subTest(mode, path=path):
+                    self.assertIn(str(path), self.run_frontend(path, status=1))
+                    self.assertEqual(self.listing(), before)
+
+
+def number(value):
+    """A variable-length number of BPS and UPS."""
+    digits = bytearray()
+    while value > 0x7F:
+        digits.append(value & 0x7F)
+        value = (value >> 7) - 1
+    return bytes(digits) + bytes([0x80 | value])
+
+
+def sealed(body, source, target):
+    body += struct.pack("<II", zlib.crc32(source), zlib.crc32(target))
+    return body + struct.pack("<I", zlib.crc32(body))
+
+
+def ips(*records, end=b"EOF"):
+    return b"PATCH" + b"".join(records) + end
+
+
+def ips_bytes(offset, data):
+    return offset.to_bytes(3, "big") + len(data).to_bytes(2, "big") + data
+
+
+def ips_run(offset, count, value):
+    return offset.to_bytes(3, "big") + b"\0\0" + count.to_bytes(2, "big") + value
+
+
+SOURCE_READ, TARGET_READ, SOURCE_COPY, TARGET_COPY = range(4)
+
+
+def action(kind, length, operand=b""):
+    if isinstance(operand, int):
+        operand = number(abs(operand) << 1 | (operand < 0))
+    return number((length - 1) << 2 | kind) + operand
+
+
+def bps(target, *actions, source=GAME):
+    header = b"BPS1" + number(len(source)) + number(len(target)) + number(4) + b"meta"
+    return sealed(header + b"".join(actions), source, target)
+
+
+def ups(source, target):
+    differences = [a ^ b for a, b in itertools.zip_longest(source, target, fillvalue=0)] + [0]
+    body = b"UPS1" + number(len(source)) + number(len(target))
+    at = 0
+    while any(differences[at:]):
+        start = next(i for i in range(at, len(differences)) if differences[i])
+        end = differences.index(0, start) + 1
+        body += number(start - at) + bytes(differences[start:end])
+        at = end
+    return sealed(body, source, target)
+
+
+class Patches(ContentTest):
+    LONGER = GAME[:700] + b"changed" + GAME[707:] + b"\0\0 and more"
+    SAME_SIZE = GAME[:-1] + b"!"
+
+    def patch(self, kind, patch, expected, content=GAME):
+        self.write("game.tst", content)
+        return self.assert_core_gets(expected, f"--{kind}", self.write("patch", patch), "game.tst")
+
+    def test_each_format_gives_the_patched_game(self):
+        mixed = GAME[:200] + b"xyxyxyx" + GAME[2000:2300] + GAME[10:20]
+        for kind, patch, expected, *content in (
+                ("ips", ips(ips_bytes(2, b"XY"), ips_run(3004, 3, b"z")),
+                 GAME[:2] + b"XY" + GAME[4:] + b"\0\0\0\0zzz"),
+                ("ips", ips(end=b"EOF\0\0\x09"), GAME[:9]),
+                ("ips", ips(end=b"EOF" + (3002).to_bytes(3, "big")), GAME + b"\0\0"),
+                ("bps", bps(mixed, action(SOURCE_READ, 200), action(TARGET_READ, 2, b"xy"),
+                            action(TARGET_COPY, 5, 200), action(SOURCE_COPY, 300, 2000),
+                            action(SOURCE_COPY, 10, -2290)), mixed),
+                ("ups", ups(GAME, self.LONGER), self.LONGER),
+                ("ups", ups(GAME, self.LONGER), GAME, self.LONGER),
+                ("ups", ups(GAME, self.SAME_SIZE), GAME, self.SAME_SIZE)):
+            with self.subTest(kind, patch=patch[:20]):
+                log = self.patch(kind, patch, expected, *content)
+                self.assertIn(f"CRC32: {zlib.crc32(expected):#x} .", log)
+
+    def test_a_faulty_patch_leaves_the_game_as_it_is(self):
+        ten = GAME[:10]
+        good = bps(ten, action(SOURCE_READ, 10))
+        for kind, patch, error in (
+                ("ips", ips(ips_bytes(0, b"data"), end=b""), 4),
+                ("ips", ips(ips_bytes(0, b"data"))[:-5], 4),
+                ("ips", ips(ips_run(0, 0, b"z")), 4),
+                ("ips", ips(ips_run(11999, 2, b"z")), 6),
+                ("ips", ips(end=b"EOF\xff\xff\xff"), 6),
+                ("bps", good[:18], 2),
+                ("bps", b"XPS1" + good[4:], 3),
+                ("bps", bps(ten, action(SOURCE_READ, 9)), 4),
+                ("bps", bps(ten, action(SOURCE_READ, 11)), 4),
+                ("bps", bps(GAME + b"x", action(SOURCE_READ, 3001)), 4),
+                ("bps", bps(ten, action(TARGET_READ, 10, b"short")), 4),
+                ("bps", bps(ten, action(SOURCE_COPY, 10, -1)), 4),
+                ("bps", bps(ten, action(SOURCE_COPY, 10, 2**32)), 4),
+                ("bps", bps(ten, action(SOURCE_READ, 5), action(TARGET_COPY, 5, 5)), 4),
+                ("bps", bps(ten, number(2**70)), 4),
+                ("bps", bps(ten, source=GAME + b"x"), 5),
+                ("bps", bps(bytes(12001)), 6),
+                ("bps", bps(ten, action(SOURCE_READ, 10), source=self.SAME_SIZE), 9),
+                ("bps", bps(b"0123456789", action(SOURCE_READ, 10)), 10),
+                ("bps", good[:-1] + bytes([good[-1] ^ 1]), 11),
+                ("ups", ups(GAME, self.LONGER)[:-1], 4),
+                ("ups", sealed(b"UPS1" + number(3000) * 2 + number(2**70) + b"\0", GAME, GAME), 4),
+                ("ups", ups(GAME, bytes(12001)), 6),
+                ("ups", ups(self.SAME_SIZE, self.LONGER), 7),
+                ("ups", sealed(b"UPS1" + number(3000) * 2, GAME, self.SAME_SIZE), 8)):
+            with self.subTest(kind, patch=patch[:24]):
+                self.assertIn(f"Failed to patch {kind.upper()}: Error #{error}\n",
+                              self.patch(kind, patch, GAME))
+
+    def test_the_first_patch_found_beside_the_game_ends_the_search(self):
+        self.write("game.tst", GAME)
+        self.write("game.ups", ups(GAME, self.LONGER))
+        self.assert_core_gets(self.LONGER, "game.tst")
+        self.assert_core_gets(GAME, "--no-patch", "game.tst")
+        self.assert_core_gets(GAME, "--ups", "game.ups", "--bps", "game.bps", "game.tst")
+        self.write("game.ips", "not a patch")
+        self.assert_core_gets(GAME, "game.tst")
+        self.assert_core_gets(self.LONGER, "--ups", "game.ups", "game.tst")
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,231 @@
+#include "input/input_driver.h"
+#include "menu/menu_driver.h"
+#include "runtime/command_event.h"
+#include "runtime/config/settings.h"
+#include "runtime/core.h"
+#include "runtime/environment.h"
+#include "runtime/global.h"
+#include "runtime/runloop.h"
+#include "support/frontend_fixture.h"
+#include "support/test_files.h"
+
+#include <cstdlib>
+#include <new>
+
+// Counts this thread's allocations. The sanitizers bring operators of their own.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#define COUNTS_ALLOCATIONS
+thread_local unsigned allocations;
+
+void *operator new(size_t size)
+{
+    ++allocations;
+    return std::malloc(size ? size : 1);
+}
+#endif
+
+namespace {
+
+using RunLoop = FrontendTest;
+using Disks = FrontendTest;
+
+bool menu_is_open()
+{
+    return menu_driver_ctl(KESTA_MENU_CTL_IS_ALIVE);
+}
+
+TEST_F(RunLoop, APausedGameRestsAndAdvancesOneFrameForEachPress)
+{
+    ASSERT_TRUE(start());
+    EXPECT_EQ(run(5), 0);
+    press(KESTA_PAUSE_TOGGLE);
+    EXPECT_EQ(run(3), 1);
+    EXPECT_EQ(sleep_ms, 10u);
+    EXPECT_EQ(machine().frame, 5u);
+
+    run(4, input_bit(KESTA_FRAMEADVANCE));
+    EXPECT_EQ(machine().frame, 6u);
+    press(KESTA_PAUSE_TOGGLE);
+    EXPECT_EQ(machine().frame, 8u);
+    press(KESTA_FRAMEADVANCE); // pauses, after one more frame
+    EXPECT_EQ(machine().frame, 9u);
+}
+
+TEST_F(RunLoop, FastForwardIsToggledOrHeld)
+{
+    const auto fast = [] { return input_driver_ctl(KESTA_INPUT_CTL_IS_NONBLOCK_STATE); };
+    ASSERT_TRUE(start());
+    run(2, input_bit(KESTA_FAST_FORWARD_HOLD_KEY));
+    EXPECT_TRUE(fast());
+    run();
+    EXPECT_FALSE(fast());
+    press(KESTA_FAST_FORWARD_KEY);
+    EXPECT_TRUE(fast());
+    press(KESTA_FAST_FORWARD_KEY);
+    EXPECT_FALSE(fast());
+}
+
+TEST_F(RunLoop, TheFrameLimiterAddsOneFrameTimeForEachPass)
+{
+    // Frames of 20 s, against which the passes themselves take next to no time.
+    ASSERT_TRUE(start());
+    config_get_ptr()->fastforward_ratio = 1.0f / (60 * 20);
+    EXPECT_EQ(run(3), 1);
+    EXPECT_LE(sleep_ms, 60000u);
+    EXPECT_GT(sleep_ms, 45000u);
+}
+
+TEST_F(RunLoop, TheMenuHoldsTheGameAndCannotBeLeftForTheDummyCore)
+{
+    ASSERT_TRUE(start());
+    press(KESTA_MENU_TOGGLE);
+    EXPECT_TRUE(menu_is_open());
+    EXPECT_EQ(machine().frame, 0u);
+    press(KESTA_MENU_TOGGLE);
+    EXPECT_EQ(machine().frame, 2u);
+
+    event_cmd_ctl(EVENT_CMD_UNLOAD_CORE);
+    run();
+    run(1, input_bit(KESTA_MENU_TOGGLE));
+    EXPECT_TRUE(menu_is_open());
+    EXPECT_EQ(run(1, input_bit(KESTA_QUIT_KEY)), -1);
+}
+
+TEST_F(RunLoop, AButtonCombinationTogglesTheMenuOnceAndNeverReachesTheGame)
+{
+    constexpr zelto_input_t STICKS =
+        input_bit(ZELTO_DEVICE_ID_JOYPAD_L3) | input_bit(ZELTO_DEVICE_ID_JOYPAD_R3);
+    ASSERT_TRUE(start({GAME}, "input_menu_toggle_gamepad_combo = 2"));
+    run(4, STICKS);
+    EXPECT_TRUE(menu_is_open());
+    run();
+    run(4, STICKS);
+    EXPECT_EQ(machine().frame, 4u);
+    EXPECT_EQ(core_memory(ZELTO_MEMORY_SAVE_RAM)[0], 0);
+
+    config_get_ptr()->input.menu_toggle_gamepad_combo = 3;
+    run();
+    run(1, STICKS);
+    EXPECT_FALSE(menu_is_open());
+}
+
+TEST_F(RunLoop, HotkeysSayWhatTheyDid)
+{
+    ASSERT_TRUE(start({GAME}, "audio_volume = 11.75"));
+    const std::pair<unsigned, const char *> steps[] = {
+        {KESTA_STATE_SLOT_MINUS, "State slot: 0"},
+        {KESTA_STATE_SLOT_PLUS, "State slot: 1"},
+        {KESTA_LOAD_STATE_KEY, "Failed to load state from \"./game.state1\"."},
+        {KESTA_SAVE_STATE_KEY, "Saved state to slot #1."},
+        {KESTA_LOAD_STATE_KEY, "Loaded state from slot #1."},
+        {KESTA_VOLUME_UP, "Volume: 12.0 dB"},
+        {KESTA_VOLUME_DOWN, "Volume: 11.5 dB"},
+        {KESTA_MUTE, "Audio muted."},
+        {KESTA_MUTE, "Audio unmuted."},
+        {KESTA_SLOWMOTION, "Slow motion."},
+        {KESTA_DISK_NEXT, "Core does not support disk control."},
+        {KESTA_MOVIE_RECORD_TOGGLE, "Starting movie record to \"./game.srm1.bsv\"."},
+        {KESTA_MOVIE_RECORD_TOGGLE, "Stopping movie record."},
+        {KESTA_RESET, "Reset"},
+    };
+    for (const auto &[bind, text] : steps) {
+        press(bind);
+        EXPECT_EQ(message(), text);
+    }
+    EXPECT_EQ(machine().frame, 2u);
+}
+
+TEST_F(RunLoop, TheShaderHotkeysWrapAroundTheSortedDirectory)
+{
+    for (const char *name : {"b.glslp", "a.glsl", "c.glslp"})
+        test::write_file(std::string("shaders/") + name, "");
+    ASSERT_TRUE(start({GAME}, "video_shader_dir = shaders"));
+    ASSERT_TRUE(event_cmd_ctl(EVENT_CMD_SHADER_DIR_INIT));
+    press(KESTA_SHADER_PREV);
+    EXPECT_EQ(message(), "Shader #2: \"shaders/c.glslp\".");
+    press(KESTA_SHADER_NEXT);
+    EXPECT_EQ(message(), "Shader #0: \"shaders/a.glsl\".");
+}
+
+TEST_F(RunLoop, FullscreenTogglesOncePausedOrNotAndKeepsTheGame)
+{
+    ASSERT_TRUE(start());
+    press(KESTA_FULLSCREEN_TOGGLE_KEY);
+    EXPECT_TRUE(config_get_ptr()->video.fullscreen);
+    press(KESTA_PAUSE_TOGGLE);
+    press(KESTA_FULLSCREEN_TOGGLE_KEY);
+    EXPECT_FALSE(config_get_ptr()->video.fullscreen);
+    EXPECT_EQ(machine().frame, 2u);
+}
+
+TEST_F(RunLoop, InputIsPolledOnceAFrameInEveryMode)
+{
+    static unsigned polls;
+    ASSERT_TRUE(start());
+    input_driver_t counting = input_null;
+    counting.poll = [](void *) { ++polls; };
+    *input_get_double_ptr() = &counting;
+    for (unsigned mode : {0, 1, 2, 3}) {
+        core_ctl(CORE_CTL_SET_POLL_TYPE, &mode);
+        polls = 0;
+        run(3);
+        EXPECT_EQ(polls, 3u) << mode;
+    }
+    stop();
+}
+
+TEST_F(RunLoop, AFrameAllocatesNothing)
+{
+#ifdef COUNTS_ALLOCATIONS
+    constexpr zelto_input_t SLOW_REWIND = input_bit(KESTA_SLOWMOTION) | input_bit(KESTA_REWIND);
+    ASSERT_TRUE(start({"-R", "run.bsv", GAME}, "rewind_enable = true"));
+    const auto play = [&] {
+        run(20, input_bit(ZELTO_DEVICE_ID_JOYPAD_A));
+        run(30, SLOW_REWIND);
+    };
+    play();
+    const unsigned before = allocations;
+    play();
+    EXPECT_EQ(allocations, before);
+#else
+    GTEST_SKIP() << "the sanitizer owns the allocator";
+#endif
+}
+
+TEST_F(Disks, ImagesChangeOnlyInAnOpenTrayAndSavesFollowAnAppendedOne)
+{
+    static bool open;
+    static unsigned current, count = 2;
+    zelto_disk_control_callback tray = {
+        [](bool eject) { return open = eject, true; },
+        [] { return open; },
+        [] { return current; },
+        [](unsigned index) { return current = index, true; },
+        [] { return count; },
+        [](unsigned, const zelto_game_info *) { return true; },
+        [] { return ++count, true; },
+    };
+    char image[] = "discs/third.tst";
+    ASSERT_TRUE(start());
+    EXPECT_FALSE(event_cmd_ctl(EVENT_CMD_DISK_APPEND_IMAGE, image));
+    kesta_environment_cb(ZELTO_ENVIRONMENT_SET_DISK_CONTROL_INTERFACE, &tray);
+
+    EXPECT_FALSE(event_cmd_ctl(EVENT_CMD_DISK_NEXT));
+    const std::pair<unsigned, const char *> steps[] = {
+        {KESTA_DISK_EJECT_TOGGLE, "Ejected virtual disk tray."},
+        {KESTA_DISK_PREV, "Setting disk 1 of 2 in tray."},
+        {KESTA_DISK_NEXT, "Setting disk 2 of 2 in tray."},
+        {KESTA_DISK_NEXT, "Setting disk 2 of 2 in tray."},
+    };
+    for (const auto &[bind, text] : steps) {
+        press(bind);
+        EXPECT_EQ(message(), text);
+    }
+
+    EXPECT_TRUE(event_cmd_ctl(EVENT_CMD_DISK_APPEND_IMAGE, image));
+    EXPECT_EQ(current, 2u);
+    EXPECT_FALSE(open);
+    EXPECT_EQ(global_get_ptr()->savefiles.at(0).path, "discs/third.srm");
+}
+
+} // namespace

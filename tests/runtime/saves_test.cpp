@@ -1,0 +1,270 @@
+#include "runtime/command_event.h"
+#include "runtime/config/settings.h"
+#include "runtime/content.h"
+#include "runtime/core.h"
+#include "runtime/global.h"
+#include "runtime/movie.h"
+#include "support/frontend_fixture.h"
+#include "support/test_files.h"
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <random>
+#include <sys/resource.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using States = FrontendTest;
+using SaveMemory = FrontendTest;
+using Rewind = FrontendTest;
+
+constexpr zelto_input_t BUTTON_A = input_bit(ZELTO_DEVICE_ID_JOYPAD_A);
+constexpr zelto_input_t REWIND = input_bit(KESTA_REWIND);
+
+std::vector<uint8_t> snapshot()
+{
+    std::vector<uint8_t> state(core_serialize_size());
+    EXPECT_TRUE(core_serialize(state));
+    return state;
+}
+
+// Runs `action` as on a card with room for only a few bytes in each file.
+template <typename Action> void with_a_full_card(Action action)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit usual;
+    getrlimit(RLIMIT_FSIZE, &usual);
+    const rlimit tight = {4, usual.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &tight);
+    action();
+    setrlimit(RLIMIT_FSIZE, &usual);
+}
+
+TEST_F(States, EachSlotIsARawStateInAFileOfItsOwn)
+{
+    ASSERT_TRUE(start());
+    for (const auto &[slot, name] :
+         {std::pair{0, "game.state"}, {5, "game.state5"}, {-1, "game.state.auto"}}) {
+        config_get_ptr()->state_slot = slot;
+        run(3, BUTTON_A);
+        const auto saved = snapshot();
+        event_cmd_ctl(EVENT_CMD_SAVE_STATE);
+        EXPECT_EQ(test::read_bytes(name), saved);
+        run(3);
+        event_cmd_ctl(EVENT_CMD_LOAD_STATE);
+        EXPECT_EQ(snapshot(), saved);
+    }
+    EXPECT_EQ(message(), "Loaded state from slot #-1 (auto).");
+    event_cmd_ctl(EVENT_CMD_SAVE_STATE_DECREMENT);
+    EXPECT_EQ(config_get_ptr()->state_slot, -1);
+}
+
+TEST_F(States, AFailureCostsNeitherTheSlotNorTheGame)
+{
+    test::write_file("game.state", "of another core");
+    ASSERT_TRUE(start());
+    run(3);
+    with_a_full_card([] { event_cmd_ctl(EVENT_CMD_SAVE_STATE); });
+    EXPECT_EQ(message(), "Failed to save state to \"./game.state\".");
+    EXPECT_EQ(test::read_text("game.state"), "of another core");
+
+    event_cmd_ctl(EVENT_CMD_LOAD_STATE);
+    EXPECT_EQ(message(), "Failed to load state from \"./game.state\".");
+    EXPECT_EQ(machine().frame, 3u);
+}
+
+TEST_F(States, AutomaticNumberingGoesOnFromTheHighestSlotOfThisGame)
+{
+    const std::string name(200, 'g');
+    for (const char *suffix : {".tst", ".state", ".state3", ".state012", ".state.auto",
+                               ".state.bak99", ".state77.png", ".state-80", ".state99999999999"})
+        test::write_file(name + suffix, "x");
+    ASSERT_TRUE(start({name + ".tst"}, "savestate_auto_index = true"));
+    event_cmd_ctl(EVENT_CMD_SAVE_STATE);
+    EXPECT_TRUE(test::exists(name + ".state13"));
+}
+
+TEST_F(States, TheAutomaticStateResumesAGameExceptInHardcoreMode)
+{
+    const std::string automatic = "savestate_auto_save = true\nsavestate_auto_load = true\n";
+    ASSERT_TRUE(start({GAME}, automatic));
+    run(7);
+    ASSERT_TRUE(start({GAME}, automatic + "razorov_hardcore_mode_enable = true"));
+    EXPECT_EQ(machine().frame, 0u);
+    for (const auto command : {EVENT_CMD_SAVE_STATE, EVENT_CMD_LOAD_STATE, EVENT_CMD_REWIND_INIT,
+                               EVENT_CMD_REWIND_DEINIT})
+        EXPECT_FALSE(event_cmd_ctl(command)) << command;
+
+    ASSERT_TRUE(start({GAME}, automatic));
+    EXPECT_EQ(machine().frame, 7u);
+}
+
+TEST_F(SaveMemory, IsLoadedAndSavedAsTheModeSays)
+{
+    const struct {
+        const char *mode;
+        uint8_t loaded, stored;
+    } cases[] = {{"load-save", 10, 12},
+                 {"load-nosave", 10, 10},
+                 {"noload-save", 0, 2},
+                 {"noload-nosave", 0, 10}};
+    for (const auto &[mode, loaded, stored] : cases) {
+        test::write_file("game.srm", std::vector<uint8_t>(test_core::SAVE_SIZE + 50, 10));
+        ASSERT_TRUE(start({"-M", mode, GAME}));
+        EXPECT_EQ(core_memory(ZELTO_MEMORY_SAVE_RAM).back(), loaded) << mode;
+        run(2, BUTTON_A);
+        stop();
+        EXPECT_EQ(test::read_bytes("game.srm").at(0), stored) << mode;
+    }
+    EXPECT_FALSE(test::exists("game.rtc"));
+}
+
+TEST_F(SaveMemory, AFailedWriteIsReportedAndLeavesARecoveryCopy)
+{
+    ASSERT_TRUE(start());
+    run(3, BUTTON_A);
+    ram_type file = {"no/such/folder.srm", ZELTO_MEMORY_SAVE_RAM};
+    EXPECT_FALSE(content_ctl(CONTENT_CTL_SAVE_RAM_FILE, &file));
+
+    std::vector<uint8_t> copy;
+    for (const auto &entry : fs::directory_iterator("."))
+        if (entry.path().filename().string().starts_with("Kestavane-recovery-02"))
+            copy = test::read_bytes(entry.path());
+    ASSERT_EQ(copy.size(), test_core::SAVE_SIZE);
+    EXPECT_EQ(copy[0], 3);
+}
+
+TEST_F(Rewind, GoesBackByTheGranularityUntilTheBufferEnds)
+{
+    ASSERT_TRUE(start({GAME}, "rewind_enable = true\nrewind_granularity = 3"));
+    run(10);
+    // Each pass loads a state, and then plays one frame from it.
+    for (const unsigned state : {9, 6, 3, 0}) {
+        run(1, REWIND);
+        EXPECT_EQ(machine().frame, state + 1);
+        EXPECT_EQ(message(), "Rewinding.");
+    }
+    run(1, REWIND);
+    EXPECT_EQ(message(), "Reached end of rewind buffer.");
+}
+
+TEST_F(Rewind, NeverLeadsIntoThePreviousGame)
+{
+    test::write_file("other.tst", "another game");
+    ASSERT_TRUE(start({GAME}, "rewind_enable = true"));
+    run(10);
+    config_get_ptr()->razorov.hardcore_mode_enable = true;
+    ASSERT_TRUE(load("other.tst"));
+    const uint32_t other = machine().content_hash;
+
+    config_get_ptr()->razorov.hardcore_mode_enable = false;
+    event_cmd_ctl(EVENT_CMD_REWIND_INIT);
+    run(2);
+    run(8, REWIND);
+    EXPECT_EQ(machine().content_hash, other);
+}
+
+class Movies : public FrontendTest {
+protected:
+    static constexpr char MOVIE[] = "run.bsv";
+    static constexpr size_t START_SIZE = 16 + sizeof(test_core::machine);
+    static constexpr size_t FRAME_SIZE = test_core::PLAYERS * 16 * sizeof(int16_t);
+
+    void play(unsigned frames)
+    {
+        for (unsigned i = 0; i < frames; ++i)
+            run(1, random_() % 0x10000);
+    }
+
+    // Ends the recording, and plays it to its last frame while other buttons are held.
+    void expect_replay_to_reach_this_state(const char *path = MOVIE)
+    {
+        const auto recorded = snapshot();
+        ASSERT_TRUE(start({"-P", path, "--eof-exit", GAME}));
+        const size_t frames = (fs::file_size(path) - START_SIZE) / FRAME_SIZE;
+        EXPECT_EQ(run(frames, BUTTON_A), 0);
+        EXPECT_EQ(snapshot(), recorded);
+        EXPECT_EQ(run(2), -1);
+    }
+
+private:
+    std::mt19937 random_;
+};
+
+TEST_F(Movies, ARecordingHasTheStoredFormatAndReplaysExactly)
+{
+    test::write_file(GAME, "123456789"); // whose CRC-32 is the well-known 0xCBF43926
+    ASSERT_TRUE(start({"-R", MOVIE, GAME}));
+    EXPECT_FALSE(event_cmd_ctl(EVENT_CMD_LOAD_STATE));
+    run(1, input_bit(1));
+    play(49);
+    expect_replay_to_reach_this_state();
+
+    std::string file = test::read_text(MOVIE);
+    EXPECT_EQ(file.size(), START_SIZE + 50 * FRAME_SIZE);
+    EXPECT_EQ(file.substr(0, 16), std::string("BSV1\0\0\0\0\x26\x39\xF4\xCB\x10\0\0\0", 16));
+    EXPECT_EQ(file.substr(START_SIZE, 6), std::string("\0\0\1\0\0\0", 6));
+
+    test::write_file(MOVIE, file.replace(0, 4, "1VSB"));
+    EXPECT_TRUE(start({"-P", MOVIE, GAME}));
+    for (const std::string &damaged : {file.substr(0, 10), file.substr(0, 20), "BSV2" + file}) {
+        test::write_file(MOVIE, damaged);
+        EXPECT_FALSE(start({"-P", MOVIE, GAME}));
+    }
+}
+
+TEST_F(Movies, RewindsWithinARecordingLeaveOnlyTheKeptInput)
+{
+    ASSERT_TRUE(start({"-R", MOVIE, GAME}, "rewind_enable = true"));
+    play(40);
+    run(10, REWIND);
+    play(3);
+    run(12, REWIND); // across the point at which the first rewind ended
+    play(2);
+    expect_replay_to_reach_this_state();
+}
+
+TEST_F(Movies, RewindingPastItsStartMovesTheStartOfARecording)
+{
+    ASSERT_TRUE(start({GAME}, "rewind_enable = true"));
+    play(20);
+    press(KESTA_MOVIE_RECORD_TOGGLE);
+    play(5);
+    run(15, REWIND);
+    play(4);
+    expect_replay_to_reach_this_state("game.srm.bsv");
+}
+
+TEST_F(Movies, TheCommandLinesRequestIsForTheFirstContentOnly)
+{
+    ASSERT_TRUE(start({"-R", MOVIE, GAME}));
+    play(5);
+    ASSERT_TRUE(load(GAME));
+    play(1);
+    EXPECT_EQ(fs::file_size(MOVIE), START_SIZE + 5 * FRAME_SIZE);
+
+    ASSERT_TRUE(start({"-P", MOVIE, GAME}));
+    run(6);
+    ASSERT_TRUE(bsv_movie_ctl(BSV_MOVIE_CTL_END));
+    ASSERT_TRUE(load(GAME));
+    EXPECT_FALSE(bsv_movie_ctl(BSV_MOVIE_CTL_IS_INITED));
+    EXPECT_FALSE(bsv_movie_ctl(BSV_MOVIE_CTL_END));
+}
+
+TEST_F(Movies, ARecordingThatCannotStartIsReportedAndTheGameRuns)
+{
+    test::write_file(MOVIE, "an earlier run");
+    test_core::behaviour.refuses_to_serialize = true;
+    ASSERT_TRUE(start({"-R", MOVIE, GAME}));
+    EXPECT_EQ(message(), "Failed to start movie record.");
+    EXPECT_EQ(test::read_text(MOVIE), "an earlier run");
+
+    test_core::behaviour.refuses_to_serialize = false;
+    bool started = true;
+    with_a_full_card([&] { started = bsv_movie_init_handle(MOVIE, KESTA_MOVIE_RECORD); });
+    EXPECT_FALSE(started);
+}
+
+} // namespace
