@@ -208,7 +208,8 @@ void event_set_volume(float change_db)
 {
     float &volume = config_get_ptr()->audio.volume;
     volume = std::clamp(volume + change_db, MIN_VOLUME_DB, MAX_VOLUME_DB);
-    runloop_announce(string_format("Volume: %.1f dB", volume));
+    char text[32]; // the hotkey repeats in every frame
+    runloop_announce(string_format_to(text, "Volume: %.1f dB", volume));
     audio_driver_set_volume_gain(std::pow(10.0f, volume / 20.0f));
 }
 

@@ -87,12 +87,13 @@ void runloop_msg_queue_push(std::string_view msg, unsigned prio, unsigned durati
     push(msg, prio, duration, flush);
 }
 
-void runloop_announce(const std::string &text, bool succeeded, unsigned prio)
+void runloop_announce(std::string_view text, bool succeeded, unsigned prio)
 {
+    const int length = static_cast<int>(text.size());
     if (succeeded)
-        KESTA_LOG("%s\n", text.c_str());
+        KESTA_LOG("%.*s\n", length, text.data());
     else
-        KESTA_ERR("%s\n", text.c_str());
+        KESTA_ERR("%.*s\n", length, text.data());
     runloop_msg_queue_push(text, prio, NOTICE_FRAMES, true);
 }
 

@@ -21,7 +21,7 @@ void runloop_messages_clear();
 const char *runloop_messages_pull();
 
 // Logs a line, as an error unless `succeeded`, and shows it in place of the waiting messages.
-void runloop_announce(const std::string &text, bool succeeded = true, unsigned prio = 1);
+void runloop_announce(std::string_view text, bool succeeded = true, unsigned prio = 1);
 
 // Cuts a text with a path in it to the length of a notice.
 std::string shortened_notice(std::string text);

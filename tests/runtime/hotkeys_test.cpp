@@ -180,7 +180,7 @@ TEST_F(RunLoop, AFrameAllocatesNothing)
     constexpr zelto_input_t SLOW_REWIND = input_bit(KESTA_SLOWMOTION) | input_bit(KESTA_REWIND);
     ASSERT_TRUE(start({"-R", "run.bsv", GAME}, "rewind_enable = true"));
     const auto play = [&] {
-        run(20, input_bit(ZELTO_DEVICE_ID_JOYPAD_A));
+        run(20, input_bit(ZELTO_DEVICE_ID_JOYPAD_A) | input_bit(KESTA_VOLUME_DOWN));
         run(30, SLOW_REWIND);
     };
     play();

@@ -42,7 +42,8 @@ void msg_queue_push(msg_queue_t &queue, std::string_view text, unsigned prio, un
 {
     if (queue.elems.size() >= queue.capacity)
         return;
-    queue.elems.push_back({duration, prio, std::string(text)});
+    // Takes over the storage of the message last removed, for those renewed in every frame.
+    queue.elems.push_back({duration, prio, std::move(queue.tmp_msg.assign(text))});
     sift_up(queue.elems);
 }
 
@@ -66,6 +67,8 @@ const char *msg_queue_pull(msg_queue_t &queue)
 
 void msg_queue_clear(msg_queue_t &queue)
 {
+    if (!queue.elems.empty())
+        queue.tmp_msg.swap(queue.elems.front().msg);
     queue.elems.clear();
     queue.tmp_msg.clear();
 }
