@@ -1,0 +1,150 @@
+// Whole programs on the console's processor, with the main loop around them.
+#include "cores/snes/cpu/cpu.h"
+#include "cores/snes/system/bus.h"
+#include "cores/snes/system/registers.h"
+#include "cores/snes/system/settings.h"
+#include "ruzidaze-common/hash/vhash.h"
+#include "support/snes_console.h"
+
+namespace snes {
+namespace {
+
+using test::Bytes;
+
+class Program : public test::SnesConsole {
+protected:
+    void run_until_set(uint32_t flag)
+    {
+        for (int frame = 0; frame < 300 && read(flag) != 1; ++frame)
+            run();
+        ASSERT_EQ(read(flag), 1);
+    }
+
+    // Starts the code at $00:8100, with the handler of both interrupts at $00:8200.
+    void start_program(const Bytes &code, const Bytes &handler = {})
+    {
+        Bytes image = test::SnesImage{}.bytes();
+        std::ranges::copy(code, &image[0x100]);
+        std::ranges::copy(handler, &image[0x200]);
+        for (const int vector : {0x7FEA, 0x7FEE, 0x7FFA, 0x7FFE})
+            image[vector + 1] = 0x82;
+        load(image);
+        fill(0, Bytes(0x100));
+    }
+
+    // Passes until the end of the first skipped wait; 0 when none is skipped.
+    int instructions_until_skip()
+    {
+        CPU.NextEventCycle = 100000;
+        for (int count = 1; count < 50; ++count) {
+            execute_instruction();
+            if (CPU.Cycles == CPU.NextEventCycle)
+                return count;
+        }
+        return 0;
+    }
+};
+
+TEST_F(Program, EveryDataInstructionDoesWhatTheAssemblerMeans)
+{
+    load_cartridge("snes-opcodes");
+    run_until_set(0x700004);
+    EXPECT_EQ(read_word(0x700000), 2 * 183);
+    EXPECT_EQ(read_word(0x700002), 0) << "the address of the first check that failed";
+}
+
+TEST_F(Program, CompiledCodeComputesWhatTheHostDoes)
+{
+    std::array<uint8_t, 1000> composite{};
+    for (size_t number = 2; number < composite.size(); ++number) {
+        for (size_t i = 2 * number; !composite[number] && i < composite.size(); i += number)
+            composite[i] = number % 251;
+    }
+    const int survivors = std::count(composite.begin() + 2, composite.end(), 0);
+
+    for (const bool skipping : {true, false}) {
+        load_cartridge("snes-primes");
+        write(0x700008, 0);
+        Settings.IdleLoopSkip = skipping;
+        run_until_set(0x700008);
+        EXPECT_EQ(read_word(0x700000) | uint32_t{read_word(0x700002)} << 16,
+                  crc32_calculate(0, composite));
+        EXPECT_EQ(read_word(0x700004), survivors);
+    }
+}
+
+TEST_F(Program, TheNmiComesThreeInstructionsIntoVblank)
+{
+    // The handler notes how many INX have run since the loop saw V-blank begin, and stops.
+    start_program({0xE8, 0x80, 0xFD}, {0x86, 0x00, 0xDB}); // inx; bra / stx $00; stp
+    write(NMITIMEN, NMITIMEN_NMI);
+    CPU.VCounter = 224;
+    CPU.NextEventKind = EVENT_LINE_END;
+    CPU.NextEventCycle = 1368;
+    CPU.Cycles = 1367; // the first INX ends the line
+    run();
+    EXPECT_EQ(read(0), 2); // inx | bra, inx, bra
+}
+
+TEST_F(Program, AMaskedIrqEndsAWaitAndIsTakenAfterCli)
+{
+    // wai; inc $00; cli; inx; inx; inx; stp / stx $01; stp
+    start_program({0xCB, 0xE6, 0x00, 0x58, 0xE8, 0xE8, 0xE8, 0xDB}, {0x86, 0x01, 0xDB});
+    write(1, 0xFF);
+    write(VTIMEL, 50);
+    run();
+    EXPECT_EQ(read(0), 0);
+    write(NMITIMEN, NMITIMEN_VTIMER);
+    run();
+    EXPECT_EQ(read(0), 1);
+    EXPECT_EQ(read(1), 0);
+}
+
+TEST_F(Program, ABlockMoveSurvivesInterrupts)
+{
+    start_program({0x18, 0xFB, 0xC2, 0x30,       // native, 16 bits
+                   0xA9, 0xFF, 0x7F,             // lda #$7FFF
+                   0xA2, 0x00, 0x80, 0xA0, 0, 0, // ldx #$8000; ldy #0
+                   0x54, 0x7F, 0x00, 0xDB},      // mvn from bank 0 to $7F; stp
+                  {0xE6, 0x00, 0x40});           // inc $00; rti
+    write(NMITIMEN, NMITIMEN_NMI);
+    run(4);
+    EXPECT_EQ(read(0), 4);
+    EXPECT_NE(ICPU.A, 0xFFFF);
+    run(2);
+    EXPECT_TRUE(std::equal(Memory.Rom, Memory.Rom + 0x8000, Memory.WorkRam + 0x10000));
+}
+
+TEST_F(Program, OnlyLoopsThatMerelyPollAreSkipped)
+{
+    const std::pair<Bytes, int> loops[] = {
+        {{0xA5, 0x10, 0xF0, 0xFC}, 6},             // lda $10; beq: on the third turn
+        {{0xAD, 0x12, 0x42, 0x10, 0xFB}, 6},       // lda $4212; bpl
+        {{0xA5, 0x10, 0x85, 0x11, 0xF0, 0xFA}, 0}, // with a store
+        {{0xA5, 0x10, 0xE8, 0x80, 0xFB}, 0},       // with a count
+        {{0xAD, 0x00, 0x80, 0xF0, 0xFB}, 0},       // on ROM
+        {{0xCB}, 1},                               // wai
+    };
+    for (const auto &[loop, expected] : loops) {
+        for (const bool skipping : {true, false}) {
+            start_program(loop);
+            Settings.IdleLoopSkip = skipping;
+            CPU.IdleLoopCounter = 5;
+            EXPECT_EQ(instructions_until_skip(), skipping ? expected : 0) << int{loop[0]};
+        }
+    }
+    start_program(loops[0].first);
+    MvxSetIRQ(IRQ_SOURCE_VTIMER);
+    EXPECT_EQ(instructions_until_skip(), 0) << "an interrupt is on its way";
+}
+
+TEST_F(Program, WithoutASoundProcessorAHandshakeFallsThrough)
+{
+    Settings.ApuMaster = false;
+    start_program({0xAD, 0x40, 0x21, 0x38, 0xB0, 0xFA, 0xE6, 0x00, 0xDB}); // lda; sec; bcs back
+    run();
+    EXPECT_EQ(read(0), 1);
+}
+
+} // namespace
+} // namespace snes

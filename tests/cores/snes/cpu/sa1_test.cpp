@@ -1,0 +1,92 @@
+// The SA-1's processor: its turns, interrupts, sleep and view of memory.
+#include "cores/snes/chips/sa1_bus.h"
+#include "cores/snes/cpu/cpu.h"
+#include "cores/snes/cpu/sa1_cpu.h"
+#include "cores/snes/system/bus.h"
+#include "support/snes_console.h"
+
+namespace snes {
+namespace {
+
+using test::Bytes;
+
+class Sa1Processor : public test::SnesConsole {
+protected:
+    void start_at(uint16_t address, const Bytes &code, const std::string &game_code = "TEST")
+    {
+        load({.game_code = game_code, .map_mode = 0x23, .chip_type = 0x35, .ram_size = 7});
+        std::ranges::copy(code, &Memory.Rom[address - 0x8000]);
+        std::fill_n(&shadow(SA1_IRAM), 0x800, 0);
+        set_shadow_word(SA1_RESET_VECTOR, address);
+        start_sa1_processor();
+    }
+};
+
+TEST_F(Sa1Processor, RunsThreeInstructionsForEachOfTheConsoles)
+{
+    start_at(0x9000, {0x18, 0xFB, 0xC2, 0x30, 0xE8, 0xEA, 0x80, 0xFC}); // counts in X
+    run();
+    const int console_instructions = (262 * 1368 + 21) / 22; // a taken branch in slow ROM
+    EXPECT_EQ(SA1.X, console_instructions - 1);
+}
+
+TEST_F(Sa1Processor, TakesOneIrqFromAWaitAndGoesOnOnceItIsDropped)
+{
+    // cli; wai; inc $01; stp / $9005: inc $00; nop; nop; rti
+    start_at(0x9000, {0x58, 0xCB, 0xE6, 0x01, 0xDB, 0xE6, 0x00, 0xEA, 0xEA, 0x40});
+    set_shadow_word(SA1_IRQ_VECTOR, 0x9005);
+    SA1.S = 0x0100;
+    MvxSA1MainLoop();
+    SA1.irq_line = true;
+    SA1.event_flags |= IRQ_PENDING_FLAG;
+    MvxSA1MainLoop();
+    EXPECT_EQ(SA1.S, 0x00FD) << "its stack is not held in page 1";
+    EXPECT_EQ(read(0x30FE) & STATUS_BREAK, 0);
+
+    SA1.irq_line = false;
+    run();
+    EXPECT_EQ(read_word(0x3000), 0x0101);
+    EXPECT_EQ(SA1.event_flags, STOPPED_FLAG);
+}
+
+TEST_F(Sa1Processor, SleepsInAKnownIdleLoopUntilItsByteIsWritten)
+{
+    start_at(0x93F1, {0xA5, 0x4A, 0xF0, 0xFC, 0x85, 0x00, 0xDB}, "ZBPJ"); // lda $4A; beq; sta $00
+    run();
+    EXPECT_FALSE(SA1.running);
+    write(0x304B, 7);
+    EXPECT_FALSE(SA1.running);
+    write(0x304A, 7);
+    run();
+    EXPECT_EQ(read(0x3000), 7);
+}
+
+TEST_F(Sa1Processor, CanReplaceTheConsolesVectors)
+{
+    start_at(0x9000, {0xDB});
+    set_shadow_word(SA1_CONSOLE_IRQ_VECTOR, 0x9234);
+    shadow(SA1_CONSOLE_CONTROL) = SA1_REPLACES_IRQ_VECTOR;
+    MvxOpcode_IRQ();
+    EXPECT_EQ(CPU.PC, 0x9234);
+    MvxOpcode_NMI();
+    EXPECT_EQ(CPU.PC, 0);
+}
+
+TEST_F(Sa1Processor, SeesBwramAsBytesAndAsPixels)
+{
+    start_at(0x9000, {0xDB});
+    std::fill_n(Memory.SaveRam, SAVE_RAM_SIZE, 0);
+    MvxSA1SetBWRAMMemMap(3);
+    MvxSA1SetWord(0x1234, 0x806010);
+    EXPECT_EQ(read_word(0x406010), 0x1234);
+
+    MvxSA1SetBWRAMMemMap(0x80 | 0x4C); // 152 KiB, which wraps to the same place
+    EXPECT_EQ(MvxSA1GetWord(0x006021), 0x0203);
+
+    SA1.bitmap_bpp = 2;
+    MvxSA1SetByte(0xFF, 0x600005);
+    EXPECT_EQ(read(0x400001), 0x0C);
+}
+
+} // namespace
+} // namespace snes
