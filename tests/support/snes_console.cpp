@@ -109,10 +109,10 @@ bool SnesConsole::load_file(const std::string &path)
 
 void SnesConsole::load_cartridge(const std::string &name)
 {
-    load(read_bytes(build_path("cartridges/" + name + ".sfc")));
+    load_bytes(read_bytes(build_path("cartridges/" + name + ".sfc")));
 }
 
-void SnesConsole::load(const Bytes &image)
+void SnesConsole::load_bytes(const Bytes &image)
 {
     ASSERT_TRUE(load_file(write_file(scratch_path("game.sfc"), image)));
 }

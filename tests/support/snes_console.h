@@ -43,8 +43,8 @@ protected:
     // A file; a built cartridge, copied to "game.sfc" in the scratch folder; an image, likewise.
     bool load_file(const std::string &path);
     void load_cartridge(const std::string &name);
-    void load(const Bytes &image);
-    void load(const SnesImage &image = {}) { load(image.bytes()); }
+    void load_bytes(const Bytes &image);
+    void load(const SnesImage &image = {}) { load_bytes(image.bytes()); }
 
     void run(int frames = 1);
     Bytes save_state();

@@ -28,7 +28,7 @@ protected:
         std::ranges::copy(handler, &image[0x200]);
         for (const int vector : {0x7FEA, 0x7FEE, 0x7FFA, 0x7FFE})
             image[vector + 1] = 0x82;
-        load(image);
+        load_bytes(image);
         fill(0, Bytes(0x100));
     }
 

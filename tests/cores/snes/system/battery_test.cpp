@@ -1,0 +1,144 @@
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
+
+#include "cores/snes/system/memory.h"
+#include "support/snes_console.h"
+#include "support/test_files.h"
+
+namespace snes {
+namespace {
+
+using namespace test;
+using Battery = SnesConsole;
+
+TEST_F(Battery, OneFileIsReadAndWrittenAfterEachFrameThatChangedIt)
+{
+    for (const auto &[directory, file] : {std::pair<std::optional<std::string>, std::string>{
+                                              scratch_path("saves"), "saves/game.srm"},
+                                          {"", "game.srm"},
+                                          {std::nullopt, "game.srm"}}) {
+        save_directory = directory;
+        write_file(scratch_path(file), Bytes(0x2000, 7));
+        load();
+        EXPECT_EQ(read(0x701FFF), 7);
+        write(0x700000, 42);
+        run();
+        Bytes expected(0x2000, 7);
+        expected[0] = 42;
+        EXPECT_EQ(read_bytes(scratch_path(file)), expected);
+
+        std::filesystem::remove(scratch_path(file));
+        run();
+        EXPECT_FALSE(exists(scratch_path(file)));
+        EXPECT_FALSE(exists(scratch_path("game.srm")));
+        restart();
+    }
+}
+
+TEST_F(Battery, RamThatIsPlainMemoryIsSavedWhenTheGameEnds)
+{
+    const SnesImage sa1{.map_mode = 0x23, .chip_type = 0x35};
+    load(sa1);
+    write(0x400000, 1);
+    restart();
+    EXPECT_EQ(read_bytes(scratch_path("game.srm")).at(0), 1);
+
+    load(sa1);
+    write(0x400000, 2);
+    EXPECT_FALSE(load_file("missing.sfc"));
+    EXPECT_EQ(read_bytes(scratch_path("game.srm")).at(0), 2);
+}
+
+TEST_F(Battery, AFailedLoadLeavesThePreviousGamesSaveAlone)
+{
+    load();
+    write(0x700000, 42);
+    restart();
+    write_file(scratch_path("game.sfc"), "too small");
+    EXPECT_FALSE(load_file(scratch_path("game.sfc")));
+    restart();
+    EXPECT_EQ(read_bytes(scratch_path("game.srm")).at(0), 42);
+}
+
+TEST_F(Battery, AFullCardKeepsTheOldSaveAndIsReportedOnce)
+{
+    const Bytes old(0x2000, 7);
+    write_file(scratch_path("game.srm"), old);
+    load();
+
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit plenty;
+    getrlimit(RLIMIT_FSIZE, &plenty);
+    const rlimit little{0x1000, plenty.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &little);
+    for (int frame = 0; frame < 3; ++frame) {
+        write(0x700000, 42);
+        run();
+    }
+    setrlimit(RLIMIT_FSIZE, &plenty);
+    EXPECT_EQ(read_bytes(scratch_path("game.srm")), old);
+    EXPECT_EQ(notices.size(), 1u);
+
+    restart();
+    EXPECT_EQ(read_bytes(scratch_path("game.srm")).at(0), 42);
+}
+
+TEST_F(Battery, ASaveThatCannotBeReadIsNotReplaced)
+{
+    std::filesystem::create_directory(scratch_path("game.srm"));
+    load();
+    EXPECT_EQ(notices.size(), 1u);
+
+    std::filesystem::remove(scratch_path("game.srm"));
+    write_file(scratch_path("game.srm"), "readable again");
+    write(0x700000, 42);
+    run();
+    restart();
+    EXPECT_EQ(read_text(scratch_path("game.srm")), "readable again");
+}
+
+TEST_F(Battery, TheFileFitsTheCartridge)
+{
+    const auto with_clock = [](uint8_t ram_size) {
+        return SnesImage{
+            .header = 0xFFB0, .map_mode = 0x21, .chip_type = 0x55, .ram_size = ram_size};
+    };
+    const std::pair<SnesImage, size_t> cases[] = {
+        {{.ram_size = 1}, 0x800}, {{.ram_size = 9}, 0x20000},
+        {{.ram_size = 0}, 0},     {{.chip_type = 0x14}, 0},
+        {with_clock(3), 0x2019},  {with_clock(0), 25},
+        {with_clock(7), 0x20000}, {{.map_mode = 0x23, .chip_type = 0x34}, 0},
+    };
+    const std::string path = scratch_path("game.srm");
+    for (const auto &[image, size] : cases) {
+        load(image);
+        restart();
+        EXPECT_EQ(exists(path) ? read_bytes(path).size() : 0, size);
+        std::filesystem::remove(path);
+    }
+    EXPECT_TRUE(notices.empty());
+
+    write_file(path, Bytes(25, 1));
+    load(with_clock(0));
+    EXPECT_EQ(Memory.SaveRam[24], 1) << "a clock without RAM is read too";
+}
+
+TEST_F(Battery, ReadsShortFilesAndOnesWithACopierHeader)
+{
+    write_file(scratch_path("game.srm"), Bytes{1, 2});
+    load();
+    EXPECT_EQ(read_word(0x700001), 0x6002);
+
+    for (const uint8_t size_code : {3, 7}) {
+        restart();
+        Bytes file(512 + (1024 << size_code));
+        file[512] = 42;
+        write_file(scratch_path("game.srm"), file);
+        load({.ram_size = size_code});
+        EXPECT_EQ(read(0x700000), 42);
+    }
+}
+
+} // namespace
+} // namespace snes

@@ -1,0 +1,223 @@
+#include "cores/snes/chips/spc7110.h"
+#include "cores/snes/cpu/cpu.h"
+#include "cores/snes/ppu/tile_cache.h"
+#include "cores/snes/system/bus.h"
+#include "cores/snes/system/dma.h"
+#include "cores/snes/system/hdma.h"
+#include "cores/snes/system/ppu_state.h"
+#include "support/snes_console.h"
+
+namespace snes {
+namespace {
+
+using test::Bytes;
+
+class Dma : public test::SnesConsole {
+protected:
+    void SetUp() override
+    {
+        SnesConsole::SetUp();
+        load();
+    }
+
+    static void program(uint8_t control, uint16_t port, uint32_t source, uint16_t count = 0)
+    {
+        fill(0x4300, {control, uint8_t(port), uint8_t(source), uint8_t(source >> 8),
+                      uint8_t(source >> 16), uint8_t(count), uint8_t(count >> 8)});
+    }
+
+    static void transfer(uint8_t control, uint16_t port, uint32_t source, uint16_t count)
+    {
+        program(control, port, source, count);
+        CPU.Cycles = -FAST_CYCLE;
+        write(MDMAEN, 1);
+    }
+
+    // Transfers to the start of video RAM and returns what is there.
+    static Bytes via_vram(uint8_t control, uint32_t source, uint16_t count)
+    {
+        fill(VMAIN, {0x80, 0, 0});
+        transfer(control, VMDATAL, source, count);
+        return {Memory.VideoRam, Memory.VideoRam + count};
+    }
+
+    // The four window edges after each line of HDMA, until the channel ends.
+    static std::vector<Bytes> hdma_lines(uint8_t control, uint32_t table)
+    {
+        fill(WH0, {0, 0, 0, 0});
+        program(control, WH0, table);
+        write(HDMAEN, 1);
+        MvxStartHDMA();
+        std::vector<Bytes> lines;
+        while (MvxDoHDMA(1) && lines.size() < 240)
+            lines.emplace_back(&shadow(WH0), &shadow(WH0) + 4);
+        return lines;
+    }
+};
+
+TEST_F(Dma, EachModeHasItsRegisterPattern)
+{
+    fill(0x1000, {1, 2, 3, 4, 5, 6, 7});
+    const Bytes after_seven[] = {{7, 0, 0, 0}, {7, 6, 0, 0}, {7, 0, 0, 0}, {6, 7, 0, 0},
+                                 {5, 6, 7, 4}, {7, 6, 0, 0}, {7, 0, 0, 0}, {6, 7, 0, 0}};
+    for (uint8_t mode = 0; mode < 8; ++mode) {
+        fill(WH0, {0, 0, 0, 0});
+        transfer(mode, WH0, 0x1000, 7);
+        EXPECT_EQ(Bytes(&shadow(WH0), &shadow(WH0) + 4), after_seven[mode]) << int{mode};
+        EXPECT_EQ(CPU.Cycles, 7 * 8 + 8);
+        EXPECT_EQ(read_word(0x4302), 0x1007);
+        EXPECT_EQ(read_word(0x4305), 0);
+    }
+}
+
+TEST_F(Dma, TheSourceStepsWithinItsBank)
+{
+    fill(0x7EFFFE, {1, 2, 0xEE});
+    fill(0x7E0000, {3, 4});
+    EXPECT_EQ(via_vram(0x01, 0x7EFFFE, 4), (Bytes{1, 2, 3, 4}));
+    EXPECT_EQ(via_vram(0x11, 0x7E0001, 4), (Bytes{4, 3, 2, 1}));
+    EXPECT_EQ(via_vram(0x09, 0x7E0001, 3), (Bytes{4, 4, 4}));
+
+    fill(0x701FFF, {5, 6}); // battery RAM, across the end of its 8 KiB
+    EXPECT_EQ(via_vram(0x01, 0x723FFF, 2), (Bytes{5, 6}));
+}
+
+TEST_F(Dma, AnUploadEqualsWritingThePortByteByByte)
+{
+    for (int i = 0; i < 101; ++i)
+        write(0x1000 + i, i + 1);
+    for (const Bytes &port_setting :
+         {Bytes{0x80, 0x07, 0x10}, {0x80, 0xF0, 0x7F}, {0x00, 0, 0}, {0x81, 0, 0}, {0x84, 0, 0}}) {
+        const auto outcome = [&](bool by_dma) {
+            std::fill_n(Memory.VideoRam, VIDEO_RAM_SIZE, 0);
+            for (auto &states : TileCacheStates)
+                states.fill(TileState::Converted);
+            fill(VMAIN, port_setting);
+            if (by_dma)
+                transfer(1, VMDATAL, 0x1000, 101);
+            for (int i = 0; i < 101 && !by_dma; ++i)
+                write(VMDATAL + i % 2, i + 1);
+            return std::tuple(Bytes(Memory.VideoRam, Memory.VideoRam + VIDEO_RAM_SIZE),
+                              TileCacheStates, PPU.VramAddress);
+        };
+        EXPECT_TRUE(outcome(true) == outcome(false)) << int{port_setting[0]};
+    }
+}
+
+TEST_F(Dma, TheDataPortsAreServed)
+{
+    fill(0x1000, {1, 2, 3, 4});
+    transfer(0, OAMDATA, 0x1000, 4);
+    EXPECT_EQ(PPU.Objects[0].PosY, 2);
+    transfer(2, CGDATA, 0x1000, 4);
+    EXPECT_EQ(PPU.Cgram[1], 0x0403);
+    transfer(0, WMDATA, 0x1000, 2);
+    EXPECT_EQ(read_word(0), 0x0201);
+
+    transfer(0, WMDATA, 0x7E1002, 2); // work RAM cannot feed itself
+    EXPECT_EQ(CPU.Cycles, 2 * 8 + 8);
+    EXPECT_EQ(read_word(2), 0x5555);
+
+    write(CGADD, 0);
+    transfer(0x80, RDCGRAM, 0x7F0000, 4);
+    EXPECT_EQ(CPU.Cycles, 0);
+    EXPECT_EQ(read_word(0x7F0002), 0x0403);
+}
+
+TEST_F(Dma, TheBeamMovesOnDuringALongTransfer)
+{
+    transfer(0x09, VMDATAL, 0x1000, 0);
+    EXPECT_EQ(ICPU.LineCount, (8 * 65536 + 8) / 1368u);
+    EXPECT_EQ(Memory.VideoRam[0xFFFE], 0x55);
+
+    write(MDMAEN, 2); // a channel that was never set up takes its time but sends nothing
+    EXPECT_EQ(ICPU.LineCount, (2 * 8 * 65536 + 8) / 1368u);
+    EXPECT_EQ(shadow(0x21FF), 0);
+}
+
+TEST_F(Dma, HdmaFollowsItsTable)
+{
+    fill(0x1000, {0x02, 1, 2, 0x82, 3, 4, 5, 6, 0x00});
+    const std::vector<Bytes> expected{{1, 2, 0, 0}, {1, 2, 0, 0}, {3, 4, 0, 0}, {5, 6, 0, 0}};
+    EXPECT_EQ(hdma_lines(1, 0x1000), expected);
+
+    // The same from a mirror of battery RAM, and indirectly from the end of a bank.
+    fill(0x701FFE, {0x02, 1, 2, 0x82, 3, 4, 5, 6, 0x00});
+    EXPECT_EQ(hdma_lines(1, 0x713FFE), expected);
+    fill(0x1100, {0x02, 0x00, 0x20, 0x82, 0xFE, 0xFF, 0x00});
+    fill(0x7F2000, {1, 2});
+    fill(0x7FFFFE, {3, 4});
+    fill(0x7F0000, {5, 6});
+    write(0x4307, 0x7F);
+    EXPECT_EQ(hdma_lines(0x41, 0x1100), expected);
+
+    fill(0x1000, {0x80, 1, 2, 3, 4, 0x00});
+    EXPECT_EQ(hdma_lines(4, 0x1000), std::vector(128, Bytes{1, 2, 3, 4}));
+    EXPECT_EQ(hdma_lines(5, 0x1000).at(0), (Bytes{3, 4, 0, 0}));
+    EXPECT_EQ(hdma_lines(3, 0x1000).at(0), (Bytes{2, 4, 0, 0}));
+}
+
+TEST_F(Dma, HdmaIsChargedAndRefusesVideoRam)
+{
+    fill(0x1000, {0x01, 0x00, 0x11, 0x00});
+    program(0x41, WH0, 0x1000);
+    write(HDMAEN, 1);
+    CPU.Cycles = 0;
+    MvxStartHDMA();
+    EXPECT_EQ(std::exchange(CPU.Cycles, 0), 18 + 40);
+    MvxDoHDMA(1);
+    EXPECT_EQ(CPU.Cycles, 18 + 8 + 32 + 16);
+
+    program(1, VMDATAL, 0x1000);
+    MvxStartHDMA();
+    EXPECT_EQ(MvxDoHDMA(1), 0);
+}
+
+TEST_F(Dma, TheSpc7110PortIsReadInBulk)
+{
+    load({.header = 0xFFB0, .map_mode = 0x3A, .chip_type = 0xF5});
+    s7r.output_buffer[0xFFFF] = 1;
+    s7r.output_buffer[0] = 2;
+    s7r.unit_size = 2;
+    spc7110_register(SPC7110_OFFSET) = 4;
+    s7r.output_position = 0xFFF7;
+    EXPECT_EQ(via_vram(0x09, 0x004800, 2), (Bytes{1, 2}));
+    EXPECT_EQ(read_word(0x4302), 0x4800);
+    EXPECT_EQ(s7r.output_position, 0xFFF9);
+    EXPECT_EQ(spc7110_register(SPC7110_COUNTER), 0xFE);
+
+    fill(0x7E4800, {3, 4});
+    EXPECT_EQ(via_vram(0x01, 0x7E4800, 2), (Bytes{3, 4})) << "work RAM is no port";
+}
+
+TEST_F(Dma, TheSa1TurnsItsBitmapIntoTiles)
+{
+    load({.map_mode = 0x23, .chip_type = 0x35, .ram_size = 7});
+    const auto colour_at = [](int x, int y) { return (x * 7 + y * 13 + x * y) & 0xFF; };
+    for (const auto &[format, depth] : {std::pair{0, 8}, {1, 4}, {2, 2}}) {
+        // A bitmap of four characters by two, in the second bank of BW-RAM.
+        std::fill_n(Memory.SaveRam, SAVE_RAM_SIZE, 0);
+        for (int i = 0; i < 32 * 16; ++i)
+            Memory.SaveRam[0x10400 + i * depth / 8] |= colour_at(i % 32, i / 32) % (1 << depth)
+                                                       << i * depth % 8;
+        shadow(SA1_CONVERSION_CONTROL) = 2 << 2 | format;
+        SA1.char_conv_active = true;
+
+        const int skipped = 1, size = 8 * depth;
+        const Bytes tiles = via_vram(1, 0x410400 + skipped * size, (8 - skipped) * size);
+        for (int i = 64 * skipped; i < 64 * 8; ++i) {
+            const int tile = i / 64, x = i % 8, y = i / 8 % 8;
+            int colour = 0;
+            for (int plane = 0; plane < depth; ++plane)
+                colour |= (tiles[(tile - skipped) * size + plane / 2 * 16 + 2 * y + plane % 2] >>
+                               (7 - x) &
+                           1)
+                          << plane;
+            ASSERT_EQ(colour, colour_at(tile % 4 * 8 + x, tile / 4 * 8 + y) % (1 << depth))
+                << depth << ' ' << i;
+        }
+    }
+}
+
+} // namespace
+} // namespace snes

@@ -1,0 +1,267 @@
+#include <random>
+
+#include "cores/snes/apu/apu.h"
+#include "cores/snes/ppu/tile_cache.h"
+#include "cores/snes/system/bus.h"
+#include "cores/snes/system/main_loop.h"
+#include "cores/snes/system/ppu_state.h"
+#include "cores/snes/system/registers.h"
+#include "cores/snes/system/settings.h"
+#include "support/snes_console.h"
+
+namespace snes {
+namespace {
+
+class Registers : public test::SnesConsole {
+protected:
+    void SetUp() override
+    {
+        SnesConsole::SetUp();
+        load();
+    }
+
+    static void next_event()
+    {
+        CPU.Cycles = CPU.NextEventCycle;
+        MvxDoHBlankProcessing();
+    }
+
+    static void go_to_line(int line)
+    {
+        do
+            next_event();
+        while (CPU.VCounter != line);
+    }
+
+    static bool has_pending_lines() { return IPPU.PreviousLine != IPPU.CurrentLine; }
+};
+
+TEST_F(Registers, OnlyAVisibleChangeDrawsThePendingLines)
+{
+    const std::pair<uint16_t, bool> cases[] = {
+        {INIDISP, true}, {BGMODE, true},   {BG3SC, true},      {WH1, true},    {TM, true},
+        {CGADSUB, true}, {COLDATA, true},  {SETINI, true},     {VMAIN, false}, {BG1HOFS, false},
+        {CGADD, false},  {VMDATAL, false}, {M7MATRIXA, false}, {APUIO0, false}};
+    int line = 1;
+    for (const auto &[address, draws] : cases) {
+        go_to_line(++line);
+        write(address, shadow(address));
+        EXPECT_TRUE(has_pending_lines()) << std::hex << address;
+        write(address, 1);
+        EXPECT_EQ(has_pending_lines(), !draws) << std::hex << address;
+    }
+}
+
+TEST_F(Registers, DecodeIntoTheRecord)
+{
+    fill(INIDISP, {0x08, 0xBB, 0, 0, 0, 0xA9, 0x35, 0, 0x7E, 0, 0, 0x00, 0x52});
+    write(BG1HOFS, {0x12, 0x34});
+    write(BG4VOFS, 0x56);
+    write(M7SEL, 0x42);
+    write(M7CENTREY, {0xFE, 0xFF});
+    fill(W34SEL, {0x92, 0, 0, 7, 0, 9, 0xE4, 0x06});
+    write(COLDATA, {0xA3, 0x5F});
+    write(CGADD, 5);
+    write(CGDATA, {0x3F, 0xFC});
+
+    EXPECT_EQ(std::tie(PPU.ObjSizeSelect, PPU.ObjNameSelect, PPU.ObjNameBase),
+              std::tuple(5, 0x6000, 0xC000));
+    EXPECT_EQ(std::tie(PPU.BgMode, PPU.Bg3Priority, PPU.MosaicSize), std::tuple(1, true, 4));
+    EXPECT_EQ(PPU.BgMosaic, (std::array{true, false, true, false}));
+    const auto &[bg1, bg2, bg3, bg4] = PPU.Backgrounds;
+    EXPECT_EQ(std::tie(bg2.TileSize16, bg3.TileSize16, bg2.ScreenBase, bg2.ScreenSize),
+              std::tuple(true, false, 0x7C00, 2));
+    EXPECT_EQ(std::tie(bg3.CharBase, bg4.CharBase, bg1.HOffset, bg4.VOffset),
+              std::tuple(0x2000, 0x5000, 0x3412, 0x5634));
+    EXPECT_EQ(std::tie(PPU.Mode7Repeat, PPU.Mode7VFlip, PPU.Mode7HFlip, PPU.M7Y),
+              std::tuple(0, true, false, -2));
+    EXPECT_EQ(std::tie(PPU.ClipW1Enable[2], PPU.ClipW1Inside[2], PPU.ClipW1Inside[3],
+                       PPU.ClipW2Enable[3]),
+              std::tuple(true, true, false, true));
+    EXPECT_EQ(std::tie(PPU.Window1Left, PPU.Window1Right, PPU.Window2Left, PPU.Window2Right),
+              std::tuple(0, 7, 0, 9));
+    EXPECT_EQ(PPU.ClipLogic, (PerLayer<uint8_t>{0, 1, 2, 3, 2, 1}));
+    EXPECT_EQ(std::tie(PPU.FixedRed, PPU.FixedGreen, PPU.FixedBlue), std::tuple(3, 31, 3));
+    EXPECT_EQ(IPPU.ScreenColours[5], 17 << 11 | 1 << 6 | 17); // 31, 1, 31 at 8/15
+    write(CGADD, 5);
+    EXPECT_EQ(read(RDCGRAM), 0x3F);
+    EXPECT_EQ(read(RDCGRAM), 0x7C);
+    EXPECT_EQ(PPU.CgramAddress, 6);
+}
+
+TEST_F(Registers, TheVideoPortStepsAndRemaps)
+{
+    struct PortCase {
+        uint8_t control;
+        uint16_t address, lands_at, next;
+    };
+    for (const auto [control, address, lands_at, next] : {PortCase{0x80, 0x891A, 0x091A, 0x891B},
+                                                          {0x81, 0x10, 0x10, 0x30},
+                                                          {0x83, 0x11, 0x11, 0x91},
+                                                          {0x84, 0x121, 0x109, 0x122},
+                                                          {0x88, 0x241, 0x209, 0x242},
+                                                          {0x8C, 0x481, 0x409, 0x482}}) {
+        TileState &tile = TileCacheStates[TILE_4BIT][lands_at / 16];
+        tile = TileState::Converted;
+        fill(VMAIN, {control, uint8_t(address), uint8_t(address >> 8), control, 0x77});
+        EXPECT_EQ(Memory.VideoRam[2 * lands_at], control);
+        EXPECT_EQ(Memory.VideoRam[2 * lands_at + 1], 0x77);
+        EXPECT_EQ(PPU.VramAddress, next);
+        EXPECT_EQ(tile, TileState::Stale);
+    }
+
+    fill(VMAIN, {0x00, 0x10, 0x00});
+    for (const int byte : {0x81, 0x81, 0x83}) // the first word comes twice
+        EXPECT_EQ(read(RDVRAML), byte);
+}
+
+TEST_F(Registers, TheObjectPortLatchesWordsAndReachesTheHighTable)
+{
+    fill(OAMADDL, {0xFE, 0x00});
+    write(OAMDATA, 0x10);
+    EXPECT_EQ(PPU.Oam[508], 0);
+    write(OAMDATA, {0x20, 0x34, 0xAB, 0x03});
+    fill(OAMADDL, {0x1F, 0x01}); // the high table is mirrored
+    write(OAMDATA, {0x00, 0x40});
+
+    const PpuObject &last = PPU.Objects[127];
+    EXPECT_EQ(std::tie(last.PosX, last.PosY, last.TileNumber), std::tuple(0x10 - 256, 0x20, 0x134));
+    EXPECT_EQ(std::tie(last.FlipV, last.FlipH, last.ObjPriority, last.ObjPalette),
+              std::tuple(true, false, 2, 5));
+    EXPECT_EQ(std::tie(PPU.Objects[0].PosX, PPU.Objects[0].IsLarge), std::tuple(-256, 2));
+
+    fill(OAMADDL, {0xFF, 0x80});
+    EXPECT_EQ(PPU.FirstSprite, 127);
+    for (const int byte : {0x34, 0xAB, 0x03})
+        EXPECT_EQ(read(RDOAM), byte);
+    EXPECT_EQ(PPU.FirstSprite, 0);
+    go_to_line(225);
+    EXPECT_EQ(std::tie(PPU.OamAddress, PPU.FirstSprite, PPU.OamByteFlip), std::tuple(0xFF, 127, 0));
+}
+
+TEST_F(Registers, ProductsPortsAndOpenBusesReadBack)
+{
+    write(M7MATRIXA, {0x00, 0x10});
+    write(M7MATRIXB, {0x00, 0xFF});
+    EXPECT_EQ(read_word(MPYL), 0xF000);
+    EXPECT_EQ(read(MPYH), 0xFF);
+    OpenBus = 0x42;
+    EXPECT_EQ(read_word(OAMADDH), 0xFF42) << "the processor's bus, then the first chip's";
+
+    fill(WRDIVL, {0x34, 0x12, 0});
+    EXPECT_EQ(read_word(RDDIV), 0xFFFF);
+    write(RDMPY, 0);
+    EXPECT_EQ(read_word(RDMPY), 0x1234);
+
+    fill(WMADDL, {0xFF, 0xFF, 0xFF});
+    write(WMDATA, {1, 2});
+    EXPECT_EQ(read(0x7FFFFF), 1);
+    EXPECT_EQ(read(0x7E0000), 2);
+
+    write(APUIO0 + 0x3D, 0x99);
+    EXPECT_EQ(APU.ram[0xF5], 0x99);
+    run();
+    EXPECT_EQ(read_word(APUIO0 + 4), 0xBBAA) << "the boot program's greeting";
+}
+
+TEST_F(Registers, TheBeamCanBeLatchedAndPolled)
+{
+    go_to_line(260);
+    CPU.Cycles = 1023 - FAST_CYCLE;
+    read(SLHV);
+    for (const auto &[address, byte] :
+         {std::pair{OPHCT, 0xFF}, {OPHCT, 0xFE}, {OPVCT, 4}, {OPVCT, 5}})
+        EXPECT_EQ(read(address), byte);
+    EXPECT_EQ(read(STAT78), 0x63);
+
+    go_to_line(10);
+    write(WRIO, 0); // the falling edge latches, and then nothing does
+    go_to_line(11);
+    read(SLHV);
+    EXPECT_EQ(read(OPVCT), 10);
+
+    OpenBus = 0;
+    for (const auto &[line, status] : {std::pair{224, 0}, {225, 0x81}, {227, 0x81}, {228, 0x80}}) {
+        go_to_line(line);
+        EXPECT_EQ(read(HVBJOY), status) << line;
+        next_event();
+        EXPECT_EQ(read(HVBJOY), status | 0x40) << line;
+    }
+    EXPECT_EQ(read(RDNMI), 0x82);
+    EXPECT_EQ(read(RDNMI), 0x02);
+}
+
+TEST_F(Registers, TimersFireWhereTheyAreSet)
+{
+    struct TimerCase {
+        uint8_t enable;
+        uint16_t dot;
+        int per_frame, last_line, cycle;
+    };
+    for (const auto [enable, dot, per_frame, last_line, cycle] : {TimerCase{0x20, 50, 1, 30, 0},
+                                                                  {0x10, 50, 262, 261, 200},
+                                                                  {0x30, 300, 1, 30, 1200},
+                                                                  {0x30, 256, 1, 30, 1023},
+                                                                  {0x30, 342, 1, 30, 1367},
+                                                                  {0x30, 0, 1, 30, 0},
+                                                                  {0x30, 400, 0, 0, 0}}) {
+        fill(HTIMEL, {uint8_t(dot), uint8_t(dot >> 8), 30, 0});
+        write(NMITIMEN, enable);
+        go_to_line(1);
+        go_to_line(0);
+        MvxClearIRQ(IRQ_SOURCE_TIMERS);
+        std::tuple<int, int, int> seen;
+        for (bool wrapped = false; !wrapped;) {
+            const int line = CPU.VCounter;
+            next_event();
+            wrapped = CPU.VCounter < line;
+            if (const int now = CPU.Cycles; read(TIMEUP) & 0x80)
+                seen = {std::get<0>(seen) + 1, CPU.VCounter, now};
+        }
+        EXPECT_EQ(seen, std::tuple(per_frame, last_line, cycle)) << int{enable} << ' ' << dot;
+    }
+}
+
+TEST_F(Registers, AnNmiEnabledLateIsRaisedOnlyEarlyInAnUnreadVblank)
+{
+    for (const auto &[line, acknowledged, raised] : {std::tuple{239, false, true},
+                                                     {240, false, false},
+                                                     {230, true, false},
+                                                     {224, false, false}}) {
+        write(NMITIMEN, 0);
+        go_to_line(1);
+        go_to_line(line);
+        if (acknowledged)
+            read(RDNMI);
+        write(NMITIMEN, NMITIMEN_NMI);
+        EXPECT_EQ(bool(CPU.Flags & NMI_PENDING_FLAG), raised) << line;
+    }
+}
+
+TEST_F(Registers, OnlyAnSdd1HasBankRegisters)
+{
+    write(0x4804, 3);
+    EXPECT_EQ(stamp_at(0xC09000), 0x1000u);
+}
+
+// The sanitizers and the time limit are the judges.
+TEST_F(Registers, SurviveRandomTraffic)
+{
+    std::mt19937 random(4);
+    const std::pair<uint16_t, int> ranges[] = {
+        {B_BUS, 0x84}, {NMITIMEN, 0x0E}, {DMA_REGISTERS, 0x80}};
+    for (int frame = 0; frame < 40; ++frame) {
+        for (int access = 0; access < 300; ++access) {
+            const auto [first, count] = ranges[random() % 3];
+            const uint16_t address = first + random() % count;
+            write(address, address == MDMAEN ? 1 << random() % 30 : random());
+            read(address);
+            next_event();
+        }
+        run();
+        EXPECT_LE(width * 2, pitch);
+    }
+}
+
+} // namespace
+} // namespace snes

@@ -1,0 +1,186 @@
+#include <random>
+
+#include "api/ruzidaze.h"
+#include "cores/snes/chips/sa1_bus.h"
+#include "cores/snes/chips/spc7110.h"
+#include "cores/snes/cpu/cpu.h"
+#include "cores/snes/system/dma.h"
+#include "cores/snes/system/ppu_state.h"
+#include "ruzidaze-common/utils/byte_order.h"
+#include "support/snes_console.h"
+
+namespace snes {
+namespace {
+
+using test::Bytes;
+using State = test::SnesConsole;
+
+constexpr size_t PPU_AT = 132;
+constexpr size_t DMA_AT = 2912;
+constexpr size_t VRAM_AT = 3088;
+constexpr size_t SHADOW_AT = 330768;
+constexpr size_t APU_RAM_AT = 363820;
+constexpr size_t SA1_AT = 429356;
+constexpr size_t SPC7110_AT = 462228;
+
+const test::SnesImage SA1_BOARD{.size = 0x400000, .map_mode = 0x23, .chip_type = 0x35};
+
+TEST_F(State, TheMachineGoesOnExactlyAsAfterTheSave)
+{
+    const auto following_frames = [this] {
+        std::vector<std::pair<std::vector<uint16_t>, Bytes>> frames;
+        for (int frame = 0; frame < 3; ++frame) {
+            run();
+            frames.emplace_back(picture, save_state());
+        }
+        return frames;
+    };
+    load_cartridge("snes-timing"); // with HDMA on, and a timer IRQ due on the next line 0
+    run(5);
+    const Bytes state = save_state();
+    const auto expected = following_frames();
+
+    load_state(state);
+    EXPECT_TRUE(save_state() == state);
+    EXPECT_TRUE(following_frames() == expected);
+
+    zelto_deinit();
+    const Bytes in_the_way(12 << 20); // the memories come back at other addresses
+    restart();
+    load_cartridge("snes-timing");
+    load_state(state);
+    EXPECT_TRUE(following_frames() == expected);
+}
+
+TEST_F(State, HasItsFieldsAtTheStoredOffsets)
+{
+    load();
+    run(2);
+    ICPU.Y = 0x42;
+    write(INIDISP, 9);
+    write(CGDATA, {0x34, 0x12});
+    write(OAMDATA, {0x11, 0x22});
+    write(M7MATRIXD, {0x78, 0x56});
+    write(WMADDM, 0xAB);
+    write(WH3, 0xCD);
+    write(BG4VOFS, {1, 2});
+    fill(0x4375, {0xEF, 0xBE});
+    write(0x7F0000, 0x99);
+    write(0x700001, 0x98);
+    spc7110_register(0x4842) = 0x80;
+    rtc_f9.last_time = 0x01020304;
+
+    const Bytes state = save_state();
+    ASSERT_EQ(state.size(), 527848u);
+    const std::pair<size_t, uint16_t> words[] = {{12, 0x8100},
+                                                 {14, 1},
+                                                 {18, 1},
+                                                 {20, 0},
+                                                 {36, 1024},
+                                                 {48, 16},
+                                                 {64, 4}, // CPU
+                                                 {84, 0},
+                                                 {90, 0x134},
+                                                 {96, 0x1FF},
+                                                 {100, 0x42},
+                                                 {102, 0x8100},
+                                                 {120, 2}, // its registers
+                                                 {PPU_AT + 2, 9},
+                                                 {PPU_AT + 52, 0x0201},
+                                                 {PPU_AT + 64, 0x1234},
+                                                 {PPU_AT + 580, 0x22},
+                                                 {PPU_AT + 2140, 0x5678},
+                                                 {PPU_AT + 2154, 224},
+                                                 {PPU_AT + 2156, 0xAB00},
+                                                 {PPU_AT + 2170, 0x2211},
+                                                 {PPU_AT + 2716, 1369},
+                                                 {PPU_AT + 2728, 0xCD01},
+                                                 {PPU_AT + 2774, 0x2211},
+                                                 {DMA_AT + 7 * 22 + 12, 0xBEEF},
+                                                 {DMA_AT + 7 * 22 + 16, 0xBEEF},
+                                                 {68624 + 0x10000, 0x5599},
+                                                 {199696, 0x9860},
+                                                 {SHADOW_AT + 0x4375, 0xBEEF},
+                                                 {SPC7110_AT + 44, 0x80},
+                                                 {527846, 0x0102}};
+    for (const auto &[offset, word] : words)
+        EXPECT_EQ(load_le16(&state[offset]), word) << offset;
+}
+
+TEST_F(State, AnyOtherSizeIsRefusedAndChangesNothing)
+{
+    load_cartridge("snes-timing");
+    run(2);
+    const Bytes before = save_state();
+    Bytes buffer(before.size() + 1);
+    EXPECT_FALSE(zelto_unserialize(buffer.data(), before.size() + 1));
+    EXPECT_FALSE(zelto_unserialize(buffer.data(), before.size() - 1));
+    EXPECT_FALSE(zelto_serialize(buffer.data(), before.size() - 1));
+    EXPECT_TRUE(save_state() == before);
+}
+
+TEST_F(State, BringsBackTheSa1sBanksAndWindows)
+{
+    load(SA1_BOARD);
+    const Bytes untouched = save_state();
+    const uint32_t block = block_of(0xC11000);
+    SA1.read_map[block] = Memory.BlockRead[block] = block_entry(Memory.Rom + 0x310000);
+    shadow(SA1_CONSOLE_WINDOW) = 2;
+    shadow(SA1_WINDOW) = 3;
+    fill(0x404000, {2});
+    fill(0x406000, {3});
+    const Bytes switched = save_state();
+    EXPECT_EQ(load_le32(&switched[SA1_AT + 64 + 4 * block]), 0x80311000);
+
+    restart();
+    load(SA1_BOARD);
+    load_state(switched);
+    EXPECT_EQ(stamp_at(0xC11000), 0x311000u);
+    EXPECT_EQ(MvxSA1GetByte(0xC11002), 0x31);
+    EXPECT_EQ(read(0x6000), 2);
+    EXPECT_EQ(MvxSA1GetByte(0x6000), 3);
+
+    load_state(untouched);
+    EXPECT_EQ(stamp_at(0xC11000), 0x011000u);
+    EXPECT_EQ(stamp_at(0x819000), 0x009000u) << "not what the bank registers' defaults would show";
+}
+
+TEST_F(State, BringsBackTheSpc7110sRamSwitch)
+{
+    load({.header = 0xFFB0, .map_mode = 0x3A, .chip_type = 0xF5});
+    for (const uint8_t control : {0x00, 0x80}) {
+        spc7110_register(SPC7110_RAM_CONTROL) = control;
+        load_state(save_state());
+        write(0x306000, 1);
+        EXPECT_EQ(read(0x306000), control ? 1 : 0x60);
+    }
+}
+
+// The sanitizers and the time limit are the judges.
+TEST_F(State, NoDamageCanHarmTheProgram)
+{
+    std::mt19937 random(2);
+    const std::pair<size_t, size_t> records[] = {{0, VRAM_AT},
+                                                 {SHADOW_AT + 0x2100, SHADOW_AT + 0x4400},
+                                                 {SHADOW_AT + 0x8000, APU_RAM_AT},
+                                                 {SA1_AT, SPC7110_AT + 60}};
+    for (int round = 0; round < 24; ++round) {
+        if (round == 0)
+            load_cartridge("snes-timing");
+        else if (round == 12)
+            load(SA1_BOARD);
+        zelto_reset();
+        run();
+        Bytes state = save_state();
+        for (const auto &[start, end] : records) {
+            for (size_t i = start; i < end; i += 1 + random() % (1 + round % 12))
+                state[i] = round % 3 ? random() : 0xFF;
+        }
+        load_state(state);
+        run(2);
+        EXPECT_LE(height, 478u);
+    }
+}
+
+} // namespace
+} // namespace snes
