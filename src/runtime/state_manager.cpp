@@ -43,6 +43,13 @@ uint32_t aligned_pair(const uint16_t *words)
     return pair;
 }
 
+// Written out, and so without a loop's counting; it reads nothing beyond the first difference.
+template <size_t... pair>
+bool pairs_equal(const uint16_t *older, const uint16_t *newer, std::index_sequence<pair...>)
+{
+    return ((aligned_pair(older + 2 * pair) == aligned_pair(newer + 2 * pair)) && ...);
+}
+
 // The number of equal words. This is where a frame's time goes, so they are taken two at a time.
 size_t find_change(const uint16_t *older, const uint16_t *newer)
 {
@@ -51,7 +58,11 @@ size_t find_change(const uint16_t *older, const uint16_t *newer)
         if (*older++ != *newer++)
             return 0;
     }
-#pragma GCC unroll 8
+    constexpr size_t PAIRS = 16;
+    while (pairs_equal(older, newer, std::make_index_sequence<PAIRS>())) {
+        older += 2 * PAIRS;
+        newer += 2 * PAIRS;
+    }
     while (aligned_pair(older) == aligned_pair(newer)) {
         older += 2;
         newer += 2;

@@ -174,6 +174,20 @@ TEST_F(RunLoop, InputIsPolledOnceAFrameInEveryMode)
     stop();
 }
 
+TEST_F(RunLoop, ARefusedMouseGrabIsAskedForAgain)
+{
+    static bool grabbed;
+    ASSERT_TRUE(start());
+    input_driver_t driver = input_null;
+    *input_get_double_ptr() = &driver;
+    driver.grab_mouse = nullptr;
+    EXPECT_FALSE(event_cmd_ctl(EVENT_CMD_GRAB_MOUSE_TOGGLE));
+    driver.grab_mouse = [](void *, bool grab) { grabbed = grab; };
+    EXPECT_TRUE(event_cmd_ctl(EVENT_CMD_GRAB_MOUSE_TOGGLE));
+    EXPECT_TRUE(grabbed);
+    stop();
+}
+
 TEST_F(RunLoop, AFrameAllocatesNothing)
 {
 #ifdef COUNTS_ALLOCATIONS

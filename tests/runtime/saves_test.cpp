@@ -121,6 +121,20 @@ TEST_F(SaveMemory, IsLoadedAndSavedAsTheModeSays)
     EXPECT_FALSE(test::exists("game.rtc"));
 }
 
+TEST_F(SaveMemory, CanBeShieldedFromALoadedState)
+{
+    test_core::behaviour.states_clear_save_memory = true;
+    ASSERT_TRUE(start());
+    event_cmd_ctl(EVENT_CMD_SAVE_STATE);
+    for (const bool shielded : {false, true}) {
+        config_get_ptr()->block_sram_overwrite = shielded;
+        run(3, BUTTON_A);
+        event_cmd_ctl(EVENT_CMD_LOAD_STATE);
+        EXPECT_EQ(machine().frame, 0u);
+        EXPECT_EQ(core_memory(ZELTO_MEMORY_SAVE_RAM)[0], shielded ? 3 : 0);
+    }
+}
+
 TEST_F(SaveMemory, AFailedWriteIsReportedAndLeavesARecoveryCopy)
 {
     ASSERT_TRUE(start());

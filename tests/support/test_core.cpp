@@ -215,6 +215,8 @@ bool zelto_unserialize(const void *data, size_t size)
     if (size != sizeof state)
         return false;
     std::memcpy(&state, data, sizeof state);
+    if (behaviour.states_clear_save_memory)
+        save_memory = {};
     return true;
 }
 

@@ -38,6 +38,7 @@ struct behaviour_record {
     // environment holds TEST_CORE_BY_PATH.
     bool by_path = false;
     bool refuses_to_serialize = false;
+    bool states_clear_save_memory = false;
     unsigned api_version = ZELTO_API_VERSION;
     void (*announce)(zelto_environment_t environment) = nullptr; // from zelto_set_environment
 };

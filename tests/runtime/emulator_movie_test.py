@@ -1,0 +1,31 @@
+"""A movie carries an emulator core from the middle of a game to the same state on a cold start."""
+
+import unittest
+
+import frontend
+import harness
+
+
+class EmulatorMovies(frontend.TestCase):
+    def replay(self, cartridge, **settings):
+        game = self.write(cartridge, (harness.BUILD_DIR / "cartridges" / cartridge).read_bytes())
+        state = game.with_suffix(".state.auto")
+
+        def run(*arguments, **more):
+            self.run_frontend(*arguments, game, frames=20, savestate_auto_save=True, **settings,
+                              **more)
+            return state.read_bytes()
+
+        from_cold = run()
+        recorded = run("-R", "run.bsv", savestate_auto_load=True)
+        self.assertTrue(recorded != from_cold)
+        state.unlink()
+        self.assertTrue(run("-P", "run.bsv") == recorded)
+
+    def test_vispar(self):
+        self.program = "vispar"
+        self.replay("snes-timing.sfc")
+
+
+if __name__ == "__main__":
+    unittest.main()
