@@ -40,6 +40,8 @@ class Desktop(frontend.TestCase):
             self.env["DISPLAY"] = ":" + numbers.readline().strip()
         # The GL's driver leaves memory behind when it is unloaded.
         self.env.update(ASAN_OPTIONS="detect_leaks=0", LP_NUM_THREADS="0")
+        if harness.EMULATOR:  # the compiling rasteriser draws rubbish there
+            self.env["GALLIUM_DRIVER"] = "softpipe"
 
         self.picture = noise(100, 60)
         Image.fromarray(self.picture).save(self.home / "a.png")

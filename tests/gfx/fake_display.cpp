@@ -15,6 +15,9 @@ Display::Display()
     setenv("EGL_PLATFORM", "surfaceless", 1);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("LP_NUM_THREADS", "0", 1);
+#ifdef __mips__
+    setenv("GALLIUM_DRIVER", "softpipe", 1); // the compiling rasteriser draws rubbish under qemu
+#endif
 }
 
 bool Display::start(unsigned width, unsigned height, zelto_pixel_format format)
