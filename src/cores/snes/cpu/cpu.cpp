@@ -44,6 +44,8 @@ struct ConsoleCpu {
     static constexpr auto &opcodes = ICPU.OpcodeTable;
     static constexpr auto &pc_base = CPU.PCBase;
     static constexpr auto &pc = CPU.PC;
+    static constexpr auto &read_map = Memory.BlockRead;
+    static constexpr auto &write_map = Memory.BlockWrite;
     static constexpr bool has_page_one_stack = true;
 
     static void charge(cpu::Cost cost)

@@ -132,18 +132,40 @@ template <typename Cpu, typename T> T test_and_reset(T value)
     return value & ~Cpu::regs.A;
 }
 
-// ---- Instructions with an addressing mode. Flattening leaves each handler without inner calls.
+// ---- Instructions with an addressing mode
+
+template <void access(uint32_t)> [[gnu::noinline]] void access_anything(uint32_t address)
+{
+    access(address);
+}
+
+// Runs an instruction's access. The flattened handler's own copy serves only plain memory, so it
+// makes no call and needs no stack frame; every other address goes to a second copy.
+template <typename T, void access(uint32_t)>
+void access_data(uint32_t address, const BlockTable &map)
+{
+    if ((is_byte<T> || !ends_block(address)) && is_host_memory(map[block_of(address)])) [[likely]]
+        access(address);
+    else
+        access_anything<access>(address);
+}
 
 template <typename Cpu, typename T, void operation(T)> struct Read {
+    template <Wrap wrap, Cost cost> static void access(uint32_t address)
+    {
+        const T value = read<Cpu, T, wrap>(address);
+        Cpu::charge(cost);
+        operation(value);
+    }
+
     template <typename Mode> [[gnu::flatten]] static void run()
     {
         if constexpr (std::is_same_v<Mode, Immediate>) {
             Cpu::charge({sizeof(T), 0});
             operation(fetch<Cpu, sizeof(T)>());
         } else {
-            const T value = read<Cpu, T, Mode::wrap>(Mode::template address<Cpu, Access::Read>());
-            Cpu::charge(Mode::cost);
-            operation(value);
+            const uint32_t address = Mode::template address<Cpu, Access::Read>();
+            access_data<T, access<Mode::wrap, Mode::cost>>(address, Cpu::read_map);
         }
     }
 };
@@ -159,11 +181,16 @@ constexpr uint16_t zero_value()
 }
 
 template <typename Cpu, typename T, uint16_t source()> struct Store {
+    template <Wrap wrap, Cost cost> static void access(uint32_t address)
+    {
+        write<Cpu, T, wrap>(source(), address);
+        Cpu::charge(cost);
+    }
+
     template <typename Mode> [[gnu::flatten]] static void run()
     {
         const uint32_t address = Mode::template address<Cpu, Access::Write>();
-        write<Cpu, T, Mode::wrap>(source(), address);
-        Cpu::charge(Mode::cost);
+        access_data<T, access<Mode::wrap, Mode::cost>>(address, Cpu::write_map);
     }
 };
 

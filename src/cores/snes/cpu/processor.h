@@ -10,6 +10,7 @@
 //   pc_base, pc, opcodes             where code is fetched, and the current handler table
 //   has_page_one_stack               whether emulation mode confines the stack
 //   charge(cost)                     accounts for fetches and internal operations
+//   read_map, write_map              its block maps
 //   read8, write8                    the bus
 //   read16, write16                  the same for a word that lies within one block
 //   jump(address)                    installs the program counter

@@ -19,6 +19,8 @@ struct Sa1Cpu {
     static constexpr auto &opcodes = SA1.opcodes;
     static constexpr auto &pc_base = SA1.pc_base;
     static constexpr auto &pc = SA1.PC;
+    static constexpr auto &read_map = SA1.read_map;
+    static constexpr auto &write_map = SA1.write_map;
     static constexpr bool has_page_one_stack = false;
 
     static void charge(cpu::Cost) {}

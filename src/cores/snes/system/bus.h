@@ -34,7 +34,7 @@ inline int32_t access_time(uint32_t address)
 // The host byte that a read reaches; reading RAM may be a poll.
 inline const uint8_t *reach_for_read(BlockEntry entry, uint32_t address)
 {
-    if (Memory.BlockIsRam[block_of(address)])
+    if (Memory.BlockIsRam[block_of(address)]) [[likely]]
         note_poll();
     return host_byte(entry, address);
 }
