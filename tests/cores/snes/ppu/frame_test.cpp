@@ -1,0 +1,201 @@
+#include "cores/snes/ppu/font.h"
+#include "cores/snes/ppu/render_context.h"
+#include "picture_unit.h"
+
+namespace snes {
+namespace {
+
+class Frame : public PictureUnit {
+protected:
+    static constexpr uint16_t RED = 0xF800, BLUE = 0x001F;
+
+    /// Two backgrounds and the sprites, all of tile 0, which is solid: BG1 red and BG2 blue.
+    void show_solid_layers()
+    {
+        for (int row = 0; row < 8; row++)
+            set_vram_word(row, 0x00FF);
+        write(BG1SC, 0x40);
+        write(BG2SC, 0x40);
+        set_colour(0, 0);
+        set_colour(1, 0x001F);
+        set_colour(33, 0x7C00);
+        write(TM, 0x01);
+    }
+
+    /// Puts the first `count` objects on a line and the others below the picture.
+    void line_up(int count, int line)
+    {
+        for (int object = 0; object < OBJECT_COUNT; object++)
+            memories.oam[4 * object + 1] = object < count ? line : 240;
+        upload_oam();
+    }
+
+    static int overflow_flags() { return MvxGetPPU(STAT77) & 0xC0; }
+};
+
+TEST_F(Frame, IsTheSameInOneBatchAndLineByLine)
+{
+    randomise_memories();
+    for (int address = OBSEL; address <= COLDATA; address++) {
+        if (address != MOSAIC)
+            write(address, random());
+    }
+    write(TM, 0x1F);
+    write(CGWSEL, 0x12);
+    const auto draw = [this](bool line_by_line) {
+        run_frame([=](int) { line_by_line ? FLUSH_REDRAW() : void(); });
+        std::vector<Pixels> picture;
+        for (int y = 0; y < IPPU.RenderedHeight; y++)
+            picture.push_back(screen_line(y));
+        return picture;
+    };
+    for (int mode = 0; mode < 8; mode++) {
+        write(BGMODE, mode);
+        EXPECT_TRUE(draw(true) == draw(false)) << mode;
+    }
+}
+
+TEST_F(Frame, ShowsAVideoMemoryWriteAtTheNextDraw)
+{
+    show_solid_layers();
+    run_frame([this](int line) {
+        if (line == 100) {
+            FLUSH_REDRAW();
+            for (int row = 0; row < 8; row++)
+                set_vram_word(row, 0x000F);
+        }
+        write(INIDISP, line == 200 ? 0x8F : 0x0F);
+    });
+    EXPECT_EQ(screen_line(99), Pixels(256, RED));
+    EXPECT_EQ(std::pair(screen_line(100)[3], screen_line(100)[4]), std::pair(uint16_t{0}, RED));
+    EXPECT_EQ(screen_line(200), Pixels(256, 0));
+}
+
+TEST_F(Frame, ReportsSpriteOverflowsFromTheirLineOn)
+{
+    const struct {
+        int objects, sizes, flags;
+    } cases[] = {{32, 0, 0}, {33, 0, 0x40}, {17, 3, 0}, {18, 3, 0x80}, {33, 3, 0xC0}};
+    for (const bool drawn : {true, false}) {
+        IPPU.RenderThisFrame = drawn;
+        for (const auto &[objects, sizes, flags] : cases) {
+            PPU.ObjRangeTimeOver = 0;
+            write(OBSEL, sizes << 5);
+            line_up(objects, 50);
+            run_frame([](int line) { EXPECT_TRUE(line != 50 || overflow_flags() == 0); });
+            EXPECT_EQ(overflow_flags(), flags) << objects;
+        }
+    }
+}
+
+TEST_F(Frame, RotatesSpritePriorityByLineAtAnOddAddress)
+{
+    show_solid_layers();
+    write(TM, 0x10);
+    set_colour(129, 0x001F);
+    set_colour(145, 0x7C00);
+    memories.oam[4 * 3 + 3] = 1 << 1; // the fourth sprite is blue
+    line_up(8, 0);
+    write(OAMADDL, 3);
+    write(OAMADDH, 0x80);
+    write(OAMDATA, 0);
+    run_frame();
+    for (int line = 0; line < 8; line++)
+        EXPECT_EQ(screen_line(line)[0], line == 2 ? BLUE : RED) << line;
+}
+
+TEST_F(Frame, AveragesTheScreensForPseudoHiRes)
+{
+    show_solid_layers();
+    write(TM, 0x03);
+    write(TS, 0x02);
+    write(SETINI, SETINI_PSEUDO_HIRES);
+    run_frame();
+    EXPECT_EQ(screen_line(0), Pixels(256, 0x780F));
+}
+
+TEST_F(Frame, GrowsWhenHiResAndInterlaceBeginAndStaysInterlacedAfterwards)
+{
+    randomise_memories();
+    write(TM, 0x13);
+    run_frame([this](int line) {
+        write(BGMODE, line >= 100 && line < 200 ? 5 : 1);
+        write(SETINI, line >= 150 ? SETINI_INTERLACE : 0);
+    });
+    EXPECT_EQ(std::pair(IPPU.RenderedWidth, IPPU.RenderedHeight), std::pair(512, 448));
+    EXPECT_TRUE(matches_reference());
+
+    write(SETINI, SETINI_OVERSCAN);
+    run_frame();
+    EXPECT_EQ(std::pair(IPPU.RenderedWidth, IPPU.RenderedHeight), std::pair(512, 478));
+    EXPECT_TRUE(matches_reference());
+}
+
+TEST_F(Frame, DrawsAHiResMosaicInBlocksOfDoubleWidth)
+{
+    randomise_memories();
+    for (int address = 0; address < 0x400; address++)
+        set_vram_word(address, random() & ~0x4000);
+    write(TM, 0x03);
+    write(MOSAIC, 0x23);
+    scroll(LAYER_BG1, 77, 5);
+    for (const int mode : {0x05, 0x35}) {
+        write(BGMODE, mode);
+        run_frame();
+        EXPECT_TRUE(matches_reference());
+    }
+}
+
+TEST_F(Frame, ReplacesTheScrollOfBg3ForTheTitlesThatNeedIt)
+{
+    randomise_memories();
+    write(TM, 0x04);
+    Settings.FxTitleFix = true;
+    scroll(LAYER_BG3, 0xE000, 0);
+    registers.hofs[LAYER_BG3] = 0;
+    registers.vofs[LAYER_BG3] = 224;
+    run_frame();
+    EXPECT_TRUE(matches_reference());
+}
+
+TEST_F(Frame, CountsFramesAndLetsTheInfoTextExpire)
+{
+    MvxSetInfoString("Loaded");
+    for (int frame = 1; frame <= 120; frame++) {
+        ASSERT_STREQ(GFX.InfoString, "Loaded");
+        IPPU.RenderThisFrame = frame % 3 != 0;
+        MvxStartScreenRefresh();
+    }
+    EXPECT_EQ(GFX.InfoString, nullptr);
+    EXPECT_EQ(IPPU.DisplayedFrames, 40u);
+}
+
+TEST_F(Frame, DrawsCharactersWithAnOutlineAndControlCodesNotAtAll)
+{
+    constexpr uint16_t BACKGROUND = 1;
+    Settings.DisplayColour = 2;
+    const auto draw = [](char character) {
+        Pixels canvas(GFX.PixelsPerLine * FONT_HEIGHT, BACKGROUND);
+        DisplayChar(canvas.data(), character);
+        std::string text;
+        for (int y = 0; y < FONT_HEIGHT; y++) {
+            for (int x = 0; x < FONT_WIDTH; x++)
+                text += ". #"[canvas[y * GFX.PixelsPerLine + x]];
+        }
+        return text;
+    };
+    EXPECT_EQ(draw('T'), " .....  "
+                         ".#####. "
+                         " ..#..  "
+                         "  .#.   "
+                         "  .#.   "
+                         "  .#.   "
+                         "  .#.   "
+                         "  .#.   "
+                         "   .    ");
+    EXPECT_EQ(draw('\n'), draw(' '));
+    EXPECT_EQ(draw('\xFF'), draw('\x7F'));
+}
+
+} // namespace
+} // namespace snes

@@ -1,0 +1,207 @@
+// Random scenes against the reference picture. A frame is a stack of scenes a few lines high.
+
+#include "picture_unit.h"
+
+namespace snes {
+namespace {
+
+class Scene : public PictureUnit {
+protected:
+    static constexpr int SCENE_LINES = 11;
+
+    void randomise(std::initializer_list<int> addresses)
+    {
+        for (const int address : addresses)
+            write(address, random());
+    }
+
+    void randomise_layers(int mode)
+    {
+        write(BGMODE, (random() & 0xF8) | mode);
+        randomise({OBSEL, BG1SC, BG2SC, BG3SC, BG4SC, BG12NBA, BG34NBA, TS, M7SEL});
+        write(TM, random() | random());
+        write(CGWSEL, random() & 1);
+        for (int layer = 0; layer < BACKGROUND_COUNT; layer++)
+            scroll(layer, random(), random());
+        // With a column offset, the renderer is exact while the fine scrolls agree.
+        if (mode == 2 || mode == 4) {
+            write(BGMODE, registers[BGMODE] & 0x3F);
+            scroll(LAYER_BG3, random() % 32 * 8, random());
+        }
+        if (mode == 7)
+            randomise_plane();
+    }
+
+    void randomise_plane()
+    {
+        const auto around_zero = [this](int range) { return int(random() % (2 * range)) - range; };
+        const int scale = 128 << random() % 6;
+        set_matrix({around_zero(scale), around_zero(scale), around_zero(scale), around_zero(scale),
+                    around_zero(1200), around_zero(1200)});
+        write(SETINI, random() & SETINI_EXTBG);
+    }
+
+    void randomise_windows()
+    {
+        randomise({W12SEL, W34SEL, WOBJSEL, WBGLOG, WOBJLOG, TMW, TSW});
+        // Edges that meet each other and the ends of the line.
+        constexpr uint8_t EDGES[] = {0, 1, 99, 100, 101, 254, 255};
+        for (const int edge : {WH0, WH1, WH2, WH3})
+            write(edge, random() % 2 ? random() : EDGES[random() % std::size(EDGES)]);
+        write(CGWSEL, random() % 2 ? random() : random() & random());
+    }
+
+    void randomise_colour_math()
+    {
+        write(CGWSEL, (registers[CGWSEL] & ~2) | (random() & 2));
+        write(CGADSUB, random());
+        set_fixed_colour(random() & 0x7FFF);
+    }
+
+    /// Every `period` lines is a new scene; between them only a layer's scroll changes now and then.
+    void check_frames(int count, int period, const std::function<void()> &new_scene)
+    {
+        for (int frame = 0; frame < count; frame++) {
+            randomise_memories();
+            run_frame([&](int line) {
+                if (line % period == 0)
+                    new_scene();
+                else if (random() % 8 == 0 && !(registers[MOSAIC] & 1))
+                    scroll(LAYER_BG1, registers.hofs[0] + 8, random());
+            });
+            ASSERT_TRUE(matches_reference()) << "frame " << frame;
+        }
+    }
+
+    int pick(std::vector<int> values) { return values[random() % values.size()]; }
+};
+
+TEST_F(Scene, BackgroundsAndSpritesStackByPriority)
+{
+    check_frames(4, SCENE_LINES, [this] { randomise_layers(pick({0, 1, 3})); });
+}
+
+TEST_F(Scene, Mode7TransformsThePlane)
+{
+    check_frames(3, 3, [this] { randomise_layers(7); });
+}
+
+TEST_F(Scene, ColumnsTakeTheirOwnOffsets)
+{
+    check_frames(3, SCENE_LINES, [this] { randomise_layers(2); });
+
+    // Mode 4 takes the fine scroll from the table too, so give every entry the layers' own.
+    for (int address = 0; address < 0x1000; address++)
+        set_vram_word(address, random() | 7);
+    run_frame([this](int line) {
+        if (line % SCENE_LINES != 0)
+            return;
+        randomise_layers(4);
+        write(BG3SC, random() & 3);
+        scroll(LAYER_BG1, random() | 7, random());
+        scroll(LAYER_BG2, random() | 7, random());
+    });
+    EXPECT_TRUE(matches_reference());
+}
+
+TEST_F(Scene, WindowsCutEveryLayer)
+{
+    check_frames(4, 1, [this] {
+        randomise_layers(pick({0, 1, 7}));
+        randomise_windows();
+    });
+}
+
+TEST_F(Scene, ColourMathBlendsWithTheSubScreenOrTheFixedColour)
+{
+    check_frames(6, 2, [this] {
+        randomise_layers(pick({0, 1, 3, 7}));
+        randomise_windows();
+        randomise_colour_math();
+    });
+}
+
+TEST_F(Scene, MosaicsRepeatTheirCorners)
+{
+    check_frames(4, 2 * SCENE_LINES, [this] {
+        randomise_layers(pick({0, 1, 3, 7}));
+        randomise_colour_math();
+        randomise({MOSAIC});
+    });
+}
+
+TEST_F(Scene, HiResLinesShareAFrameWithOrdinaryOnes)
+{
+    const auto new_scene = [this] {
+        randomise_layers(pick({1, 5, 6, 7}));
+        randomise_windows();
+        randomise_colour_math();
+    };
+    check_frames(3, SCENE_LINES, new_scene);
+    EXPECT_EQ(std::pair(IPPU.RenderedWidth, IPPU.RenderedHeight), std::pair(512, 224));
+
+    check_frames(3, SCENE_LINES, [&] {
+        new_scene();
+        write(SETINI, random() & SETINI_INTERLACE);
+    });
+    EXPECT_EQ(std::pair(IPPU.RenderedWidth, IPPU.RenderedHeight), std::pair(512, 448));
+}
+
+TEST_F(Scene, NarrowOutputKeepsEveryOtherPixelOfHiResLines)
+{
+    power_on(false);
+    randomise_memories();
+    for (int address = 0; address < 0x1000; address++) // a flipped tile keeps its odd pixels
+        set_vram_word(address, random() & ~0x4000);
+    run_frame([this](int line) {
+        if (line % SCENE_LINES != 0)
+            return;
+        randomise_layers(pick({1, 5, 6}));
+        randomise_windows();
+        write(BG1SC, random() & 3);
+        write(BG2SC, random() & 3);
+        write(SETINI, random() & SETINI_INTERLACE);
+        registers[SETINI] = 0; // there is no room for a second field
+    });
+    ASSERT_EQ(std::pair(IPPU.RenderedWidth, IPPU.RenderedHeight), std::pair(256, 224));
+    EXPECT_TRUE(matches_reference());
+}
+
+TEST_F(Scene, CrowdedLinesDropSpritesAndTiles)
+{
+    randomise_memories();
+    for (int object = 0; object < OBJECT_COUNT; object++) {
+        memories.oam[4 * object + 1] = 230 + random() % 70;
+        if (object % 8 == 0)
+            memories.oam[4 * object] = 0; // half of these are at -256
+    }
+    upload_oam();
+    write(TM, 0x10);
+    for (int sizes = 0; sizes < 8; sizes++) {
+        write(OBSEL, sizes << 5 | random() % 32);
+        write(OAMADDL, random() & 0xFE);
+        write(OAMADDH, sizes % 2 * 0x80);
+        run_frame();
+        EXPECT_TRUE(matches_reference());
+    }
+}
+
+TEST_F(Scene, RandomWritesStayInsideTheBuffers)
+{
+    for (const bool hires_output : {true, false}) {
+        power_on(hires_output);
+        randomise_memories();
+        for (int frame = 0; frame < 30; frame++) {
+            Settings.Mode7Smoothing = frame % 2;
+            run_frame([this](int) {
+                for (int writes = random() % 8; writes > 0; writes--)
+                    write(OBSEL + random() % (SETINI - INIDISP), random());
+            });
+            ASSERT_LE(IPPU.RenderedWidth * sizeof(uint16_t), MvxScreenBuffer().pitch);
+            ASSERT_LE(IPPU.RenderedHeight, OVERSCAN_HEIGHT << hires_output);
+        }
+    }
+}
+
+} // namespace
+} // namespace snes
