@@ -89,7 +89,7 @@ TEST_F(Apu, CountsTimersByLines)
     IAPU.running = false;
     run_lines(8);
     EXPECT_TRUE(IAPU.running);
-    EXPECT_EQ(read_counters(), (std::array{0, 0, 10}));
+    EXPECT_EQ(read_counters(), (std::array{0, 0xFF, 10})) << "timer 1 has never been started";
 
     MvxAPUSetByte(0x07, APU_CONTROL); // restarts only the timer that was off
     run_lines(2);

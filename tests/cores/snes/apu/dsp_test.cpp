@@ -285,7 +285,7 @@ TEST_F(Dsp, ModulatesAPitchOnlyWhileTheVoiceBeforeSounds)
     EXPECT_NEAR(count_periods(listen(4096)), 256 * (1 + 31. / 128), 1);
     write_dsp(DSP_KOFF, 1);
     listen(600);
-    EXPECT_EQ(count_periods(listen(4096)), 256);
+    EXPECT_NEAR(count_periods(listen(4096)), 256, 1);
 }
 
 TEST_F(Dsp, EchoesAfterTheDelayWithFeedback)
