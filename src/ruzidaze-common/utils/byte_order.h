@@ -19,10 +19,14 @@ template <std::unsigned_integral T> constexpr T byte_swap(T value)
         return value;
 }
 
+// Unlike memcpy, this needs no detour through the stack on MIPS.
+template <typename T> struct [[gnu::packed, gnu::may_alias]] unaligned {
+    T value;
+};
+
 template <std::unsigned_integral T, std::endian order> inline T load_integer(const void *source)
 {
-    T value;
-    std::memcpy(&value, source, sizeof value);
+    const T value = static_cast<const unaligned<T> *>(source)->value;
     return order == std::endian::native ? value : byte_swap(value);
 }
 
@@ -31,7 +35,7 @@ inline void store_integer(void *target, T value)
 {
     if constexpr (order != std::endian::native)
         value = byte_swap(value);
-    std::memcpy(target, &value, sizeof value);
+    static_cast<unaligned<T> *>(target)->value = value;
 }
 
 inline uint16_t load_le16(const void *source)

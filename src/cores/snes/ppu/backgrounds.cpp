@@ -1,6 +1,5 @@
 #include "cores/snes/ppu/backgrounds.h"
 
-#include "cores/snes/ppu/tile_drawers.h"
 #include "ruzidaze-common/utils/byte_order.h"
 
 #include <algorithm>
@@ -94,9 +93,10 @@ void read_tiles(const Background &background, unsigned x, unsigned y, unsigned c
     for (unsigned column = x / TILE_SIDE; count > 0;) {
         const unsigned run = std::min(count, SCREEN_SIDE - column % SCREEN_SIDE);
         const uint8_t *entries = background.map.locate(column, y / TILE_SIDE);
-#pragma GCC unroll 4
+#pragma GCC unroll 8
         for (unsigned i = 0; i < run; i++)
-            *words++ = TileMap::read(entries + i * ENTRY_SIZE);
+            words[i] = TileMap::read(entries + i * ENTRY_SIZE);
+        words += run;
         column += run;
         count -= run;
     }
@@ -248,13 +248,11 @@ const uint16_t *colours_of(int layer, TileDepth tiles)
 
 } // namespace
 
-void DrawBackground(int layer, BackgroundFormat format, ColourMath math)
+void DrawBackground(int layer, const BackgroundFormat &format, ColourMath math)
 {
     const PpuBackground &registers = PPU.Backgrounds[layer];
     select_tiles(format.tiles, registers.CharBase * sizeof(uint16_t),
-                 colours_of(layer, format.tiles));
-    const auto [low, high] = format.depths;
-    BG.Depths = {depth_rule(low, low), depth_rule(high, high)};
+                 colours_of(layer, format.tiles), format.styles);
 
     const Background background = {
         .layer = layer,

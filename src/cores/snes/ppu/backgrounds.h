@@ -2,18 +2,17 @@
 // mode 6 goes without), at 512 pixels a line (modes 5 and 6), and as a mosaic.
 #pragma once
 
-#include "cores/snes/ppu/colour_math.h"
-#include "cores/snes/ppu/tile_cache.h"
+#include "cores/snes/ppu/tile_drawers.h"
 
 namespace snes {
 
 /// What the mode makes of a background.
 struct BackgroundFormat {
     TileDepth tiles;
-    LayerDepths depths;
+    TileStyles styles;
 };
 
 /// Draws the batch's lines of one background into the screen being drawn.
-void DrawBackground(int layer, BackgroundFormat format, ColourMath math);
+void DrawBackground(int layer, const BackgroundFormat &format, ColourMath math);
 
 } // namespace snes

@@ -140,14 +140,18 @@ void show_sub_screen(int offset, int width)
         Screen[at] = SubDepth[at] >= DEPTH_FIRST_LAYER ? SubScreen[at] : BLACK;
 }
 
+/// The layers often leave little or nothing of the backdrop, so it is searched for.
 template <ColourMath math> void blend_backdrop(int offset, int width)
 {
     const uint16_t backdrop = IPPU.ScreenColours[0];
-    PixelCursor at = {Screen + offset, MainDepth + offset};
+    const PixelCursor line = {Screen + offset, MainDepth + offset};
+    const auto *first = static_cast<uint8_t *>(std::memchr(line.depth, DEPTH_EMPTY, width));
+    if (!first)
+        return;
 #pragma GCC unroll 4
-    for (; width > 0; width--, at.advance(1)) {
-        if (*at.depth == DEPTH_EMPTY)
-            at.paint<math>(0, backdrop);
+    for (int x = first - line.depth; x < width; x++) {
+        if (line.depth[x] == DEPTH_EMPTY)
+            line.paint<math>(x, backdrop);
     }
 }
 

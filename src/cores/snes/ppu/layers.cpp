@@ -7,23 +7,25 @@
 namespace snes {
 namespace {
 
-struct ModeLayout {
-    int background_count;
-    std::array<BackgroundFormat, BACKGROUND_COUNT> backgrounds;
-};
+template <TileDepth tiles, uint8_t low, uint8_t high>
+constexpr BackgroundFormat FORMAT = {tiles, make_tile_styles(tiles, {low, high}, {low, high})};
+
+/// A mode's backgrounds from BG1 on; null for those that it lacks.
+using ModeLayout = std::array<const BackgroundFormat *, BACKGROUND_COUNT>;
 
 // The depths interleave with the sprites' 4, 8, 12 and 16.
 constexpr std::array<ModeLayout, MODE_7> MODES = {{
-    {4, {{{TILE_2BIT, {10, 14}}, {TILE_2BIT, {9, 13}}, {TILE_2BIT, {3, 6}}, {TILE_2BIT, {2, 5}}}}},
-    {3, {{{TILE_4BIT, {10, 14}}, {TILE_4BIT, {9, 13}}, {TILE_2BIT, {3, 6}}}}},
-    {2, {{{TILE_4BIT, {5, 13}}, {TILE_4BIT, {2, 9}}}}},
-    {2, {{{TILE_8BIT, {5, 13}}, {TILE_4BIT, {2, 9}}}}},
-    {2, {{{TILE_8BIT, {5, 13}}, {TILE_2BIT, {2, 9}}}}},
-    {2, {{{TILE_4BIT, {5, 13}}, {TILE_2BIT, {2, 9}}}}},
-    {1, {{{TILE_4BIT, {5, 13}}}}},
+    {&FORMAT<TILE_2BIT, 10, 14>, &FORMAT<TILE_2BIT, 9, 13>, &FORMAT<TILE_2BIT, 3, 6>,
+     &FORMAT<TILE_2BIT, 2, 5>},
+    {&FORMAT<TILE_4BIT, 10, 14>, &FORMAT<TILE_4BIT, 9, 13>, &FORMAT<TILE_2BIT, 3, 6>},
+    {&FORMAT<TILE_4BIT, 5, 13>, &FORMAT<TILE_4BIT, 2, 9>},
+    {&FORMAT<TILE_8BIT, 5, 13>, &FORMAT<TILE_4BIT, 2, 9>},
+    {&FORMAT<TILE_8BIT, 5, 13>, &FORMAT<TILE_2BIT, 2, 9>},
+    {&FORMAT<TILE_4BIT, 5, 13>, &FORMAT<TILE_2BIT, 2, 9>},
+    {&FORMAT<TILE_4BIT, 5, 13>},
 }};
 
-constexpr uint8_t BG3_IN_FRONT_DEPTH = 17;
+constexpr const BackgroundFormat &BG3_IN_FRONT = FORMAT<TILE_2BIT, 3, 17>;
 
 // The extended background is drawn in place of BG1, and its low pixels then stand in for BG1's.
 constexpr LayerDepths MODE_7_DEPTHS = {5, 5};
@@ -38,13 +40,10 @@ ColourMath math_of(uint8_t blended_layers, int layer)
 void draw_backgrounds(uint8_t enabled, uint8_t blended)
 {
     const ModeLayout &mode = MODES[PPU.BgMode];
-    for (int layer = 0; layer < mode.background_count; layer++) {
-        if (!has_layer(enabled, layer))
-            continue;
-        BackgroundFormat format = mode.backgrounds[layer];
-        if (layer == LAYER_BG3 && PPU.Bg3Priority)
-            format.depths.high = BG3_IN_FRONT_DEPTH;
-        DrawBackground(layer, format, math_of(blended, layer));
+    for (int layer = 0; layer < BACKGROUND_COUNT && mode[layer]; layer++) {
+        if (has_layer(enabled, layer))
+            DrawBackground(layer, layer == LAYER_BG3 && PPU.Bg3Priority ? BG3_IN_FRONT : *mode[layer],
+                           math_of(blended, layer));
     }
 }
 

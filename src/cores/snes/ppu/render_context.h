@@ -42,7 +42,7 @@ struct LayerDepths {
     uint8_t low, high;
 };
 
-struct LayerScroll {
+struct alignas(uint32_t) LayerScroll {
     uint16_t VOffset; ///< the register plus 1, because the first visible line is line 1
     uint16_t HOffset;
     bool operator==(const LayerScroll &) const = default;

@@ -14,8 +14,15 @@ constexpr int MAX_OBJECT_TILES = 8;
 
 constexpr int FIRST_OBJ_COLOUR = 128;
 constexpr int FIRST_BLENDED_PALETTE = 4;
-constexpr int DEPTH_PER_PRIORITY = 4;
 constexpr uint16_t SECOND_SHEET = 0x100; // in a tile number
+
+/// A sprite covers no earlier one, whatever their priorities: it is drawn only where nothing is.
+constexpr TileStyles styles_at(uint8_t depth)
+{
+    return make_tile_styles(TILE_4BIT, {DEPTH_FIRST_LAYER, DEPTH_FIRST_LAYER}, {depth, depth});
+}
+
+constexpr std::array STYLES_BY_PRIORITY = {styles_at(4), styles_at(8), styles_at(12), styles_at(16)};
 
 struct ObjSize {
     int width, height;
@@ -152,8 +159,7 @@ void draw_object(ObjLineEntry entry, int line, int budget, const SpriteDrawers &
 
     const uint32_t sheet = object.TileNumber & SECOND_SHEET ? PPU.ObjNameSelect : 0;
     BG.FirstTile = (PPU.ObjNameBase + sheet) >> tile_shift(TILE_4BIT);
-    // The sprite listed first stays on top, whatever the priority of the later ones.
-    BG.Depths[0] = depth_rule(DEPTH_FIRST_LAYER, DEPTH_PER_PRIORITY * (object.ObjPriority + 1));
+    BG.Styles = STYLES_BY_PRIORITY[object.ObjPriority].data();
     const TileDrawer draw =
         object.ObjPalette >= FIRST_BLENDED_PALETTE ? drawers.blended : drawers.plain;
 
@@ -200,7 +206,7 @@ uint8_t obj_overflow_down_to(int line)
 
 void DrawOBJS(ColourMath math)
 {
-    select_tiles(TILE_4BIT, PPU.ObjNameBase, &IPPU.ScreenColours[FIRST_OBJ_COLOUR]);
+    select_tiles(TILE_4BIT, PPU.ObjNameBase, &IPPU.ScreenColours[FIRST_OBJ_COLOUR], STYLES_BY_PRIORITY[0]);
     const SpriteDrawers drawers = choose_drawers(math);
     for (int line = GFX.FirstLine; line <= GFX.LastLine; line++) {
         // The console fetches tiles from the end of the list, so the first objects go short.

@@ -1,6 +1,7 @@
 #include "cores/snes/ppu/tile_cache.h"
 
 #include "cores/snes/system/memory.h"
+#include "ruzidaze-common/utils/byte_order.h"
 
 namespace snes {
 namespace {
@@ -26,7 +27,8 @@ template <TileDepth depth> TileState convert(uint32_t number)
 {
     const uint8_t *source = Memory.VideoRam + (number << tile_shift(depth));
     uint32_t any_pixel = 0;
-    for (TileRow &cached : cache<depth>[number]) {
+    CachedTile &tile = cache<depth>[number];
+    for (int y = 0; y < TILE_SIDE; y++) {
         TileRow row{};
 #pragma GCC unroll 8
         for (int plane = 0; plane < 2 << depth; plane++) {
@@ -34,7 +36,8 @@ template <TileDepth depth> TileState convert(uint32_t number)
             row.left |= bits.left << plane;
             row.right |= bits.right << plane;
         }
-        cached = row;
+        tile[y] = row;
+        tile[y + TILE_SIDE] = {byte_swap(row.right), byte_swap(row.left)};
         any_pixel |= row.left | row.right;
         source += 2;
     }

@@ -31,7 +31,8 @@ struct TileRow {
     uint32_t left, right;
 };
 
-using CachedTile = std::array<TileRow, TILE_SIDE>;
+/// The eight rows, and then the same rows mirrored from left to right.
+using CachedTile = std::array<TileRow, 2 * TILE_SIDE>;
 
 /// The logarithm of a tile's size in video memory.
 constexpr unsigned tile_shift(TileDepth depth)

@@ -32,14 +32,9 @@ constexpr uint32_t opaque_pixels(uint32_t group)
     return ((group & ~TOP_BITS) + ~TOP_BITS) | group;
 }
 
-constexpr bool covers(DepthRule rule, uint8_t depth)
+constexpr bool covers(const TileStyle &style, uint8_t depth)
 {
-    return (rule.test - depth) & 0x80;
-}
-
-constexpr TileRow mirrored(TileRow row)
-{
-    return {byte_swap(row.right), byte_swap(row.left)};
+    return (style.test_depth - depth) & 0x80;
 }
 
 constexpr uint8_t pixel_of(TileRow row, int x)
@@ -47,27 +42,26 @@ constexpr uint8_t pixel_of(TileRow row, int x)
     return byte_of(x < GROUP_SIZE ? row.left : row.right, x % GROUP_SIZE);
 }
 
-/// Null for a blank tile.
-[[gnu::always_inline]] inline const TileRow *fetch_tile(uint32_t word)
-{
-    const uint32_t number = (BG.FirstTile + (word & TILE_NUMBER)) & BG.TileMask;
-    const TileState state = BG.TileCacheState[number];
-    if (state != TileState::Converted &&
-        (state == TileState::Blank || ConvertTile(BG.Depth, number) == TileState::Blank))
-        return nullptr;
-    return BG.TileCache[number].data();
-}
-
-/// What a tile word says about the look of its pixels.
+/// A tile word, looked up.
 struct Paint {
+    TileStyle style;
+    const TileRow *rows;
     const uint16_t *colours;
-    DepthRule rule;
 };
 
-[[gnu::always_inline]] inline Paint paint_of(uint32_t word)
+/// False for a blank tile.
+[[gnu::always_inline]] inline bool fetch_tile(const LayerSetup &layer, uint32_t word, Paint &paint)
 {
-    return {BG.Colours + ((word & BG.PaletteMask) >> BG.PaletteShift),
-            BG.Depths[(word & TILE_PRIORITY) != 0]};
+    const uint32_t number = (layer.FirstTile + (word & TILE_NUMBER)) & layer.TileMask;
+    const TileState state = layer.TileCacheState[number];
+    if (state != TileState::Converted) [[unlikely]] {
+        if (state == TileState::Blank || ConvertTile(BG.Depth, number) == TileState::Blank)
+            return false;
+    }
+    paint.style = layer.Styles[word >> TILE_PALETTE_SHIFT];
+    paint.rows = layer.TileCache[number].data();
+    paint.colours = layer.Colours + paint.style.first_colour;
+    return true;
 }
 
 template <ColourMath math>
@@ -76,17 +70,17 @@ template <ColourMath math>
     if (group == 0)
         return;
     const uint32_t shown =
-        (paint.rule.test - load_le32(at.depth + left)) & opaque_pixels(group) & TOP_BITS;
+        (paint.style.test_depth - load_le32(at.depth + left)) & opaque_pixels(group) & TOP_BITS;
     if (shown == TOP_BITS) {
-        store_le32(at.depth + left, paint.rule.write);
+        store_le32(at.depth + left, paint.style.write_depth);
 #pragma GCC unroll 4
         for (int x = 0; x < GROUP_SIZE; x++)
             at.paint<math>(left + x, paint.colours[byte_of(group, x)]);
     } else if (shown != 0) {
 #pragma GCC unroll 4
         for (int x = 0; x < GROUP_SIZE; x++) {
-            if (byte_of(shown, x) != 0) {
-                at.depth[left + x] = static_cast<uint8_t>(paint.rule.write);
+            if (shown & 0x80u << 8 * x) {
+                at.depth[left + x] = static_cast<uint8_t>(paint.style.write_depth);
                 at.paint<math>(left + x, paint.colours[byte_of(group, x)]);
             }
         }
@@ -94,8 +88,9 @@ template <ColourMath math>
 }
 
 /// Keeps the pixels that are even in the cached tile, which a flip has moved to the odd places.
-void draw_half_row(TileRow row, bool flipped, PixelCursor at, Paint paint)
+void draw_half_row(TileRow row, PixelCursor at, Paint paint)
 {
+    const bool flipped = paint.style.flip & ROWS_MIRRORED;
     uint32_t group = 0;
     for (int x = 0; x < GROUP_SIZE; x++)
         group |= uint32_t{pixel_of(row, 2 * x + flipped)} << 8 * x;
@@ -107,24 +102,24 @@ template <int height> void draw_double_row(TileRow row, PixelCursor at, Paint pa
 {
     for (int x = 0; x < TILE_SIDE; x++, at.advance(2)) {
         const uint8_t index = pixel_of(row, x);
-        if (index == 0 || !covers(paint.rule, *at.depth))
+        if (index == 0 || !covers(paint.style, *at.depth))
             continue;
         for (int y = 0; y < height; y++) {
             const int below = y * GFX.BufferWidth;
             at.screen[below] = at.screen[below + 1] = paint.colours[index];
-            at.depth[below] = at.depth[below + 1] = static_cast<uint8_t>(paint.rule.write);
+            at.depth[below] = at.depth[below + 1] = static_cast<uint8_t>(paint.style.write_depth);
         }
     }
 }
 
 template <ColourMath math, PixelSize size>
-[[gnu::always_inline]] inline void draw_row(TileRow row, bool flipped, PixelCursor at, Paint paint)
+[[gnu::always_inline]] inline void draw_row(TileRow row, PixelCursor at, Paint paint)
 {
     if constexpr (size == PixelSize::Single) {
         draw_group<math>(row.left, at, 0, paint);
         draw_group<math>(row.right, at, GROUP_SIZE, paint);
     } else if constexpr (size == PixelSize::Half) {
-        draw_half_row(row, flipped, at, paint);
+        draw_half_row(row, at, paint);
     } else {
         draw_double_row<size == PixelSize::DoubleBoth ? 2 : 1>(row, at, paint);
     }
@@ -132,24 +127,26 @@ template <ColourMath math, PixelSize size>
 
 /// Pixels outside `mask` count as transparent.
 template <ColourMath math, PixelSize size, bool one_line>
-[[gnu::always_inline]] inline void draw_tile(uint32_t word, TileRow mask, PixelCursor at,
-                                             const TileStrip &strip)
+[[gnu::always_inline]] inline void draw_tile(const LayerSetup &layer, const TileStrip &strip,
+                                             uint32_t word, TileRow mask, PixelCursor at)
 {
-    const TileRow *rows = fetch_tile(word);
-    if (!rows)
+    Paint paint;
+    if (!fetch_tile(layer, word, paint))
         return;
-    const Paint paint = paint_of(word);
-    const bool flipped = word & TILE_FLIP_H;
-    const int upside_down = word & TILE_FLIP_V ? TILE_SIDE - 1 : 0;
-    const int end = strip.row + strip.lines;
     int y = strip.row;
     do {
-        TileRow row = rows[y ^ upside_down];
-        if (flipped)
-            row = mirrored(row);
-        draw_row<math, size>({row.left & mask.left, row.right & mask.right}, flipped, at, paint);
+        const TileRow row = paint.rows[y ^ paint.style.flip];
+        draw_row<math, size>({row.left & mask.left, row.right & mask.right}, at, paint);
         at.advance(strip.line_step);
-    } while (!one_line && ++y < end);
+    } while (!one_line && ++y != strip.row + strip.lines);
+}
+
+/// Keeps the pixels from `first` up to `end`, which may lie beyond the row.
+constexpr TileRow mask_between(int first, int end)
+{
+    const TileRow from = HeadMask[first];
+    const TileRow beyond = end < TILE_SIDE ? HeadMask[end] : TileRow{};
+    return {from.left & ~beyond.left, from.right & ~beyond.right};
 }
 
 constexpr int tile_width(PixelSize size)
@@ -159,17 +156,28 @@ constexpr int tile_width(PixelSize size)
     return size == PixelSize::Single ? TILE_SIDE : 2 * TILE_SIDE;
 }
 
-template <ColourMath math, PixelSize size, bool one_line> void draw_tiles(const TileStrip strip)
+template <ColourMath math, PixelSize size, bool one_line>
+[[gnu::noinline]] void draw_tiles(const TileStrip &tiles)
 {
+    // Copies, which the compiler knows that the stores to the screen cannot change.
+    const LayerSetup layer = BG;
+    const TileStrip strip = tiles;
+
     const uint16_t *word = strip.words;
     PixelCursor at = cursor_at(strip.offset);
-    TileRow mask = HeadMask[strip.first_pixel];
-    for (int to_go = strip.first_pixel + strip.width; to_go > 0; to_go -= TILE_SIDE) {
-        if (to_go < TILE_SIDE)
-            mask = {mask.left & ~HeadMask[to_go].left, mask.right & ~HeadMask[to_go].right};
-        draw_tile<math, size, one_line>(*word++, mask, at, strip);
-        at.advance(tile_width(size));
-        mask = WHOLE_ROW;
+    for (int first = strip.first_pixel, end = first + strip.width; end > 0;) {
+        if (first == 0 && end >= TILE_SIDE) {
+            for (const uint16_t *stop = word + end / TILE_SIDE; word != stop; word++) {
+                draw_tile<math, size, one_line>(layer, strip, *word, WHOLE_ROW, at);
+                at.advance(tile_width(size));
+            }
+            end %= TILE_SIDE;
+        } else {
+            draw_tile<math, size, one_line>(layer, strip, *word++, mask_between(first, end), at);
+            at.advance(tile_width(size));
+            first = 0;
+            end -= TILE_SIDE;
+        }
     }
 }
 
@@ -185,23 +193,20 @@ template <ColourMath math, PixelSize size> void DrawTile16(const TileStrip &stri
 
 template <ColourMath math> void DrawLargePixel16(const LargePixel &block)
 {
-    const TileRow *rows = fetch_tile(block.word);
-    if (!rows)
+    Paint paint;
+    if (!fetch_tile(BG, block.word, paint))
         return;
-    const int x = block.word & TILE_FLIP_H ? TILE_SIDE - 1 - block.column : block.column;
-    const int y = block.word & TILE_FLIP_V ? TILE_SIDE - 1 - block.row : block.row;
-    const uint8_t index = pixel_of(rows[y], x);
+    const uint8_t index = pixel_of(paint.rows[block.row ^ paint.style.flip], block.column);
     if (index == 0)
         return;
 
-    const Paint paint = paint_of(block.word);
     const uint16_t colour = paint.colours[index];
     const int width = block.width;
     PixelCursor at = cursor_at(block.offset);
     for (int lines = block.lines; lines > 0; lines--, at.advance(GFX.PixelsPerLine)) {
         for (int i = 0; i < width; i++) {
-            if (covers(paint.rule, at.depth[i])) {
-                at.depth[i] = static_cast<uint8_t>(paint.rule.write);
+            if (covers(paint.style, at.depth[i])) {
+                at.depth[i] = static_cast<uint8_t>(paint.style.write_depth);
                 at.paint<math>(i, colour);
             }
         }
@@ -220,19 +225,6 @@ constexpr std::array SCALED_TILE_DRAWERS = {&DrawTile16<ColourMath::None, PixelS
                                             &DrawTile16<ColourMath::None, PixelSize::DoubleBoth>};
 
 } // namespace
-
-void select_tiles(TileDepth depth, uint32_t address, const uint16_t *colours)
-{
-    const int bits_per_pixel = 2 << depth;
-    BG.Depth = depth;
-    BG.TileCache = TileCaches[depth];
-    BG.TileCacheState = TileCacheStates[depth].data();
-    BG.FirstTile = address >> tile_shift(depth);
-    BG.TileMask = tile_count(depth) - 1;
-    BG.Colours = colours;
-    BG.PaletteMask = depth == TILE_8BIT ? 0 : TILE_PALETTE;
-    BG.PaletteShift = TILE_PALETTE_SHIFT - bits_per_pixel;
-}
 
 TileDrawer tile_drawer(ColourMath math)
 {

@@ -26,17 +26,38 @@ constexpr uint32_t in_every_byte(uint8_t value)
     return value * 0x01010101u;
 }
 
-/// Which pixels a drawer covers and what it leaves there, in the form that four depth bytes are
-/// compared and stored in at once.
-struct DepthRule {
-    uint32_t test; ///< less a depth byte, this has its top bit set when the byte is low enough
-    uint32_t write;
+/// In `TileStyle::flip`
+constexpr uint32_t ROWS_UPSIDE_DOWN = TILE_SIDE - 1;
+constexpr uint32_t ROWS_MIRRORED = TILE_SIDE;
+
+/// What the attributes of a tile word, the bits above its number, mean for its pixels. The depths
+/// are in the form in which four depth bytes, all below 128, are compared and stored at once.
+struct TileStyle {
+    uint32_t first_colour;
+    uint32_t flip;        ///< a row's number, exclusive-or this, is its place in the cached tile
+    uint32_t test_depth;  ///< less a depth byte, this has its top bit set where the tile shows
+    uint32_t write_depth;
 };
 
-/// Covers depths below `test`. All depths are below 128.
-constexpr DepthRule depth_rule(uint8_t test, uint8_t write)
+using TileStyles = std::array<TileStyle, 0x10000 / (TILE_NUMBER + 1)>;
+
+/// A pixel covers the depths below that of `test`, and leaves that of `write`.
+constexpr TileStyles make_tile_styles(TileDepth tiles, LayerDepths test, LayerDepths write)
 {
-    return {in_every_byte(0x7F + test), in_every_byte(write)};
+    const uint32_t palette_size = tiles == TILE_8BIT ? 0 : 1 << (2 << tiles);
+    TileStyles styles{};
+    for (uint32_t attributes = 0; attributes < styles.size(); attributes++) {
+        const uint32_t word = attributes << TILE_PALETTE_SHIFT;
+        const bool high = word & TILE_PRIORITY;
+        styles[attributes] = {
+            .first_colour = ((word & TILE_PALETTE) >> TILE_PALETTE_SHIFT) * palette_size,
+            .flip = (word & TILE_FLIP_V ? ROWS_UPSIDE_DOWN : 0) |
+                    (word & TILE_FLIP_H ? ROWS_MIRRORED : 0),
+            .test_depth = in_every_byte(0x7F + (high ? test.high : test.low)),
+            .write_depth = in_every_byte(high ? write.high : write.low),
+        };
+    }
+    return styles;
 }
 
 /// The layer being drawn.
@@ -47,15 +68,23 @@ struct LayerSetup {
     uint32_t FirstTile;      ///< where tile number 0 lies in the cache
     uint32_t TileMask;       ///< wraps a place in the cache as the video memory wraps
     const uint16_t *Colours; ///< the first palette
-    uint32_t PaletteMask;    ///< TILE_PALETTE, or 0 where a tile can reach every colour
-    uint32_t PaletteShift;   ///< to the right, from those bits to the palette's first colour
-    std::array<DepthRule, 2> Depths; ///< without and with TILE_PRIORITY
+    const TileStyle *Styles;
 };
 
 inline LayerSetup BG;
 
-/// Points `BG` at tiles of a depth that begin at a byte address in video memory.
-void select_tiles(TileDepth depth, uint32_t address, const uint16_t *colours);
+/// Points `BG` at tiles that begin at a byte address in video memory.
+inline void select_tiles(TileDepth depth, uint32_t address, const uint16_t *colours,
+                         const TileStyles &styles)
+{
+    BG = {.Depth = depth,
+          .TileCache = TileCaches[depth],
+          .TileCacheState = TileCacheStates[depth].data(),
+          .FirstTile = address >> tile_shift(depth),
+          .TileMask = static_cast<uint32_t>(tile_count(depth) - 1),
+          .Colours = colours,
+          .Styles = styles.data()};
+}
 
 /// Tiles side by side, or some of their rows. The first and the last may be cut.
 struct TileStrip {
