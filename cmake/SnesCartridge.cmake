@@ -42,3 +42,21 @@ function(kestavane_snes_cartridge name)
         COMMAND "${PYTHON}" "${finish}" "${image}" "${arg_TITLE}")
     add_custom_target(${name} ALL DEPENDS "${image}")
 endfunction()
+
+# kestavane_snes_assets(NAME SCRIPT file.py [ARGUMENTS text...])
+# Runs a script that writes the files for assets/stage.inc into the folder that it is given last.
+# Sets NAME to the arguments that kestavane_snes_cartridge needs to use them.
+function(kestavane_snes_assets name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "SCRIPT" "ARGUMENTS")
+    cmake_path(ABSOLUTE_PATH arg_SCRIPT)
+    set(tools "${SNES_SUPPORT_DIR}/assets")
+    set(folder "${CMAKE_CURRENT_BINARY_DIR}/${name}")
+    set(files vram.bin palette.bin hdma.bin sound.bin)
+    list(TRANSFORM files PREPEND "${folder}/")
+    add_custom_command(OUTPUT ${files} VERBATIM
+        DEPENDS "${arg_SCRIPT}" "${tools}/snes_art.py" "${tools}/snes_music.py"
+        COMMAND "${CMAKE_COMMAND}" -E env "PYTHONPATH=${tools}"
+            "${PYTHON}" -B "${arg_SCRIPT}" ${arg_ARGUMENTS} "${folder}")
+    add_custom_target(${name} DEPENDS ${files})
+    set(${name} INCLUDES "${tools}" "${folder}" DEPENDS ${name} ${files} PARENT_SCOPE)
+endfunction()

@@ -121,8 +121,6 @@ known:
 .endproc
 
 .proc start_flight
-    stz frame
-    stz score
     lda #$1D2B
     sta seed
     lda #48
