@@ -20,7 +20,8 @@ template <std::unsigned_integral T> constexpr T byte_swap(T value)
 }
 
 // Unlike memcpy, this needs no detour through the stack on MIPS.
-template <typename T> struct [[gnu::packed, gnu::may_alias]] unaligned {
+template <typename T> struct [[gnu::packed, gnu::may_alias]] unaligned
+{
     T value;
 };
 

@@ -30,7 +30,7 @@ constexpr const BackgroundFormat &BG3_IN_FRONT = FORMAT<TILE_2BIT, 3, 17>;
 // The extended background is drawn in place of BG1, and its low pixels then stand in for BG1's.
 constexpr LayerDepths MODE_7_DEPTHS = {5, 5};
 constexpr LayerDepths EXTBG_WITH_BG1_DEPTHS = {5, 9};
-constexpr LayerDepths EXTBG_ALONE_DEPTHS = {1, 9};
+constexpr LayerDepths EXTBG_ALONE_DEPTHS = {DEPTH_FIRST_LAYER, 9};
 
 ColourMath math_of(uint8_t blended_layers, int layer)
 {
@@ -42,7 +42,8 @@ void draw_backgrounds(uint8_t enabled, uint8_t blended)
     const ModeLayout &mode = MODES[PPU.BgMode];
     for (int layer = 0; layer < BACKGROUND_COUNT && mode[layer]; layer++) {
         if (has_layer(enabled, layer))
-            DrawBackground(layer, layer == LAYER_BG3 && PPU.Bg3Priority ? BG3_IN_FRONT : *mode[layer],
+            DrawBackground(layer,
+                           layer == LAYER_BG3 && PPU.Bg3Priority ? BG3_IN_FRONT : *mode[layer],
                            math_of(blended, layer));
     }
 }

@@ -22,7 +22,8 @@ constexpr TileStyles styles_at(uint8_t depth)
     return make_tile_styles(TILE_4BIT, {DEPTH_FIRST_LAYER, DEPTH_FIRST_LAYER}, {depth, depth});
 }
 
-constexpr std::array STYLES_BY_PRIORITY = {styles_at(4), styles_at(8), styles_at(12), styles_at(16)};
+constexpr std::array STYLES_BY_PRIORITY = {styles_at(4), styles_at(8), styles_at(12),
+                                           styles_at(16)};
 
 struct ObjSize {
     int width, height;
@@ -206,7 +207,8 @@ uint8_t obj_overflow_down_to(int line)
 
 void DrawOBJS(ColourMath math)
 {
-    select_tiles(TILE_4BIT, PPU.ObjNameBase, &IPPU.ScreenColours[FIRST_OBJ_COLOUR], STYLES_BY_PRIORITY[0]);
+    select_tiles(TILE_4BIT, PPU.ObjNameBase, &IPPU.ScreenColours[FIRST_OBJ_COLOUR],
+                 STYLES_BY_PRIORITY[0]);
     const SpriteDrawers drawers = choose_drawers(math);
     for (int line = GFX.FirstLine; line <= GFX.LastLine; line++) {
         // The console fetches tiles from the end of the list, so the first objects go short.

@@ -34,8 +34,8 @@ constexpr uint32_t ROWS_MIRRORED = TILE_SIDE;
 /// are in the form in which four depth bytes, all below 128, are compared and stored at once.
 struct TileStyle {
     uint32_t first_colour;
-    uint32_t flip;        ///< a row's number, exclusive-or this, is its place in the cached tile
-    uint32_t test_depth;  ///< less a depth byte, this has its top bit set where the tile shows
+    uint32_t flip;       ///< a row's number, exclusive-or this, is its place in the cached tile
+    uint32_t test_depth; ///< less a depth byte, this has its top bit set where the tile shows
     uint32_t write_depth;
 };
 

@@ -10,6 +10,7 @@ import snes_music as music
 from snes_art import Picture
 
 WIDTH, HEIGHT, LINES = 512, 256, 224
+SEED = 4
 SKY = [(0, 0x101040), (60, 0x402878), (110, 0xB04880), (145, 0xF88858), (175, 0xF8D878),
        (LINES, 0xF8F0B0)]
 PALETTE = {
@@ -188,7 +189,7 @@ def tune():
 
 
 def main(folder):
-    chance = random.Random(4)
+    chance = random.Random(SEED)
     hill_tiles, hill_map = art.background(hills(chance), bits=4, palette=1)
     mountain_tiles, mountain_map = art.background(mountains(), bits=4, palette=2)
     cloud_tiles, cloud_map = art.background(clouds(chance), bits=2)

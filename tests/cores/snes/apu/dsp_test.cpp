@@ -107,7 +107,8 @@ TEST_F(Dsp, DecodesBlocksWithThePublishedCoefficients)
         DecodeBlock(decoder);
         for (int i = 0; i < 16; i++) {
             const int nibble = static_cast<int8_t>(APU.ram[0x1001 + i / 2] << i % 2 * 4) >> 4;
-            const double exact = (nibble << shift) + p1 * weights[filter][0] + p2 * weights[filter][1];
+            const double exact =
+                (nibble << shift) + p1 * weights[filter][0] + p2 * weights[filter][1];
             ASSERT_NEAR(decoder.block_pcm[i], exact, 6) << filter;
             p2 = std::exchange(p1, decoder.block_pcm[i]);
         }
@@ -119,7 +120,8 @@ TEST_F(Dsp, DecodesTheExtremesAsTheChipDoes)
     place(0x1000, {0xD0, 0x78, 0, 0, 0, 0, 0, 0, 0, 0xC4, 0x77, 0, 0, 0, 0, 0, 0, 0});
     BrrDecoder decoder = {.block_addr = 0x1000};
     DecodeBlock(decoder);
-    EXPECT_EQ(std::pair(decoder.block_pcm[0], decoder.block_pcm[1]), (std::pair<int16_t, int16_t>(0, -8192)));
+    EXPECT_EQ(std::pair(decoder.block_pcm[0], decoder.block_pcm[1]),
+              (std::pair<int16_t, int16_t>(0, -8192)));
     DecodeBlock(decoder);
     EXPECT_EQ(decoder.block_pcm[1], 28672 + 28672 * 15 / 16 - 65536) << "wraps";
 

@@ -27,8 +27,8 @@ Snapshot parse_snapshot(const std::string &line, const char *name)
     std::ranges::transform(std::array{"pc", "a", "x", "y", "sp", "psw"}, snapshot.registers.begin(),
                            [&](const char *key) { return number_after(line, key, from); });
     const char *cell = &line[line.find("[[", from)];
-    for (int address, value, length; std::sscanf(cell + 1, "[%d,%d]%n", &address, &value, &length) == 2;
-         cell += length + 1)
+    for (int address, value, length;
+         std::sscanf(cell + 1, "[%d,%d]%n", &address, &value, &length) == 2; cell += length + 1)
         snapshot.ram.emplace_back(address, value);
     return snapshot;
 }
@@ -102,7 +102,9 @@ TEST_F(Spc700, AddsAndSubtractsLikeIntegers)
 
 TEST_F(Spc700, AdjustsDecimalSumsAndDifferences)
 {
-    const auto packed = [](int value) { return static_cast<uint8_t>(value / 10 * 16 + value % 10); };
+    const auto packed = [](int value) {
+        return static_cast<uint8_t>(value / 10 * 16 + value % 10);
+    };
     for (int left = 0; left < 100; left++) {
         for (int right = 0; right < 100; right++) {
             start({0x60, 0xE8, packed(left), ADC, packed(right), DAA});

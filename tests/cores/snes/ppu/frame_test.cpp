@@ -172,7 +172,7 @@ TEST_F(Frame, CountsFramesAndLetsTheInfoTextExpire)
 
 TEST_F(Frame, DrawsCharactersWithAnOutlineAndControlCodesNotAtAll)
 {
-    constexpr uint16_t BACKGROUND = 1;
+    static constexpr uint16_t BACKGROUND = 1;
     Settings.DisplayColour = 2;
     const auto draw = [](char character) {
         Pixels canvas(GFX.PixelsPerLine * FONT_HEIGHT, BACKGROUND);

@@ -42,6 +42,7 @@ protected:
         registers = {};
         write(WH0, 0);
         write(WH2, 0);
+        write(INIDISP, INIDISP_FORCED_BLANK);
         write(INIDISP, FULL_BRIGHTNESS);
         write(VMAIN, 0x80);
     }
@@ -140,12 +141,12 @@ protected:
         const int fields = IPPU.RenderedHeight / lines.size();
         for (int y = 0; y < IPPU.RenderedHeight; y++) {
             const Pixels drawn = screen_line(y);
-            const Pixels expected = reference_line(memories, lines[y / fields], y / fields, y % fields);
+            const Pixels expected =
+                reference_line(memories, lines[y / fields], y / fields, y % fields);
             for (size_t x = 0; x < drawn.size(); x++) {
                 if (drawn[x] != expected[x * expected.size() / drawn.size()])
-                    return testing::AssertionFailure()
-                           << "at " << x << ", " << y << " with the registers "
-                           << testing::PrintToString(lines[y / fields].bytes);
+                    return testing::AssertionFailure() << "at " << x << ", " << y << " in mode "
+                                                       << lines[y / fields][BGMODE] % 8;
             }
         }
         return testing::AssertionSuccess();

@@ -103,8 +103,8 @@ struct LineModel {
         if (index == 0)
             return {};
         const int palette = (mode == 0 ? 32 * layer : 0) + ((entry >> 10 & 7) << bits);
-        return Pixel{bits == 8 ? colour_of_byte(index) : to_565(memory.cgram[palette + index]), layer,
-                     entry >> 13 & 1};
+        return Pixel{bits == 8 ? colour_of_byte(index) : to_565(memory.cgram[palette + index]),
+                     layer, entry >> 13 & 1};
     }
 
     /// Habits: nothing is rounded, and the fill outside the plane follows the screen.
@@ -119,7 +119,8 @@ struct LineModel {
         const int px = cx + ((r.matrix[0] * sx + r.matrix[1] * sy) >> 8);
         const int py = cy + ((r.matrix[2] * sx + r.matrix[3] * sy) >> 8);
         if (r[M7SEL] & 0x80 && (std::min(px, py) < 0 || std::max(px, py) > 1023))
-            return r[M7SEL] & 0x40 ? vram(((cy + sy) & 7) * 16 + (column + r.hofs[0]) % 8 * 2 + 1) : 0;
+            return r[M7SEL] & 0x40 ? vram(((cy + sy) & 7) * 16 + (column + r.hofs[0]) % 8 * 2 + 1)
+                                   : 0;
         const int character = vram((py & 1023) / 8 * 256 + (px & 1023) / 8 * 2);
         return vram(character * 128 + (py & 7) * 16 + (px & 7) * 2 + 1);
     }
@@ -168,7 +169,8 @@ struct LineModel {
 
     void place_tile(const uint8_t *bytes, int screen_x, int left, int width, int row)
     {
-        const int sheet = (r[OBSEL] & 7) * 0x4000 + (bytes[3] & 1) * ((r[OBSEL] >> 3 & 3) + 1) * 0x2000;
+        const int sheet =
+            (r[OBSEL] & 7) * 0x4000 + (bytes[3] & 1) * ((r[OBSEL] >> 3 & 3) + 1) * 0x2000;
         const int palette = bytes[3] >> 1 & 7;
         for (int i = 0; i < 8; i++) {
             const int x = bytes[3] & 0x40 ? width - 1 - left - i : left + i;
@@ -208,13 +210,12 @@ struct LineModel {
         return mode < 2 ? "3AB2ab1CD0cd" : "3A2B1a0b";
     }
 
-    MaybePixel front(int screen, int x) const
+    MaybePixel front(int screen, int x, int enabled) const
     {
         const auto rank = [this](const Pixel &pixel) {
             return order().find(pixel.layer == OBJ ? '0' + pixel.priority
                                                    : (pixel.priority ? 'A' : 'a') + pixel.layer);
         };
-        const int enabled = r[TM + screen];
         MaybePixel best;
         for (int layer = 0; layer <= OBJ; layer++) {
             if (!(enabled >> layer & 1) ||
@@ -241,15 +242,16 @@ struct LineModel {
         const int math = r[CGADSUB], math_setting = r[CGWSEL] >> 4 & 3;
         const bool blends = math & 0x3F && colour_window_allows(math_setting, x) &&
                             (math_setting != 1 || in_window(COLOUR_WINDOW, 0).has_value());
-        const MaybePixel behind = blends && r[CGWSEL] & 2 ? front(1, x) : std::nullopt;
+        const MaybePixel behind = front(1, x, blends && r[CGWSEL] & 2 ? r[TS] : 0);
         // Habit: where the main screen is black, the sub screen's layers show as they are.
         if (!colour_window_allows(r[CGWSEL] >> 6, x))
             return behind ? behind->colour : 0;
 
-        const Pixel main = front(0, x).value_or(Pixel{to_565(memory.cgram[0]), BACKDROP});
+        const Pixel main = front(0, x, r[TM]).value_or(Pixel{to_565(memory.cgram[0]), BACKDROP});
         const int math_bit = mode == 7 && main.layer < OBJ ? 0 : main.layer;
         // Habit: the layers of modes 5 and 6 take no colour math.
-        if (!blends || !(math >> math_bit & 1) || !main.may_blend || (hires && main.layer != BACKDROP))
+        if (!blends || !(math >> math_bit & 1) || !main.may_blend ||
+            (hires && main.layer != BACKDROP))
             return main.colour;
         const bool half = math & 0x40 && (behind || halves_fixed_colour(main.layer));
         return reference_blend(static_cast<Blend>((math >> 6 & 2) | half), main.colour,
@@ -282,8 +284,8 @@ uint16_t reference_blend(Blend blend, uint16_t a, uint16_t b)
     return result;
 }
 
-std::vector<uint16_t> reference_line(const PictureMemories &memories, const LineRegisters &registers,
-                                     int line, int field)
+std::vector<uint16_t> reference_line(const PictureMemories &memories,
+                                     const LineRegisters &registers, int line, int field)
 {
     LineModel model = {memories, registers, line, field};
     model.place_sprites();

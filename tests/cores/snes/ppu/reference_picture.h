@@ -38,7 +38,7 @@ enum class Blend {
 uint16_t reference_blend(Blend blend, uint16_t a, uint16_t b);
 
 /// 256 pixels, or 512 in modes 5 and 6, at full brightness. `field` matters only with interlace.
-std::vector<uint16_t> reference_line(const PictureMemories &memories, const LineRegisters &registers,
-                                     int line, int field = 0);
+std::vector<uint16_t> reference_line(const PictureMemories &memories,
+                                     const LineRegisters &registers, int line, int field = 0);
 
 } // namespace snes

@@ -58,7 +58,8 @@ protected:
         set_fixed_colour(random() & 0x7FFF);
     }
 
-    /// Every `period` lines is a new scene; between them only a layer's scroll changes now and then.
+    /// Every `period` lines is a new scene; between them only a layer's scroll changes now and
+    /// then.
     void check_frames(int count, int period, const std::function<void()> &new_scene)
     {
         for (int frame = 0; frame < count; frame++) {

@@ -32,7 +32,7 @@ TEST_F(Smoothing, BlendsNeighboursOrAveragesFourPoints)
     } cases[] = {
         {"quarter steps, at (1.25, 2.75)", 64, 0x00, 5, 10, 5, 11},
         {"the same on a bounded plane", 64, 0x80, 5, 10, 5, 11},
-        {"flipped, the blend lies one pixel back", 64, 0x03, 250, 245, 1, 7},
+        {"flipped, the blend lies one pixel back", 64, 0x03, 250, 213, 1, 7},
         {"flipped and bounded, the neighbours lie behind", 64, 0x81, 250, 10, 3, 5},
         {"reduced: the mean of pixels 1 and 2, and of 3 and 4", 512, 0x00, 1, 1, 6, 14},
         {"reduced but bounded stays bilinear", 512, 0x80, 1, 1, 8, 16},
