@@ -3,7 +3,7 @@
 
 #include "audio/audio_driver.h"
 #include "gfx/video_driver.h"
-#include "support/driver_fixture.h"
+#include "support/service_fixture.h"
 #include "support/fake_device.h"
 
 #include <cstring>
@@ -54,13 +54,14 @@ struct oss_card {
     int fragments = 0;
 };
 
-class AudioFixture : public test::DriverFixture {
+class AudioFixture : public test::service_fixture {
 protected:
     AudioFixture()
     {
+        start_log();
         audio.driver = "oss";
         audio.device = card.path;
-        settings.video.refresh_rate = 60;
+        settings().video.refresh_rate = 60;
     }
     ~AudioFixture() override { stop(); }
 
@@ -91,6 +92,6 @@ protected:
         return frames_written() - before;
     }
 
-    audio_settings &audio = settings.audio;
+    audio_settings &audio = settings().audio;
     oss_card card{test::write_file(test::scratch_path("dsp"), "")};
 };

@@ -84,11 +84,11 @@ TEST_F(AudioFront, RatioFollowsTheDisplayWithinTheAllowedSkew)
     start(32000, 60);
     EXPECT_NEAR(frames_for(32000), 48000, 10);
 
-    settings.video.refresh_rate = 61.2f; // the game, and so its sound, now runs 2 % fast
+    settings().video.refresh_rate = 61.2f; // the game, and so its sound, now runs 2 % fast
     audio_driver_ctl(KESTA_AUDIO_CTL_MONITOR_SET_REFRESH_RATE);
     EXPECT_NEAR(frames_for(32640), 48000, 10);
 
-    settings.video.refresh_rate = 75;
+    settings().video.refresh_rate = 75;
     audio_driver_ctl(KESTA_AUDIO_CTL_MONITOR_SET_REFRESH_RATE);
     EXPECT_NEAR(frames_for(32000), 48000, 10);
 }
@@ -153,14 +153,14 @@ TEST_F(AudioFront, SlowMotionStretchesSoundEvenBeyondTheBuffersOfTheStart)
 {
     audio.resampler = "sinc";
     audio.out_rate = 192000;
-    settings.slowmotion_ratio = 1;
+    settings().slowmotion_ratio = 1;
     start(32000);
 
     bool slow = true;
     runloop_ctl(RUNLOOP_CTL_SET_SLOWMOTION, &slow);
-    settings.slowmotion_ratio = 10;
+    settings().slowmotion_ratio = 10;
     EXPECT_NEAR(frames_for(1024), 61440, 70);
-    settings.slowmotion_ratio = 1e30f;
+    settings().slowmotion_ratio = 1e30f;
     EXPECT_LT(frames_for(40), 50000u);
 }
 
@@ -229,7 +229,7 @@ TEST_F(AudioFront, PlaysUnfilteredWhenTheChainCannotBeBuilt)
     for (const char *description : {"filter0 = gain\n", "filters = 4000000000\nfilter0 = gain\n",
                                     "filters = 1\nfilter0 = Gain\n", "filters = 1\nfilter0 = future\n"}) {
         use_filters(std::string(description) + "filter0_factor = 2\n");
-        clear_log();
+        start_log();
         event_cmd_ctl(EVENT_CMD_DSP_FILTER_INIT);
         EXPECT_TRUE(logged("[DSP]: Failed to initialize DSP filter")) << description;
         frames_for(10, 1000);
