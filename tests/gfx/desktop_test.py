@@ -2,15 +2,12 @@
 holds, and how it ends."""
 
 import contextlib
-import os
-import signal
-import subprocess
-import time
 import unittest
 
 import numpy
 from PIL import Image, ImageGrab
 
+import desktop
 import frontend
 import harness
 
@@ -27,22 +24,9 @@ def enlarged(picture, factor):
     return picture.repeat(factor, axis=0).repeat(factor, axis=1)
 
 
-class Desktop(frontend.TestCase):
+class Desktop(desktop.TestCase):
     def setUp(self):
         super().setUp()
-        ready, announce = os.pipe()
-        server = self.enterContext(subprocess.Popen(
-            ["Xvfb", "-displayfd", str(announce), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-             "-noreset"], pass_fds=[announce], stderr=subprocess.DEVNULL))
-        self.addCleanup(server.terminate)
-        os.close(announce)
-        with os.fdopen(ready) as numbers:
-            self.env["DISPLAY"] = ":" + numbers.readline().strip()
-        # The GL's driver leaves memory behind when it is unloaded.
-        self.env.update(ASAN_OPTIONS="detect_leaks=0", LP_NUM_THREADS="0")
-        if harness.EMULATOR:  # the compiling rasteriser draws rubbish there
-            self.env["GALLIUM_DRIVER"] = "softpipe"
-
         self.picture = noise(100, 60)
         Image.fromarray(self.picture).save(self.home / "a.png")
 
@@ -54,32 +38,9 @@ class Desktop(frontend.TestCase):
             "pause_nonactive": False, "video_smooth": False, "video_scale_integer": True,
             "video_font_enable": False, "screenshot_directory": self.home / "shots"} | settings))
         (self.home / "shots").mkdir()
-        self.log = self.home / "log"
-        with self.log.open("w") as log, subprocess.Popen(
-                harness.command(self.program, "-v", *arguments, "a.png"), env=self.env,
-                cwd=self.home, stdin=subprocess.DEVNULL, stdout=log, stderr=log) as self.process:
-            try:
-                yield
-                self.process.send_signal(signal.SIGTERM)
-                self.assertEqual(self.process.wait(harness.RUN_SECONDS), 0, self.log.read_text())
-            finally:
-                self.process.kill()
+        with self.running(*arguments, "a.png"):
+            yield
         self.assertIn("video_refresh_rate", config.read_text(), "the configuration is saved")
-
-    def wait_for(self, what, condition):
-        deadline = time.monotonic() + harness.RUN_SECONDS / 2
-        while not (result := condition()):
-            if time.monotonic() > deadline or self.process.poll() is not None:
-                self.fail(f"no {what}:\n{self.log.read_text()}")
-            time.sleep(0.05)
-        return result
-
-    def xdotool(self, *arguments):
-        return subprocess.run(["xdotool", *arguments], env=self.env, text=True,
-                              capture_output=True).stdout
-
-    def window(self):
-        return self.xdotool("search", "--onlyvisible", "--name", "^Kestavane").strip()
 
     def shows(self, expected):
         """Whether the X server has exactly this in the program's window."""
@@ -90,13 +51,6 @@ class Desktop(frontend.TestCase):
         screen = numpy.asarray(ImageGrab.grab(xdisplay=self.env["DISPLAY"]))
         return numpy.array_equal(
             screen[place["Y"]:, place["X"]:][:place["HEIGHT"], :place["WIDTH"]], expected)
-
-    def press_until(self, key, what, condition):
-        """Holds a key, since a slow frame would miss a tap."""
-        self.xdotool("windowfocus", "--sync", self.window(), "keydown", key)
-        result = self.wait_for(what, condition)
-        self.xdotool("keyup", key)
-        return result
 
     def check_screen_and_screenshot(self, **settings):
         expected = enlarged(self.picture, SCALE)

@@ -19,8 +19,8 @@ protected:
         SDL_Quit();
     }
 
-    // Returns its device index.
-    static int attach(const char *name)
+    // As a controller, its last button is the D-pad's up and its last axis the right stick's Y.
+    static void attach(const char *name, SDL_JoystickType type = SDL_JOYSTICK_TYPE_UNKNOWN)
     {
         SDL_VirtualJoystickDesc description = {};
         description.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
@@ -28,7 +28,11 @@ protected:
         description.nbuttons = 3;
         description.nhats = 1;
         description.name = name;
-        return SDL_JoystickAttachVirtualEx(&description);
+        description.type = type;
+        description.button_mask = 1 << SDL_CONTROLLER_BUTTON_A | 1 << SDL_CONTROLLER_BUTTON_B |
+                                  1 << SDL_CONTROLLER_BUTTON_DPAD_UP;
+        description.axis_mask = 1 << SDL_CONTROLLER_AXIS_LEFTX | 1 << SDL_CONTROLLER_AXIS_RIGHTY;
+        ASSERT_GE(SDL_JoystickAttachVirtualEx(&description), 0);
     }
 
     // The handle that the driver has opened.
@@ -75,9 +79,7 @@ TEST_F(Sdl, EachPadKeepsItsSlotWhileOthersComeAndGo)
 TEST_F(Sdl, AJoystickHasItsOwnNumbersAndAControllerTheStandardOnes)
 {
     attach("plain");
-    char guid[33];
-    SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(attach("known")), guid, sizeof guid);
-    SDL_GameControllerAddMapping((guid + std::string(",known,a:b0,dpup:b2,righty:a1")).c_str());
+    attach("known", SDL_JOYSTICK_TYPE_GAMECONTROLLER);
     ASSERT_TRUE(start("sdl2", "sdl2"));
     input_poll();
 

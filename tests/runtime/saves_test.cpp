@@ -11,6 +11,7 @@
 #include <csignal>
 #include <filesystem>
 #include <random>
+#include <set>
 #include <sys/resource.h>
 
 namespace {
@@ -227,6 +228,19 @@ TEST_F(Movies, ARecordingHasTheStoredFormatAndReplaysExactly)
         test::write_file(MOVIE, damaged);
         EXPECT_FALSE(start({"-P", MOVIE, GAME}));
     }
+}
+
+TEST_F(Movies, HoldWhatTheCoreSawAfterRemapAndTurbo)
+{
+    ASSERT_TRUE(start({"-R", MOVIE, GAME}));
+    config_get_ptr()->input.remap_ids[0][ZELTO_DEVICE_ID_JOYPAD_B] = ZELTO_DEVICE_ID_JOYPAD_A;
+    std::set<unsigned> seen;
+    for (int frame = 0; frame < 12; ++frame) {
+        run(1, BUTTON_A | input_bit(KESTA_TURBO_ENABLE));
+        seen.insert(machine().buttons[0]);
+    }
+    EXPECT_EQ(seen, (std::set<unsigned>{0, BUTTON_A | input_bit(ZELTO_DEVICE_ID_JOYPAD_B)}));
+    expect_replay_to_reach_this_state();
 }
 
 TEST_F(Movies, RewindsWithinARecordingLeaveOnlyTheKeptInput)

@@ -1,0 +1,63 @@
+"""Runs a program of the frontend in a window of an X server of the test's own."""
+
+import contextlib
+import os
+import signal
+import subprocess
+import time
+
+import frontend
+import harness
+
+
+class TestCase(frontend.TestCase):
+    def setUp(self):
+        super().setUp()
+        ready, announce = os.pipe()
+        server = self.enterContext(subprocess.Popen(
+            ["Xvfb", "-displayfd", str(announce), "-screen", "0", "640x480x24", "-nolisten", "tcp",
+             "-noreset"], pass_fds=[announce], stderr=subprocess.DEVNULL))
+        self.addCleanup(server.terminate)
+        os.close(announce)
+        with os.fdopen(ready) as numbers:
+            self.env["DISPLAY"] = ":" + numbers.readline().strip()
+        # The GL's driver leaves memory behind when it is unloaded.
+        self.env.update(ASAN_OPTIONS="detect_leaks=0", LP_NUM_THREADS="0")
+        if harness.EMULATOR:  # the compiling rasteriser draws rubbish there
+            self.env["GALLIUM_DRIVER"] = "softpipe"
+
+    @contextlib.contextmanager
+    def running(self, *arguments):
+        """Starts the program; afterwards asks it to end and checks that it does so in order."""
+        self.log = self.home / "log"
+        with self.log.open("w") as log, subprocess.Popen(
+                harness.command(self.program, "-v", *arguments), env=self.env,
+                cwd=self.home, stdin=subprocess.DEVNULL, stdout=log, stderr=log) as self.process:
+            try:
+                yield
+                self.process.send_signal(signal.SIGTERM)
+                self.assertEqual(self.process.wait(harness.RUN_SECONDS), 0, self.log.read_text())
+            finally:
+                self.process.kill()
+
+    def wait_for(self, what, condition):
+        deadline = time.monotonic() + harness.RUN_SECONDS / 2
+        while not (result := condition()):
+            if time.monotonic() > deadline or self.process.poll() is not None:
+                self.fail(f"no {what}:\n{self.log.read_text()}")
+            time.sleep(0.05)
+        return result
+
+    def xdotool(self, *arguments):
+        return subprocess.run(["xdotool", *arguments], env=self.env, text=True,
+                              capture_output=True).stdout
+
+    def window(self):
+        return self.xdotool("search", "--onlyvisible", "--name", "^Kestavane").strip()
+
+    def press_until(self, key, what, condition):
+        """Holds a key, since a slow frame would miss a tap."""
+        self.xdotool("windowfocus", "--sync", self.window(), "keydown", key)
+        result = self.wait_for(what, condition)
+        self.xdotool("keyup", key)
+        return result
