@@ -3,8 +3,8 @@
 
 #include "audio/audio_driver.h"
 #include "gfx/video_driver.h"
-#include "support/service_fixture.h"
 #include "support/fake_device.h"
+#include "support/service_fixture.h"
 
 #include <cstring>
 #include <filesystem>
@@ -24,9 +24,8 @@ struct oss_card {
     static constexpr int BUFFER_BYTES = 12 * 1024;
 
     explicit oss_card(const std::string &node)
-        : path(node), hook(node, [this](unsigned request, void *argument) {
-              return answer(request, argument);
-          })
+        : path(node),
+          hook(node, [this](unsigned request, void *argument) { return answer(request, argument); })
     {
     }
 

@@ -50,7 +50,8 @@ protected:
         setenv("SDL_DISKAUDIOFILE", card.path.c_str(), 1);
         const std::string conf = "[general]\ndrivers = wave\nchannels = stereo\nfrequency = 48000\n"
                                  "sample-type = int16\ndither = false\noutput-limiter = false\n"
-                                 "stereo-encoding = panpot\n[wave]\nfile = " + card.path + "\n";
+                                 "stereo-encoding = panpot\n[wave]\nfile = " +
+                                 card.path + "\n";
         setenv("ALSOFT_CONF", test::write_file(test::scratch_path("al.conf"), conf).c_str(), 1);
     }
 };

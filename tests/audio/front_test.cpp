@@ -226,8 +226,9 @@ TEST_F(AudioFront, FiltersRunInOrderWithTheirOwnParameters)
 TEST_F(AudioFront, PlaysUnfilteredWhenTheChainCannotBeBuilt)
 {
     start();
-    for (const char *description : {"filter0 = gain\n", "filters = 4000000000\nfilter0 = gain\n",
-                                    "filters = 1\nfilter0 = Gain\n", "filters = 1\nfilter0 = future\n"}) {
+    for (const char *description :
+         {"filter0 = gain\n", "filters = 4000000000\nfilter0 = gain\n",
+          "filters = 1\nfilter0 = Gain\n", "filters = 1\nfilter0 = future\n"}) {
         use_filters(std::string(description) + "filter0_factor = 2\n");
         start_log();
         event_cmd_ctl(EVENT_CMD_DSP_FILTER_INIT);

@@ -33,7 +33,8 @@ void process(void *data, dspfilter_output *output, const dspfilter_input *input)
 }
 
 constexpr dspfilter_implementation IMPLEMENTATION = {
-    init, process, [](void *state) { delete static_cast<gain *>(state); }, API_VERSION, "Gain", NAME,
+    init,        process, [](void *state) { delete static_cast<gain *>(state); },
+    API_VERSION, "Gain",  NAME,
 };
 
 } // namespace

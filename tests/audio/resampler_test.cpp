@@ -54,7 +54,8 @@ std::vector<double> left_of(std::span<const stereo_frame> sound)
 // A tenth of a second of a converted tone, after the start has settled.
 test::tone_fit converted_tone(const char *name, double hertz, double rate, double heard_hertz)
 {
-    const frames output = resampler(name, 48000 / rate).run(tone(hertz, rate, rate / 8), 48000 / rate);
+    const frames output =
+        resampler(name, 48000 / rate).run(tone(hertz, rate, rate / 8), 48000 / rate);
     EXPECT_NEAR(output.size(), 6000, 4);
     EXPECT_TRUE(std::ranges::all_of(output, [](auto frame) { return frame.right == 0; }));
     return test::measure_tone(left_of(std::span(output).subspan(200, 4800)), heard_hertz, 48000);

@@ -20,18 +20,26 @@ zelto_keybind parsed(const std::string &value)
 
 TEST_F(BindText, ValuesAreRead)
 {
-    for (const auto &[text, key] : {std::pair("Z", 122), {"F1", 282}, {"kp_plus", 270},
-                                    {"num7", 55}, {"nul", 0}, {"7", 0}})
+    for (const auto &[text, key] :
+         {std::pair("Z", 122), {"F1", 282}, {"kp_plus", 270}, {"num7", 55}, {"nul", 0}, {"7", 0}})
         EXPECT_EQ(parsed(text).key, key) << text;
     EXPECT_TRUE(logged("Key name 7 not found."));
 
-    for (const auto &[text, joykey] :
-         {std::pair("0x10", 16u), {"h1LEFT", 0x2001}, {"h4097up", 0x8001}, {"nul", 0xFFFF},
-          {"word", 0}, {"h1diag", 9}, {"h1", 9}, {"hup", 9}})
+    for (const auto &[text, joykey] : {std::pair("0x10", 16u),
+                                       {"h1LEFT", 0x2001},
+                                       {"h4097up", 0x8001},
+                                       {"nul", 0xFFFF},
+                                       {"word", 0},
+                                       {"h1diag", 9},
+                                       {"h1", 9},
+                                       {"hup", 9}})
         EXPECT_EQ(parsed(text).joykey, joykey) << text;
 
-    for (const auto &[text, joyaxis] : {std::pair("+2", 0xFFFF0002u), {"-2", 0x0002FFFF},
-                                        {"nul", 0xFFFFFFFF}, {"+", 0xFFFF0009}, {"2", 0xFFFF0009}})
+    for (const auto &[text, joyaxis] : {std::pair("+2", 0xFFFF0002u),
+                                        {"-2", 0x0002FFFF},
+                                        {"nul", 0xFFFFFFFF},
+                                        {"+", 0xFFFF0009},
+                                        {"2", 0xFFFF0009}})
         EXPECT_EQ(parsed(text).joyaxis, joyaxis) << text;
 }
 

@@ -52,7 +52,8 @@ void set_bit(void *bits, unsigned code)
 
 fake_evdev::fake_evdev(evdev_description description)
     : is(std::move(description)), node(next_path()),
-      hook(node.path, [this](unsigned request, void *argument) { return answer(request, argument); })
+      hook(node.path,
+           [this](unsigned request, void *argument) { return answer(request, argument); })
 {
     plugged.push_back(this);
     notify("add");

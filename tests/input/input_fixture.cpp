@@ -20,8 +20,10 @@ const video_overlay_interface_t fake_overlay = {
                 screen.images.push_back({image.width});
             return true;
         },
-    .vertex_geom = [](void *, unsigned image, float x, float y, float w,
-                      float h) { screen.images.at(image).place = {x, y, w, h}; },
+    .vertex_geom =
+        [](void *, unsigned image, float x, float y, float w, float h) {
+            screen.images.at(image).place = {x, y, w, h};
+        },
     .full_screen = [](void *, bool enable) { screen.overlay_full_screen = enable; },
     .set_alpha = [](void *, unsigned image, float alpha) { screen.images.at(image).alpha = alpha; },
 };

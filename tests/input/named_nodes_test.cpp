@@ -142,9 +142,10 @@ TEST_F(NamedNodes, DriversWithoutHardwareAnswerEverything)
 {
     input.binds[0][A].joykey = 0;
     input.binds[0][A].joyaxis = joyaxis_positive(0);
-    for (const auto &[driver, joypad_driver, chosen] :
-         {std::tuple("udev", "hid", "hid"), {"udev", "null", "null"}, {"UDEV", "unknown", "udev"},
-          {"null", "udev", ""}}) {
+    for (const auto &[driver, joypad_driver, chosen] : {std::tuple("udev", "hid", "hid"),
+                                                        {"udev", "null", "null"},
+                                                        {"UDEV", "unknown", "udev"},
+                                                        {"null", "udev", ""}}) {
         ASSERT_TRUE(start(driver, joypad_driver));
         const input_device_driver_t *joypad = input_driver_get_joypad_driver();
         EXPECT_STREQ(joypad ? joypad->ident : "", chosen);

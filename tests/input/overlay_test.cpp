@@ -58,7 +58,8 @@ protected:
     static void expect_place(unsigned image, overlay_rect expected)
     {
         const overlay_rect &place = screen.images.at(image).place;
-        for (const auto edge : {&overlay_rect::x, &overlay_rect::y, &overlay_rect::w, &overlay_rect::h})
+        for (const auto edge :
+             {&overlay_rect::x, &overlay_rect::y, &overlay_rect::w, &overlay_rect::h})
             EXPECT_NEAR(place.*edge, expected.*edge, 0.001) << "image " << image;
     }
 };
@@ -86,12 +87,13 @@ TEST_F(Overlay, ImagesArePlacedScaledAndFollowTheFinger)
     write_image("knob.png", 8, 8);
     input.overlay_scale = 0.5f;
     input.overlay_opacity = 0.4f;
-    ASSERT_TRUE(load("overlays = 1\noverlay0_overlay = base.png\noverlay0_full_screen = true\n"
-                     "overlay0_rect = \"0, 0.5, 1, 0.5\"\noverlay0_alpha_mod = 2\n"
-                     "overlay0_descs = 2\n"
-                     "overlay0_desc0 = \"b, 3, 3, rect, 1, 1\"\noverlay0_desc0_overlay = absent.png\n"
-                     "overlay0_desc1 = \"a, 30, 20, rect, 6, 8\"\noverlay0_desc1_overlay = knob.png\n"
-                     "overlay0_desc1_movable = true\noverlay0_desc1_range_mod = 3\n"));
+    ASSERT_TRUE(
+        load("overlays = 1\noverlay0_overlay = base.png\noverlay0_full_screen = true\n"
+             "overlay0_rect = \"0, 0.5, 1, 0.5\"\noverlay0_alpha_mod = 2\n"
+             "overlay0_descs = 2\n"
+             "overlay0_desc0 = \"b, 3, 3, rect, 1, 1\"\noverlay0_desc0_overlay = absent.png\n"
+             "overlay0_desc1 = \"a, 30, 20, rect, 6, 8\"\noverlay0_desc1_overlay = knob.png\n"
+             "overlay0_desc1_movable = true\noverlay0_desc1_range_mod = 3\n"));
     ASSERT_EQ(screen.images.size(), 2u);
     EXPECT_TRUE(screen.overlay_full_screen);
     expect_place(0, {0.25, 0.625, 0.5, 0.25});
@@ -113,9 +115,9 @@ TEST_F(Overlay, ImagesArePlacedScaledAndFollowTheFinger)
 
 TEST_F(Overlay, SticksSaturateAndCanBeTheDpad)
 {
-    ASSERT_TRUE(load(single({"analog_right, 0.5, 0.5, radial, 0.4, 0.4",
-                             "l_y_minus, 0, 0, rect, 0.05, 0.05"}) +
-                     "overlay0_desc0_saturate_pct = 0.5\n"));
+    ASSERT_TRUE(load(
+        single({"analog_right, 0.5, 0.5, radial, 0.4, 0.4", "l_y_minus, 0, 0, rect, 0.05, 0.05"}) +
+        "overlay0_desc0_saturate_pct = 0.5\n"));
     EXPECT_EQ(touch({{0.8, 0.45}}), 0u);
     EXPECT_EQ(stick(1, 0), 32767);
     EXPECT_NEAR(stick(1, 1), -8192, 8);

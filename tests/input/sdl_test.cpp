@@ -95,7 +95,8 @@ TEST_F(Sdl, AJoystickHasItsOwnNumbersAndAControllerTheStandardOnes)
     EXPECT_TRUE(sdl_joypad.button(1, SDL_CONTROLLER_BUTTON_DPAD_UP));
     EXPECT_EQ(input_joypad_axis_raw(&sdl_joypad, 1, SDL_CONTROLLER_AXIS_RIGHTY), -32767);
     for (const unsigned slot : {0, 1}) {
-        EXPECT_TRUE(sdl_joypad.button(slot, JOYKEY_HAT_LEFT) && sdl_joypad.button(slot, JOYKEY_HAT_DOWN));
+        EXPECT_TRUE(sdl_joypad.button(slot, JOYKEY_HAT_LEFT) &&
+                    sdl_joypad.button(slot, JOYKEY_HAT_DOWN));
         for (const uint16_t other : {0x8000, 0x1000, 0x2001, 0x0FFF, 0xFFFF})
             EXPECT_FALSE(sdl_joypad.button(slot, other)) << other;
         EXPECT_FALSE(input_driver_set_rumble_state(slot, ZELTO_RUMBLE_STRONG, 100));

@@ -110,7 +110,7 @@ TEST_F(Udev, PadButtonsAreNumberedByCodeAndTheRestIsIgnored)
     start_udev();
 
     const std::pair<unsigned, uint32_t> cases[] = {
-        {KEY_UP, 1}, {KEY_DOWN, 2}, {BTN_SOUTH, 4}, {BTN_SOUTH + 29, 1u << 31},
+        {KEY_UP, 1}, {KEY_DOWN, 2}, {BTN_SOUTH, 4},      {BTN_SOUTH + 29, 1u << 31},
         {KEY_A, 0},  {KEY_LEFT, 0}, {BTN_SOUTH + 30, 0}, {KEY_MAX, 0},
     };
     for (const auto &[code, buttons] : cases) {
