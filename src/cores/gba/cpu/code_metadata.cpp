@@ -13,9 +13,10 @@ code_metadata_entry vram_metadata[VRAM_SIZE / 4];
 uint32_t bios_block_ptrs[33529];
 uint32_t ewram_block_ptrs[65535];
 uint32_t iwram_block_ptrs[24577];
-uint32_t vram_block_ptrs[65535];
 
 namespace {
+
+uint32_t vram_block_ptrs[65535];
 
 // A word's flags for one instruction set. No block goes on past an end mark.
 struct code_marks {

@@ -34,7 +34,6 @@ extern code_metadata_entry vram_metadata[VRAM_SIZE / 4];
 extern uint32_t bios_block_ptrs[];
 extern uint32_t ewram_block_ptrs[];
 extern uint32_t iwram_block_ptrs[];
-extern uint32_t vram_block_ptrs[];
 
 // Forgets the blocks that cover the word at `address`. Outside RAM it does nothing.
 void partial_clear_metadata(uint32_t address);

@@ -24,7 +24,7 @@ int load_gamepak(const std::string &path);
 void init_memory_gamepak();
 
 // A page of the image, read from the file if need be. Past the image it is the buffer's start.
-extern "C" uint8_t *load_gamepak_page(uint32_t page);
+uint8_t *load_gamepak_page(uint32_t page);
 
 // The page for an address below 0x10000000. It stays valid until another page is asked for.
 inline uint8_t *gamepak_page_at(uint32_t address)

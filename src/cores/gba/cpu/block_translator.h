@@ -1,0 +1,19 @@
+// The second pass over a block of guest code, which writes its MIPS code.
+#pragma once
+
+#include "cores/gba/cpu/block_scan.h"
+
+#include <cstdint>
+
+namespace gba {
+
+// A block starts with a head of this many words, and is entered after it.
+constexpr uint32_t BLOCK_HEAD_WORDS = 2;
+
+// How far the writing may go past its limit before it notices.
+constexpr uint32_t TRANSLATION_OVERRUN_WORDS = 256;
+
+// Writes the block from `head` on. Returns its end, or null when that would be past `limit`.
+uint32_t *translate_block(const scanned_block &source, uint32_t *head, const uint32_t *limit);
+
+} // namespace gba

@@ -1,0 +1,146 @@
+#include "cores/gba/cpu/branches.h"
+
+#include "cores/gba/cpu/code_cache.h"
+#include "cores/gba/cpu/opcodes.h"
+#include "cores/gba/system/game_config.h"
+
+namespace gba {
+
+using namespace mips;
+
+namespace {
+
+// The conditions come in pairs. The first of a pair holds when these two differ, or are equal.
+struct comparison {
+    host_reg left;
+    host_reg right;
+    bool holds_when_equal;
+};
+
+comparison prepare_comparison(emitter &emit, uint32_t pair)
+{
+    enum { EQ, CS, MI, VS, HI, GE, GT };
+    constexpr host_reg single_flags[] = {z_flag, c_flag, n_flag, v_flag};
+    switch (pair) {
+    case HI:
+        emit.sltu(at, z_flag, c_flag); // C set and Z clear
+        return {at, zero, false};
+    case GE:
+        return {n_flag, v_flag, true};
+    case GT:
+        emit.xor_(at, n_flag, v_flag);
+        emit.or_(at, at, z_flag);
+        return {at, zero, true};
+    default:
+        return {single_flags[pair], zero, false};
+    }
+}
+
+// Follows the load of the target into a0, whose last instruction goes into the delay slot.
+void emit_budget_check(translation &block)
+{
+    emitter &emit = block.emit;
+    if (is_idle_loop_branch(block.pc()))
+        return emit_call(block, mips_update_gba);
+
+    const uint32_t last = emit.retract();
+    if (emitter::can_reach(emit.here(), block.head)) {
+        emitter::aim(emit.bltzal(cycles_left), block.head);
+        emit.put(last);
+    } else {
+        uint32_t *has_time = emit.bgez(cycles_left);
+        emit.put(last);
+        emit_call_without_arguments(block, mips_update_gba);
+        emitter::aim(has_time, emit.here());
+    }
+}
+
+// Code in RAM may change, so it is looked up each time. The rest is linked for good: now if it has
+// been translated, and otherwise when the exit is first taken.
+void emit_jump(translation &block, uint32_t target, instruction_set set)
+{
+    const bool is_thumb = set == instruction_set::thumb;
+    const scanned_block &source = block.source;
+    if (set == source.set && source.index_of(target) < source.count) {
+        block.inner_jumps[block.inner_jump_count++] = {block.emit.here(), source.index_of(target)};
+        block.emit.nop();
+    } else if (target >= BIOS_SIZE && !is_rom_address(target)) {
+        block.emit.j(address_of(is_thumb ? mips_indirect_branch_thumb : mips_indirect_branch_arm));
+    } else if (const uint32_t entry = find_block(target, set)) {
+        block.emit.j(entry);
+    } else {
+        block.emit.jal(address_of(is_thumb ? mips_link_thumb : mips_link_arm));
+    }
+    block.emit.nop();
+}
+
+// As the BIOS: the quotient in r0, the remainder in r1 and the quotient's magnitude in r3.
+void emit_division(emitter &emit, host_reg dividend, host_reg divisor)
+{
+    const host_reg quotient = arm_to_mips_reg[0];
+    const host_reg magnitude = arm_to_mips_reg[3];
+    emit.div(dividend, divisor);
+    emit.mflo(quotient);
+    emit.mfhi(arm_to_mips_reg[1]);
+    emit.sra(at, quotient, 31);
+    emit.xor_(magnitude, quotient, at);
+    emit.subu(magnitude, magnitude, at);
+}
+
+} // namespace
+
+uint32_t *begin_condition(translation &block, uint32_t condition)
+{
+    const comparison test = prepare_comparison(block.emit, condition / 2);
+    const bool skips_when_equal = test.holds_when_equal == (condition % 2 == 1);
+    uint32_t *skip = skips_when_equal ? block.emit.beq(test.left, test.right)
+                                      : block.emit.bne(test.left, test.right);
+    emit_charge(block);
+    block.is_conditional = true;
+    return skip;
+}
+
+void end_condition(translation &block, uint32_t *skip)
+{
+    emitter::aim(skip, block.emit.here());
+    block.is_conditional = false;
+}
+
+void emit_direct_branch(translation &block, uint32_t target, instruction_set set)
+{
+    emit_charge_if_pending(block);
+    emit_address(block, a0, target);
+    emit_budget_check(block);
+    emit_jump(block, target, set);
+}
+
+void emit_indirect_branch(translation &block, routine &lookup)
+{
+    block.emit.j(address_of(&lookup));
+    // What a conditional load has cost stays pending for the code that follows it.
+    if (block.is_conditional)
+        block.emit.nop();
+    else
+        emit_charge(block);
+}
+
+void emit_indirect_branch(translation &block)
+{
+    const bool is_thumb = block.source.set == instruction_set::thumb;
+    emit_indirect_branch(block, is_thumb ? mips_indirect_branch_thumb : mips_indirect_branch_arm);
+}
+
+void emit_swi(translation &block, uint32_t number)
+{
+    if (number == SWI_DIV) {
+        emit_division(block.emit, arm_to_mips_reg[0], arm_to_mips_reg[1]);
+    } else if (number == SWI_DIV_ARM) {
+        emit_division(block.emit, arm_to_mips_reg[1], arm_to_mips_reg[0]);
+    } else if (swi_enters_bios(number)) {
+        emit_address(block, a0, block.next_pc());
+        emit_call(block, execute_swi);
+        emit_direct_branch(block, SWI_VECTOR, instruction_set::arm);
+    }
+}
+
+} // namespace gba

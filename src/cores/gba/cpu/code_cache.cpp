@@ -1,0 +1,211 @@
+#include "cores/gba/cpu/code_cache.h"
+
+#include "cores/gba/cpu/block_translator.h"
+#include "cores/gba/cpu/cpu_state.h"
+#include "cores/gba/cpu/processor.h"
+#include "cores/gba/cpu/runtime.h"
+#include "cores/gba/system/port.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace gba {
+
+uint32_t translation_flush_count;
+uint32_t rom_branch_hash[HASH_BUCKET_COUNT];
+
+namespace {
+
+using mips::address_of;
+
+// The largest block takes about half of this, so one always fits into an emptied cache.
+constexpr uint32_t CACHE_WORDS = (4 << 20) / 4;
+constexpr uint32_t LARGEST_HOST_PAGE = 0x10000;
+
+alignas(LARGEST_HOST_PAGE) uint32_t cache_words[2 * CACHE_WORDS];
+
+struct code_cache {
+    uint32_t *start;
+    uint32_t *next_code = start;
+
+    const uint32_t *limit() const { return start + CACHE_WORDS - TRANSLATION_OVERRUN_WORDS; }
+};
+
+code_cache readonly_code_cache = {cache_words};
+code_cache writable_code_cache = {cache_words + CACHE_WORDS};
+
+// Each block of the cartridge or of RAM follows a header, which chains it into a hash bucket.
+// A RAM block's header goes on with the count of its opcodes and a copy of them.
+enum : uint32_t {
+    HEADER_KEY, // the guest address, with bit 0 set for Thumb
+    HEADER_NEXT,
+    ROM_HEADER_WORDS,
+    HEADER_COUNT = ROM_HEADER_WORDS,
+    RAM_HEADER_WORDS,
+};
+
+// RAM blocks by their contents. Games copy the same routines to the same place again and again.
+uint32_t writable_checksum_hash[HASH_BUCKET_COUNT];
+
+uint32_t key_of(uint32_t address, instruction_set set)
+{
+    return address | (set == instruction_set::thumb);
+}
+
+uint32_t bucket_of(uint32_t value)
+{
+    constexpr uint32_t GOLDEN_RATIO = 0x9E3779B1;
+    return value * GOLDEN_RATIO >> 16;
+}
+
+uint32_t entry_after(uint32_t *head)
+{
+    return address_of(head + BLOCK_HEAD_WORDS);
+}
+
+// The first header of a chain that has the key and is accepted; null when there is none.
+uint32_t *search_chain(uint32_t link, uint32_t key, auto accepts)
+{
+    while (link != 0) {
+        uint32_t *header = cache_words + (link - address_of(cache_words)) / 4;
+        if (header[HEADER_KEY] == key && accepts(header))
+            return header;
+        link = header[HEADER_NEXT];
+    }
+    return nullptr;
+}
+
+void join_chain(uint32_t &bucket, uint32_t *header, const scanned_block &source)
+{
+    header[HEADER_KEY] = key_of(source.start, source.set);
+    header[HEADER_NEXT] = bucket;
+    bucket = address_of(header);
+}
+
+// RAM blocks jump straight into the read-only cache, so emptying that one empties both.
+void flush_translation_cache(code_cache &cache)
+{
+    ++translation_flush_count;
+    if (&cache == &readonly_code_cache) {
+        cache.next_code = cache.start;
+        std::ranges::fill(rom_branch_hash, 0);
+        clear_metadata_area(REGION_BIOS);
+    }
+    writable_code_cache.next_code = writable_code_cache.start;
+    std::ranges::fill(writable_checksum_hash, 0);
+    forget_ram_code();
+}
+
+// Translates into the cache, after room for a header. Returns the header's place.
+uint32_t *append_block(code_cache &cache, const scanned_block &source, uint32_t header_words)
+{
+    for (;;) {
+        uint32_t *header = cache.next_code;
+        const bool has_room = cache.limit() - header > static_cast<ptrdiff_t>(header_words);
+        if (uint32_t *end =
+                has_room ? translate_block(source, header + header_words, cache.limit()) : nullptr) {
+            uint32_t *head = header + header_words;
+            Ombrel_MakeCodeVisible(head, static_cast<uint32_t>(end - head) * 4);
+            cache.next_code = end;
+            return header;
+        }
+        flush_translation_cache(cache);
+    }
+}
+
+uint32_t add_rom_block(const scanned_block &source)
+{
+    uint32_t *header = append_block(readonly_code_cache, source, ROM_HEADER_WORDS);
+    join_chain(rom_branch_hash[bucket_of(source.start)], header, source);
+    return entry_after(header + ROM_HEADER_WORDS);
+}
+
+uint32_t reuse_or_add_ram_block(const scanned_block &source)
+{
+    const std::span opcodes(source.opcodes, source.count);
+    uint32_t checksum = source.start;
+    for (const uint32_t opcode : opcodes)
+        checksum = std::rotl(checksum, 5) ^ opcode;
+    uint32_t &bucket = writable_checksum_hash[bucket_of(checksum)];
+
+    uint32_t *header = search_chain(bucket, key_of(source.start, source.set), [&](uint32_t *found) {
+        return std::ranges::equal(std::span(found + RAM_HEADER_WORDS, found[HEADER_COUNT]), opcodes);
+    });
+    if (!header) {
+        header = append_block(writable_code_cache, source, RAM_HEADER_WORDS + source.count);
+        join_chain(bucket, header, source);
+        header[HEADER_COUNT] = source.count;
+        std::ranges::copy(opcodes, header + RAM_HEADER_WORDS);
+    }
+    return entry_after(header + RAM_HEADER_WORDS + source.count);
+}
+
+uint32_t lookup_block(uint32_t address, instruction_set set)
+{
+    address &= -instruction_size(set);
+    if (!can_hold_code(address))
+        Ombrel_BadJump(reg[REG_PC], address);
+    if (region_of(address) == REGION_BIOS)
+        address %= BIOS_SIZE;
+    if (const uint32_t entry = find_block(address, set))
+        return entry;
+
+    const scanned_block &source = scan_block(address, set);
+    if (is_rom_address(address))
+        return add_rom_block(source);
+    const uint32_t entry = is_ram_address(address)
+                               ? reuse_or_add_ram_block(source)
+                               : entry_after(append_block(readonly_code_cache, source, 0));
+    tag_block(address, source.size(), source.is_closed, set, entry);
+    return entry;
+}
+
+} // namespace
+
+std::span<uint32_t> code_cache_memory()
+{
+    return cache_words;
+}
+
+uint32_t find_block(uint32_t address, instruction_set set)
+{
+    if (!is_rom_address(address))
+        return find_tagged_block(address, set);
+    uint32_t *header = search_chain(rom_branch_hash[bucket_of(address)], key_of(address, set),
+                                    [](uint32_t *) { return true; });
+    return header ? entry_after(header + ROM_HEADER_WORDS) : 0;
+}
+
+uint32_t block_lookup_address_arm(uint32_t address)
+{
+    return lookup_block(address, instruction_set::arm);
+}
+
+uint32_t block_lookup_address_thumb(uint32_t address)
+{
+    return lookup_block(address, instruction_set::thumb);
+}
+
+uint32_t link_exit(uint32_t address, uint32_t *place, instruction_set set)
+{
+    const uint32_t flushes = translation_flush_count;
+    const uint32_t entry = lookup_block(address, set);
+    if (translation_flush_count == flushes) { // otherwise the exit is gone
+        mips::emitter(place).j(entry);
+        Ombrel_MakeCodeVisible(place, sizeof *place);
+    }
+    return entry;
+}
+
+void forget_all_code()
+{
+    flush_translation_cache(readonly_code_cache);
+}
+
+void forget_ram_code()
+{
+    for (const uint32_t region : {REGION_EWRAM, REGION_IWRAM, REGION_VRAM})
+        clear_metadata_area(region);
+}
+
+} // namespace gba

@@ -1,0 +1,397 @@
+/*
+ * The guest's loads and stores: one routine for each region and kind of access, so that none has
+ * to dispatch. A routine first checks that the address is its own. If not, it rewrites the call
+ * that brought it there into a call of the right routine, and returns to that call.
+ *
+ * runtime.h has the contracts. Until the check has passed, only at and v0 may change.
+ */
+#include "cores/gba/cpu/runtime.inc"
+
+        .equ    BIOS_SIZE, 0x4000
+        .equ    PAGE_BITS, 15
+        .equ    FIRST_UNMAPPED_REGION, 15
+        .equ    METADATA_FLAGS, 6               /* in a record of eight bytes */
+        .equ    JAL, 0x0C000000
+
+/* ---- Checks. Each ends in a branch, whose delay slot the next instruction fills. */
+
+/* The address has to be in `region`, with its low `bits` equal to `low`. */
+        .macro  expect family, region, bits=0, low=0
+        srl     at, a0, 24
+        .if     \bits
+        ins     at, a0, 8, \bits
+        .endif
+        xori    at, at, \region | \low << 8
+        bnez    at, patch_\family
+        .endm
+
+        .macro  expect_unmapped family
+        srl     at, a0, 24
+        xori    v0, at, 1
+        sltiu   at, at, FIRST_UNMAPPED_REGION
+        movz    at, zero, v0
+        bnez    at, patch_\family
+        .endm
+
+/* The family's table has sixteen routines for each value of the address's low `bits`. */
+        .macro  patcher family, bits=0
+patch_\family:
+        srl     at, a0, 24
+        sltiu   v0, at, FIRST_UNMAPPED_REGION
+        bnez    v0, 1f
+         nop
+        ori     at, zero, FIRST_UNMAPPED_REGION
+1:
+        .if     \bits
+        ins     at, a0, 4, \bits
+        .endif
+        sll     v0, at, 2
+        load_indexed lw, v0, \family\()_ftable
+        b       patch_call
+         nop
+        .endm
+
+/* Points the call at the routine in v0. */
+routine patch_call
+        ext     v0, v0, 2, 26
+        lui     at, JAL >> 16
+        or      v0, v0, at
+        addiu   ra, ra, -8
+        sw      v0, 0(ra)
+        sw      a0, FRAME_SPARE(sp)
+        sw      a1, FRAME_SPARE + 4(sp)
+        move    a0, ra
+        ori     a1, zero, 4
+        host    Ombrel_MakeCodeVisible
+        lw      a0, FRAME_SPARE(sp)
+        jr      ra
+         lw     a1, FRAME_SPARE + 4(sp)
+
+/* ---- The offset of a0 in a memory of 1 << `bits` bytes, aligned to 1 << `size`, into v0 */
+
+        .macro  masked_offset bits, size=0
+        .if     \bits <= 16
+        andi    v0, a0, (1 << \bits) - (1 << \size)
+        .else
+        ext     v0, a0, 0, \bits
+        .if     \size
+        ins     v0, zero, 0, \size
+        .endif
+        .endif
+        .endm
+
+/* In VRAM, bit 16 hides bit 15. */
+        .macro  vram_offset bits, size=0
+        masked_offset \bits, \size
+        ext     at, a0, 16, 1
+        sll     at, at, 15
+        nor     at, at, zero
+        and     v0, v0, at
+        .endm
+
+/*
+ * ---- Loads
+ *
+ * A family is what generated code asks for, and has a kind for each value `low` of the address
+ * bits below its width. A misaligned kind loads the unit that starts `skew` bytes lower, rotated.
+ */
+
+        .macro  return_loaded load, place, skew
+        .if     \skew
+        \load   v0, \place
+        jr      ra
+         rotr   v0, v0, 8 * \skew
+        .else
+        jr      ra
+         \load  v0, \place
+        .endif
+        .endm
+
+        .macro  return_element load, array, skew
+        lui     at, %hi(\array - \skew)
+        addu    at, at, v0
+        return_loaded \load, %lo(\array-\skew)(at), \skew
+        .endm
+
+        .macro  array_load name, region, array, offset, array_bits, family, kind, bits, low, load, skew
+routine execute_load_\name\()_\kind
+        expect  load_\family, \region, \bits, \low
+         \offset \array_bits
+        return_element \load, \array, \skew
+        .endm
+
+        .macro  bios_load family, kind, bits, low, load, skew
+routine execute_load_bios_\kind
+        expect  load_\family, 0, \bits, \low
+         sltiu  at, a0, BIOS_SIZE
+        beqz    at, open_bus_\family
+         sltiu  at, a1, BIOS_SIZE
+        beqz    at, 1f
+         move   v0, a0
+        return_element \load, bios, \skew
+1:      andi    v0, a0, 3
+        return_element \load, bios_read_protect, \skew
+        .endm
+
+        .macro  gamepak_load digit, family, kind, bits, low, load, skew
+routine execute_load_gamepak\digit\()_\kind
+        expect  load_\family, 0x\digit, \bits, \low
+         srl    v0, a0, PAGE_BITS
+        sll     v0, v0, 2
+        addu    v0, v0, reg
+        lw      v0, READ_TABLE(v0)
+        beqz    v0, 2f
+1:       andi   at, a0, (1 << PAGE_BITS) - 1
+        addu    at, at, v0
+        return_loaded \load, -\skew(at), \skew
+2:      host    load_rom_page
+        b       1b
+         nop
+        .endm
+
+/* Makes the kind's routines, and its row of the family's table. */
+        .macro  load_kind family, kind, bits, low, load, skew
+        bios_load \family, \kind, \bits, \low, \load, \skew
+        array_load ewram, 2, ewram_data, masked_offset, 18, \family, \kind, \bits, \low, \load, \skew
+        array_load iwram, 3, iwram_data, masked_offset, 15, \family, \kind, \bits, \low, \load, \skew
+        array_load io, 4, io_registers, masked_offset, 10, \family, \kind, \bits, \low, \load, \skew
+        array_load palette, 5, palette_ram, masked_offset, 10, \family, \kind, \bits, \low, \load, \skew
+        array_load vram, 6, vram, vram_offset, 17, \family, \kind, \bits, \low, \load, \skew
+        array_load oam, 7, oam_ram, masked_offset, 10, \family, \kind, \bits, \low, \load, \skew
+        .irp    digit, 8, 9, A, B, C
+        gamepak_load \digit, \family, \kind, \bits, \low, \load, \skew
+        .endr
+
+        .pushsection .rodata
+        .word   execute_load_bios_\kind, execute_load_open_\family
+        .word   execute_load_ewram_\kind, execute_load_iwram_\kind, execute_load_io_\kind
+        .word   execute_load_palette_\kind, execute_load_vram_\kind, execute_load_oam_\kind
+        .word   execute_load_gamepak8_\kind, execute_load_gamepak9_\kind
+        .word   execute_load_gamepakA_\kind, execute_load_gamepakB_\kind
+        .word   execute_load_gamepakC_\kind, execute_load_eeprom_\family
+        .word   execute_load_backup_\family, execute_load_open_\family
+        .popsection
+        .endm
+
+        .macro  begin_table family
+        .pushsection .rodata
+        .balign 4
+\family\()_ftable:
+        .popsection
+        .endm
+
+/* Starts a family, with the routines that do not care about alignment. */
+        .macro  load_family family, bits, width, extend=move, extend_byte=move
+        begin_table load_\family
+        patcher load_\family, \bits
+
+routine execute_load_open_\family
+        expect_unmapped load_\family
+         nop
+open_bus_\family:
+        host    load_open_bus\width
+        jr      ra
+         \extend v0, v0
+
+routine execute_load_eeprom_\family
+        expect  load_\family, 13
+         nop
+        host    load_eeprom
+        return
+
+routine execute_load_backup_\family
+        expect  load_\family, 14
+         addiu  v0, zero, -(1 << \bits)
+        and     a0, a0, v0
+        host    load_backup_byte
+        jr      ra
+         \extend_byte v0, v0
+        .endm
+
+        load_family u8, 0, 8
+        load_kind u8, u8, 0, 0, lbu, 0
+
+        load_family s8, 0, 8, seb, seb
+        load_kind s8, s8, 0, 0, lb, 0
+
+        load_family u16, 1, 16
+        load_kind u16, u16, 1, 0, lhu, 0
+        load_kind u16, u16u, 1, 1, lhu, 1
+
+        load_family s16, 1, 16, seh, seb
+        load_kind s16, s16, 1, 0, lh, 0
+        load_kind s16, s16u, 1, 1, lb, 0        /* the processor loads just the byte */
+
+        load_family u32, 2, 32
+        load_kind u32, u32, 2, 0, lw, 0
+        load_kind u32, u32u1, 2, 1, lw, 1
+        load_kind u32, u32u2, 2, 2, lw, 2
+        load_kind u32, u32u3, 2, 3, lw, 3
+
+        load_family u32a, 0, 32
+        load_kind u32a, u32a, 0, 0, lw, 0
+
+/*
+ * ---- Stores
+ *
+ * A store ignores the address bits below its size, which is 1 << `size` bytes. The kind u32a is
+ * for the words of a block transfer before its last.
+ */
+
+/* The video memories have a 16-bit bus, on which a byte appears in both halves. */
+        .macro  widen_byte kind
+        .ifc    \kind, u8
+        ins     a1, a1, 8, 8
+        .endif
+        .endm
+
+        .macro  return_stored store, array
+        lui     at, %hi(\array)
+        addu    at, at, v0
+        jr      ra
+         \store a1, %lo(\array)(at)
+        .endm
+
+/* Stores at the offset v0 and returns, unless the word holds code; then a0 is its address. */
+        .macro  store_checking_code memory, region, array, store, size
+        .if     \size == 2
+        sll     at, v0, 1
+        .else
+        srl     at, v0, 2
+        sll     at, at, 3
+        .endif
+        lui     a0, %hi(\memory\()_metadata + METADATA_FLAGS)
+        addu    at, at, a0
+        lbu     at, %lo(\memory\()_metadata + METADATA_FLAGS)(at)
+        lui     a0, %hi(\array)
+        bnez    at, 1f
+         addu   a0, a0, v0
+        jr      ra
+1:       \store a1, %lo(\array)(a0)
+        lui     a0, \region << 8
+        or      a0, a0, v0
+        .endm
+
+/* The running block may be among those overwritten, so it is left for a fresh lookup. */
+routine smc_write
+        host    partial_clear_metadata
+        j       lookup_pc
+         sw     a2, REG_PC(reg)
+
+        .macro  work_ram_store memory, region, bits, kind, store, size
+routine execute_store_\memory\()_\kind
+        expect  store_\kind, \region
+         masked_offset \bits, \size
+        .ifc    \kind, u32a
+        return_stored \store, \memory\()_data
+        .else
+        store_checking_code \memory, \region, \memory\()_data, \store, \size
+        b       smc_write
+         nop
+        .endif
+        .endm
+
+        .macro  video_stores kind, store, size
+routine execute_store_palette_\kind
+        expect  store_\kind, 5
+         masked_offset 10, \size
+        widen_byte \kind
+        return_stored \store, palette_ram
+
+routine execute_store_vram_\kind
+        expect  store_\kind, 6
+         vram_offset 17, \size
+        widen_byte \kind
+        store_checking_code vram, 6, vram, \store, \size
+        .ifc    \kind, u32a
+        host    partial_clear_metadata
+        return
+        .else
+        b       smc_write
+         nop
+        .endif
+
+routine execute_store_oam_\kind
+        expect  store_\kind, 7
+         masked_offset 10, \size
+        .ifc    \kind, u8
+        return
+        .else
+        lui     at, %hi(oam_update)
+        sw      a0, %lo(oam_update)(at)         /* an OAM address is not 0 */
+        return_stored \store, oam_ram
+        .endif
+        .endm
+
+/* The general bus knows which widths each of these devices takes. */
+        .macro  bus_store name, region, kind, width
+routine execute_store_\name\()_\kind
+        expect  store_\kind, \region
+         nop
+        .ifc    \kind, u32a
+        host    store_inner_word_on_bus
+        return
+        .else
+        sw      a2, REG_PC(reg)
+        host    store_on_bus\width
+        j       write_io_epilogue
+         nop
+        .endif
+        .endm
+
+        .macro  ignored_store digit, kind
+routine execute_store_ignore\digit\()_\kind
+        expect  store_\kind, 0x\digit
+         nop
+        return
+        .endm
+
+        .macro  store_family kind, width, store, size, video_store, video_size
+        patcher store_\kind
+        work_ram_store ewram, 2, 18, \kind, \store, \size
+        work_ram_store iwram, 3, 15, \kind, \store, \size
+        video_stores \kind, \video_store, \video_size
+        bus_store io, 4, \kind, \width
+        bus_store rtc, 8, \kind, \width
+        bus_store eeprom, 13, \kind, \width
+        bus_store backup, 14, \kind, \width
+        .irp    digit, 0, 9, A, B, C
+        ignored_store \digit, \kind
+        .endr
+routine execute_store_open_\kind
+        expect_unmapped store_\kind
+         nop
+        return
+
+        begin_table store_\kind
+        .pushsection .rodata
+        .word   execute_store_ignore0_\kind, execute_store_open_\kind
+        .word   execute_store_ewram_\kind, execute_store_iwram_\kind, execute_store_io_\kind
+        .word   execute_store_palette_\kind, execute_store_vram_\kind, execute_store_oam_\kind
+        .word   execute_store_rtc_\kind, execute_store_ignore9_\kind
+        .word   execute_store_ignoreA_\kind, execute_store_ignoreB_\kind
+        .word   execute_store_ignoreC_\kind, execute_store_eeprom_\kind
+        .word   execute_store_backup_\kind, execute_store_open_\kind
+        .popsection
+        .endm
+
+        store_family u8, 8, sb, 0, sh, 1
+        store_family u16, 16, sh, 1, sh, 1
+        store_family u32, 32, sw, 2, sw, 2
+        store_family u32a, 32, sw, 2, sw, 2
+
+/* ---- A new call site starts out at IWRAM, which most of them use. */
+
+        .macro  first_target name, target
+        .globl  \name
+        .equ    \name, \target
+        .endm
+
+        .irp    kind, u8, s8, u16, s16, u32
+        first_target execute_load_\kind, execute_load_iwram_\kind
+        .endr
+        .irp    kind, u8, u16, u32
+        first_target execute_store_\kind, execute_store_iwram_\kind
+        .endr
+        first_target execute_aligned_load32, execute_load_iwram_u32a
+        first_target execute_aligned_store32, execute_store_iwram_u32a

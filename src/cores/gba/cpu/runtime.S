@@ -1,0 +1,240 @@
+/*
+ * The routines through which generated code leaves a block: for the timing loop, for another
+ * block, or for the status registers. runtime.h has their contracts. An instruction in a delay
+ * slot is indented by one more space.
+ */
+#include "cores/gba/cpu/runtime.inc"
+
+        .equ    FRAME_CYCLES, 280896
+        .equ    PSR_THUMB_BIT, 5
+        .equ    CPU_ALERT_HALT, 1
+
+/* A cartridge block's chain header, and the hash of its address; see code_cache.cpp. */
+        .equ    CHAIN_KEY, 0
+        .equ    CHAIN_NEXT, 4
+        .equ    CHAIN_ENTRY, 16
+        .equ    HASH_FACTOR, 0x9E3779B1
+
+        .macro  for_guest_registers transfer
+        .set    slot, 0
+        .irp    number, 3, 7, 8, 9, 10, 11, 12, 13, 14, 15, 18, 24, 25, 28, 30
+        \transfer $\number, slot(reg)
+        .set    slot, slot + 4
+        .endr
+        .endm
+
+/* Stores the flags in the CPSR, which is also left in at. */
+        .macro  fold_flags
+        lbu     at, REG_CPSR(reg)
+        ins     at, n_flag, 31, 1
+        ins     at, z_flag, 30, 1
+        ins     at, c_flag, 29, 1
+        ins     at, v_flag, 28, 1
+        sw      at, REG_CPSR(reg)
+        .endm
+
+/* Loads the flags from the CPSR, which is also left in at. */
+        .macro  unfold_flags
+        lw      at, REG_CPSR(reg)
+        ext     n_flag, at, 31, 1
+        ext     z_flag, at, 30, 1
+        ext     c_flag, at, 29, 1
+        ext     v_flag, at, 28, 1
+        .endm
+
+/* The body of the `host` macro: calls the function at v0, which sees the whole CPU in `reg`. */
+routine call_host
+        sw      ra, FRAME_HOST_RETURN(sp)
+        sw      a0, FRAME_ARGUMENTS(sp)
+        sw      a1, FRAME_ARGUMENTS + 4(sp)
+        fold_flags
+        for_guest_registers sw
+        move    t9, v0
+        jalr    t9
+         sw     a2, FRAME_ARGUMENTS + 8(sp)
+        lw      ra, FRAME_HOST_RETURN(sp)
+        for_guest_registers lw
+        lw      a0, FRAME_ARGUMENTS(sp)
+        lw      a1, FRAME_ARGUMENTS + 4(sp)
+        jr      ra
+         lw     a2, FRAME_ARGUMENTS + 8(sp)
+
+/* ---- Entry and time slices */
+
+routine execute_arm_translate
+        addiu   sp, sp, -FRAME_SIZE
+        move    cycles_left, a0
+        lui     reg, %hi(cpu_context - READ_TABLE)
+        addiu   reg, reg, %lo(cpu_context - READ_TABLE)
+        for_guest_registers lw
+        lw      block_start, REG_PC(reg)
+
+/* Goes on from the PC and the CPSR in `reg`, wherever generated code came from. */
+routine lookup_pc
+        unfold_flags
+        andi    at, at, 1 << PSR_THUMB_BIT
+        bnez    at, lookup_thumb
+         lw     a0, REG_PC(reg)
+        b       lookup_arm
+         nop
+
+routine mips_update_gba
+        sw      a0, REG_PC(reg)
+        host    update_gba
+        lw      at, CHANGED_PC_STATUS(reg)
+        bnez    at, lookup_pc
+         move   cycles_left, v0
+        return
+
+/* Acts on the cpu_alert in v0, after a store that has left the next instruction in REG_PC. */
+routine write_io_epilogue
+        bnez    v0, 1f
+         xori   at, v0, CPU_ALERT_HALT
+        return
+1:      bnez    at, lookup_pc
+         nop
+end_slice_at_pc:
+        host    update_gba
+        b       lookup_pc
+         move   cycles_left, v0
+
+/* ---- From a guest address in a0 to its block */
+
+/* Jumps to the block if a0 lies in `region`, whose number is in a1, and the block has a tag. */
+        .macro  try_tags set, region, offset_bits, memory
+        xori    at, a1, \region
+        bnez    at, 2f
+         ext    v0, a0, 0, \offset_bits
+        sll     v0, v0, 1                       /* eight bytes of metadata for each word */
+        .ifc    \set, arm
+        load_indexed lhu, v0, \memory\()_metadata+2
+        .else
+        load_indexed lhu, v0, \memory\()_metadata
+        .endif
+        beqz    v0, translate_\set
+         sll    v0, v0, 2
+        load_indexed lw, v0, \memory\()_block_ptrs
+        jr      v0
+         nop
+2:
+        .endm
+
+        .macro  branch_routines set, is_thumb
+/*
+ * An indirect branch does not end the slice, as a direct one does. But a loop without any direct
+ * branch must not keep the frame from ending.
+ */
+overdrawn_\set:
+        ori     at, at, FRAME_CYCLES & 0xFFFF
+        addu    at, at, cycles_left
+        bgez    at, lookup_\set
+         nop
+        b       end_slice_at_pc
+         sw     a0, REG_PC(reg)
+
+routine mips_indirect_branch_\set
+        bltz    cycles_left, overdrawn_\set
+         lui    at, FRAME_CYCLES >> 16
+lookup_\set:
+        srl     at, a0, 27
+        beqz    at, below_cartridge_\set
+         ins    a0, zero, 0, 2 - \is_thumb
+
+        lui     v0, HASH_FACTOR >> 16
+        ori     v0, v0, HASH_FACTOR & 0xFFFF
+        mul     v0, v0, a0
+        ori     a1, a0, \is_thumb
+        srl     v0, v0, 16
+        sll     v0, v0, 2
+        load_indexed lw, v0, rom_branch_hash
+1:      beqz    v0, translate_\set
+         addiu  a2, v0, CHAIN_ENTRY
+        lw      at, CHAIN_KEY(v0)
+        bne     at, a1, 1b
+         lw     v0, CHAIN_NEXT(v0)
+        jr      a2
+         nop
+
+below_cartridge_\set:
+        srl     a1, a0, 24
+        try_tags \set, 3, 15, iwram
+        try_tags \set, 2, 18, ewram
+        try_tags \set, 0, 14, bios
+translate_\set:
+        sw      block_start, REG_PC(reg)        /* for the report of a bad jump */
+        host    block_lookup_address_\set
+        jr      v0
+         nop
+
+routine mips_link_\set
+        addiu   a1, ra, -8
+        ori     a2, zero, \is_thumb
+        host    link_exit
+        jr      v0
+         nop
+        .endm
+
+        branch_routines arm, 0
+        branch_routines thumb, 1
+
+routine mips_indirect_branch_dual
+        lbu     at, REG_CPSR(reg)
+        andi    v0, a0, 1
+        ins     at, a0, PSR_THUMB_BIT, 1
+        bnez    v0, mips_indirect_branch_thumb
+         sb     at, REG_CPSR(reg)
+        b       mips_indirect_branch_arm
+         addiu  a0, a0, 2                       /* a halfway address rounds up */
+
+/* ---- Modes and status registers */
+
+        .irp    name, swi, read_spsr, store_spsr, read_user_register, write_user_register
+routine execute_\name
+        host    execute_\name\()_body
+        return
+        .endr
+
+routine execute_read_cpsr
+        fold_flags
+        jr      ra
+         move   v0, at
+
+routine execute_store_cpsr
+        host    execute_store_cpsr_body
+        unfold_flags
+        bnez    v0, lookup_arm
+         move   a0, v0
+        return
+
+routine execute_spsr_restore
+        host    execute_spsr_restore_body
+        unfold_flags
+        return
+
+/* ---- Shifts by a register. The carry is the last bit out, so they shift in two steps. */
+
+        .macro  logical_shift name, shift_by, shift, carry_bit
+routine execute_\name\()_flags_reg
+        beqz    a1, 1f
+         addiu  a1, a1, -1
+        sltiu   at, a1, 32
+        \shift_by a0, a0, a1
+        movz    a0, zero, at
+        ext     c_flag, a0, \carry_bit, 1
+        \shift  a0, a0, 1
+1:      return
+        .endm
+
+        logical_shift lsl, sllv, sll, 31
+        logical_shift lsr, srlv, srl, 0
+
+routine execute_asr_flags_reg
+        beqz    a1, 1f
+         addiu  a1, a1, -1
+        sltiu   at, a1, 32
+        ori     v0, zero, 31
+        movz    a1, v0, at
+        srav    a0, a0, a1
+        andi    c_flag, a0, 1
+        sra     a0, a0, 1
+1:      return

@@ -1,0 +1,113 @@
+// The contract between generated code and the hand-written routines of runtime.S and
+// memory_routines.S, and what those routines call in turn.
+//
+// Generated code keeps r0-r14 and the flags in the host registers below. Every routine preserves
+// them, unless changing them is its job. at, v0 and a0-a2 are scratch.
+#pragma once
+
+#include "cores/gba/cpu/mips_emitter.h"
+
+#include <cstdint>
+
+namespace gba {
+
+// r15 is never held anywhere: it is read as a constant, and a value for it is built in a0.
+inline constexpr mips::host_reg arm_to_mips_reg[16] = {
+    mips::v1, mips::a3, mips::t0, mips::t1, mips::t2, mips::t3, mips::t4, mips::t5,
+    mips::t6, mips::t7, mips::s2, mips::t8, mips::t9, mips::gp, mips::fp, mips::a0,
+};
+
+constexpr mips::host_reg cycles_left = mips::s1; // of the slice; negative when it is used up
+constexpr mips::host_reg block_start = mips::s3; // the guest address of the running block
+
+// Each 0 or 1.
+constexpr mips::host_reg n_flag = mips::s4;
+constexpr mips::host_reg z_flag = mips::s5;
+constexpr mips::host_reg c_flag = mips::s6;
+constexpr mips::host_reg v_flag = mips::s7;
+
+// Other hosts can translate, for the tests, but have no routines: their addresses are 0.
+#ifdef __mips__
+#define RUNTIME_ROUTINE
+#else
+#define RUNTIME_ROUTINE [[gnu::weak]]
+#endif
+
+extern "C" {
+
+// Not callable from C++: the arguments are as the comments say.
+using routine = void();
+
+// Enters generated code at REG_PC, for good.
+RUNTIME_ROUTINE void execute_arm_translate(uint32_t cycles);
+
+// Ends the slice at the guest address a0. Returns with a0 kept, unless the PC was changed.
+RUNTIME_ROUTINE routine mips_update_gba;
+
+// Jumped to, with the target in a0. For the dual one, bit 0 chooses Thumb.
+RUNTIME_ROUTINE routine mips_indirect_branch_arm, mips_indirect_branch_thumb,
+    mips_indirect_branch_dual;
+
+// Go to the target in a0, and turn their own call into a direct jump there.
+RUNTIME_ROUTINE routine mips_link_arm, mips_link_thumb;
+
+// These do as the functions of the same name with _body below: arguments from a0, result in v0.
+RUNTIME_ROUTINE routine execute_swi, execute_read_cpsr, execute_read_spsr, execute_store_cpsr,
+    execute_store_spsr, execute_spsr_restore, execute_read_user_register,
+    execute_write_user_register;
+
+// a0 is shifted by a1, which is below 256, and the carry is set.
+RUNTIME_ROUTINE routine execute_lsl_flags_reg, execute_lsr_flags_reg, execute_asr_flags_reg;
+
+// The memory routines serve one region each, and rewrite their call when they get an address of
+// another. The call is then made again, so its delay slot has to bear being run twice.
+
+// Address in a0, the value of r15 in a1; the result is in v0.
+RUNTIME_ROUTINE routine execute_load_u8, execute_load_s8, execute_load_u16, execute_load_s16,
+    execute_load_u32;
+
+// Address in a0, value in a1, the address of the next instruction in a2. They go on from there,
+// without returning, when the store hits translated code, halts or causes an interrupt.
+RUNTIME_ROUTINE routine execute_store_u8, execute_store_u16, execute_store_u32;
+
+// For block transfers: an aligned address; a1 and a2 are kept. The store always returns.
+RUNTIME_ROUTINE routine execute_aligned_load32, execute_aligned_store32;
+
+// ---- Called by the routines, with the registers and the flags stored in `reg`
+
+// Enters supervisor mode. The generated code goes to the vector by itself.
+void execute_swi_body(uint32_t next_instruction);
+
+uint32_t execute_read_spsr_body();
+void execute_store_spsr_body(uint32_t value, uint32_t mask);
+
+// Returns the IRQ vector when the write lets an interrupt in, and otherwise 0.
+uint32_t execute_store_cpsr_body(uint32_t value, uint32_t mask, uint32_t next_instruction);
+
+// The return from an exception. Gives the address to go on at, with bit 0 set for Thumb.
+uint32_t execute_spsr_restore_body(uint32_t pc);
+
+uint32_t execute_read_user_register_body(uint32_t number);
+void execute_write_user_register_body(uint32_t value, uint32_t number);
+
+// Loads that no array serves. `pc` is the value of r15.
+uint32_t load_open_bus8(uint32_t address, uint32_t pc);
+uint32_t load_open_bus16(uint32_t address, uint32_t pc);
+uint32_t load_open_bus32(uint32_t address, uint32_t pc);
+uint32_t load_eeprom();
+uint32_t load_backup_byte(uint32_t address);
+const uint8_t *load_rom_page(uint32_t address);
+
+// Stores to the I/O registers and the cartridge's chips. They return a cpu_alert.
+uint32_t store_on_bus8(uint32_t address, uint32_t value);
+uint32_t store_on_bus16(uint32_t address, uint32_t value);
+uint32_t store_on_bus32(uint32_t address, uint32_t value);
+
+// A word of a block transfer before its last. What it causes waits for store_on_bus32().
+void store_inner_word_on_bus(uint32_t address, uint32_t value);
+
+// Makes the instruction cache see freshly written code.
+void Ombrel_MakeCodeVisible(void *code, uint32_t size);
+}
+
+} // namespace gba

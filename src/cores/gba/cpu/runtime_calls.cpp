@@ -1,0 +1,147 @@
+// The parts of the runtime routines that are too rare, or too involved, for assembly.
+#include "cores/gba/cpu/cpu_state.h"
+#include "cores/gba/cpu/runtime.h"
+#include "cores/gba/system/backup.h"
+#include "cores/gba/system/bus.h"
+#include "cores/gba/system/gamepak.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace gba {
+namespace {
+
+constexpr uint32_t PSR_CONTROL_BYTE = 0xFF;
+
+cpu_alert inner_word_alert; // the gravest of the block transfer under way
+
+uint32_t merge(uint32_t old_value, uint32_t value, uint32_t mask)
+{
+    return (old_value & ~mask) | (value & mask);
+}
+
+// Adopts the mode of a newly written CPSR. True when that let an interrupt in.
+bool switch_mode_and_interrupt(uint32_t next_instruction)
+{
+    set_cpu_mode(cpu_mode_of(reg[REG_CPSR]));
+    if (!interrupt_is_due())
+        return false;
+    enter_irq_mode(next_instruction);
+    return true;
+}
+
+// The BIOS lets the opcode be read only when it runs itself, which the bus judges by REG_PC.
+uint32_t read_prefetched(uint32_t (*read)(uint32_t), uint32_t pc, uint32_t lane)
+{
+    reg[REG_PC] = pc;
+    return read(pc + lane % (in_thumb_state() ? 2 : 4));
+}
+
+} // namespace
+
+void execute_swi_body(uint32_t next_instruction)
+{
+    spsr[MODE_SUPERVISOR] = reg[REG_CPSR];
+    reg[REG_CPSR] = merge(reg[REG_CPSR], PSR_SUPERVISOR, PSR_MODE | PSR_THUMB);
+    set_cpu_mode(MODE_SUPERVISOR);
+    reg[REG_LR] = next_instruction;
+}
+
+uint32_t execute_read_spsr_body()
+{
+    return spsr[reg[CPU_MODE]];
+}
+
+void execute_store_spsr_body(uint32_t value, uint32_t mask)
+{
+    spsr[reg[CPU_MODE]] = merge(spsr[reg[CPU_MODE]], value, mask);
+}
+
+uint32_t execute_store_cpsr_body(uint32_t value, uint32_t mask, uint32_t next_instruction)
+{
+    reg[REG_CPSR] = merge(reg[REG_CPSR], value, mask);
+    return (mask & PSR_CONTROL_BYTE) && switch_mode_and_interrupt(next_instruction) ? IRQ_VECTOR : 0;
+}
+
+uint32_t execute_spsr_restore_body(uint32_t pc)
+{
+    if (reg[CPU_MODE] == MODE_USER)
+        return pc;
+    reg[REG_CPSR] = spsr[reg[CPU_MODE]];
+    if (switch_mode_and_interrupt(pc))
+        return IRQ_VECTOR;
+    return in_thumb_state() ? pc | 1 : pc & ~3u;
+}
+
+uint32_t execute_read_user_register_body(uint32_t number)
+{
+    return user_register(number);
+}
+
+void execute_write_user_register_body(uint32_t value, uint32_t number)
+{
+    user_register(number) = value;
+}
+
+uint32_t load_open_bus8(uint32_t address, uint32_t pc)
+{
+    return read_prefetched(read_memory8, pc, address);
+}
+
+uint32_t load_open_bus16(uint32_t address, uint32_t pc)
+{
+    return read_prefetched(read_memory16, pc, address & 2);
+}
+
+uint32_t load_open_bus32(uint32_t, uint32_t pc)
+{
+    return in_thumb_state() ? read_prefetched(read_memory16, pc, 0) * 0x00010001
+                            : read_prefetched(read_memory32, pc, 0);
+}
+
+uint32_t load_eeprom()
+{
+    return read_eeprom();
+}
+
+uint32_t load_backup_byte(uint32_t address)
+{
+    return read_backup(address % BACKUP_WINDOW_SIZE);
+}
+
+const uint8_t *load_rom_page(uint32_t address)
+{
+    return gamepak_page_at(address);
+}
+
+uint32_t store_on_bus8(uint32_t address, uint32_t value)
+{
+    return write_memory8(address, static_cast<uint8_t>(value));
+}
+
+uint32_t store_on_bus16(uint32_t address, uint32_t value)
+{
+    return write_memory16(address, static_cast<uint16_t>(value));
+}
+
+uint32_t store_on_bus32(uint32_t address, uint32_t value)
+{
+    const cpu_alert alert = write_memory32(address, value);
+    const cpu_alert earlier = std::exchange(inner_word_alert, CPU_ALERT_NONE);
+    if (earlier == CPU_ALERT_NONE)
+        return alert;
+    if (earlier == CPU_ALERT_IRQ)
+        raise_interrupt(0);
+    return reg[CPU_HALT_STATE] == CPU_ACTIVE ? CPU_ALERT_IRQ : CPU_ALERT_HALT;
+}
+
+// Every register that can alert is followed by at least sixteen words of the I/O region, so the
+// transfer's last word does go through store_on_bus32().
+void store_inner_word_on_bus(uint32_t address, uint32_t value)
+{
+    const uint32_t cpsr = std::exchange(reg[REG_CPSR], reg[REG_CPSR] | PSR_IRQ_DISABLE);
+    inner_word_alert = std::max(inner_word_alert, write_memory32(address, value));
+    reg[REG_CPSR] = cpsr;
+}
+
+} // namespace gba

@@ -1,0 +1,167 @@
+#include "cores/gba/cpu/transfers.h"
+
+#include "cores/gba/system/game_config.h"
+
+#include <bit>
+
+namespace gba {
+
+using namespace mips;
+
+namespace {
+
+constexpr uint32_t LOAD_CYCLES = 2;
+constexpr uint32_t STORE_CYCLES = 1;
+constexpr uint32_t FIRST_BANKED_REGISTER = 8;
+
+// A stored r15 is one fetch further on than one that is read.
+uint32_t stored_r15(const translation &block)
+{
+    return block.r15() + 4;
+}
+
+// Ends in an instruction that a memory routine's delay slot can take.
+void emit_value_to_store(translation &block, host_reg into, uint32_t number)
+{
+    if (number == REG_PC)
+        emit_address(block, into, stored_r15(block));
+    else
+        block.emit.move(into, arm_to_mips_reg[number]);
+}
+
+// One register of a block transfer. They go in ascending order to ascending addresses.
+struct list_entry {
+    uint32_t number;
+    uint32_t offset;
+    bool is_last;
+};
+
+void for_each_entry(uint32_t list, auto action)
+{
+    for (uint32_t offset = 0; list != 0; offset += 4) {
+        const auto number = static_cast<uint32_t>(std::countr_zero(list));
+        list &= list - 1;
+        action(list_entry{number, offset, list == 0});
+    }
+}
+
+uint32_t size_of(const block_transfer &transfer)
+{
+    return 4 * std::popcount(transfer.list);
+}
+
+uint32_t base_change(const block_transfer &transfer)
+{
+    return transfer.ascends ? size_of(transfer) : -size_of(transfer);
+}
+
+// The base is written back before the transfer, which may not return. The processor does it after
+// the first word, so a base that comes first is stored as it was.
+bool stores_old_base(const block_transfer &transfer, const list_entry &entry)
+{
+    return transfer.writes_back && entry.number == transfer.base && entry.offset == 0;
+}
+
+bool is_banked_away(const block_transfer &transfer, uint32_t number)
+{
+    return transfer.uses_user_bank && number >= FIRST_BANKED_REGISTER && number != REG_PC;
+}
+
+// From here on, a2 holds the lowest address.
+void emit_iwram_transfer(translation &block, const block_transfer &transfer)
+{
+    emitter &emit = block.emit;
+    emit.andi(a2, a2, IWRAM_SIZE - 4);
+    emit.li(at, address_of(iwram_data));
+    emit.addu(a2, a2, at);
+    for_each_entry(transfer.list, [&](const list_entry &entry) {
+        if (transfer.loads) {
+            emit.lw(arm_to_mips_reg[entry.number], entry.offset, a2);
+        } else if (stores_old_base(transfer, entry)) {
+            emit.addiu(at, arm_to_mips_reg[entry.number], -base_change(transfer));
+            emit.sw(at, entry.offset, a2);
+        } else {
+            emit.sw(read_register(block, entry.number, at, stored_r15(block)), entry.offset, a2);
+        }
+    });
+}
+
+void emit_block_load(translation &block, const block_transfer &transfer)
+{
+    emitter &emit = block.emit;
+    for_each_entry(transfer.list, [&](const list_entry &entry) {
+        if (entry.offset == 0 || transfer.uses_user_bank)
+            emit_address(block, a1, block.r15());
+        emit.addiu(a0, a2, entry.offset);
+        emit_call(block, execute_aligned_load32);
+        if (!is_banked_away(transfer, entry.number))
+            return emit.move(arm_to_mips_reg[entry.number], v0);
+        emit.move(a0, v0);
+        emit.li(a1, entry.number);
+        emit_call(block, execute_write_user_register);
+    });
+}
+
+// Only the last word goes through the routine that may leave the block.
+void emit_block_store(translation &block, const block_transfer &transfer)
+{
+    emitter &emit = block.emit;
+    for_each_entry(transfer.list, [&](const list_entry &entry) {
+        if (is_banked_away(transfer, entry.number)) {
+            emit.li(a0, entry.number);
+            emit_call(block, execute_read_user_register);
+            emit.move(a1, v0);
+        } else if (stores_old_base(transfer, entry)) {
+            emit.addiu(a1, arm_to_mips_reg[entry.number], -base_change(transfer));
+        } else {
+            emit_value_to_store(block, a1, entry.number);
+        }
+
+        emit.addiu(a0, a2, entry.offset);
+        if (!entry.is_last)
+            return emit_call(block, execute_aligned_store32);
+        emit_address(block, a2, block.next_pc());
+        emit_call(block, execute_store_u32);
+    });
+}
+
+} // namespace
+
+void emit_load(translation &block, routine &access, uint32_t target)
+{
+    emit_address(block, a1, block.r15());
+    emit_call(block, access);
+    block.emit.move(arm_to_mips_reg[target], v0);
+    block.pending_cycles += LOAD_CYCLES;
+}
+
+void emit_store(translation &block, routine &access, uint32_t source)
+{
+    emit_address(block, a2, block.next_pc());
+    emit_value_to_store(block, a1, source);
+    emit_call(block, access);
+    block.pending_cycles += STORE_CYCLES;
+}
+
+void emit_block_transfer(translation &block, const block_transfer &transfer)
+{
+    if (transfer.list == 0)
+        return;
+
+    emitter &emit = block.emit;
+    const host_reg base = read_register(block, transfer.base, a0);
+    const uint32_t lowest = transfer.ascends ? 0 : -size_of(transfer);
+    emit.addiu(a2, base, lowest + (transfer.ascends == transfer.steps_first ? 4 : 0));
+    if (transfer.writes_back)
+        emit.addiu(base, base, base_change(transfer));
+
+    if (transfer.base == REG_SP && iwram_stack_optimize && !transfer.uses_user_bank)
+        return emit_iwram_transfer(block, transfer);
+    emit.ins(a2, zero, 0, 2);
+    if (transfer.loads)
+        emit_block_load(block, transfer);
+    else
+        emit_block_store(block, transfer);
+}
+
+} // namespace gba

@@ -1,0 +1,26 @@
+// Loads and stores, single and in blocks, which ARM and Thumb instructions share. Registers are
+// given by their guest numbers. A load of r15 leaves its value in a0, for the caller to branch to.
+#pragma once
+
+#include "cores/gba/cpu/translation.h"
+
+namespace gba {
+
+// The address is in a0. `access` is one of the execute_load and execute_store routines.
+void emit_load(translation &block, routine &access, uint32_t target);
+void emit_store(translation &block, routine &access, uint32_t source);
+
+struct block_transfer {
+    uint32_t base;
+    uint32_t list; // bit n: register n
+    bool loads;
+    bool ascends;
+    bool steps_first; // the base itself is not among the addresses
+    bool writes_back;
+    bool uses_user_bank;
+};
+
+// Adds no cycles. An empty list does nothing.
+void emit_block_transfer(translation &block, const block_transfer &transfer);
+
+} // namespace gba
