@@ -2,7 +2,7 @@
 
 namespace gba {
 
-using namespace mips;
+using namespace mips32;
 
 namespace {
 

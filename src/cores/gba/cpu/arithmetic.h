@@ -35,36 +35,36 @@ constexpr bool is_logical(alu_operation operation)
 
 // A register, or a value known while translating.
 struct operand {
-    operand(mips::host_reg source) : place(source) {}
+    operand(mips32::host_reg source) : place(source) {}
 
     static operand constant(uint32_t number)
     {
-        operand result(mips::zero);
+        operand result(mips32::zero);
         result.is_constant = true;
         result.value = number;
         return result;
     }
 
-    mips::host_reg place;
+    mips32::host_reg place;
     bool is_constant = false;
     uint32_t value = 0;
 };
 
 // `amount` is as encoded: 0 means no shift for LSL, 32 for LSR and ASR, and RRX for ROR. Returns
 // where the result is, which is `result` unless nothing was shifted.
-mips::host_reg emit_shift_by_constant(translation &block, shift_kind kind, mips::host_reg result,
-                                      mips::host_reg value, uint32_t amount, bool sets_carry);
+mips32::host_reg emit_shift_by_constant(translation &block, shift_kind kind, mips32::host_reg result,
+                                      mips32::host_reg value, uint32_t amount, bool sets_carry);
 
 // Shifts by the low byte of `amount`, into a0. Uses up a1.
-mips::host_reg emit_shift_by_register(translation &block, shift_kind kind, mips::host_reg value,
-                                      mips::host_reg amount, bool sets_carry);
+mips32::host_reg emit_shift_by_register(translation &block, shift_kind kind, mips32::host_reg value,
+                                      mips32::host_reg amount, bool sets_carry);
 
 // Computes the FLAG_* bits in `flags`, except the C and V of a logical operation. Other flags that
 // the operation defines may be left with any value.
-void emit_alu(translation &block, alu_operation operation, mips::host_reg result,
-              mips::host_reg first, operand second, uint32_t flags);
+void emit_alu(translation &block, alu_operation operation, mips32::host_reg result,
+              mips32::host_reg first, operand second, uint32_t flags);
 
 // N and Z of a result, as far as `flags` asks for them.
-void emit_sign_and_zero(translation &block, mips::host_reg result, uint32_t flags);
+void emit_sign_and_zero(translation &block, mips32::host_reg result, uint32_t flags);
 
 } // namespace gba

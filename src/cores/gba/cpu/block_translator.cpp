@@ -4,7 +4,7 @@
 
 namespace gba {
 
-using namespace mips;
+using namespace mips32;
 
 namespace {
 

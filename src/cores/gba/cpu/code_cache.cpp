@@ -16,7 +16,7 @@ uint32_t rom_branch_hash[HASH_BUCKET_COUNT];
 
 namespace {
 
-using mips::address_of;
+using mips32::address_of;
 
 // The largest block takes about half of this, so one always fits into an emptied cache.
 constexpr uint32_t CACHE_WORDS = (4 << 20) / 4;
@@ -191,7 +191,7 @@ uint32_t link_exit(uint32_t address, uint32_t *place, instruction_set set)
     const uint32_t flushes = translation_flush_count;
     const uint32_t entry = lookup_block(address, set);
     if (translation_flush_count == flushes) { // otherwise the exit is gone
-        mips::emitter(place).j(entry);
+        mips32::emitter(place).j(entry);
         Ombrel_MakeCodeVisible(place, sizeof *place);
     }
     return entry;

@@ -23,7 +23,7 @@ static_assert(static_cast<uint32_t>(instruction_set::thumb) == 1);
 // A jump keeps the top four bits of its own address.
 uint32_t jump_area_of(auto *place)
 {
-    return mips::address_of(place) >> 28;
+    return mips32::address_of(place) >> 28;
 }
 
 const char *prepare_caches()

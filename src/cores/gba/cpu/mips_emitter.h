@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace gba::mips {
+namespace gba::mips32 {
 
 // clang-format off
 enum host_reg : uint8_t {
@@ -163,4 +163,4 @@ private:
     uint32_t *next_;
 };
 
-} // namespace gba::mips
+} // namespace gba::mips32

@@ -12,19 +12,19 @@
 namespace gba {
 
 // r15 is never held anywhere: it is read as a constant, and a value for it is built in a0.
-inline constexpr mips::host_reg arm_to_mips_reg[16] = {
-    mips::v1, mips::a3, mips::t0, mips::t1, mips::t2, mips::t3, mips::t4, mips::t5,
-    mips::t6, mips::t7, mips::s2, mips::t8, mips::t9, mips::gp, mips::fp, mips::a0,
+inline constexpr mips32::host_reg arm_to_mips_reg[16] = {
+    mips32::v1, mips32::a3, mips32::t0, mips32::t1, mips32::t2, mips32::t3, mips32::t4, mips32::t5,
+    mips32::t6, mips32::t7, mips32::s2, mips32::t8, mips32::t9, mips32::gp, mips32::fp, mips32::a0,
 };
 
-constexpr mips::host_reg cycles_left = mips::s1; // of the slice; negative when it is used up
-constexpr mips::host_reg block_start = mips::s3; // the guest address of the running block
+constexpr mips32::host_reg cycles_left = mips32::s1; // of the slice; negative when it is used up
+constexpr mips32::host_reg block_start = mips32::s3; // the guest address of the running block
 
 // Each 0 or 1.
-constexpr mips::host_reg n_flag = mips::s4;
-constexpr mips::host_reg z_flag = mips::s5;
-constexpr mips::host_reg c_flag = mips::s6;
-constexpr mips::host_reg v_flag = mips::s7;
+constexpr mips32::host_reg n_flag = mips32::s4;
+constexpr mips32::host_reg z_flag = mips32::s5;
+constexpr mips32::host_reg c_flag = mips32::s6;
+constexpr mips32::host_reg v_flag = mips32::s7;
 
 // Other hosts can translate, for the tests, but have no routines: their addresses are 0.
 #ifdef __mips__

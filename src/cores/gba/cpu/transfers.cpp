@@ -6,7 +6,7 @@
 
 namespace gba {
 
-using namespace mips;
+using namespace mips32;
 
 namespace {
 

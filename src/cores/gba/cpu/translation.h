@@ -22,7 +22,7 @@ struct inner_jump {
 struct translation {
     const scanned_block &source;
     uint32_t *head; // a jump to mips_update_gba, within reach of the exits' branches
-    mips::emitter emit;
+    mips32::emitter emit;
 
     uint32_t index = 0; // of the instruction at hand
     uint32_t pending_cycles = 0;
@@ -37,17 +37,17 @@ struct translation {
 };
 
 // Loads a guest address. The last instruction bears being run twice.
-inline void emit_address(translation &block, mips::host_reg target, uint32_t address)
+inline void emit_address(translation &block, mips32::host_reg target, uint32_t address)
 {
     const uint32_t distance = address - block.source.start;
-    if (mips::fits_signed(distance))
+    if (mips32::fits_signed(distance))
         block.emit.addiu(target, block_start, distance);
     else
         block.emit.li(target, address);
 }
 
 // Where a guest register can be read. For r15 that is `scratch`, loaded with `r15_value`.
-inline mips::host_reg read_register(translation &block, uint32_t number, mips::host_reg scratch,
+inline mips32::host_reg read_register(translation &block, uint32_t number, mips32::host_reg scratch,
                                     uint32_t r15_value)
 {
     if (number != REG_PC)
@@ -56,13 +56,13 @@ inline mips::host_reg read_register(translation &block, uint32_t number, mips::h
     return scratch;
 }
 
-inline mips::host_reg read_register(translation &block, uint32_t number, mips::host_reg scratch)
+inline mips32::host_reg read_register(translation &block, uint32_t number, mips32::host_reg scratch)
 {
     return read_register(block, number, scratch, block.r15());
 }
 
 // Emits nothing when the value is in place.
-inline void emit_move(translation &block, mips::host_reg target, mips::host_reg source)
+inline void emit_move(translation &block, mips32::host_reg target, mips32::host_reg source)
 {
     if (target != source)
         block.emit.move(target, source);
@@ -72,7 +72,7 @@ inline void emit_move(translation &block, mips::host_reg target, mips::host_reg 
 inline void emit_call(translation &block, routine &target)
 {
     const uint32_t last = block.emit.retract();
-    block.emit.jal(mips::address_of(&target));
+    block.emit.jal(mips32::address_of(&target));
     block.emit.put(last);
 }
 
