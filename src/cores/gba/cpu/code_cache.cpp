@@ -191,8 +191,10 @@ uint32_t link_exit(uint32_t address, uint32_t *place, instruction_set set)
     const uint32_t flushes = translation_flush_count;
     const uint32_t entry = lookup_block(address, set);
     if (translation_flush_count == flushes) { // otherwise the exit is gone
-        mips32::emitter(place).j(entry);
-        Ombrel_MakeCodeVisible(place, sizeof *place);
+        mips32::emitter emit(place);
+        emit.j(entry);
+        emit.nop(); // unchanged, but see patch_call in memory_routines.S
+        Ombrel_MakeCodeVisible(place, 2 * sizeof *place);
     }
     return entry;
 }

@@ -51,17 +51,22 @@ patch_\family:
          nop
         .endm
 
-/* Points the call at the routine in v0. */
+/*
+ * Points the call at the routine in v0. The delay slot is written too, unchanged: when it starts a
+ * page, qemu keeps the jump's old target in its translation of that page.
+ */
 routine patch_call
         ext     v0, v0, 2, 26
         lui     at, JAL >> 16
         or      v0, v0, at
         addiu   ra, ra, -8
+        lw      at, 4(ra)
         sw      v0, 0(ra)
+        sw      at, 4(ra)
         sw      a0, FRAME_SPARE(sp)
         sw      a1, FRAME_SPARE + 4(sp)
         move    a0, ra
-        ori     a1, zero, 4
+        ori     a1, zero, 8
         host    Ombrel_MakeCodeVisible
         lw      a0, FRAME_SPARE(sp)
         jr      ra
