@@ -208,8 +208,8 @@ void emit_long_shift(emitter &emit, shift_kind kind, host_reg value)
 
 } // namespace
 
-host_reg emit_shift_by_constant(translation &block, shift_kind kind, host_reg result, host_reg value,
-                                uint32_t amount, bool sets_carry)
+host_reg emit_shift_by_constant(translation &block, shift_kind kind, host_reg result,
+                                host_reg value, uint32_t amount, bool sets_carry)
 {
     emitter &emit = block.emit;
     if (amount == 0 && kind == shift_kind::lsl)
@@ -232,8 +232,8 @@ host_reg emit_shift_by_constant(translation &block, shift_kind kind, host_reg re
     return result;
 }
 
-host_reg emit_shift_by_register(translation &block, shift_kind kind, host_reg value, host_reg amount,
-                                bool sets_carry)
+host_reg emit_shift_by_register(translation &block, shift_kind kind, host_reg value,
+                                host_reg amount, bool sets_carry)
 {
     emitter &emit = block.emit;
     emit.andi(a1, amount, 0xFF);

@@ -52,12 +52,13 @@ struct operand {
 
 // `amount` is as encoded: 0 means no shift for LSL, 32 for LSR and ASR, and RRX for ROR. Returns
 // where the result is, which is `result` unless nothing was shifted.
-mips32::host_reg emit_shift_by_constant(translation &block, shift_kind kind, mips32::host_reg result,
-                                      mips32::host_reg value, uint32_t amount, bool sets_carry);
+mips32::host_reg emit_shift_by_constant(translation &block, shift_kind kind,
+                                        mips32::host_reg result, mips32::host_reg value,
+                                        uint32_t amount, bool sets_carry);
 
 // Shifts by the low byte of `amount`, into a0. Uses up a1.
 mips32::host_reg emit_shift_by_register(translation &block, shift_kind kind, mips32::host_reg value,
-                                      mips32::host_reg amount, bool sets_carry);
+                                        mips32::host_reg amount, bool sets_carry);
 
 // Computes the FLAG_* bits in `flags`, except the C and V of a logical operation. Other flags that
 // the operation defines may be left with any value.

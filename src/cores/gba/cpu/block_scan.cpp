@@ -26,7 +26,8 @@ control_flow arm_flow(uint32_t opcode, uint32_t pc)
         return {SWI_VECTOR, always};
 
     const bool loads_list_with_pc = (opcode & 0x0E108000) == 0x08108000;
-    const bool names_pc = !bit(opcode, 27) && field(opcode, 12, 4) == REG_PC && !arm::is_msr(opcode);
+    const bool names_pc =
+        !bit(opcode, 27) && field(opcode, 12, 4) == REG_PC && !arm::is_msr(opcode);
     return {std::nullopt, always && (loads_list_with_pc || names_pc)};
 }
 
@@ -97,7 +98,8 @@ bool must_cut(uint32_t exits)
 // that overlapping blocks share their end and can be forgotten together.
 bool ends_after_branch()
 {
-    return is_ram_address(block.start) || block.count == MAX_BLOCK_SIZE || !block.labels[block.count];
+    return is_ram_address(block.start) || block.count == MAX_BLOCK_SIZE ||
+           !block.labels[block.count];
 }
 
 void find_end()

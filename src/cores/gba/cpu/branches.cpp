@@ -19,7 +19,15 @@ struct comparison {
 
 comparison prepare_comparison(emitter &emit, uint32_t pair)
 {
-    enum { EQ, CS, MI, VS, HI, GE, GT };
+    enum {
+        EQ,
+        CS,
+        MI,
+        VS,
+        HI,
+        GE,
+        GT
+    };
     constexpr host_reg single_flags[] = {z_flag, c_flag, n_flag, v_flag};
     switch (pair) {
     case HI:

@@ -102,8 +102,8 @@ uint32_t *append_block(code_cache &cache, const scanned_block &source, uint32_t 
     for (;;) {
         uint32_t *header = cache.next_code;
         const bool has_room = cache.limit() - header > static_cast<ptrdiff_t>(header_words);
-        if (uint32_t *end =
-                has_room ? translate_block(source, header + header_words, cache.limit()) : nullptr) {
+        if (uint32_t *end = has_room ? translate_block(source, header + header_words, cache.limit())
+                                     : nullptr) {
             uint32_t *head = header + header_words;
             Ombrel_MakeCodeVisible(head, static_cast<uint32_t>(end - head) * 4);
             cache.next_code = end;
@@ -129,7 +129,8 @@ uint32_t reuse_or_add_ram_block(const scanned_block &source)
     uint32_t &bucket = writable_checksum_hash[bucket_of(checksum)];
 
     uint32_t *header = search_chain(bucket, key_of(source.start, source.set), [&](uint32_t *found) {
-        return std::ranges::equal(std::span(found + RAM_HEADER_WORDS, found[HEADER_COUNT]), opcodes);
+        return std::ranges::equal(std::span(found + RAM_HEADER_WORDS, found[HEADER_COUNT]),
+                                  opcodes);
     });
     if (!header) {
         header = append_block(writable_code_cache, source, RAM_HEADER_WORDS + source.count);

@@ -384,6 +384,7 @@ routine execute_store_open_\kind
         store_family u16, 16, sh, 1, sh, 1
         store_family u32, 32, sw, 2, sw, 2
         store_family u32a, 32, sw, 2, sw, 2
+        end_routine
 
 /* ---- A new call site starts out at IWRAM, which most of them use. */
 

@@ -238,3 +238,4 @@ routine execute_asr_flags_reg
         andi    c_flag, a0, 1
         sra     a0, a0, 1
 1:      return
+        end_routine

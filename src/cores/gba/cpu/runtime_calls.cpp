@@ -60,7 +60,8 @@ void execute_store_spsr_body(uint32_t value, uint32_t mask)
 uint32_t execute_store_cpsr_body(uint32_t value, uint32_t mask, uint32_t next_instruction)
 {
     reg[REG_CPSR] = merge(reg[REG_CPSR], value, mask);
-    return (mask & PSR_CONTROL_BYTE) && switch_mode_and_interrupt(next_instruction) ? IRQ_VECTOR : 0;
+    return (mask & PSR_CONTROL_BYTE) && switch_mode_and_interrupt(next_instruction) ? IRQ_VECTOR
+                                                                                    : 0;
 }
 
 uint32_t execute_spsr_restore_body(uint32_t pc)

@@ -70,7 +70,14 @@ void operate_with_constant(translation &block, instruction op)
 
 void operate_with_register(translation &block, instruction op)
 {
-    enum { LSL = 2, LSR = 3, ASR = 4, ROR = 7, NEG = 9, MUL = 13 };
+    enum {
+        LSL = 2,
+        LSR = 3,
+        ASR = 4,
+        ROR = 7,
+        NEG = 9,
+        MUL = 13
+    };
     const auto shift = [&](shift_kind kind) {
         finish_shift(
             block, op,

@@ -48,7 +48,7 @@ inline void emit_address(translation &block, mips32::host_reg target, uint32_t a
 
 // Where a guest register can be read. For r15 that is `scratch`, loaded with `r15_value`.
 inline mips32::host_reg read_register(translation &block, uint32_t number, mips32::host_reg scratch,
-                                    uint32_t r15_value)
+                                      uint32_t r15_value)
 {
     if (number != REG_PC)
         return arm_to_mips_reg[number];

@@ -8,7 +8,8 @@ namespace gba {
 
 // `Io` is record_reader or record_writer.
 // Inlined, it makes gcc 12 see overruns on paths that cannot be taken.
-template <typename Io> [[gnu::noinline]] void transfer_section(size_t size, void (*transfer)(Io &io))
+template <typename Io>
+[[gnu::noinline]] void transfer_section(size_t size, void (*transfer)(Io &io))
 {
     Io io({g_state_buffer_ptr, size});
     transfer(io);

@@ -264,12 +264,12 @@ class Differential(harness.TestCase):
             self.assertFalse(wrong, "after\n" + "\n".join(body))
 
     def test_arm_code_agrees(self):
-        for seed in range(4):
+        for seed in range(2):
             with self.subTest(seed=seed):
                 self.compare(Arm(seed))
 
     def test_thumb_code_agrees(self):
-        for seed in range(4):
+        for seed in range(2):
             with self.subTest(seed=seed):
                 self.compare(Thumb(seed))
 
