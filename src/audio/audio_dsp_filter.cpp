@@ -11,15 +11,6 @@
 
 namespace {
 
-constexpr dspfilter_config PARAMETER_LOOKUPS = {
-    .get_float = config_userdata_get_float,
-    .get_int = config_userdata_get_int,
-    .get_float_array = config_userdata_get_float_array,
-    .get_int_array = config_userdata_get_int_array,
-    .get_string = config_userdata_get_string,
-    .free = config_userdata_free,
-};
-
 // Skips whatever is no plug-in of ours.
 std::vector<kesta_dsp_plug> load_plugs(const string_list &files)
 {
@@ -53,7 +44,7 @@ bool append_instance(kesta_dsp_filter_t &chain, unsigned position, float sample_
 
     const dspfilter_info info = {.input_rate = sample_rate};
     config_file_userdata parameters = {.conf = chain.conf.get(), .prefix = {key, name}};
-    void *state = plug->impl->init(&info, &PARAMETER_LOOKUPS, &parameters);
+    void *state = plug->impl->init(&info, &CONFIG_USERDATA_LOOKUPS, &parameters);
     if (!state)
         return false;
     chain.instances.push_back({plug->impl, {state, plug->impl->free}});

@@ -2,6 +2,8 @@
 // configuration file and exports dspfilter_get_implementation; all records have the C layout.
 #pragma once
 
+#include "ruzidaze-common/dynamic/plugin_config.h"
+
 extern "C" {
 
 constexpr unsigned DSPFILTER_API_VERSION = 1;
@@ -25,18 +27,8 @@ struct dspfilter_output {
     unsigned frames;
 };
 
-// Reads a filter's parameters, "filterN_KEY" or else "SHORTIDENT_KEY", while `init` runs. A getter
-// returns 0 and stores the default for a missing key. Arrays and texts go back through `free`.
-struct dspfilter_config {
-    int (*get_float)(void *userdata, const char *key, float *value, float default_value);
-    int (*get_int)(void *userdata, const char *key, int *value, int default_value);
-    int (*get_float_array)(void *userdata, const char *key, float **values, unsigned *count,
-                           const float *defaults, unsigned default_count);
-    int (*get_int_array)(void *userdata, const char *key, int **values, unsigned *count,
-                         const int *defaults, unsigned default_count);
-    int (*get_string)(void *userdata, const char *key, char **value, const char *default_value);
-    void (*free)(void *allocation);
-};
+// Reads a filter's parameters, "filterN_KEY" or else "SHORTIDENT_KEY", while `init` runs.
+using dspfilter_config = plugin_config;
 
 struct dspfilter_implementation {
     // Returns the filter's state, null on failure.

@@ -2,6 +2,8 @@
 // library that exports softfilter_get_implementation(); the layouts here are fixed by that.
 #pragma once
 
+#include "ruzidaze-common/dynamic/plugin_config.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -11,17 +13,7 @@ inline constexpr unsigned SOFTFILTER_FMT_RGB565 = 1 << 0;
 inline constexpr unsigned SOFTFILTER_FMT_XRGB8888 = 1 << 1;
 
 // Reads the plug-in's parameters from the ".filt" file; `userdata` is the one given to `create`.
-// Each gives 1, or stores the default and gives 0. Release arrays and texts with `free`.
-struct softfilter_config {
-    int (*get_float)(void *userdata, const char *key, float *value, float default_value);
-    int (*get_int)(void *userdata, const char *key, int *value, int default_value);
-    int (*get_float_array)(void *userdata, const char *key, float **values, unsigned *count,
-                           const float *defaults, unsigned default_count);
-    int (*get_int_array)(void *userdata, const char *key, int **values, unsigned *count,
-                         const int *defaults, unsigned default_count);
-    int (*get_string)(void *userdata, const char *key, char **value, const char *default_value);
-    void (*free)(void *allocation);
-};
+using softfilter_config = plugin_config;
 
 // One thread's share of a frame.
 struct softfilter_work_packet {

@@ -30,15 +30,6 @@ struct filter_worker {
     sthread_ptr thread;
 };
 
-constexpr softfilter_config parameter_reader = {
-    .get_float = config_userdata_get_float,
-    .get_int = config_userdata_get_int,
-    .get_float_array = config_userdata_get_float_array,
-    .get_int_array = config_userdata_get_int_array,
-    .get_string = config_userdata_get_string,
-    .free = config_userdata_free,
-};
-
 } // namespace
 
 struct kesta_softfilter_t {
@@ -172,7 +163,7 @@ bool create_softfilter_graph(kesta_softfilter_t &filter, zelto_pixel_format in_f
     if (threads == KESTA_SOFTFILTER_THREADS_AUTO)
         threads = zelto_get_cpu_cores();
     filter.impl_data = filter.impl->create(
-        &parameter_reader, format_bit(in_format), format_bit(filter.out_pix_fmt), filter.max_width,
+        &CONFIG_USERDATA_LOOKUPS, format_bit(in_format), format_bit(filter.out_pix_fmt), filter.max_width,
         filter.max_height, threads, cpu_features, &filter.parameters);
     if (!filter.impl_data)
         return report("Failed to create softfilter state.\n");

@@ -87,7 +87,7 @@ TEST_F(Console, IsGivenBackHoweverTheProgramEnds)
     for (const int fatal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT, SIGINT, SIGTERM}) {
         std::signal(fatal, SIG_DFL);
         const int status = take_over_and([&] { raise(fatal), pause(); });
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == fatal) << fatal;
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == fatal) << fatal << ": " << status;
         EXPECT_TRUE(is_working()) << fatal;
     }
 }

@@ -26,7 +26,7 @@ bool set_keyboard_mode(long mode)
 void linux_terminal_restore_signal(int signal)
 {
     linux_terminal_restore_input();
-    kill(getpid(), signal);
+    std::raise(signal);
 }
 
 void restore_however_the_program_ends()

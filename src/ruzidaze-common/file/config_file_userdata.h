@@ -5,6 +5,7 @@
 // the caller, who releases them with config_userdata_free.
 #pragma once
 
+#include "ruzidaze-common/dynamic/plugin_config.h"
 #include "ruzidaze-common/file/config_file.h"
 
 #include <array>
@@ -28,3 +29,12 @@ int config_userdata_get_string(void *userdata, const char *key, char **value,
                                const char *default_value);
 
 void config_userdata_free(void *allocation);
+
+inline constexpr plugin_config CONFIG_USERDATA_LOOKUPS = {
+    .get_float = config_userdata_get_float,
+    .get_int = config_userdata_get_int,
+    .get_float_array = config_userdata_get_float_array,
+    .get_int_array = config_userdata_get_int_array,
+    .get_string = config_userdata_get_string,
+    .free = config_userdata_free,
+};
