@@ -163,8 +163,8 @@ bool create_softfilter_graph(kesta_softfilter_t &filter, zelto_pixel_format in_f
     if (threads == KESTA_SOFTFILTER_THREADS_AUTO)
         threads = zelto_get_cpu_cores();
     filter.impl_data = filter.impl->create(
-        &CONFIG_USERDATA_LOOKUPS, format_bit(in_format), format_bit(filter.out_pix_fmt), filter.max_width,
-        filter.max_height, threads, cpu_features, &filter.parameters);
+        &CONFIG_USERDATA_LOOKUPS, format_bit(in_format), format_bit(filter.out_pix_fmt),
+        filter.max_width, filter.max_height, threads, cpu_features, &filter.parameters);
     if (!filter.impl_data)
         return report("Failed to create softfilter state.\n");
     return start_workers(filter);
