@@ -1,0 +1,147 @@
+#include "ruzidaze-common/file/config_file.h"
+#include "ruzidaze-common/file/file_path.h"
+#include "ruzidaze-common/file/file_replace.h"
+#include "ruzidaze-common/file/nbio/nbio.h"
+#include "ruzidaze-common/file/vfile.h"
+#include "ruzidaze-common/formats/bmp/vbmp.h"
+#include "ruzidaze-common/formats/png/vpng.h"
+#include "support/full_disk.h"
+#include "support/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(FileReplace, KeepsTheModeAndFollowsLinks)
+{
+    const std::string save = test::write_file(test::scratch_path("card/save"), "old");
+    fs::permissions(save, fs::perms(0640));
+    fs::create_directory("links");
+    fs::create_symlink("../card/save", "links/save");
+    fs::create_symlink("../card/new", "links/dangling");
+
+    ASSERT_TRUE(file_replace("links/save", "replaced"));
+    ASSERT_TRUE(file_replace("links/dangling", "created"));
+    EXPECT_TRUE(fs::is_symlink("links/save"));
+    EXPECT_EQ(test::read_text(save), "replaced");
+    EXPECT_EQ(fs::status(save).permissions(), fs::perms(0640));
+    EXPECT_EQ(test::read_text("card/new"), "created");
+}
+
+TEST(FileReplace, TakesTheLongestNameAndRefusesWhatIsNoFile)
+{
+    EXPECT_TRUE(file_replace(std::string(255, 'n'), "x"));
+
+    fs::create_symlink("loop", "loop");
+    for (const char *path : {"", ".", "missing/x", "loop", "/dev/full"})
+        EXPECT_FALSE(file_replace(path, "x")) << path;
+    EXPECT_TRUE(path_is_character_special("/dev/full"));
+}
+
+TEST(FileReplace, AFullCardFailsEveryWriterAndLeavesTheOldFileAlone)
+{
+    const std::string path = test::write_file(test::scratch_path("card/file"), "old");
+    const uint32_t pixels[4] = {};
+    const auto conf = config_file_new_from_string("a_long_enough_key = value");
+    const std::function<bool()> writers[] = {
+        [&] { return zelto_write_file(path, pixels, sizeof pixels); },
+        [&] { return config_file_write(*conf, path); },
+        [&] { return vpng_save_image_argb(path, pixels, 2, 2, 8); },
+        [&] { return vbmp_save_image(path, pixels, 2, 2, 8, vbmp_source::xrgb8888); },
+    };
+    const auto write_to_full_disk = [](const auto &write) {
+        const test::full_disk full(8);
+        return write();
+    };
+    for (const auto &write : writers) {
+        EXPECT_FALSE(write_to_full_disk(write));
+        EXPECT_EQ(test::read_text(path), "old");
+        EXPECT_EQ(std::distance(fs::directory_iterator("card"), {}), 1);
+    }
+}
+
+TEST(ReadFile, GoesByTheContentsNotByTheClaimedSize)
+{
+    std::string text = "stale";
+    EXPECT_TRUE(zelto_read_file(test::write_file(test::scratch_path("empty"), ""), text));
+    EXPECT_EQ(text, "");
+    EXPECT_TRUE(zelto_read_file("/proc/version", text));
+    EXPECT_TRUE(text.starts_with("Linux") && text.ends_with('\n')) << text;
+    EXPECT_TRUE(zelto_read_file("/dev/zero", text));
+    EXPECT_FALSE(zelto_read_file(".", text));
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(zelto_read_file("missing", text));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "zelto_read_file: Failed to open missing: No such file or directory\n");
+}
+
+TEST(FileHandle, UpdatingTruncatesAStreamButNotADescriptor)
+{
+    for (const unsigned hint : {VFILE_HINT_MMAP, VFILE_HINT_UNBUFFERED}) {
+        const std::string path = test::write_file(test::scratch_path("file"), "abcdef");
+        auto file = zelto_fopen(path, VFILE_MODE_READ_WRITE | hint);
+        ASSERT_TRUE(file);
+        EXPECT_EQ(zelto_fwrite(*file, "XY", 2), 2);
+        EXPECT_EQ(zelto_ftell(*file), 2);
+        zelto_frewind(*file);
+
+        std::string text(10, '\0');
+        text.resize(zelto_fread(*file, text.data(), text.size()));
+        EXPECT_EQ(text, hint == VFILE_HINT_UNBUFFERED ? "XYcdef" : "XY");
+        EXPECT_EQ(zelto_fclose(std::move(file)), 0);
+    }
+}
+
+int steps_to_finish(nbio_t &handle)
+{
+    int steps = 1;
+    for (; !nbio_iterate(handle); steps++)
+        EXPECT_EQ(nbio_get_ptr(handle, nullptr), nullptr);
+    return steps;
+}
+
+TEST(StepwiseFiles, MoveAChunkAtATime)
+{
+    std::vector<uint8_t> contents(150000);
+    for (size_t i = 0; i < contents.size(); i++)
+        contents[i] = i % 251;
+
+    const nbio_ptr writer = nbio_open("file", NBIO_WRITE);
+    nbio_resize(*writer, contents.size());
+    std::copy(contents.begin(), contents.end(), nbio_get_ptr(*writer, nullptr));
+    nbio_begin_write(*writer);
+    EXPECT_EQ(steps_to_finish(*writer), 3);
+
+    for (const auto &[mode, steps] : {std::pair(NBIO_READ, 3), std::pair(NBIO_READ_WHOLE, 1)}) {
+        const nbio_ptr reader = nbio_open("file", mode);
+        nbio_begin_read(*reader);
+        EXPECT_EQ(steps_to_finish(*reader), steps);
+        size_t length = 0;
+        const uint8_t *data = nbio_get_ptr(*reader, &length);
+        EXPECT_TRUE(std::vector(data, data + length) == contents);
+    }
+}
+
+TEST(StepwiseFiles, AShortTransferEndsWithoutABuffer)
+{
+    const std::string path = test::write_file(test::scratch_path("file"), std::string(150000, 'x'));
+    const nbio_ptr reader = nbio_open(path, NBIO_READ);
+    fs::resize_file(path, 70000);
+    nbio_begin_read(*reader);
+    EXPECT_EQ(steps_to_finish(*reader), 2);
+    EXPECT_EQ(nbio_get_ptr(*reader, nullptr), nullptr);
+
+    const nbio_ptr writer = nbio_open("/dev/full", NBIO_WRITE_WHOLE);
+    nbio_resize(*writer, 10);
+    nbio_begin_write(*writer);
+    EXPECT_TRUE(nbio_iterate(*writer));
+    EXPECT_EQ(nbio_get_ptr(*writer, nullptr), nullptr);
+}
+
+} // namespace
