@@ -1,0 +1,47 @@
+// What the screen builders share: short ways to push a row, and the state that they all read.
+#pragma once
+
+#include "menu/menu_displaylist.h"
+#include "menu/menu_driver.h"
+#include "menu/menu_entries.h"
+#include "menu/menu_hash.h"
+#include "runtime/core_info.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+
+// A row that is always the same, but for the language of its text.
+struct fixed_row {
+    uint32_t text; // a key of menu_hash_to_str
+    std::string_view label;
+    unsigned type = MENU_SETTING_ACTION;
+};
+
+void screen_push_row(menu_displaylist_info_t &info, std::string_view text, std::string_view label,
+                     unsigned type, size_t entry_idx = 0);
+void screen_push_row(menu_displaylist_info_t &info, const fixed_row &row);
+void screen_push_rows(menu_displaylist_info_t &info, std::span<const fixed_row> rows);
+
+// A row without a label, which says why the screen has nothing else to show.
+void screen_push_notice(menu_displaylist_info_t &info, uint32_t text, unsigned type = 0);
+
+// Gives the row that was pushed last the text by which it is shown, sorted and searched.
+void screen_set_last_alt(menu_displaylist_info_t &info, std::string_view alt);
+
+// A translated text, a colon and a value.
+std::string screen_captioned(uint32_t caption, std::string_view value);
+
+// Null when there is none.
+core_info_list_t *screen_installed_cores();
+
+// The row of a table that has this label, or null.
+template <typename Row, size_t count>
+const Row *find_by_label(const Row (&table)[count], std::string_view label)
+{
+    for (const Row &row : table) {
+        if (row.label == label)
+            return &row;
+    }
+    return nullptr;
+}
