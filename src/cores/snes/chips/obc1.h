@@ -10,9 +10,6 @@ namespace snes {
 // Called by every machine reset of an OBC1 cartridge.
 void ResetOBC1();
 
-// Takes the selected table from the restored RAM.
-void MvxOBC1PostLoadState();
-
 uint8_t GetOBC1(uint16_t address);
 void SetOBC1(uint8_t byte, uint16_t address);
 

@@ -42,30 +42,6 @@ void MvxSA1Init()
     shadow(SA1_CONTROL) = SA1_CONTROL_RESET;
 }
 
-uint8_t DSP1GetByte(uint16_t) { return OpenBus; }
-void DSP1SetByte(uint8_t, uint16_t) {}
-uint8_t DSP2GetByte(uint16_t) { return OpenBus; }
-void DSP2SetByte(uint8_t, uint16_t) {}
-uint8_t DSP4GetByte(uint16_t) { return OpenBus; }
-void DSP4SetByte(uint8_t, uint16_t) {}
-void MvxResetDSP1() {}
-
-void MvxInitC4() {}
-uint8_t MvxGetC4(uint16_t) { return OpenBus; }
-void MvxSetC4(uint8_t, uint16_t) {}
-
-void ResetOBC1() {}
-void MvxOBC1PostLoadState() {}
-uint8_t GetOBC1(uint16_t) { return OpenBus; }
-void SetOBC1(uint8_t, uint16_t) {}
-
-uint8_t MvxGetST010(uint32_t) { return OpenBus; }
-void MvxSetST010(uint32_t, uint8_t) {}
-uint8_t MvxGetST011(uint32_t) { return OpenBus; }
-void MvxSetST011(uint32_t, uint8_t) {}
-uint8_t MvxGetST018(uint32_t) { return OpenBus; }
-void MvxSetST018(uint8_t, uint32_t) {}
-void MvxResetSeta() {}
 
 void MvxResetSDD1() {}
 void MvxSetSDD1MemoryMap(unsigned, unsigned) {}

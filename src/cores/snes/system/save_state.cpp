@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "cores/snes/apu/apu.h"
-#include "cores/snes/chips/obc1.h"
 #include "cores/snes/chips/sdd1.h"
 #include "cores/snes/chips/spc7110.h"
 #include "cores/snes/chips/srtc.h"
@@ -183,8 +182,6 @@ void restore_chips()
         MvxSDD1PostLoadState();
     if (Settings.Spc7110)
         SPC7110Sram(spc7110_register(SPC7110_RAM_CONTROL));
-    if (Settings.Obc1)
-        MvxOBC1PostLoadState();
     if (Settings.SuperFx)
         fx_dirtySCBR();
 }
