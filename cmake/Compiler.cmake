@@ -29,6 +29,8 @@ endif()
 if(KESTAVANE_SANITIZERS)
     set(CMAKE_CXX_FLAGS_RELEASE "-O1 -g1 -fno-omit-frame-pointer")
     add_compile_options(-fsanitize=${KESTAVANE_SANITIZERS} -fno-sanitize-recover=all)
+    # A shared pointer made in src/ has no type information for this check to find in a test.
+    add_compile_options(-fno-sanitize=vptr)
     add_compile_definitions(_GLIBCXX_ASSERTIONS)
     add_link_options(-fsanitize=${KESTAVANE_SANITIZERS})
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
