@@ -26,6 +26,11 @@ class EmulatorMovies(frontend.TestCase):
         self.program = "vispar"
         self.replay("snes-timing.sfc")
 
+    @unittest.skipUnless(harness.EMULATOR, "GBA games need the MIPS build")
+    def test_sorvik(self):
+        self.program = "sorvik"
+        self.replay("gba-demo.gba", system_directory=harness.BUILD_DIR / "system")
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -147,7 +147,7 @@ void form_address(translation &block, instruction op, const operand &offset)
     }
 }
 
-void load(translation &block, instruction op, routine &access)
+void load(translation &block, instruction op, routine *access)
 {
     emit_load(block, access, op.rd());
     if (op.rd() == REG_PC)

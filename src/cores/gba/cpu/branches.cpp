@@ -122,9 +122,9 @@ void emit_direct_branch(translation &block, uint32_t target, instruction_set set
     emit_jump(block, target, set);
 }
 
-void emit_indirect_branch(translation &block, routine &lookup)
+void emit_indirect_branch(translation &block, routine *lookup)
 {
-    block.emit.j(address_of(&lookup));
+    block.emit.j(address_of(lookup));
     // What a conditional load has cost stays pending for the code that follows it.
     if (block.is_conditional)
         block.emit.nop();

@@ -14,7 +14,7 @@ void end_condition(translation &block, uint32_t *skip);
 void emit_direct_branch(translation &block, uint32_t target, instruction_set set);
 
 // A branch to the address in a0, through one of the mips_indirect_branch routines.
-void emit_indirect_branch(translation &block, routine &lookup);
+void emit_indirect_branch(translation &block, routine *lookup);
 
 // The same, staying in the block's instruction set.
 void emit_indirect_branch(translation &block);

@@ -151,10 +151,10 @@ void transfer_with_register_offset(translation &block, instruction op)
     };
     const uint32_t kind = field(op.opcode, 9, 3);
     block.emit.addu(a0, op.source(), op.third());
-    (kind < STORE_COUNT ? emit_store : emit_load)(block, *accesses[kind], op.rd());
+    (kind < STORE_COUNT ? emit_store : emit_load)(block, accesses[kind], op.rd());
 }
 
-template <uint32_t size, routine &load_access, routine &store_access>
+template <uint32_t size, routine *load_access, routine *store_access>
 void transfer_with_constant_offset(translation &block, instruction op)
 {
     block.emit.addiu(a0, op.source(), op.constant5() * size);

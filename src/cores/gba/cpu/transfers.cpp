@@ -127,7 +127,7 @@ void emit_block_store(translation &block, const block_transfer &transfer)
 
 } // namespace
 
-void emit_load(translation &block, routine &access, uint32_t target)
+void emit_load(translation &block, routine *access, uint32_t target)
 {
     emit_address(block, a1, block.r15());
     emit_call(block, access);
@@ -135,7 +135,7 @@ void emit_load(translation &block, routine &access, uint32_t target)
     block.pending_cycles += LOAD_CYCLES;
 }
 
-void emit_store(translation &block, routine &access, uint32_t source)
+void emit_store(translation &block, routine *access, uint32_t source)
 {
     emit_address(block, a2, block.next_pc());
     emit_value_to_store(block, a1, source);

@@ -7,8 +7,8 @@
 namespace gba {
 
 // The address is in a0. `access` is one of the execute_load and execute_store routines.
-void emit_load(translation &block, routine &access, uint32_t target);
-void emit_store(translation &block, routine &access, uint32_t source);
+void emit_load(translation &block, routine *access, uint32_t target);
+void emit_store(translation &block, routine *access, uint32_t source);
 
 struct block_transfer {
     uint32_t base;

@@ -69,14 +69,14 @@ inline void emit_move(translation &block, mips32::host_reg target, mips32::host_
 }
 
 // Calls a routine, with the instruction emitted last moved into the delay slot.
-inline void emit_call(translation &block, routine &target)
+inline void emit_call(translation &block, routine *target)
 {
     const uint32_t last = block.emit.retract();
-    block.emit.jal(mips32::address_of(&target));
+    block.emit.jal(mips32::address_of(target));
     block.emit.put(last);
 }
 
-inline void emit_call_without_arguments(translation &block, routine &target)
+inline void emit_call_without_arguments(translation &block, routine *target)
 {
     block.emit.nop();
     emit_call(block, target);

@@ -1,15 +1,14 @@
 """Runs seeded random ARM and Thumb code as a cartridge and, from the same bytes, as a Linux program
 on qemu's ARMv4T, and compares registers, flags and memory after every case.
 
-What the architecture leaves unpredictable, and misaligned access, is for instruction_test.cpp.
+What the architecture leaves unpredictable, and misaligned access, is for program_test.py.
 """
 
 import random
 import struct
-import subprocess
 import unittest
 
-import harness
+import guest
 
 CASES = 3000
 EWRAM, IWRAM = 0x02000000, 0x03000000
@@ -17,7 +16,6 @@ WINDOW = 256  # bytes at the start of both RAMs; transfers start from its middle
 RESULTS = EWRAM + WINDOW
 RESULT_NAMES = [f"r{n}" for n in range(15)] + ["flags", "memory"]
 RESULT = struct.Struct(f"<{len(RESULT_NAMES)}I")
-EWRAM_IN_STATE = 34211
 SP, PC = 13, 15
 
 EDGES = [0, 1, 2, 31, 32, 33, 0xFF, 0x100, 0x101, 0x120, 0x7FFF, 0x8000, 0xFFFF, 0x7FFFFFFE,
@@ -198,9 +196,7 @@ def case_source(generator, number, body):
 
 # To our BIOS, system call 0 is one that does nothing.
 FRAME = f"""
-        .syntax unified
-        .global _start
-_start: b       cases
+        b       cases
 finish_case:
         mrs     r1, cpsr
         and     r1, r1, #0xF0000000
@@ -230,33 +226,19 @@ cases:
         swi     0
         b       .
         .pool
-        .section .ewram, "aw", %%nobits
-        .space  0x40000
-        .section .iwram, "aw", %%nobits
-        .space  0x8000
 """
 
 
-class Differential(harness.TestCase):
-    def tool(self, *command):
-        result = subprocess.run(command, cwd=self.home, capture_output=True)
-        self.assertEqual(result.returncode, 0, result.stderr.decode()[:2000])
-        return result.stdout
-
+class Differential(guest.TestCase):
     def compare(self, generator):
         bodies = [generator.body() for _ in range(CASES)]
         lines = [line for n, body in enumerate(bodies) for line in case_source(generator, n, body)]
-        self.write("cases.s", FRAME % "\n".join(lines))
-        self.tool("arm-none-eabi-as", "-mcpu=arm7tdmi", "-o", "cases.o", "cases.s")
-        self.tool("arm-none-eabi-ld", "-Ttext=0x08000000", f"--section-start=.ewram={EWRAM:#x}",
-                  f"--section-start=.iwram={IWRAM:#x}", "-o", "cases", "cases.o")
-        self.tool("arm-none-eabi-objcopy", "-O", "binary", "-j", ".text", "cases", "cases.gba")
+        self.build(FRAME % "\n".join(lines))
 
-        expected = self.tool("qemu-arm", "-cpu", "ti925t", "cases")
+        expected = self.tool("qemu-arm", "-cpu", "ti925t", "program")
         self.assertEqual(len(expected), CASES * RESULT.size)
-        self.run_program("sorvik-headless", "cases.gba", "--frames", 60, "--save-state", "state",
-                         "--system-dir", harness.BUILD_DIR / "system")
-        found = (self.home / "state").read_bytes()[EWRAM_IN_STATE + WINDOW:][:len(expected)]
+        self.play(60)
+        found = self.state(guest.EWRAM_IN_STATE + WINDOW)[:len(expected)]
 
         for body, theirs, ours in zip(bodies, RESULT.iter_unpack(expected), RESULT.iter_unpack(found)):
             wrong = [f"{name} is {b:#x}, not {a:#x}"

@@ -1,0 +1,100 @@
+// Compiled C programs on the recompiler.
+#include "cartridges/gba/report.h"
+#include "cartridges/gba/workload.h"
+#include "cores/gba/cpu/code_cache.h"
+#include "support/gba_console.h"
+
+#include <cstring>
+
+namespace {
+
+using namespace gba;
+
+// The caches as the instruction cache of a real processor could see them.
+std::vector<uint32_t> visible_code(code_cache_memory().size());
+
+class GbaCartridges : public test::GbaConsole {
+protected:
+    void SetUp() override { use_real_processor(); }
+
+    static void start_cartridge(const std::string &name)
+    {
+        start(test::read_bytes(test::build_path("cartridges/" + name + ".gba")));
+    }
+
+    static report run_to_report()
+    {
+        report result{};
+        for (int frame = 0; frame < 200 && !result.finished; ++frame) {
+            run(1);
+            std::memcpy(&result, ewram_data + REPORT_ADDRESS % EWRAM_SIZE, sizeof result);
+        }
+        EXPECT_TRUE(result.finished);
+        return result;
+    }
+};
+
+TEST_F(GbaCartridges, AgreeWithTheHostFromEveryMemoryAndUnderInterrupts)
+{
+    for (const std::string set : {"arm_", "thumb_"}) {
+        for (const char *memory : {"rom", "iwram", "ewram"}) {
+            SCOPED_TRACE(set + memory);
+            start_cartridge("workload_" + set + memory);
+            const report result = run_to_report();
+            EXPECT_EQ(result.values[0], run_workload(1));
+            EXPECT_EQ(result.values[1], run_workload(2));
+            EXPECT_GT(result.values[2], 100u);
+            EXPECT_GT(result.values[3], 100u);
+        }
+    }
+}
+
+TEST_F(GbaCartridges, ResumeFromAStateAsIfNeverStopped)
+{
+    for (const char *name : {"workload_thumb_ewram", "workload_arm_rom"}) {
+        for (int frames = 1; frames <= 6; ++frames) {
+            start_cartridge(name);
+            run(frames);
+            const test::bytes state = save_state();
+            run(3);
+            const test::bytes expected = save_state();
+            for (const bool fresh : {false, true}) {
+                if (fresh)
+                    zelto_reset();
+                ASSERT_TRUE(load_state(state));
+                run(3);
+                EXPECT_TRUE(save_state() == expected) << name << " " << frames << " " << fresh;
+            }
+        }
+    }
+}
+
+// qemu notices writes to code by itself, so a missing flush would show only on the handheld.
+TEST_F(GbaCartridges, MakeAllWrittenAndPatchedCodeVisible)
+{
+    start_cartridge("workload_thumb_rom");
+    run_to_report();
+
+    // Only the two-word headers of cartridge blocks are not code.
+    const auto cache = code_cache_memory().first(visible_code.size() / 2);
+    int blocks = 0;
+    for (size_t place = 0; place < cache.size(); ++place) {
+        if (cache[place] == visible_code[place])
+            continue;
+        ASSERT_TRUE(is_rom_address(cache[place])) << place;
+        const auto set = static_cast<instruction_set>(cache[place] & 1);
+        ASSERT_EQ(find_block(cache[place] & ~1u, set), reinterpret_cast<uintptr_t>(&cache[place + 4]));
+        ++place, ++blocks;
+    }
+    EXPECT_GT(blocks, 20);
+}
+
+} // namespace
+
+// Takes the place of the C library's.
+extern "C" int cacheflush(void *code, int size, int)
+{
+    const auto offset = static_cast<uint32_t *>(code) - code_cache_memory().data();
+    std::memcpy(&visible_code[offset], code, size);
+    return 0;
+}

@@ -1,0 +1,151 @@
+"""Hand-written programs that check themselves, and programs that press on the recompiler's limits."""
+
+import itertools
+import pathlib
+import re
+import struct
+import unittest
+
+import guest
+
+PROGRAMS = pathlib.Path(__file__).parent / "programs"
+CHECKS = 0x02030000
+CHECK = struct.Struct("<III")  # found, expected, line
+
+# "expect REGISTER, VALUE" fills the next slot at CHECKS, and keeps the flags. It uses r11 and r12 in
+# ARM code, and r6 and r7 in Thumb code. A last slot shows that the program got to its end.
+MACROS = f"""
+        .set    slot, {CHECKS}
+        .macro  note address, scratch, line, register, value:vararg
+        ldr     \\address, .Lvalues\\@
+        str     \\register, [\\address]
+        ldr     \\scratch, .Lvalues\\@ + 4
+        str     \\scratch, [\\address, #4]
+        ldr     \\scratch, .Lvalues\\@ + 8
+        str     \\scratch, [\\address, #8]
+        b       .Lafter\\@
+        .pool
+        .balign 4
+.Lvalues\\@:
+        .word   slot, \\value, \\line
+.Lafter\\@:
+        .set    slot, slot + {CHECK.size}
+        .endm
+"""
+
+
+class Programs(guest.TestCase):
+    def check(self, source, frames=5):
+        """Runs a program in which every `expect` has to be reached, and to hold."""
+        lines = source.splitlines() + ["expect r0, 0", "b ."]
+        text, scratch = [MACROS], "r12, r11"
+        for number, line in enumerate(lines, 1):
+            scratch = {".arm": "r12, r11", ".thumb": "r7, r6"}.get(line.strip(), scratch)
+            text.append(re.sub(r"\bexpect ", f"note {scratch}, {number}, ", line))
+        self.build("\n".join(text))
+        output = self.play(frames)
+
+        slots = self.state(guest.EWRAM_IN_STATE + CHECKS % 0x40000)[:CHECK.size * 1000]
+        *checks, last = itertools.takewhile(lambda slot: slot[2], CHECK.iter_unpack(slots))
+        for found, expected, line in checks:
+            self.assertEqual(hex(found), hex(expected), f"line {line}: {lines[line - 1]}")
+        self.assertEqual(last[2], len(lines) - 1, "the last line that was reached")
+        return output
+
+    def test_hand_written_programs(self):
+        for path in sorted(PROGRAMS.glob("*.s")):
+            with self.subTest(path.name):
+                self.check(path.read_text())
+
+    def test_stack_transfers_follow_sp_when_the_game_is_configured_so(self):
+        self.write("game_config.txt",
+                   "game_name = \ngame_code = \nvender_code = \niwram_stack_optimize = no\n")
+        self.check("""
+            ldr     sp, =0x02000100
+            mov     r1, #7
+            push    {r0, r1}
+            ldr     r2, [sp, #4]
+            expect  r2, 7""")
+
+    def test_a_chain_of_thousands_of_calls(self):
+        self.check("""
+            mov     r0, #0
+            .rept   5000
+            add     r0, r0, #1
+            bl      . + 8
+            .word   0
+            .endr
+            expect  r0, 5000""")
+
+    def test_the_longest_blocks_and_more_code_than_a_cache_holds(self):
+        # Each block of 8192 of these makes more than a megabyte, and ends far from its head.
+        output = self.check("""
+            mov     r1, #0x03000000
+            mov     r0, #0
+            mov     lr, #2
+again:      .rept   4
+            .rept   8190
+            ldm     r1, {r2-r12}
+            .endr
+            add     r0, r0, #1
+            bvc     . + 4
+            .endr
+            subs    lr, lr, #1
+            bne     again
+            expect  r0, 8""")
+        self.assertIn("8192 instructions in the block of GBA code from 080000D0 to 080080D0", output)
+
+    def test_a_call_cut_in_two_by_the_end_of_a_block(self):
+        self.check("""
+            add     r0, pc, #1
+            bx      r0
+            .thumb
+            .rept   8191
+            movs    r0, #1
+            .endr
+            bl      far
+            .space  0x2000
+far:        mov     r0, lr
+            expect  r0, far - 0x2000 + 1""")
+
+    def test_a_block_with_too_many_exits_is_cut(self):
+        output = self.check("""
+            movs    r0, #0
+            .rept   300
+            add     r0, r0, #1
+            bne     . + 8
+            .endr
+            expect  r0, 300""")
+        self.assertIn("256 exits in the block", output)
+
+    def count_passes(self, loop):
+        self.build(loop)
+        self.play(1)
+        return struct.unpack_from("<I", self.state())[0]
+
+    def test_cycles_end_a_slice_at_the_first_branch_past_it(self):
+        # From ROM, an ARM instruction takes 6 cycles, a load 2 more and a store 1 more.
+        for body, cycles in [("", 12), ("ldr r1, [sp]", 20), ("str r1, [sp]", 19), ("ldm sp, {r1-r4}", 22)]:
+            with self.subTest(body):
+                passes = self.count_passes(f"2: add r0, r0, #1; {body}; b 2b")
+                first_slice_loses = (960 // cycles) - (960 - 7) // cycles  # to the start-up
+                self.assertEqual(passes + first_slice_loses, 160 * (960 // cycles + 272 // cycles + 2))
+
+    def test_an_idle_loop_ends_the_slice_each_time(self):
+        self.write("game_config.txt", "game_name = \ngame_code = \nvender_code = \n"
+                                      "idle_loop_eliminate_target = 080000d4\n")
+        self.assertEqual(self.count_passes("2: add r0, r0, #1; b 2b"), 320)
+
+    def test_a_loop_of_indirect_branches_still_ends_the_frame(self):
+        # In the slowest ROM mirror a pass takes 34 cycles, and each slice runs a frame over.
+        passes = self.count_passes("ldr r1, =2f + 0x04000000; bx r1; 2: add r0, r0, #1; bx r1")
+        self.assertAlmostEqual(passes, 320 * (280896 + 616) / 34, delta=400)
+
+    def test_a_bad_jump_ends_the_program_after_writing_the_save(self):
+        self.build("mov r0, #0x0E000000; mov r1, #0x5A; strb r1, [r0]; mov pc, #0x04000000")
+        self.assertIn("The game tried to jump from 080000D0 to 04000000", self.play(1, status=1))
+        self.assertEqual((self.home / "program.sav").read_bytes(), b"\x5A".ljust(32768, b"\xFF"))
+
+
+if __name__ == "__main__":
+    unittest.main()

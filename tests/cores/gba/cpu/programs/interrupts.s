@@ -1,0 +1,81 @@
+@ The handler notes where and how the program was interrupted.
+        .equ    IO, 0x04000000
+        .equ    DMA2, IO + 0xC8
+        .equ    DMA3, IO + 0xD4
+        .equ    NOTES, 0x02000000
+        .equ    ONE_WORD_WITH_IRQ, 0xC4000001
+
+        mov     r10, #IO
+        ldr     r0, =handler
+        str     r0, [r10, #-4]
+        ldr     r0, =0x0C01                     @ DMA 2 and 3, V-blank
+        str     r0, [r10, #0x200]
+        mov     r0, #1
+        str     r0, [r10, #0x208]
+        ldr     r9, =NOTES
+        add     r0, r9, #0x100
+        add     r1, r9, #0x200
+        ldr     r2, =ONE_WORD_WITH_IRQ
+
+@ A store that raises an interrupt: the flags are the live ones
+        ldr     r3, =DMA3
+        msr     cpsr_f, #0xA0000000
+        stm     r3, {r0-r2}
+a:      mrs     r7, cpsr
+        ldm     r9, {r4-r6}
+        expect  r4, a + 4
+        expect  r5, 0xA000001F
+        expect  r7, 0xA000001F
+
+@ One raised by an inner word comes after the last
+        ldr     r3, =DMA2
+        mov     r4, #0x55
+        stm     r3, {r0-r2, r4}
+b:      ldm     r9, {r4-r6}
+        expect  r4, b + 4
+        expect  r6, 0x55
+
+@ A pending one is taken by the MSR that lets it in
+        msr     cpsr_c, #0x9F
+        ldr     r3, =DMA3
+        stm     r3, {r0-r2}
+        msr     cpsr_c, #0x1F
+c:      ldr     r4, [r9]
+        expect  r4, c + 4
+
+@ A halt, by a byte and by an inner word, lasts until the next one
+        mov     r0, #8
+        strh    r0, [r10, #4]
+        strb    r10, [r10, #0x301]
+d:      ldr     r4, [r9]
+        ldrh    r5, [r10, #6]
+        expect  r4, d + 4
+        expect  r5, 160
+        add     r3, r10, #0x300
+        stm     r3, {r0, r1}
+e:      ldr     r4, [r9]
+        ldr     r5, [r3, #4]
+        expect  r4, e + 4
+        expect  r5, NOTES + 0x200
+
+@ The BIOS reads its own data, and leaves its last opcode on the bus
+        swi     0x050000
+        ldrh    r5, [r10, #6]
+        expect  r5, 160
+        mov     r0, #0
+        ldr     r0, [r0]
+        expect  r0, 0xE55EC002
+        b       end
+
+handler:
+        ldr     r1, [sp, #20]                   @ the return address, as the BIOS has pushed it
+        mrs     r2, spsr
+        ldr     r3, [r0, #DMA3 - IO]
+        ldr     r12, =NOTES
+        stm     r12, {r1-r3}
+        add     r1, r0, #0x200
+        ldrh    r2, [r1, #2]
+        strh    r2, [r1, #2]
+        strh    r2, [r0, #-8]
+        bx      lr
+end:

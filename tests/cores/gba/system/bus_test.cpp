@@ -1,0 +1,168 @@
+// The address space, the system's registers and the keypad.
+#include "cores/gba/sound/gb_channels.h"
+#include "cores/gba/video/video.h"
+#include "support/gba_console.h"
+
+#include <utility>
+
+namespace {
+
+using namespace gba;
+
+class GbaBus : public test::GbaConsole {
+protected:
+    void SetUp() override
+    {
+        test::write_file("gba_bios.bin", "BIOSbios");
+        test::bytes image = make_image(0x100000);
+        std::ranges::copy(test::bytes{0x11, 0x22, 0x33, 0x84}, image.begin() + 0x104);
+        start(image);
+        reg[REG_PC] = 0x08000100;
+    }
+};
+
+TEST_F(GbaBus, ReadsFollowEachRegionsRules)
+{
+    const struct {
+        uint32_t (*read)(uint32_t);
+        uint32_t address, value;
+    } cases[] = {
+        {read_memory32, 0x00000010, 0xE129F000}, // the BIOS is protected
+        {read_memory8, 0x00000012, 0x29},
+        {read_memory32, 0x00004000, 0x84332211}, // open bus
+        {read_memory16, 0x01000002, 0x8433},
+        {read_memory8, 0x10000001, 0x22},
+        {read_memory32, 0x04000401, 0x11843322},
+        {read_memory32, 0x20000000, 0},
+        {read_memory16, 0x04000130, 0x03FF},
+        {read_memory32, 0x0C000106, 0x22118433}, // misaligned, in a mirror
+        {read_memory16, 0x0A000105, 0x11000022},
+        {read_memory16_signed, 0x08000107, 0xFF84},
+        {read_memory16_signed, 0x08000104, 0x2211},
+        {read_memory16, 0x08123456, 0x1A2B}, // past the image
+        {read_memory8, 0x08123457, 0x2B},
+        {read_memory32, 0x08123458, 0x1A2C},
+        {read_memory8, 0x0F000123, 0xFF},
+        {read_memory16, 0x0E000000, 0},
+    };
+    for (const auto &entry : cases)
+        EXPECT_EQ(entry.read(entry.address), entry.value) << std::hex << entry.address;
+
+    reg[REG_CPSR] |= PSR_THUMB;
+    reg[REG_PC] = 0x08000102;
+    EXPECT_EQ(read_memory32(0x01000000), 0x22112211u);
+    reg[REG_PC] = 0x01000000;
+    EXPECT_EQ(read_memory32(0x01000000), 0u);
+    reg[REG_PC] = 0x200;
+    EXPECT_EQ(read_memory8(0x4004), 'b');
+}
+
+TEST_F(GbaBus, WritesFollowEachRegionsRules)
+{
+    const struct {
+        uint32_t written, read, after_word, after_byte;
+    } cases[] = {
+        {0x02FC0004, 0x02000004, 0x11223344, 0x112233AB},
+        {0x03FF8004, 0x03000004, 0x11223344, 0x112233AB},
+        {0x04000410, 0x04000010, 0, 0},
+        {0x05000404, 0x05000004, 0x11223344, 0x1122ABAB},
+        {0x06038004, 0x06010004, 0x11223344, 0x1122ABAB},
+        {0x07000404, 0x07000004, 0x11223344, 0x11223344},
+        {0x08000104, 0x08000104, 0x84332211, 0x84332211},
+    };
+    oam_update = 0;
+    for (const auto &entry : cases) {
+        write_memory32(entry.written, 0x11223344);
+        EXPECT_EQ(read_memory32(entry.read), entry.after_word) << std::hex << entry.written;
+        write_memory8(entry.written, 0xAB);
+        EXPECT_EQ(read_memory32(entry.read), entry.after_byte) << std::hex << entry.written;
+    }
+    EXPECT_TRUE(oam_update);
+}
+
+TEST_F(GbaBus, RegistersKeepWhatTheHardwareKeeps)
+{
+    // From a stored 0x0505: what a halfword 0xFFF1 leaves, or its low byte, or its high byte.
+    const struct {
+        uint32_t offset;
+        uint16_t whole, low, high;
+    } cases[] = {
+        {REG_BG0CNT, 0xFFF1, 0x05F1, 0xFF05},     {REG_DISPSTAT, 0xFFF5, 0x05F5, 0xFF05},
+        {REG_VCOUNT, 0x0505, 0x0505, 0x0505},     {REG_WAITCNT, 0x0505, 0x0505, 0x0505},
+        {REG_SIOCNT, 0x050D, 0x0505, 0x0505},     {REG_KEYINPUT, 0xFFF1, 0x0505, 0x0505},
+        {REG_IF, 0x0004, 0x0504, 0x0005},         {REG_TM0CNT_L, 0x0505, 0x0505, 0x0505},
+        {REG_SOUNDCNT_X, 0xFFF5, 0x00F5, 0xFF05}, {REG_POSTFLG, 0x0505, 0x05F1, 0x0505},
+    };
+    for (const auto &entry : cases) {
+        uint16_t &stored = io16(entry.offset);
+        SCOPED_TRACE(entry.offset);
+        stored = 0x0505, write_io_register16(entry.offset, 0xFFF1);
+        EXPECT_EQ(stored, entry.whole);
+        stored = 0x0505, write_io_register8(entry.offset, 0xF1);
+        EXPECT_EQ(stored, entry.low);
+        stored = 0x0505, write_io_register8(entry.offset + 1, 0xFF);
+        EXPECT_EQ(stored, entry.high);
+    }
+}
+
+TEST_F(GbaBus, RegisterWritesReachWhatTheyControl)
+{
+    write_io_register32(REG_BG2X, 0x0FFFFFFF);
+    write_io_register8(REG_BG3Y + 3, 0x08);
+    EXPECT_EQ(affine_reference_x[0], -1);
+    EXPECT_EQ(affine_reference_y[1], -134217728);
+
+    oam_update = 0;
+    write_io(REG_DISPCNT, 0x1F00);
+    EXPECT_FALSE(oam_update);
+    write_io_register8(REG_DISPCNT, 3);
+    EXPECT_TRUE(std::exchange(oam_update, 0));
+
+    write_io(REG_SOUND1CNT_L, 0x0023);
+    write_io_register8(REG_SOUND1CNT_L + 1, 0);
+    EXPECT_EQ(gbc_sound_channel[CHANNEL_SWEEP].sweep_shift, 3u);
+
+    EXPECT_EQ(write_io_register32(REG_POSTFLG, 0x8000), CPU_ALERT_HALT);
+    EXPECT_EQ(reg[CPU_HALT_STATE], CPU_STOP);
+
+    zelto_reset();
+    EXPECT_TRUE(oam_update);
+    EXPECT_EQ(io16(REG_DISPCNT), 0x0080);
+}
+
+TEST_F(GbaBus, KeysArriveAfterTheFrameWithTurboAndTheirInterrupt)
+{
+    const auto press = [](std::initializer_list<unsigned> ids) {
+        buttons = 0;
+        for (const unsigned id : ids)
+            buttons |= 1u << id;
+        io16(REG_IF) = 0;
+        run(1);
+        return (~io16(REG_KEYINPUT) & 0x3FF) | io16(REG_IF);
+    };
+    constexpr unsigned A = ZELTO_DEVICE_ID_JOYPAD_A, B = ZELTO_DEVICE_ID_JOYPAD_B;
+    constexpr unsigned in_key_order[] = {A, B, 2, 3, 7, 6, 4, 5, 11, 10};
+    for (int key = 0; key < 10; ++key)
+        EXPECT_EQ(press({in_key_order[key]}), 1 << key);
+    for (const int expected : {3, 0, 3, 0})
+        EXPECT_EQ(press({ZELTO_DEVICE_ID_JOYPAD_X, ZELTO_DEVICE_ID_JOYPAD_Y, A}), expected);
+
+    write_io(REG_KEYCNT, 0xC003); // both A and B
+    EXPECT_EQ(press({A}), 0x0001);
+    EXPECT_EQ(press({A, B}), 0x1003);
+    EXPECT_EQ(press({A, B}), 0x0003);
+}
+
+TEST_F(GbaBus, ThePictureIsHandedOverAsRgb565)
+{
+    write_io(REG_DISPCNT, 0x0403);
+    const uint16_t colours[] = {0x7FFF, 0x001F, 0x7C00, 0x03E0};
+    for (uint32_t place = 0; place < 4; ++place)
+        write_memory16(0x06000000 + 2 * (240 * 160 - 4 + place), colours[place]);
+    run(1);
+    ASSERT_EQ(picture.size(), 240u * 160);
+    EXPECT_EQ(std::vector(picture.end() - 4, picture.end()),
+              (std::vector<uint16_t>{0xFFDF, 0xF800, 0x001F, 0x07C0}));
+}
+
+} // namespace

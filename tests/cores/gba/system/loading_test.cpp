@@ -1,0 +1,181 @@
+// Images, archives, paging, the BIOS and the per-game settings.
+#include "cores/gba/system/backup.h"
+#include "cores/gba/system/bios_image.h"
+#include "cores/gba/system/game_config.h"
+#include "cores/gba/system/gamepak.h"
+#include "cores/gba/system/port.h"
+#include "ruzidaze-common/utils/byte_order.h"
+#include "support/gba_console.h"
+
+#include <cstdlib>
+
+namespace {
+
+using namespace gba;
+using test::bytes;
+
+constexpr size_t MIB = 1 << 20;
+
+class GbaLoading : public test::GbaConsole {
+protected:
+    static bytes rom_as_read(size_t size)
+    {
+        bytes rom(size);
+        for (size_t place = 0; place < size; place += 4)
+            store_le32(&rom[place], read_memory32(0x0A000000 + place));
+        return rom;
+    }
+
+    // Runs a line of Python that makes game.gbz, with `image` and `zipfile` at hand.
+    static void make_archive(const bytes &image, const std::string &line)
+    {
+        test::write_file("image", image);
+        test::write_file("make.py", R"(
+import io, zipfile
+image = open("image", "rb").read()
+class Pipe(io.BytesIO):
+    def seek(self, *_): raise OSError
+def pack(method=zipfile.ZIP_DEFLATED, name="dir/Game.GBA", stream=io.BytesIO):
+    target = stream()
+    with zipfile.ZipFile(target, "w", method) as archive:
+        archive.writestr(name, image)
+        archive.writestr("second.gba", image[:100])
+    return target.getvalue()
+def stating(size): return pack()[:22] + size.to_bytes(4, "little") + pack()[26:]
+open("game.gbz", "wb").write()" + line + ")");
+        ASSERT_EQ(std::system("python3 make.py"), 0);
+    }
+
+    static void limit_memory(size_t size)
+    {
+        static size_t limit;
+        static const auto allocate = Ombrel_AllocateROM;
+        limit = size;
+        Ombrel_AllocateROM = [](size_t wanted) { return wanted <= limit ? allocate(wanted) : nullptr; };
+    }
+};
+
+TEST_F(GbaLoading, RefusalsSayWhatIsWrong)
+{
+    const auto refusal = [](const std::string &path) {
+        log.clear();
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(load(path));
+        return testing::internal::GetCapturedStdout() + log;
+    };
+    test::write_file("game.gba", make_image());
+    test::write_file("text.gba", "PKzz");
+    EXPECT_EQ(refusal("none.gba"), "E: Failed to open none.gba\n\r\nCould not load the game file.\n");
+    EXPECT_EQ(refusal("text.gba"), "E: Unsupported file type; first 4 bytes are <50 4B 7A 7A>\n\r\n"
+                                   "Could not load the game file.\n");
+    system_directory = std::string(5000, 'x');
+    EXPECT_EQ(refusal("game.gba"), "Could not load BIOS image file.\n");
+#ifndef __mips__
+    use_real_processor();
+    EXPECT_NE(refusal("game.gba").find("need the MIPS build"), std::string::npos);
+#endif
+    accepts_rgb565 = false;
+    EXPECT_EQ(refusal("game.gba"), "[Sorvik]: RGB565 is not supported.\n");
+}
+
+TEST_F(GbaLoading, AnImageIsPaddedToAPageAndCutAt32MiB)
+{
+    bytes huge = make_image();
+    huge.resize(32 * MIB + 5, 0x77);
+    start(huge);
+    EXPECT_EQ(read_memory8(0x0DFFFF00), 0x77u);
+    write_memory16(0x0DFFFF00, 0);
+    zelto_reset();
+    EXPECT_EQ(read_memory16(0x0DFFFF00), 1u); // the EEPROM now
+    EXPECT_EQ(read_memory8(0x09FFFEFF), 0x77u);
+
+    start(bytes{0, 0, 0, 0xEA, 1});
+    EXPECT_EQ(read_memory32(0x08000004), 1u);
+    EXPECT_EQ(read_memory32(0x08007FFC), 0u);
+    EXPECT_EQ(memory_map_read[0x08008000 / READ_PAGE_SIZE], nullptr);
+}
+
+TEST_F(GbaLoading, ArchivesGiveTheirFirstMember)
+{
+    const bytes image = make_image(200000);
+    for (const char *line : {"pack()", "pack(zipfile.ZIP_STORED, 'a.bin')", "pack(stream=Pipe)"}) {
+        make_archive(image, line);
+        ASSERT_TRUE(load("game.gbz")) << line;
+        EXPECT_TRUE(rom_as_read(image.size()) == image) << line;
+    }
+}
+
+TEST_F(GbaLoading, DamagedAndForeignArchivesAreRefused)
+{
+    for (const char *line :
+         {"pack()[:20]", "pack()[:3000]", "pack(zipfile.ZIP_STORED)[:3000]", "pack(stream=Pipe)[:-30]",
+          "stating(len(image) - 1)", "stating(len(image) + 1)", "pack(name='readme.txt')",
+          "pack(name='x' * 5000 + '.gba')", "pack()[:8] + b'\\x0c' + pack()[9:]"}) {
+        make_archive(make_image(200000), line);
+        EXPECT_FALSE(load("game.gbz")) << line;
+    }
+}
+
+TEST_F(GbaLoading, AnImageThatDoesNotFitIsPagedFromItsFile)
+{
+    const bytes image = make_image(3 * MIB + 1000);
+    make_archive(image, "pack()");
+    limit_memory(3 * MIB);
+    for (const char *path : {"image", "game.gbz"}) {
+        ASSERT_TRUE(load(path));
+        EXPECT_TRUE(rom_as_read(image.size()) == image);
+        EXPECT_EQ(read_memory32(0x08000000 + image.size()), 0u);
+    }
+    EXPECT_TRUE(test::read_bytes("ZIPTMP.GBA") == image);
+
+    // The clock's ports survive the first page's absence.
+    write_memory16(0x080000C8, 1);
+    write_memory16(0x080000C4, 1);
+    start_dma(3, 0x08100000, 0x02000000, 0, 0x0400);
+    EXPECT_TRUE(std::equal(ewram_data, ewram_data + EWRAM_SIZE, image.begin() + MIB));
+    rom_as_read(image.size());
+    EXPECT_EQ(read_memory16(0x080000C8), 1u);
+
+    limit_memory(2 * MIB);
+    EXPECT_FALSE(load("image"));
+}
+
+TEST_F(GbaLoading, TheMatchingSectionOfTheSettingsApplies)
+{
+    std::string text = "game_name = TWELVE CHARS\r\ngame_code = ELSE\r\nvender_code = 01\r\n"
+                       "flash_rom_type = 128KB\r\n"
+                       "game_name = TWELVE CHARS\r\n\r\ngame_code = CODE\r\nvender_code = 01\r\n"
+                       "flash_rom_type = 128KB\r\n"
+                       "GAME_NAME   =twelve chars\r\ngame_code = CODE\r\nvender_code = 01\r\n"
+                       "# save_type = flash\r\n\r\nsave_type = EEPROM\r\nsave_type= sram\r\n"
+                       "iwram_stack_optimize = no\r\n";
+    for (char digit = '1'; digit <= '9'; ++digit)
+        text += std::string("idle_loop_eliminate_target = 0x80000A") + digit + "\r\n";
+    test::write_file("game_config.txt", text + "game_name = NEXT\r\nflash_rom_type = 128KB\r\n");
+    start();
+    EXPECT_EQ(backup.backup_type, BACKUP_EEPROM);
+    EXPECT_EQ(backup.flash_device_id, FLASH_DEVICE_64KB);
+    EXPECT_FALSE(iwram_stack_optimize);
+    EXPECT_TRUE(is_idle_loop_branch(0x080000A8));
+    EXPECT_FALSE(is_idle_loop_branch(0x080000A9));
+
+    start(bytes{0, 0, 0, 0xEA});
+    EXPECT_EQ(backup.backup_type, BACKUP_NONE);
+    EXPECT_TRUE(iwram_stack_optimize);
+    EXPECT_FALSE(is_idle_loop_branch(0x080000A8));
+}
+
+TEST_F(GbaLoading, OnlyTheConsolesOwnBiosIsPatched)
+{
+    configure("bios_rom_hack_39 = yes\nbios_rom_hack_2C = yes\n");
+    test::write_file("gba_bios.bin", bytes(0x8000));
+    start();
+    EXPECT_EQ(bios[0x39], 0);
+
+    nintendo_bios_sha1 = "897256b6709e1a4da9daba92b6bde39ccfccd8c1"; // of 16 KiB of zeros, by sha1sum
+    start();
+    EXPECT_EQ(bios[0x39], 0xC0);
+    EXPECT_EQ(bios[0x2C], 0x02);
+}
+
+} // namespace

@@ -1,0 +1,154 @@
+#include "ruzidaze-common/utils/byte_order.h"
+#include "support/gba_console.h"
+
+#include <random>
+
+namespace {
+
+using namespace gba;
+using test::bytes;
+
+// Where the sections start.
+constexpr size_t MAIN = 480, TIMERS = MAIN + 12, CHIPS = 620, DMA = CHIPS + 647, IWRAM = 1443,
+                 IO = CHIPS + 396087, SOUND = 429475, FIFOS = SOUND + 100, CHANNELS = SOUND + 220,
+                 VIDEO = 430127, END = 430143;
+
+// A machine with everything running, whose processor notes the time of each interrupt.
+class GbaStates : public test::GbaConsole {
+protected:
+    void SetUp() override
+    {
+        start();
+        each_slice = play;
+    }
+
+    static void set_up_game()
+    {
+        write_io(REG_DISPSTAT, DISPSTAT_VBLANK_IRQ);
+        write_io(REG_IE, IRQ_VBLANK | IRQ_TIMER0 << 2);
+        write_io(REG_IME, 1);
+        write_io_register32(REG_SOUNDCNT_L, 0x0306FF77);
+        write_io_register32(REG_SOUND3CNT_L, 0x20000080);
+        write_io(REG_SOUND3CNT_X, 0x8600);
+        write_io(REG_SOUND4CNT_L, 0xF700);
+        write_io(REG_SOUND4CNT_H, 0x8011);
+        start_dma(0, 0x08000000, 0x02001000, 1, 0x1200);
+        start_dma(1, 0x08000000, 0x040000A0, 0, 0x3200);
+        write_io_register32(REG_TM0CNT_L, 0x0080FC00);
+        write_io_register32(REG_TM0CNT_L + 8, 0x00C00000 | (0x10000 - 1232 * 4)); // also at frame ends
+    }
+
+    static void play()
+    {
+        if (!io16(REG_IME))
+            set_up_game();
+        write_io(REG_WAVE_RAM, cpu_ticks);
+        if (reg[REG_PC] != IRQ_VECTOR)
+            return;
+        write_memory32(0x03000000, read_memory32(0x03000000) * 31 + cpu_ticks + io16(REG_IF));
+        io16(REG_IF) = 0;
+        reg[REG_CPSR] &= ~PSR_IRQ_DISABLE;
+        reg[REG_PC] = 0x08000000;
+        if (halts)
+            write_io_register8(REG_HALTCNT, 0);
+    }
+
+    static bytes future()
+    {
+        run(3);
+        return save_state();
+    }
+
+    static inline bool halts;
+};
+
+TEST_F(GbaStates, HaveTheirFixedLayout)
+{
+    run(2);
+    reg[3] = 0x12345678;
+    const bytes state = save_state();
+    ASSERT_EQ(state.size(), 506952u);
+    EXPECT_EQ(load_le32(&state[12]), 0x12345678u);
+    EXPECT_EQ(load_le32(&state[MAIN]), (160u + 228) * 1232);
+    EXPECT_EQ(load_le32(&state[TIMERS + 4]), 0x400u);
+    EXPECT_EQ(load_le32(&state[CHIPS + 24]), 0xC2u);
+    EXPECT_EQ(load_le32(&state[CHIPS + 115]), 0x40u);
+    EXPECT_EQ(load_le32(&state[DMA + 44 + 8]), 0x040000A0u);
+    EXPECT_EQ(load_le32(&state[IWRAM]), read_memory32(0x03000000));
+    EXPECT_EQ(load_le16(&state[IO + REG_VCOUNT]), 159);
+    EXPECT_EQ(load_le32(&state[FIFOS + 48]), 3u);
+    EXPECT_EQ(load_le32(&state[CHANNELS + 2 * 108 + 88]), 0x4000u);
+    EXPECT_EQ(load_le32(&state[VIDEO]), 0u);
+    EXPECT_EQ(load_le32(&state[VIDEO + 8]), 160u * 0x100);
+    EXPECT_EQ(bytes(state.begin() + END, state.end()), bytes(state.size() - END));
+
+    bytes small(state.size() - 1);
+    EXPECT_FALSE(zelto_serialize(small.data(), small.size()));
+    EXPECT_FALSE(zelto_unserialize(state.data(), small.size()));
+}
+
+TEST_F(GbaStates, HaveTheSameFutureWhateverTheCoreDidBefore)
+{
+    const std::function<void()> pasts[] = {
+        [] { write_io(REG_DISPSTAT, 0), run(1); },
+        [] { zelto_reset(); },
+        [] { start(); },
+    };
+    for (const int frames : {0, 1, 4}) {
+        for (const bool halted : {false, true}) {
+            halts = halted;
+            zelto_reset();
+            run(frames);
+            const bytes state = save_state();
+            const bytes expected = future();
+            for (const auto &past : pasts) {
+                past();
+                ASSERT_TRUE(load_state(state));
+                EXPECT_TRUE(future() == expected) << frames << " frames, halted " << halted;
+            }
+        }
+    }
+}
+
+TEST_F(GbaStates, WithAnImpossibleValueAreRefusedAndChangeNothing)
+{
+    run(2);
+    const bytes good = save_state();
+    run(1);
+    const bytes current = save_state();
+    const std::pair<size_t, uint32_t> damages[] = {
+        {15 * 4, 0x04000000},  {29 * 4, 7},         {MAIN + 4, 0},          {MAIN + 8, 961},
+        {TIMERS + 4, 0},       {TIMERS + 8, 40},    {TIMERS + 16, 0},       {CHIPS + 16, 0x20000},
+        {CHIPS + 44, 0x20000}, {CHIPS + 48, 2},     {CHIPS + 119, 8},       {DMA, 4},
+        {DMA + 12, 0x10001},   {IO + 6, 160},       {SOUND + 4, 1},         {SOUND + 16, 0},
+        {SOUND + 24, 8},       {FIFOS + 36, 32},    {CHANNELS + 24, 16},    {CHANNELS + 84, 2},
+    };
+    for (const auto &[offset, value] : damages) {
+        bytes state = good;
+        store_le32(&state[offset], value);
+        EXPECT_FALSE(load_state(state)) << offset;
+        EXPECT_TRUE(save_state() == current) << offset;
+    }
+    EXPECT_NE(log.find("save state is damaged"), log.npos);
+}
+
+TEST_F(GbaStates, WithAnyWordDamagedAreRefusedOrHarmless)
+{
+    run(2);
+    const bytes good = save_state();
+    std::minstd_rand random;
+    for (const auto &[first, end] : {std::pair{MAIN, CHIPS + 135}, {DMA, IWRAM}, {SOUND, END}}) {
+        for (size_t offset = first; offset < end; ++offset) {
+            bytes state = good;
+            state[offset] = random() % 2 ? 0xFF : random() % 16;
+            if (!load_state(state))
+                continue;
+            run(1);
+            write_memory8(0x0E000000, read_memory8(0x0E000000));
+            write_memory16(0x080000C4, 5);
+            write_memory16(0x0D000000, read_memory16(0x0D100000));
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,141 @@
+// Sound, measured in what the frontend receives.
+#include "support/gba_console.h"
+
+#include <cmath>
+#include <numbers>
+#include <set>
+
+namespace {
+
+using namespace gba;
+
+constexpr double RATE = 88200;
+enum { LEFT, RIGHT };
+
+class GbaSound : public test::GbaConsole {
+protected:
+    void SetUp() override
+    {
+        start();
+        write_io(REG_SOUNDCNT_L, 0xFF77);
+        write_io(REG_SOUNDCNT_H, 0x0002);
+    }
+
+    static std::vector<int> record(int frames, int side = LEFT)
+    {
+        sound.clear();
+        run(frames);
+        std::vector<int> samples;
+        for (size_t place = side; place < sound.size(); place += 2)
+            samples.push_back(sound[place]);
+        return samples;
+    }
+
+    static double pitch(const std::vector<int> &samples)
+    {
+        std::vector<size_t> rises;
+        for (size_t place = 1; place < samples.size(); ++place) {
+            if (samples[place - 1] < 0 && samples[place] >= 0)
+                rises.push_back(place);
+        }
+        return rises.size() < 2 ? 0 : RATE * (rises.size() - 1) / (rises.back() - rises.front());
+    }
+
+    static std::set<int> levels(const std::vector<int> &samples)
+    {
+        return {samples.begin(), samples.end()};
+    }
+
+    static double audible_seconds(const std::vector<int> &samples)
+    {
+        return (samples.rend() - std::find_if(samples.rbegin(), samples.rend(), std::identity())) / RATE;
+    }
+};
+
+TEST_F(GbaSound, DeliversItsRateInEmulatedTime)
+{
+    run(1);
+    EXPECT_NEAR(record(120).size(), RATE * 119 * 280896 / (1 << 24) + RATE * 160 * 1232 / (1 << 24), 257);
+}
+
+TEST_F(GbaSound, ASquareWaveHasItsPitchDutyAndSides)
+{
+    write_io(REG_SOUND2CNT_L, 0xF040); // a quarter high
+    write_io(REG_SOUND2CNT_H, 0x8000 | 1750);
+    const auto samples = record(30);
+    EXPECT_NEAR(pitch(samples), 131072.0 / (2048 - 1750), 0.5);
+    EXPECT_EQ(levels(samples), (std::set{-512 * 16, 448 * 16}));
+    EXPECT_NEAR(std::ranges::count(samples, 448 * 16), samples.size() / 4, 100);
+    EXPECT_EQ(io16(REG_SOUNDCNT_X) & 15, 2);
+
+    write_io(REG_SOUNDCNT_L, 0x0F77);
+    run(2);
+    EXPECT_EQ(levels(record(2, LEFT)), std::set{0});
+    EXPECT_EQ(levels(record(2, RIGHT)).size(), 2u);
+}
+
+TEST_F(GbaSound, LengthEnvelopeAndSweepEachEndANote)
+{
+    const struct {
+        uint16_t sweep, envelope, frequency;
+        double seconds;
+    } cases[] = {
+        {0x0008, 0xF020, 0xC400, 32 / 256.0},
+        {0x0008, 0xA200, 0x8400, 10 * 2 / 64.0},
+        {0x0071, 0xF000, 0x8400, 2 * 7 / 128.0}, // 0x400, 0x600, too high
+    };
+    for (const auto &entry : cases) {
+        zelto_reset();
+        write_io_register32(REG_SOUNDCNT_L, 0x0002FF77);
+        write_io(REG_SOUND1CNT_L, entry.sweep);
+        write_io(REG_SOUND1CNT_H, entry.envelope);
+        write_io(REG_SOUND1CNT_X, entry.frequency);
+        EXPECT_NEAR(audible_seconds(record(30)), entry.seconds, 0.005);
+    }
+}
+
+TEST_F(GbaSound, TheWaveChannelPlaysItsBank)
+{
+    write_io(REG_SOUND3CNT_L, 0x00C0);
+    for (uint32_t place = 0; place < 16; ++place)
+        write_io_register8(REG_WAVE_RAM + place, place < 8 ? 0x12 : 0xFF);
+    write_io(REG_SOUND3CNT_H, 0x4000); // half volume
+    write_io(REG_SOUND3CNT_X, 0x8000 | 1800);
+    const auto samples = record(20);
+    EXPECT_NEAR(pitch(samples), 65536.0 / (2048 - 1800), 0.5);
+    EXPECT_EQ(levels(samples), (std::set{-7 * 512, -6 * 512, 7 * 512}));
+}
+
+TEST_F(GbaSound, NoiseFollowsItsShiftRegisterAndMayBeShortenedWhilePlaying)
+{
+    write_io(REG_SOUND4CNT_L, 0xF000);
+    write_io(REG_SOUND4CNT_H, 0x8080 | 1); // 1024 bits a second
+    const auto samples = record(5);
+    uint32_t bits = 0;
+    for (int place = 0; place < 32; ++place)
+        bits = bits << 1 | (samples[(place + 0.5) * RATE / 1024] != 0);
+    EXPECT_EQ(bits, 0xFF000200);
+
+    write_io(REG_SOUND4CNT_H, 0x0000);
+    run(2);
+    write_io(REG_SOUND4CNT_H, 0x0008);
+    EXPECT_EQ(levels(record(3)), (std::set{0, 960 * 16}));
+}
+
+TEST_F(GbaSound, AFifoFedByDmaKeepsItsPitch)
+{
+    for (uint32_t place = 0; place < 0x8000; ++place)
+        ewram_data[place] = std::lround(100 * std::sin(place * std::numbers::pi / 16));
+    write_io(REG_SOUNDCNT_H, 0x6008); // B, on the left, from timer 1, at full volume
+    write_io_register32(REG_FIFO_B, 0);
+    start_dma(2, 0x02000000, 0x04000000 + REG_FIFO_B, 0, 0x3200);
+    write_io_register32(REG_TM0CNT_L + TIMER_STRIDE, 0x00800000 | (0x10000 - 1024));
+    run(2);
+
+    const auto samples = record(40);
+    EXPECT_NEAR(pitch(samples), 16384.0 / 32, 1);
+    EXPECT_NEAR(*levels(samples).rbegin(), 100 * 256, 300);
+    EXPECT_EQ(levels(record(2, RIGHT)), std::set{0});
+}
+
+} // namespace

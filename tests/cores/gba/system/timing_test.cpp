@@ -1,0 +1,126 @@
+// The display's timing, the timers, interrupts and the coroutine that they run on.
+#include "cores/gba/system/coroutine.h"
+#include "cores/gba/system/timers.h"
+#include "support/gba_console.h"
+
+#include <csignal>
+
+namespace {
+
+using namespace gba;
+
+class GbaTiming : public test::GbaConsole {
+protected:
+    void SetUp() override
+    {
+        start();
+        run(1);
+    }
+
+    // How often each bit of IF is requested in so many frames.
+    static std::array<int, 16> count_requests(int frames)
+    {
+        std::array<int, 16> counts{};
+        each_slice = [&] {
+            for (int number = 0; number < 16; ++number)
+                counts[number] += io16(REG_IF) >> number & 1;
+            io16(REG_IF) = 0;
+        };
+        run(frames);
+        each_slice = nullptr;
+        return counts;
+    }
+
+    static void start_timer(uint32_t number, uint16_t ticks, uint16_t control)
+    {
+        write_io_register32(REG_TM0CNT_L + number * TIMER_STRIDE,
+                            (control | 0xC0) << 16 | static_cast<uint16_t>(-ticks));
+    }
+};
+
+TEST_F(GbaTiming, AFrameHas228LinesOf1232Cycles)
+{
+    write_io(REG_DISPSTAT, 200 << 8 | 0x38);
+    const uint32_t before = cpu_ticks;
+    EXPECT_EQ(count_requests(2), (std::array<int, 16>{2, 2 * 228, 2}));
+    EXPECT_EQ(cpu_ticks - before, 2u * 280896);
+
+    each_slice = [] {
+        const uint32_t line = cpu_ticks % 280896 / 1232;
+        const bool in_hblank = cpu_ticks % 1232 >= 960;
+        ASSERT_EQ(io16(REG_VCOUNT), line);
+        ASSERT_EQ(io16(REG_DISPSTAT) & 7, (line >= 160) | in_hblank << 1 | (line == 200) << 2);
+    };
+    run(1);
+}
+
+TEST_F(GbaTiming, TimersOverflowAtTheirRatesAndCascade)
+{
+    each_slice = [] {
+        start_timer(0, 1000, 0);
+        start_timer(1, 7, 0x04);
+        start_timer(2, 100, 1); // 64 cycles a tick
+        start_timer(3, 30, 3);  // 1024
+        write_io(REG_TM0CNT_H + 3 * TIMER_STRIDE, 0xC0); // too late
+    };
+    run(1);
+    io16(REG_IF) = 0;
+    const auto counts = count_requests(9);
+    const auto overflows = [](int period) { return 10 * 280896 / period - 280896 / period; };
+    EXPECT_EQ(counts[3], overflows(1000));
+    EXPECT_EQ(counts[4], overflows(7000));
+    EXPECT_EQ(counts[5], overflows(6400));
+    EXPECT_EQ(counts[6], overflows(30720));
+    EXPECT_EQ(io16(REG_TM0CNT_L), 0x10000 - 1000 + 10 * 280896 % 1000);
+}
+
+TEST_F(GbaTiming, AHaltedProcessorSleepsUntilAnInterruptIsTaken)
+{
+    static int slices;
+    each_slice = [] { ++slices; };
+    write_io(REG_DISPSTAT, 100 << 8 | DISPSTAT_VCOUNT_IRQ);
+    write_io(REG_IE, IRQ_VCOUNT);
+    write_io_register8(REG_HALTCNT, 0);
+    reg[REG_PC] = 0x08000102;
+    reg[REG_CPSR] = 0x6000003F;
+    run(2);
+    EXPECT_EQ(slices, 0);
+
+    write_io(REG_IME, 1);
+    run(1);
+    EXPECT_EQ(slices, 2 * 60);
+    EXPECT_EQ(reg[REG_PC], 0x18u);
+    EXPECT_EQ(reg[REG_LR], 0x08000106u);
+    EXPECT_EQ(reg[REG_SP], 0x03007FA0u);
+    EXPECT_EQ(reg[REG_CPSR], 0x600000D2u);
+    EXPECT_EQ(spsr[MODE_IRQ], 0x6000003Fu);
+}
+
+TEST(GbaCoroutine, ResumesWhereItLeftOffAndLeavesTheSignalAsItWas)
+{
+    static coroutine *caller = co_active();
+    static int count;
+    std::signal(SIGUSR1, SIG_IGN);
+    sigset_t blocked;
+    sigfillset(&blocked);
+    sigprocmask(SIG_BLOCK, &blocked, nullptr);
+
+    coroutine *counter = co_create(0x10000, [] {
+        for (int local = 10;; ++local) {
+            count = local;
+            co_switch(caller);
+        }
+    });
+    ASSERT_TRUE(counter);
+    for (const int expected : {10, 11, 12}) {
+        co_switch(counter);
+        EXPECT_EQ(count, expected);
+    }
+    co_delete(counter);
+
+    sigprocmask(SIG_UNBLOCK, &blocked, &blocked);
+    EXPECT_TRUE(sigismember(&blocked, SIGUSR1));
+    EXPECT_EQ(std::signal(SIGUSR1, SIG_DFL), SIG_IGN);
+}
+
+} // namespace
