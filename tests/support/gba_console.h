@@ -41,9 +41,8 @@ protected:
         zelto_set_environment(environment);
         zelto_init();
         zelto_set_input_poll([] {});
-        zelto_set_input_state([](unsigned, unsigned, unsigned, unsigned id) -> int16_t {
-            return buttons >> id & 1;
-        });
+        zelto_set_input_state(
+            [](unsigned, unsigned, unsigned, unsigned id) -> int16_t { return buttons >> id & 1; });
         zelto_set_video_refresh([](const void *data, unsigned, unsigned height, size_t pitch) {
             const auto *pixels = static_cast<const uint16_t *>(data);
             picture.assign(pixels, pixels + height * pitch / 2);

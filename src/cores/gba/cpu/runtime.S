@@ -86,12 +86,18 @@ routine mips_update_gba
          move   cycles_left, v0
         return
 
-/* Acts on the cpu_alert in v0, after a store that has left the next instruction in REG_PC. */
+/*
+ * Acts on the cpu_alert in v0, after a store that has put the next instruction, a2, in REG_PC.
+ * A transfer that another DMA transfer starts can enter an interrupt without any alert.
+ */
 routine write_io_epilogue
         bnez    v0, 1f
-         xori   at, v0, CPU_ALERT_HALT
+         lw     at, REG_PC(reg)
+        bne     at, a2, lookup_pc
+         nop
         return
-1:      bnez    at, lookup_pc
+1:      xori    at, v0, CPU_ALERT_HALT
+        bnez    at, lookup_pc
          nop
 end_slice_at_pc:
         host    update_gba

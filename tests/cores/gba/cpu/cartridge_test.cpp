@@ -83,7 +83,8 @@ TEST_F(GbaCartridges, MakeAllWrittenAndPatchedCodeVisible)
             continue;
         ASSERT_TRUE(is_rom_address(cache[place])) << place;
         const auto set = static_cast<instruction_set>(cache[place] & 1);
-        ASSERT_EQ(find_block(cache[place] & ~1u, set), reinterpret_cast<uintptr_t>(&cache[place + 4]));
+        ASSERT_EQ(find_block(cache[place] & ~1u, set),
+                  reinterpret_cast<uintptr_t>(&cache[place + 4]));
         ++place, ++blocks;
     }
     EXPECT_GT(blocks, 20);

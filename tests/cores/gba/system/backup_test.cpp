@@ -115,7 +115,8 @@ TEST_F(GbaSaves, FlashKeepsBothBanksAndALaterRunDoesNotShortenTheFile)
 
 TEST_F(GbaSaves, FlashIdentifiesItselfAsConfigured)
 {
-    for (const auto &[settings, device] : {std::pair{"flash_rom_type = 128KB", 0x09u}, {"", 0x1Cu}}) {
+    for (const auto &[settings, device] :
+         {std::pair{"flash_rom_type = 128KB", 0x09u}, {"", 0x1Cu}}) {
         configure(settings);
         start();
         flash_command(0x90);

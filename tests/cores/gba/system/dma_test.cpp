@@ -48,8 +48,10 @@ TEST_F(GbaDma, EveryPairOfMemoriesCopiesAsTheBusWouldUnitByUnit)
 
                 std::map<uint32_t, uint32_t> expected;
                 for (int unit = 0; unit < UNITS; ++unit)
-                    expected[nth(destination, to, unit)] = source < 0x4000 ? 0 : read(nth(source, from, unit));
-                start_dma(3, source, destination, UNITS, controls(from, to) | (size == 4 ? WORDS : 0));
+                    expected[nth(destination, to, unit)] =
+                        source < 0x4000 ? 0 : read(nth(source, from, unit));
+                start_dma(3, source, destination, UNITS,
+                          controls(from, to) | (size == 4 ? WORDS : 0));
                 for (const auto &[address, value] : expected)
                     ASSERT_EQ(read(address), value) << std::hex << source << " to " << address;
                 ASSERT_EQ(dma[3].source, nth(source, from, UNITS));

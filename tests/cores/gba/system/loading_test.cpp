@@ -51,7 +51,9 @@ open("game.gbz", "wb").write()" + line + ")");
         static size_t limit;
         static const auto allocate = Ombrel_AllocateROM;
         limit = size;
-        Ombrel_AllocateROM = [](size_t wanted) { return wanted <= limit ? allocate(wanted) : nullptr; };
+        Ombrel_AllocateROM = [](size_t wanted) {
+            return wanted <= limit ? allocate(wanted) : nullptr;
+        };
     }
 };
 
@@ -65,7 +67,8 @@ TEST_F(GbaLoading, RefusalsSayWhatIsWrong)
     };
     test::write_file("game.gba", make_image());
     test::write_file("text.gba", "PKzz");
-    EXPECT_EQ(refusal("none.gba"), "E: Failed to open none.gba\n\r\nCould not load the game file.\n");
+    EXPECT_EQ(refusal("none.gba"),
+              "E: Failed to open none.gba\n\r\nCould not load the game file.\n");
     EXPECT_EQ(refusal("text.gba"), "E: Unsupported file type; first 4 bytes are <50 4B 7A 7A>\n\r\n"
                                    "Could not load the game file.\n");
     system_directory = std::string(5000, 'x');
@@ -108,9 +111,10 @@ TEST_F(GbaLoading, ArchivesGiveTheirFirstMember)
 TEST_F(GbaLoading, DamagedAndForeignArchivesAreRefused)
 {
     for (const char *line :
-         {"pack()[:20]", "pack()[:3000]", "pack(zipfile.ZIP_STORED)[:3000]", "pack(stream=Pipe)[:-30]",
-          "stating(len(image) - 1)", "stating(len(image) + 1)", "pack(name='readme.txt')",
-          "pack(name='x' * 5000 + '.gba')", "pack()[:8] + b'\\x0c' + pack()[9:]"}) {
+         {"pack()[:20]", "pack()[:3000]", "pack(zipfile.ZIP_STORED)[:3000]",
+          "pack(stream=Pipe)[:-30]", "stating(len(image) - 1)", "stating(len(image) + 1)",
+          "pack(name='readme.txt')", "pack(name='x' * 5000 + '.gba')",
+          "pack()[:8] + b'\\x0c' + pack()[9:]"}) {
         make_archive(make_image(200000), line);
         EXPECT_FALSE(load("game.gbz")) << line;
     }
@@ -172,7 +176,8 @@ TEST_F(GbaLoading, OnlyTheConsolesOwnBiosIsPatched)
     start();
     EXPECT_EQ(bios[0x39], 0);
 
-    nintendo_bios_sha1 = "897256b6709e1a4da9daba92b6bde39ccfccd8c1"; // of 16 KiB of zeros, by sha1sum
+    nintendo_bios_sha1 =
+        "897256b6709e1a4da9daba92b6bde39ccfccd8c1"; // of 16 KiB of zeros, by sha1sum
     start();
     EXPECT_EQ(bios[0x39], 0xC0);
     EXPECT_EQ(bios[0x2C], 0x02);

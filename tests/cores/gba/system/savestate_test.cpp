@@ -35,7 +35,8 @@ protected:
         start_dma(0, 0x08000000, 0x02001000, 1, 0x1200);
         start_dma(1, 0x08000000, 0x040000A0, 0, 0x3200);
         write_io_register32(REG_TM0CNT_L, 0x0080FC00);
-        write_io_register32(REG_TM0CNT_L + 8, 0x00C00000 | (0x10000 - 1232 * 4)); // also at frame ends
+        write_io_register32(REG_TM0CNT_L + 8,
+                            0x00C00000 | (0x10000 - 1232 * 4)); // also at frame ends
     }
 
     static void play()
@@ -117,11 +118,11 @@ TEST_F(GbaStates, WithAnImpossibleValueAreRefusedAndChangeNothing)
     run(1);
     const bytes current = save_state();
     const std::pair<size_t, uint32_t> damages[] = {
-        {15 * 4, 0x04000000},  {29 * 4, 7},         {MAIN + 4, 0},          {MAIN + 8, 961},
-        {TIMERS + 4, 0},       {TIMERS + 8, 40},    {TIMERS + 16, 0},       {CHIPS + 16, 0x20000},
-        {CHIPS + 44, 0x20000}, {CHIPS + 48, 2},     {CHIPS + 119, 8},       {DMA, 4},
-        {DMA + 12, 0x10001},   {IO + 6, 160},       {SOUND + 4, 1},         {SOUND + 16, 0},
-        {SOUND + 24, 8},       {FIFOS + 36, 32},    {CHANNELS + 24, 16},    {CHANNELS + 84, 2},
+        {15 * 4, 0x04000000},  {29 * 4, 7},      {MAIN + 4, 0},       {MAIN + 8, 961},
+        {TIMERS + 4, 0},       {TIMERS + 8, 40}, {TIMERS + 16, 0},    {CHIPS + 16, 0x20000},
+        {CHIPS + 44, 0x20000}, {CHIPS + 48, 2},  {CHIPS + 119, 8},    {DMA, 4},
+        {DMA + 12, 0x10001},   {IO + 6, 160},    {SOUND + 4, 1},      {SOUND + 16, 0},
+        {SOUND + 24, 8},       {FIFOS + 36, 32}, {CHANNELS + 24, 16}, {CHANNELS + 84, 2},
     };
     for (const auto &[offset, value] : damages) {
         bytes state = good;

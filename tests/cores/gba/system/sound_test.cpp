@@ -10,7 +10,10 @@ namespace {
 using namespace gba;
 
 constexpr double RATE = 88200;
-enum { LEFT, RIGHT };
+enum {
+    LEFT,
+    RIGHT
+};
 
 class GbaSound : public test::GbaConsole {
 protected:
@@ -48,14 +51,16 @@ protected:
 
     static double audible_seconds(const std::vector<int> &samples)
     {
-        return (samples.rend() - std::find_if(samples.rbegin(), samples.rend(), std::identity())) / RATE;
+        return (samples.rend() - std::find_if(samples.rbegin(), samples.rend(), std::identity())) /
+               RATE;
     }
 };
 
 TEST_F(GbaSound, DeliversItsRateInEmulatedTime)
 {
     run(1);
-    EXPECT_NEAR(record(120).size(), RATE * 119 * 280896 / (1 << 24) + RATE * 160 * 1232 / (1 << 24), 257);
+    EXPECT_NEAR(record(120).size(), RATE * 119 * 280896 / (1 << 24) + RATE * 160 * 1232 / (1 << 24),
+                257);
 }
 
 TEST_F(GbaSound, ASquareWaveHasItsPitchDutyAndSides)

@@ -59,8 +59,8 @@ TEST_F(GbaTiming, TimersOverflowAtTheirRatesAndCascade)
     each_slice = [] {
         start_timer(0, 1000, 0);
         start_timer(1, 7, 0x04);
-        start_timer(2, 100, 1); // 64 cycles a tick
-        start_timer(3, 30, 3);  // 1024
+        start_timer(2, 100, 1);                          // 64 cycles a tick
+        start_timer(3, 30, 3);                           // 1024
         write_io(REG_TM0CNT_H + 3 * TIMER_STRIDE, 0xC0); // too late
     };
     run(1);

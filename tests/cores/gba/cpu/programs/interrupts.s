@@ -35,6 +35,16 @@ b:      ldm     r9, {r4-r6}
         expect  r4, b + 4
         expect  r6, 0x55
 
+@ One raised by a transfer that another transfer has started
+        str     r2, [r9, #0x300]
+        add     r4, r9, #0x300
+        ldr     r5, =DMA2 + 8
+        ldr     r6, =0x84000001
+        ldr     r3, =DMA3
+        stm     r3, {r4-r6}
+nested: ldr     r4, [r9]
+        expect  r4, nested + 4
+
 @ A pending one is taken by the MSR that lets it in
         msr     cpsr_c, #0x9F
         ldr     r3, =DMA3
