@@ -1,7 +1,7 @@
 /*
  * The guest's loads and stores: one routine for each region and kind of access, so that none has
- * to dispatch. A routine first checks that the address is its own. If not, it rewrites the call
- * that brought it there into a call of the right routine, and returns to that call.
+ * to dispatch. A routine first checks that the address is its own. If not, it passes the access on,
+ * and now and then rewrites the call that brought it there into a call of the right routine.
  *
  * runtime.h has the contracts. Until the check has passed, only at and v0 may change.
  */
@@ -12,6 +12,12 @@
         .equ    FIRST_UNMAPPED_REGION, 15
         .equ    METADATA_FLAGS, 6               /* in a record of eight bytes */
         .equ    JAL, 0x0C000000
+
+/*
+ * A rewrite costs a system call, and a site that alternates between regions would pay it each time.
+ * The busiest wrong sites are still the first to be put right. A prime keeps out of step with loops.
+ */
+        .equ    MISSES_PER_PATCH, 61
 
 /* ---- Checks. Each ends in a branch, whose delay slot the next instruction fills. */
 
@@ -52,10 +58,18 @@ patch_\family:
         .endm
 
 /*
- * Points the call at the routine in v0. The delay slot is written too, unchanged: when it starts a
- * page, qemu keeps the jump's old target in its translation of that page.
+ * Goes on to the routine in v0, or points the call at it and makes the call again. The delay slot
+ * is written too, unchanged: when it starts a page, qemu keeps the jump's old target in its
+ * translation of that page.
  */
 routine patch_call
+        lw      at, FRAME_MISSES_LEFT(sp)
+        beqz    at, 1f
+         addiu  at, at, -1
+        jr      v0
+         sw     at, FRAME_MISSES_LEFT(sp)
+1:      ori     at, zero, MISSES_PER_PATCH - 1
+        sw      at, FRAME_MISSES_LEFT(sp)
         ext     v0, v0, 2, 26
         lui     at, JAL >> 16
         or      v0, v0, at

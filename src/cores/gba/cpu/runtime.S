@@ -5,7 +5,7 @@
  */
 #include "cores/gba/cpu/runtime.inc"
 
-        .equ    FRAME_CYCLES, 280896
+        .equ    CYCLES_PER_FRAME, 280896
         .equ    PSR_THUMB_BIT, 5
         .equ    CPU_ALERT_HALT, 1
 
@@ -63,6 +63,7 @@ routine call_host
 
 routine execute_arm_translate
         addiu   sp, sp, -FRAME_SIZE
+        sw      zero, FRAME_MISSES_LEFT(sp)
         move    cycles_left, a0
         lui     reg, %hi(cpu_context - READ_TABLE)
         addiu   reg, reg, %lo(cpu_context - READ_TABLE)
@@ -131,7 +132,7 @@ end_slice_at_pc:
  * branch must not keep the frame from ending.
  */
 overdrawn_\set:
-        ori     at, at, FRAME_CYCLES & 0xFFFF
+        ori     at, at, CYCLES_PER_FRAME & 0xFFFF
         addu    at, at, cycles_left
         bgez    at, lookup_\set
          nop
@@ -140,7 +141,7 @@ overdrawn_\set:
 
 routine mips_indirect_branch_\set
         bltz    cycles_left, overdrawn_\set
-         lui    at, FRAME_CYCLES >> 16
+         lui    at, CYCLES_PER_FRAME >> 16
 lookup_\set:
         srl     at, a0, 27
         beqz    at, below_cartridge_\set

@@ -59,7 +59,7 @@ RUNTIME_ROUTINE routine execute_swi, execute_read_cpsr, execute_read_spsr, execu
 // a0 is shifted by a1, which is below 256, and the carry is set.
 RUNTIME_ROUTINE routine execute_lsl_flags_reg, execute_lsr_flags_reg, execute_asr_flags_reg;
 
-// The memory routines serve one region each, and rewrite their call when they get an address of
+// The memory routines serve one region each, and may rewrite their call when they get an address of
 // another. The call is then made again, so its delay slot has to bear being run twice.
 
 // Address in a0, the value of r15 in a1; the result is in v0.

@@ -1,4 +1,4 @@
-@ Every load below goes through one of a few sites, which are patched back and forth.
+@ Every load below goes through one of a few sites, which meet every region in turn.
         .macro  at site, address:vararg
         ldr     r0, =\address
         bl      \site
