@@ -79,8 +79,9 @@ bool load_core_information()
     bool *load_no_content = nullptr;
     if (!menu_driver_ctl(KESTA_MENU_CTL_LOAD_NO_CONTENT_GET, &load_no_content))
         return true;
-    std::string path = kesta_core_path();
-    return core_info_ctl(CORE_INFO_CTL_LOAD, path.data());
+    const std::string path = kesta_core_path();
+    core_info_ctx_find_t core = {.path = path};
+    return core_info_ctl(CORE_INFO_CTL_LOAD, &core);
 }
 
 void list_cores()

@@ -21,17 +21,6 @@ bool fail(zelto_task_t &task, const std::string &path)
     return false;
 }
 
-bool leads_outside(std::string_view name)
-{
-    if (path_is_absolute(name))
-        return true;
-    while (!name.empty()) {
-        if (string_take_until(name, '/') == "..")
-            return true;
-    }
-    return false;
-}
-
 // The member's name below the subdirectory; empty when it is not there.
 std::string_view name_below(std::string_view subdir, std::string_view name)
 {
@@ -44,7 +33,7 @@ std::string_view name_below(std::string_view subdir, std::string_view name)
 bool extract_member(zelto_task_t &task, const file_archive_member &member)
 {
     const decompress_request &request = task_state<decompress_state_t>(task).request;
-    if (leads_outside(member.name))
+    if (path_leads_outside(member.name))
         return fail(task, std::string(member.name));
 
     const std::string name(name_below(request.subdir, member.name));

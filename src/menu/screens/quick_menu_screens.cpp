@@ -84,13 +84,6 @@ void push_remappable_controls(menu_displaylist_info_t &info, unsigned user)
     }
 }
 
-const video_shader *edited_shader()
-{
-    video_shader *shader = nullptr;
-    menu_driver_ctl(KESTA_MENU_CTL_SHADER_GET, &shader);
-    return shader;
-}
-
 void push_parameters(menu_displaylist_info_t &info, const video_shader *shader, unsigned first_type)
 {
     if (!shader || shader->parameters.empty()) {
@@ -185,7 +178,7 @@ bool screen_disk_options(menu_displaylist_info_t &info)
 
 bool screen_shader_options(menu_displaylist_info_t &info)
 {
-    const video_shader *shader = edited_shader();
+    const video_shader *shader = screen_edited_shader();
     if (!shader)
         return false;
     screen_push_rows(info, SHADER_ROWS);
@@ -210,7 +203,7 @@ bool screen_running_shader_parameters(menu_displaylist_info_t &info)
 
 bool screen_preset_shader_parameters(menu_displaylist_info_t &info)
 {
-    push_parameters(info, edited_shader(), MENU_SETTINGS_SHADER_PRESET_PARAMETER_0);
+    push_parameters(info, screen_edited_shader(), MENU_SETTINGS_SHADER_PRESET_PARAMETER_0);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "menu/screens/screen_rows.h"
 
+#include "ruzidaze-common/file/file_path.h"
+
 void screen_push_row(menu_displaylist_info_t &info, std::string_view text, std::string_view label,
                      unsigned type, size_t entry_idx)
 {
@@ -37,4 +39,24 @@ core_info_list_t *screen_installed_cores()
     core_info_list_t *cores = nullptr;
     core_info_ctl(CORE_INFO_CTL_LIST_GET, &cores);
     return cores;
+}
+
+content_playlist_t *screen_playlist()
+{
+    content_playlist_t *playlist = nullptr;
+    menu_driver_ctl(KESTA_MENU_CTL_PLAYLIST_GET, &playlist);
+    return playlist;
+}
+
+video_shader *screen_edited_shader()
+{
+    video_shader *shader = nullptr;
+    menu_driver_ctl(KESTA_MENU_CTL_SHADER_GET, &shader);
+    return shader;
+}
+
+std::string screen_chosen_archive()
+{
+    const menu_handle_t *menu = menu_handle();
+    return menu ? fill_pathname_join(menu->scratch2_buf, menu->scratch_buf) : "";
 }

@@ -11,6 +11,9 @@
 #include <string>
 #include <string_view>
 
+struct content_playlist_t;
+struct video_shader;
+
 // A row that is always the same, but for the language of its text.
 struct fixed_row {
     uint32_t text; // a key of menu_hash_to_str
@@ -32,8 +35,13 @@ void screen_set_last_alt(menu_displaylist_info_t &info, std::string_view alt);
 // A translated text, a colon and a value.
 std::string screen_captioned(uint32_t caption, std::string_view value);
 
-// Null when there is none.
+// Each is null when there is none.
 core_info_list_t *screen_installed_cores();
+content_playlist_t *screen_playlist();
+video_shader *screen_edited_shader();
+
+// The path of the archive that was chosen last in a browser; empty when it does not fit.
+std::string screen_chosen_archive();
 
 // The row of a table that has this label, or null.
 template <typename Row, size_t count>

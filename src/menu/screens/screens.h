@@ -7,6 +7,15 @@
 
 #include <string_view>
 
+// The label of a game's database screen is this followed by the game's name.
+constexpr std::string_view DATABASE_ENTRY_LABEL = "deferred_rdb_entry_detail|";
+
+// The label of a search for one field's value is this followed by the field's key.
+constexpr std::string_view DATABASE_SEARCH_PREFIX = "deferred_cursor_manager_list_";
+
+// The actions on a playlist entry have no label of their own.
+constexpr std::string_view PLAYLIST_ENTRY_ACTIONS_LABEL = "null";
+
 // ---- link_screens.cpp: rows that lead to other screens or start a command
 
 bool screen_help_topics(menu_displaylist_info_t &info);

@@ -110,6 +110,17 @@ bool path_is_absolute(std::string_view path)
     return path.starts_with('/');
 }
 
+bool path_leads_outside(std::string_view name)
+{
+    if (path_is_absolute(name))
+        return true;
+    while (!name.empty()) {
+        if (string_take_until(name, '/') == "..")
+            return true;
+    }
+    return false;
+}
+
 bool path_contains_compressed_file(std::string_view path)
 {
     return path_find_archive_delimiter(path) != npos;

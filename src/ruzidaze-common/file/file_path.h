@@ -28,6 +28,10 @@ size_t path_find_archive_delimiter(std::string_view path);
 
 bool path_is_absolute(std::string_view path);
 
+// Whether a name from outside could leave the directory that it is joined to: it is absolute or
+// has a ".." component.
+bool path_leads_outside(std::string_view name);
+
 // Whether the path names a member of an archive.
 bool path_contains_compressed_file(std::string_view path);
 
