@@ -10,7 +10,7 @@ namespace {
 
 int action_ok_lookup_setting(const menu_row &row)
 {
-    return menu_setting_set(row.type, row.label, MENU_ACTION_OK, false);
+    return menu_setting_set(row.type, MENU_ACTION_OK);
 }
 
 int action_ok_deferred_list_stub(const menu_row &)

@@ -136,6 +136,6 @@ int action_ok_set_path(const menu_row &row)
             return return_to_first_screen();
         kesta_setting_t *setting = browser->setting;
         menu_setting_set_with_string_representation(setting, file);
-        return return_to_first_screen(menu_setting_generic(setting, false));
+        return return_to_first_screen(menu_setting_generic(setting));
     });
 }
