@@ -117,8 +117,7 @@ static void load_lettering(void)
         draw_letter(letter_number(title[i]), 2, TITLE_TILE + 4 * i);
         for (int part = 0; part < 4; ++part)
             MAP_BLOCK(LETTER_MAP)
-            [(2 + part / 2) * MAP_SIDE + TITLE_COLUMN + 2 * i + part % 2] =
-                TITLE_TILE + 4 * i + part;
+        [(2 + part / 2) * MAP_SIDE + TITLE_COLUMN + 2 * i + part % 2] = TITLE_TILE + 4 * i + part;
     }
     write_text(1, 18, "SCORE");
     write_text(21, 18, "BEST");
@@ -157,9 +156,8 @@ static void load_sun(void)
     for (int y = 0; y < SUN_SIDE; ++y)
         for (int x = 0; x < SUN_SIDE; x += 2)
             TILE_BLOCK(SUN_TILES)
-            [texel_index(x, y, SUN_SIDE / 8) / 2] =
-                sun_color(x - SUN_SIDE / 2, y - SUN_SIDE / 2) |
-                sun_color(x + 1 - SUN_SIDE / 2, y - SUN_SIDE / 2) << 8;
+    [texel_index(x, y, SUN_SIDE / 8) / 2] = sun_color(x - SUN_SIDE / 2, y - SUN_SIDE / 2) |
+                                            sun_color(x + 1 - SUN_SIDE / 2, y - SUN_SIDE / 2) << 8;
     for (int tile = 0; tile < 256; tile += 2)
         MAP_BLOCK(SUN_MAP)[tile / 2] = tile | (tile + 1) << 8;
 }
