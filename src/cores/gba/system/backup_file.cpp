@@ -15,7 +15,7 @@ namespace {
 constexpr uint32_t WRITE_DELAY_FRAMES = 10;
 constexpr uint32_t RETRY_DELAY_FRAMES = 300;
 
-std::string backup_path; // empty when the name is too long
+std::string backup_path; // empty when the file must not be written
 uint32_t backup_update;  // frames until the file is written; 0 when nothing is pending
 
 // The most that the file, or any chip that was written to, has held. Resets and states forget the
@@ -46,10 +46,17 @@ bool load_backup(std::string_view content_path)
     }
 
     const unique_stream file(std::fopen(backup_path.c_str(), "rb"));
-    if (!file)
+    if (!file && errno == ENOENT)
         return false;
-    backup_length = std::fread(gamepak_backup, 1, BACKUP_MAX_SIZE, file.get());
-    return true;
+    if (file)
+        backup_length = std::fread(gamepak_backup, 1, BACKUP_MAX_SIZE, file.get());
+    if (file && !std::ferror(file.get()))
+        return true;
+
+    Ombrel_Trace("E: Failed to read %s: %s. It will not be overwritten.", backup_path.c_str(),
+                 std::strerror(errno));
+    backup_path.clear();
+    return false;
 }
 
 void note_backup_change()

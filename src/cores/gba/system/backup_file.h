@@ -7,7 +7,7 @@
 namespace gba {
 
 // Fixes the file's path for this cartridge and reads it; what the file lacks reads as erased.
-// True when there was a file.
+// True when there was a file. One that exists but cannot be read is never written.
 bool load_backup(std::string_view content_path);
 
 // For the chips: the save memory has changed.

@@ -174,6 +174,18 @@ TEST_F(GbaSaves, AFailedWriteStaysPending)
     EXPECT_EQ(save_file().at(0), 3);
 }
 
+TEST_F(GbaSaves, ASaveThatCouldNotBeReadIsNotReplaced)
+{
+    std::filesystem::create_directory("game.sav"); // opens, but fails to read
+    start();
+    std::filesystem::remove("game.sav");
+    test::write_file("game.sav", "progress");
+    write_memory8(WINDOW, 3);
+    run(12);
+    zelto_unload_game();
+    EXPECT_EQ(test::read_text("game.sav"), "progress");
+}
+
 TEST_F(GbaSaves, EachCartridgeHasItsOwnFileAndNoneOfTheOthersData)
 {
     system_directory = test::scratch_path();
