@@ -1,6 +1,14 @@
 // The achievements client.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
+struct razorov_ctx_desc_t {
+    size_t idx = 0; // counts the official set first; becomes the index within the achievement's set
+    std::string s = {}; // receives the description
+};
+
 enum razorov_ctl_state {
     RAZOROV_CTL_NONE,
     RAZOROV_CTL_TEST,         // after each frame
@@ -9,8 +17,8 @@ enum razorov_ctl_state {
     RAZOROV_CTL_UNLOAD,
     RAZOROV_CTL_TOGGLE_HARDCORE_MODE, // after the setting has changed
     RAZOROV_CTL_SET_CHEATS,           // forgets earlier cheats: only the present ones count
-    RAZOROV_CTL_GET_DESCRIPTION,
-    RAZOROV_CTL_POPULATE_MENU,
+    RAZOROV_CTL_GET_DESCRIPTION,      // razorov_ctx_desc_t *: false and no text for a bad index
+    RAZOROV_CTL_POPULATE_MENU,        // menu_displaylist_info_t *: appends the rows to its list
 };
 
 bool razorov_ctl(razorov_ctl_state state, void *data = nullptr);

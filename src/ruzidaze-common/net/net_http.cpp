@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <poll.h>
 #include <sys/time.h>
 
 struct http_t {
@@ -154,6 +155,12 @@ bool net_http_update(http_t &http, size_t *progress, size_t *total)
     if (total)
         *total = response.bodytype == T_LEN ? response.content_length : 0;
     return http_response_is_over(response);
+}
+
+void net_http_wait(const http_t &http, int timeout_ms)
+{
+    pollfd readable = {.fd = net_http_fd(http), .events = POLLIN, .revents = 0};
+    poll(&readable, 1, timeout_ms);
 }
 
 int net_http_fd(const http_t &http)

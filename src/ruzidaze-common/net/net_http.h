@@ -51,7 +51,10 @@ using http_ptr = std::unique_ptr<http_t, http_deleter>;
 // given, `progress` receives the body's bytes so far and `total` its announced length, or 0.
 bool net_http_update(http_t &http, size_t *progress = nullptr, size_t *total = nullptr);
 
-// For waiting until there is something to read.
+// Sleeps until there is something for an update to take, or for at most this long.
+void net_http_wait(const http_t &http, int timeout_ms);
+
+// The socket, for a caller that waits for several things at once.
 int net_http_fd(const http_t &http);
 
 // -1 before the status line has arrived and after a failure.
