@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 struct kesta_cmd_t;
 
@@ -24,3 +25,6 @@ enum kesta_cmd_ctl_state {
 kesta_cmd_t *kesta_cmd_new(bool stdin_enable, bool network_enable, uint16_t port);
 
 bool kesta_cmd_ctl(kesta_cmd_ctl_state state, void *data = nullptr);
+
+// Carries out the commands in `text`, one to a line, as if they had just been received.
+void kesta_cmd_parse_msg(kesta_cmd_t &handle, std::string_view text);

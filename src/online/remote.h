@@ -1,7 +1,11 @@
-// The network remote pad: the buttons and sticks of each enabled user, received over UDP.
+// The network remote pad: each enabled user's binds, received over UDP as a decimal number whose
+// bit n is bind n. A datagram holds them for one poll. There are no remote sticks.
 #pragma once
 
+#include "input/input_binds.h"
+
 #include <cstdint>
+#include <string_view>
 
 struct kesta_remote_t;
 
@@ -9,8 +13,11 @@ struct kesta_remote_t;
 kesta_remote_t *kesta_remote_new(uint16_t base_port);
 void kesta_remote_free(kesta_remote_t *remote);
 
-// Takes in what has arrived.
+// Takes one datagram for each user; a user without one holds nothing.
 void kesta_remote_poll(kesta_remote_t *remote);
+
+// The binds that a datagram holds. Only its first seven bytes count.
+zelto_input_t kesta_remote_parse(std::string_view datagram);
 
 // Whether a user holds a bind remotely.
 bool input_remote_key_pressed(unsigned id, unsigned port);

@@ -1,8 +1,6 @@
 // Takes the place of netplay and the online services until they are built: none of them starts.
 #include "netplay/netplay.h"
-#include "online/command.h"
 #include "online/razorov.h"
-#include "online/remote.h"
 
 bool netplay_driver_ctl(kesta_netplay_ctl_state, void *)
 {
@@ -37,24 +35,3 @@ bool razorov_ctl(razorov_ctl_state, void *)
 {
     return false;
 }
-
-kesta_cmd_t *kesta_cmd_new(bool, bool, uint16_t)
-{
-    return nullptr;
-}
-bool kesta_cmd_ctl(kesta_cmd_ctl_state, void *)
-{
-    return false;
-}
-
-kesta_remote_t *kesta_remote_new(uint16_t)
-{
-    return nullptr;
-}
-void kesta_remote_free(kesta_remote_t *) {}
-void kesta_remote_poll(kesta_remote_t *) {}
-bool input_remote_key_pressed(unsigned, unsigned)
-{
-    return false;
-}
-void input_state_remote(int16_t &, unsigned, unsigned, unsigned, unsigned) {}

@@ -1,6 +1,7 @@
 #include "runtime/runloop_hotkeys.h"
 
 #include "gfx/video_driver.h"
+#include "gfx/video_shader_parse.h"
 #include "input/input_driver.h"
 #include "intl/msg_hash.h"
 #include "netplay/netplay.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr unsigned SHADER_NOTICE_FRAMES = 120;
 constexpr unsigned SLOW_MOTION_NOTICE_FRAMES = 30;
 
 bool had_focus = true;
@@ -91,23 +91,11 @@ void check_state_slot(const event_cmd_state_t &binds)
     runloop_announce(string_format("%s: %d", msg_hash_to_str(MSG_STATE_SLOT), slot));
 }
 
-kesta_shader_type shader_type_of(std::string_view path)
-{
-    const std::string_view extension = path_get_extension(path);
-    if (extension == "glsl" || extension == "glslp")
-        return KESTA_SHADER_GLSL;
-    if (extension == "cg" || extension == "cgp")
-        return KESTA_SHADER_CG;
-    if (extension == "slang" || extension == "slangp")
-        return KESTA_SHADER_SLANG;
-    return KESTA_SHADER_NONE;
-}
-
 void select_shader(size_t index)
 {
     current_shader = index % shaders.size();
     const char *path = shaders[current_shader].data.c_str();
-    const kesta_shader_type type = shader_type_of(path);
+    const kesta_shader_type type = video_shader_parse_type(path, KESTA_SHADER_NONE);
     if (type == KESTA_SHADER_NONE)
         return;
 

@@ -7,6 +7,7 @@
 
 // How long an ordinary notice stays, in frames.
 inline constexpr unsigned NOTICE_FRAMES = 180;
+inline constexpr unsigned SHADER_NOTICE_FRAMES = 120;
 
 void runloop_messages_init();
 void runloop_messages_deinit();

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdint>
 #include <fcntl.h>
+#include <string>
 
 namespace {
 
@@ -35,6 +36,30 @@ int getaddrinfo_zelto(const char *host, const char *service, const addrinfo &hin
     const int code = getaddrinfo(host, service, &hints, &list);
     result.reset(code == 0 ? list : nullptr);
     return code;
+}
+
+addrinfo_ptr socket_resolve(const char *host, uint16_t port, int type)
+{
+    addrinfo hints = {};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = type;
+    hints.ai_flags = host ? 0 : AI_PASSIVE;
+    addrinfo_ptr addresses;
+    getaddrinfo_zelto(host, std::to_string(port).c_str(), hints, addresses);
+    return addresses;
+}
+
+unique_fd socket_open(const addrinfo &address)
+{
+    return unique_fd(
+        socket(address.ai_family, address.ai_socktype | SOCK_CLOEXEC, address.ai_protocol));
+}
+
+bool socket_bind(int fd, const addrinfo &address)
+{
+    const int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    return bind(fd, address.ai_addr, address.ai_addrlen) == 0;
 }
 
 bool socket_nonblock(int fd)

@@ -4,6 +4,7 @@
 #include "ruzidaze-common/file/unique_fd.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <netdb.h>
 #include <sys/select.h>
@@ -21,6 +22,16 @@ using addrinfo_ptr = std::unique_ptr<addrinfo, addrinfo_deleter>;
 // The resolver's code, 0 on success. `host` may be null.
 int getaddrinfo_zelto(const char *host, const char *service, const addrinfo &hints,
                       addrinfo_ptr &result);
+
+// The addresses of `host`, of any family, for a socket of `type`; without a host, the ones to
+// listen on. Null when there are none.
+addrinfo_ptr socket_resolve(const char *host, uint16_t port, int type);
+
+// A socket that suits the address. A program that this one starts does not inherit it.
+unique_fd socket_open(const addrinfo &address);
+
+// Binds, also to a port whose last connection is still winding down.
+bool socket_bind(int fd, const addrinfo &address);
 
 bool socket_nonblock(int fd);
 
