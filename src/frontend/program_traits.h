@@ -7,6 +7,9 @@ struct program_traits_t {
 
     // The achievements' hardcore mode exists, with its setting.
     bool has_hardcore_mode;
+    // The achievements' digest of an NES file covers the whole program chip: a trainer is left out
+    // and missing bytes count as blank.
+    bool digests_nes_rom_chip;
     // A screenshot can be named after the content (the `auto_screenshot_filename` setting).
     bool has_screenshot_name_setting;
     // The resampler table ends with a null member.

@@ -3,6 +3,7 @@
 const program_traits_t program_traits = {
     .version = "1.3.2",
     .has_hardcore_mode = true,
+    .digests_nes_rom_chip = true,
     .has_screenshot_name_setting = true,
     .has_null_resampler = true,
     .has_network_information = true,

@@ -3,6 +3,7 @@
 const program_traits_t program_traits = {
     .version = "1.3.0",
     .has_hardcore_mode = false,
+    .digests_nes_rom_chip = false,
     .has_screenshot_name_setting = false,
     .has_null_resampler = false,
     .has_network_information = false,

@@ -1,4 +1,6 @@
-// The achievements client.
+// The achievements client: it identifies the game, fetches its achievements from a web service,
+// tests them against the core's memory in every frame and reports those that are earned. It needs a
+// core that exposes memory, which neither emulator does. Every request is for the main thread.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,5 @@
 // Takes the place of netplay and the online services until they are built: none of them starts.
 #include "netplay/netplay.h"
-#include "online/razorov.h"
 
 bool netplay_driver_ctl(kesta_netplay_ctl_state, void *)
 {
@@ -29,9 +28,4 @@ int16_t input_state_spectate(unsigned, unsigned, unsigned, unsigned)
 int16_t input_state_spectate_client(unsigned, unsigned, unsigned, unsigned)
 {
     return 0;
-}
-
-bool razorov_ctl(razorov_ctl_state, void *)
-{
-    return false;
 }

@@ -25,7 +25,6 @@
 #include "runtime/special_paths.h"
 #include "runtime/task_messages.h"
 #include "ruzidaze-common/queues/task_queue.h"
-#include "ruzidaze-common/vthreads/async_job.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -377,7 +376,7 @@ std::string kesta_core_path()
     return configured.empty() ? fill_pathname_application_path() : configured;
 }
 
-int kesta_main_async_job_add(void (*job)(void *user_data), void *user_data)
+int kesta_main_async_job_add(async_task_t job, int64_t delay_us)
 {
-    return async_job_add(async_jobs.get(), [job, user_data] { job(user_data); });
+    return async_job_add(async_jobs.get(), std::move(job), delay_us);
 }

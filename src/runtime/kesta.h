@@ -2,6 +2,8 @@
 // The process entry and its main loop are in frontend/frontend.h.
 #pragma once
 
+#include "ruzidaze-common/vthreads/async_job.h"
+
 #include <string>
 #include <string_view>
 
@@ -72,5 +74,6 @@ bool kesta_hardcore_mode();
 // The core's program: the configured one, or else this one.
 std::string kesta_core_path();
 
-// Has the background worker call `job(user_data)`. Returns 0, or -1 when it cannot be queued.
-int kesta_main_async_job_add(void (*job)(void *user_data), void *user_data);
+// Has the background worker run `job`, not before the delay has passed. Returns 0, or -1 when it
+// cannot be queued. Jobs that have not begun at shut-down are dropped.
+int kesta_main_async_job_add(async_task_t job, int64_t delay_us = 0);

@@ -68,6 +68,22 @@ TEST(Jobs, RunInOrderAndMayAddMore)
     EXPECT_EQ(order, "ABC");
 }
 
+TEST(Jobs, ADelayedOneHoldsUpNeitherTheOthersNorTheEnd)
+{
+    constexpr int64_t an_hour = 3'600'000'000;
+    std::string order;
+    ssem_t done;
+    async_job_ptr jobs = async_job_new();
+    async_job_add(
+        jobs.get(), [&] { order += "never"; }, an_hour);
+    async_job_add(jobs.get(), [&] { order += 'A'; });
+    async_job_add(
+        jobs.get(), [&] { ssem_signal(done); }, 20'000);
+    ssem_wait(done);
+    jobs.reset();
+    EXPECT_EQ(order, "A");
+}
+
 TEST(Jobs, FreeingWaitsForTheRunningOneAndDropsTheRest)
 {
     // Running them all would outlast the test's time limit.

@@ -137,9 +137,10 @@ unsigned zelto_api_version()
 
 void zelto_get_system_info(zelto_system_info *info)
 {
+    const char *extensions = std::getenv("TEST_CORE_EXTENSIONS");
     *info = {.library_name = "Test Core",
              .library_version = "1",
-             .valid_extensions = "tst|bin",
+             .valid_extensions = extensions ? extensions : "tst|bin",
              .need_fullpath = opens_by_path()};
 }
 
@@ -252,6 +253,8 @@ unsigned zelto_get_region()
 
 void *zelto_get_memory_data(unsigned id)
 {
+    if (!behaviour.exposes_memory)
+        return nullptr;
     if (id == ZELTO_MEMORY_SAVE_RAM)
         return save_memory.data();
     return id == ZELTO_MEMORY_SYSTEM_RAM ? &state : nullptr;
@@ -259,6 +262,8 @@ void *zelto_get_memory_data(unsigned id)
 
 size_t zelto_get_memory_size(unsigned id)
 {
+    if (!behaviour.exposes_memory)
+        return 0;
     if (id == ZELTO_MEMORY_SAVE_RAM)
         return save_memory.size();
     return id == ZELTO_MEMORY_SYSTEM_RAM ? sizeof state : 0;

@@ -32,11 +32,14 @@ constexpr unsigned SAVE_SIZE = 256;
 
 // The option "test_core_top_row" colours the picture's first row: red (default), green or blue.
 
+// It claims the extensions "tst|bin", or those in the environment's TEST_CORE_EXTENSIONS.
+
 // How the core behaves in a test's own process. Set it before the core starts.
 struct behaviour_record {
     // Like the emulator cores, open the content itself. A program with this core does so when its
     // environment holds TEST_CORE_BY_PATH.
     bool by_path = false;
+    bool exposes_memory = true; // the emulator cores do not
     bool refuses_to_serialize = false;
     bool states_clear_save_memory = false;
     unsigned api_version = ZELTO_API_VERSION;

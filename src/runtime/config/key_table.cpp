@@ -171,6 +171,7 @@ std::vector<config_key> leading_keys(settings_t &s, global_t &g)
         {"razorov_test_unofficial", &s.razorov.test_unofficial},
         {"razorov_hardcore_mode_enable", &s.razorov.hardcore_mode_enable,
          unstored_if(!program_traits.has_hardcore_mode)},
+        {"razorov_server_url", &s.razorov.server_url},
         {"razorov_username", &s.razorov.username, CONFIG_IDENT},
         {"razorov_password", &s.razorov.password, CONFIG_IDENT},
         {"audio_rate_control", &s.audio.rate_control},

@@ -281,7 +281,8 @@ struct settings_t {
         bool test_unofficial = false;
         bool hardcore_mode_enable = false; ///< Stays off in a program without hardcore mode.
         std::string username;
-        std::string password; ///< Never to be logged or shown.
+        std::string password;   ///< Never to be logged or shown.
+        std::string server_url; ///< "http://host" or "http://host:port"; empty for no service.
     } razorov;
 
     // Cores.

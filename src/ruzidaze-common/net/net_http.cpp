@@ -18,6 +18,8 @@ struct http_t {
 namespace {
 
 constexpr std::string_view URL_PREFIX = "http://";
+constexpr std::string_view UNRESERVED =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~";
 constexpr timeval SEND_TIMEOUT = {.tv_sec = 4, .tv_usec = 0};
 constexpr int FIRST_SUCCESS_STATUS = 200;
 constexpr int LAST_SUCCESS_STATUS = 299;
@@ -122,6 +124,18 @@ bool net_http_connection_done(http_connection_t &connection)
     connection.domain = url.substr(URL_PREFIX.size(), host_end - URL_PREFIX.size());
     connection.location = url.substr(slash + 1);
     return true;
+}
+
+std::string net_http_urlencode(std::string_view text)
+{
+    std::string encoded;
+    for (const uint8_t byte : text) {
+        if (UNRESERVED.find(byte) != UNRESERVED.npos)
+            encoded += byte;
+        else
+            encoded.append("%").append(string_from_hex_bytes({&byte, 1}));
+    }
+    return encoded;
 }
 
 http_ptr net_http_new(const http_connection_t &connection)

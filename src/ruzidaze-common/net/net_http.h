@@ -32,6 +32,9 @@ bool net_http_connection_iterate(http_connection_t &connection);
 // Finishes the parse, however far the steps have come. False without a path or with a bad port.
 bool net_http_connection_done(http_connection_t &connection);
 
+// A text as one value of a query: all but ASCII letters, digits and "-._~" becomes "%xx".
+[[nodiscard]] std::string net_http_urlencode(std::string_view text);
+
 // ---- One transfer
 
 struct http_t;

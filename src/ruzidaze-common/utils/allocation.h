@@ -1,11 +1,12 @@
 // Growing a vector or string to a size that comes from outside. Without exceptions a container ends
-// the process when memory runs out, which a large file must not be able to cause. Both functions
+// the process when memory runs out, which a large file must not be able to cause. These functions
 // are false, with nothing changed, when that much memory is not to be had.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <utility>
 
 template <typename Container> [[nodiscard]] bool try_reserve(Container &container, uint64_t count)
 {
@@ -35,4 +36,15 @@ template <typename Container> [[nodiscard]] bool try_resize(Container &container
 template <typename Container> [[nodiscard]] bool try_grow(Container &container, uint64_t count)
 {
     return count <= container.size() || try_resize(container, count);
+}
+
+// For a container that grows by single elements.
+template <typename Container>
+[[nodiscard]] bool try_push_back(Container &container, typename Container::value_type element)
+{
+    const uint64_t size = container.size();
+    if (size == container.capacity() && !try_reserve(container, 2 * size + 1))
+        return false;
+    container.push_back(std::move(element));
+    return true;
 }

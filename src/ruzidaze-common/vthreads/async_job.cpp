@@ -3,33 +3,48 @@
 #include "ruzidaze-common/vthreads/ssem.h"
 
 #include <atomic>
-#include <deque>
+#include <chrono>
+#include <map>
+#include <optional>
+
+using job_clock = std::chrono::steady_clock;
 
 struct async_job_t {
     slock_t lock;
-    std::deque<async_task_t> pending; // under the lock
-    ssem_t sem;                       // one unit for each pending job, and one for the end
+    std::multimap<job_clock::time_point, async_task_t> pending; // by when due; under the lock
+    ssem_t sem; // wakes the worker for a new job and for the end
     std::atomic<bool> finish = false;
     sthread_ptr thread;
 };
 
 namespace {
 
+// In microseconds; nothing without a job.
+std::optional<int64_t> time_until_first(async_job_t &jobs)
+{
+    const slock_guard guard(jobs.lock);
+    if (jobs.pending.empty())
+        return std::nullopt;
+    const job_clock::duration left = jobs.pending.begin()->first - job_clock::now();
+    return std::chrono::ceil<std::chrono::microseconds>(left).count();
+}
+
 async_task_t take_first(async_job_t &jobs)
 {
     const slock_guard guard(jobs.lock);
-    async_task_t task = std::move(jobs.pending.front());
-    jobs.pending.pop_front();
-    return task;
+    return std::move(jobs.pending.extract(jobs.pending.begin()).mapped());
 }
 
 void run_jobs(async_job_t &jobs)
 {
-    for (;;) {
-        ssem_wait(jobs.sem);
-        if (jobs.finish)
-            return;
-        take_first(jobs)();
+    while (!jobs.finish) {
+        const std::optional<int64_t> wait = time_until_first(jobs);
+        if (!wait)
+            ssem_wait(jobs.sem);
+        else if (*wait > 0)
+            ssem_wait_timeout(jobs.sem, *wait);
+        else
+            take_first(jobs)();
     }
 }
 
@@ -54,13 +69,14 @@ void async_job_free(async_job_t *jobs)
     delete jobs;
 }
 
-int async_job_add(async_job_t *jobs, async_task_t task)
+int async_job_add(async_job_t *jobs, async_task_t task, int64_t delay_us)
 {
     if (!jobs)
         return -1;
     {
         const slock_guard guard(jobs->lock);
-        jobs->pending.push_back(std::move(task));
+        jobs->pending.emplace(job_clock::now() + std::chrono::microseconds(delay_us),
+                              std::move(task));
     }
     ssem_signal(jobs->sem);
     return 0;

@@ -1,6 +1,7 @@
 // A queue of jobs that one worker thread runs in order. A job may add further jobs.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -21,5 +22,6 @@ using async_job_ptr = std::unique_ptr<async_job_t, async_job_deleter>;
 // Null when the worker cannot be started.
 [[nodiscard]] async_job_ptr async_job_new();
 
-// 0, or -1 for a null queue.
-int async_job_add(async_job_t *jobs, async_task_t task);
+// 0, or -1 for a null queue. A delayed job takes its place in the order only when the delay has
+// passed, so it holds up neither other jobs nor the queue's end.
+int async_job_add(async_job_t *jobs, async_task_t task, int64_t delay_us = 0);
