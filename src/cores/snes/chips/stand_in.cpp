@@ -14,14 +14,6 @@
 
 namespace snes {
 
-void FxLoadCartridge(const GsuSetup &) {}
-void FxReset(const GsuSetup &) {}
-void MvxSuperFXExec() {}
-void FxFlushCache() {}
-void fx_dirtySCBR() {}
-void fx_updateRamBank(uint8_t) {}
-void FxCacheWriteAccess(uint16_t) {}
-
 uint8_t MvxGetSA1(uint16_t address) { return shadow(address); }
 
 void MvxSetSA1(uint8_t byte, uint16_t address)

@@ -16,14 +16,25 @@ enum FxRegister : uint16_t {
     FX_SFR_HIGH = 0x3031,
     FX_PBR = 0x3034,
     FX_ROMBR = 0x3036,
+    FX_CFGR = 0x3037,
     FX_SCBR = 0x3038,
+    FX_CLSR = 0x3039,
+    FX_SCMR = 0x303A,
     FX_RAMBR = 0x303C,
+    FX_CBR = 0x303E,
     FX_CACHE = 0x3100,
     FX_WINDOW_END = 0x3300,
 };
 
 constexpr uint8_t FX_SFR_LOW_GO = 0x20;
 constexpr uint8_t FX_SFR_HIGH_IRQ = 0x80;
+constexpr uint8_t FX_BANK_MASK = 0x7F; // of PBR and ROMBR
+constexpr uint8_t FX_CFGR_NO_IRQ = 0x80;
+constexpr uint8_t FX_CLSR_FAST = 0x01;
+constexpr uint8_t FX_SCMR_COLOUR_MODE = 0x03;
+constexpr uint8_t FX_SCMR_HEIGHT_LOW = 0x04;
+constexpr uint8_t FX_SCMR_OWNS_MEMORY = 0x18; // RAN and RON: the RAM and the ROM are the chip's
+constexpr uint8_t FX_SCMR_HEIGHT_HIGH = 0x20;
 
 // Called once for each SuperFX cartridge, when its image is in place.
 void FxLoadCartridge(const GsuSetup &setup);
@@ -32,6 +43,7 @@ void FxLoadCartridge(const GsuSetup &setup);
 void FxReset(const GsuSetup &setup);
 
 // Runs the chip if GO is set and it owns ROM and RAM: to its STOP, or for the title's budget.
+// A program that outlasts millions of instructions goes on under that budget too, until it stops.
 // Raises IRQ_SOURCE_SUPERFX when it has stopped with its IRQ flag set.
 void MvxSuperFXExec();
 

@@ -319,7 +319,7 @@ void write_superfx(uint8_t byte, uint16_t address)
         return;
     case FX_PBR:
     case FX_ROMBR:
-        shadow(address) &= 0x7F;
+        shadow(address) &= FX_BANK_MASK;
         return;
     case FX_SCBR:
         return fx_dirtySCBR();

@@ -1,0 +1,167 @@
+#include "cores/snes/chips/superfx_plot.h"
+
+#include <algorithm>
+
+#include "cores/snes/chips/planar_tiles.h"
+
+namespace snes {
+namespace {
+
+enum PlotOption : uint8_t {
+    POR_OPAQUE = 1 << 0,      // colour 0 is drawn too
+    POR_DITHER = 1 << 1,      // every other pixel takes the colour's high nibble
+    POR_HIGH_NIBBLE = 1 << 2, // a new colour is its source's high nibble
+    POR_FREEZE_HIGH = 1 << 3, // a new colour replaces only the low nibble
+    POR_SPRITES = 1 << 4,     // the screen is laid out as sprite tiles
+};
+
+constexpr uint32_t SCBR_UNIT = 1024;
+constexpr uint32_t TILE_PIXELS = 8;
+constexpr uint32_t SPRITE_SCREEN_HEIGHT = 256;
+constexpr uint32_t SPRITE_SCREEN_SIZE = 0x8000;
+constexpr uint32_t QUADRANT_TILES = 16; // across and down
+
+constexpr uint32_t avHeight[] = {128, 160, 192, SPRITE_SCREEN_HEIGHT};
+
+// The bytes of the pixel's row in its tile. A screen can reach past the end of the RAM, and wraps.
+uint8_t *pixel_row(const GsuState &gsu, uint8_t x, uint8_t y)
+{
+    const uint32_t tile =
+        gsu.screenRowOffset[y / TILE_PIXELS] + gsu.screenColumnOffset[x / TILE_PIXELS];
+    return gsu.ram + tile % SAVE_RAM_SIZE + y % TILE_PIXELS * PLANAR_ROW_BYTES;
+}
+
+template <unsigned planes> void fx_plot(GsuState &gsu)
+{
+    const uint8_t x = gsu.regs[GSU_PLOT_X]++;
+    const uint8_t y = gsu.regs[GSU_PLOT_Y];
+    fx_next(gsu);
+    if (y >= gsu.screenHeight)
+        return;
+
+    const uint8_t options = gsu.plotOptionReg;
+    uint32_t colour = gsu.colorReg;
+    if (planes < 8 && (options & POR_DITHER) && (x ^ y) % 2)
+        colour >>= 4;
+    const uint32_t visible_bits = planes == 8 && (options & POR_SPRITES) ? 0xFF : 0x0F;
+    if (!(colour & visible_bits) && !(options & POR_OPAQUE))
+        return;
+
+    uint8_t *const row = pixel_row(gsu, x, y);
+    const uint32_t bit = column_bit(x);
+#pragma GCC unroll 8
+    for (unsigned plane = 0; plane < planes; ++plane) {
+        uint8_t &byte = row[plane_offset(plane)];
+        byte = colour >> plane & 1 ? byte | bit : byte & ~bit;
+    }
+}
+
+// The colour goes to R0 whatever the prefixes say.
+template <unsigned planes> void fx_rpix(GsuState &gsu)
+{
+    const uint8_t x = gsu.regs[GSU_PLOT_X];
+    const uint8_t y = gsu.regs[GSU_PLOT_Y];
+    fx_next(gsu);
+    if (y >= gsu.screenHeight)
+        return;
+
+    const uint8_t *const row = pixel_row(gsu, x, y);
+    uint16_t colour = 0;
+    for (unsigned plane = 0; plane < planes; ++plane)
+        colour |= (row[plane_offset(plane)] & column_bit(x) ? 1 : 0) << plane;
+    gsu.regs[0] = colour;
+    if (planes == 8)
+        gsu.zeroValue = colour;
+}
+
+struct ColourMode {
+    FxHandler plotHandler;
+    FxHandler rpixHandler;
+    uint32_t tile_size;
+    uint32_t tile_spacing;
+};
+
+constexpr ColourMode fx_apfPlotTable[] = {
+    {fx_plot<2>, fx_rpix<2>, 16, 16},
+    {fx_plot<4>, fx_rpix<4>, 32, 32},
+    {fx_plot<4>, fx_rpix<4>, 32, 64},
+    {fx_plot<8>, fx_rpix<8>, 64, 64},
+};
+
+// A picture's tiles are numbered down each column. Sprite tiles are numbered along the rows of
+// four quadrants.
+void fx_computeScreenPointers(GsuState &gsu)
+{
+    gsu.screenHeight =
+        gsu.plotOptionReg & POR_SPRITES ? SPRITE_SCREEN_HEIGHT : gsu.realScreenHeight;
+    if (!gsu.scbrDirty && gsu.colorMode == gsu.prevColorMode &&
+        gsu.screenHeight == gsu.prevScreenHeight)
+        return;
+    gsu.scbrDirty = false;
+    gsu.prevColorMode = gsu.colorMode;
+    gsu.prevScreenHeight = gsu.screenHeight;
+
+    const uint32_t spacing = fx_apfPlotTable[gsu.colorMode].tile_spacing;
+    for (uint32_t i = 0; i < GSU_SCREEN_TILES; ++i) {
+        uint32_t row_tile = i;
+        uint32_t column_tile = i * gsu.screenHeight / TILE_PIXELS;
+        if (gsu.screenHeight == SPRITE_SCREEN_HEIGHT) {
+            const uint32_t quadrant = i / QUADRANT_TILES * QUADRANT_TILES * QUADRANT_TILES;
+            row_tile = 2 * quadrant + i % QUADRANT_TILES * QUADRANT_TILES;
+            column_tile = quadrant + i % QUADRANT_TILES;
+        }
+        gsu.screenRowOffset[i] = gsu.screenBase + row_tile * spacing;
+        gsu.screenColumnOffset[i] = column_tile * spacing;
+    }
+}
+
+void set_colour(GsuState &gsu, uint8_t colour)
+{
+    if (gsu.plotOptionReg & POR_HIGH_NIBBLE)
+        colour = (colour >> 4) * 0x11;
+    if (gsu.plotOptionReg & POR_FREEZE_HIGH)
+        colour = (gsu.colorReg & 0xF0) | (colour & 0x0F);
+    gsu.colorReg = colour;
+    fx_next(gsu);
+}
+
+} // namespace
+
+void fx_set_up_screen(GsuState &gsu)
+{
+    const uint8_t scmr = gsu.window(FX_SCMR);
+    gsu.colorMode = scmr & FX_SCMR_COLOUR_MODE;
+    gsu.realScreenHeight =
+        avHeight[(scmr & FX_SCMR_HEIGHT_LOW ? 1 : 0) + (scmr & FX_SCMR_HEIGHT_HIGH ? 2 : 0)];
+
+    const ColourMode &mode = fx_apfPlotTable[gsu.colorMode];
+    const uint32_t screenSize =
+        gsu.realScreenHeight == SPRITE_SCREEN_HEIGHT
+            ? SPRITE_SCREEN_SIZE
+            : gsu.realScreenHeight / TILE_PIXELS * GSU_SCREEN_TILES * mode.tile_size;
+    gsu.screenBase = std::min(gsu.window(FX_SCBR) * SCBR_UNIT, SAVE_RAM_SIZE - screenSize);
+
+    for (unsigned prefixes = 0; prefixes < PREFIX_COMBINATIONS; ++prefixes)
+        fx_apfOpcodeTable[fx_handler_index(prefixes, GSU_PLOT)] =
+            prefixes & PREFIX_ALT1 ? mode.rpixHandler : mode.plotHandler;
+    fx_computeScreenPointers(gsu);
+}
+
+void fx_color(GsuState &gsu)
+{
+    set_colour(gsu, *gsu.sourceReg & 0xFF);
+}
+
+void fx_getc(GsuState &gsu)
+{
+    set_colour(gsu, gsu.romBuffer);
+}
+
+void fx_cmode(GsuState &gsu)
+{
+    gsu.plotOptionReg = *gsu.sourceReg & 0xFF;
+    fx_computeScreenPointers(gsu);
+    fx_next(gsu);
+}
+
+} // namespace snes

@@ -1,0 +1,123 @@
+#include <random>
+
+#include "cores/snes/system/cpu_state.h"
+#include "superfx_console.h"
+
+namespace test {
+namespace {
+
+// Counts in R1, three instructions a turn, and never stops.
+const Bytes ENDLESS = {INC + 1, BRA, 0xFD, NOP};
+
+bool interrupting()
+{
+    return snes::CPU.IrqSources & snes::IRQ_SOURCE_SUPERFX;
+}
+
+TEST_F(SuperFx, StopInterruptsUntilTheStatusIsRead)
+{
+    load_chip();
+    execute({});
+    EXPECT_TRUE(interrupting());
+    EXPECT_EQ(read(SFR + 1), 0x80);
+    EXPECT_EQ(read(SFR + 1), 0);
+    EXPECT_FALSE(interrupting());
+
+    write(CFGR, 0x80);
+    execute({});
+    EXPECT_FALSE(interrupting());
+    EXPECT_EQ(read(SFR + 1), 0);
+}
+
+TEST_F(SuperFx, WaitsUntilItHasTheMemory)
+{
+    load_chip();
+    write(SCMR, 0x10);
+    execute({INC + 1});
+    run();
+    EXPECT_TRUE(running());
+    EXPECT_EQ(reg(1), 0);
+
+    write(SCMR, OWNS_MEMORY);
+    run();
+    EXPECT_FALSE(running());
+    EXPECT_EQ(reg(1), 1);
+}
+
+TEST_F(SuperFx, StartsOnlyWhereCodeCanBe)
+{
+    Bytes image = SnesImage{.chip_type = 0x15}.bytes();
+    std::ranges::copy(Bytes{INC + 1, CACHE, STOP, NOP}, image.begin() + 0x18200);
+    load_bytes(image);
+    write(SCMR, OWNS_MEMORY);
+    const auto runs_at = [](uint32_t address) {
+        set_reg(1, 0);
+        start_at(address);
+        EXPECT_FALSE(running());
+        return reg(1) == 1;
+    };
+    EXPECT_FALSE(runs_at(0x030200));
+    EXPECT_FALSE(runs_at(0x618200));
+    EXPECT_FALSE(runs_at(0x758200));
+    EXPECT_TRUE(runs_at(0x418200));
+    EXPECT_TRUE(runs_at(0x038200));
+
+    // A cache at $0200 lets it start there, until the console stops the chip.
+    execute({IBT + 8, 3, IWT + 0, 0x00, 0x02, ALT1, JMP + 8, NOP});
+    EXPECT_TRUE(runs_at(0x030200));
+    write(SCMR, 0);
+    write(SFR, {GO, 0});
+    write(SCMR, OWNS_MEMORY);
+    EXPECT_FALSE(runs_at(0x030200));
+}
+
+TEST_F(SuperFx, SomeTitlesRunALittleOnEachLine)
+{
+    for (const auto &[clock, instructions] : {std::pair{0, 350}, {1, 700}}) {
+        load_chip("DIRT RACER");
+        write(CLSR, clock);
+        execute(Bytes(1000, INC + 1));
+        EXPECT_TRUE(running());
+        EXPECT_EQ(reg(1), instructions - 1); // the first is the NOP in the pipe
+        run();
+        EXPECT_FALSE(running());
+        EXPECT_EQ(reg(1), 1000);
+    }
+}
+
+TEST_F(SuperFx, AnEndlessProgramDoesNotFreezeTheConsole)
+{
+    load_chip();
+    execute(ENDLESS);
+    run();
+    set_reg(1, 0);
+    run();
+    EXPECT_TRUE(running());
+    EXPECT_NEAR(reg(1), 262 * 350 / 3, 1);
+
+    // Once it has stopped, programs run to their end again.
+    fill(PROGRAM, {STOP, NOP, STOP, NOP});
+    run();
+    execute(Bytes(1000, INC + 1));
+    EXPECT_FALSE(running());
+}
+
+// The sanitizers judge this one.
+TEST_F(SuperFx, RandomProgramsStayInsideItsMemory)
+{
+    std::mt19937 random(1);
+    for (const uint32_t size : {0x8000, 0x18000, 0x300000}) {
+        load_chip("DIRT RACER", size);
+        for (uint32_t address = RAM; address < RAM + 0x20000; ++address)
+            write(address, random());
+        for (int round = 0; round < 3000; ++round) {
+            write(0x3000 + random() % 0x40, random());
+            write(SCBR, random());
+            write(SCMR, random() | OWNS_MEMORY);
+            start_at(RAM + random() % 0x40000);
+        }
+    }
+}
+
+} // namespace
+} // namespace test
