@@ -49,6 +49,17 @@ inline void store_le16(void *target, uint16_t value)
     store_integer<uint16_t, std::endian::little>(target, value);
 }
 
+inline uint32_t load_le24(const void *source)
+{
+    return load_le16(source) | static_cast<const uint8_t *>(source)[2] << 16;
+}
+
+inline void store_le24(void *target, uint32_t value)
+{
+    store_le16(target, static_cast<uint16_t>(value));
+    static_cast<uint8_t *>(target)[2] = static_cast<uint8_t>(value >> 16);
+}
+
 inline uint32_t load_le32(const void *source)
 {
     return load_integer<uint32_t, std::endian::little>(source);

@@ -1,6 +1,6 @@
 // The SA-1: a second 65c816 on the cartridge, with an arithmetic unit, a bit reader and DMA.
-// This is its record and its register window. Its view of memory is in sa1_bus.h and its
-// processor in cpu/sa1_cpu.h.
+// This is its record and its register window. Its view of memory is in sa1_bus.h, its DMA in
+// sa1_dma.h and its processor in cpu/sa1_cpu.h. It has no timers, NMI or write protection.
 #pragma once
 
 #include <cstddef>
@@ -16,18 +16,54 @@ namespace snes {
 // The registers keep their bytes in the register shadow, and so does the chip's own RAM.
 enum Sa1Register : uint16_t {
     SA1_CONTROL = 0x2200,
+    SA1_CONSOLE_IRQ_ENABLE = 0x2201,
+    SA1_CONSOLE_IRQ_CLEAR = 0x2202,
     SA1_RESET_VECTOR = 0x2203,
     SA1_IRQ_VECTOR = 0x2207,
     SA1_CONSOLE_CONTROL = 0x2209,
+    SA1_IRQ_ENABLE = 0x220A,
+    SA1_IRQ_CLEAR = 0x220B,
     SA1_CONSOLE_NMI_VECTOR = 0x220C,
     SA1_CONSOLE_IRQ_VECTOR = 0x220E,
+    SA1_TIMER_RESTART = 0x2211,
+    SA1_H_TIMER = 0x2212,
+    SA1_V_TIMER = 0x2214,
+    SA1_ROM_BANKS = 0x2220, // four
     SA1_CONSOLE_WINDOW = 0x2224,
     SA1_WINDOW = 0x2225,
+    SA1_PROTECTED_AREA = 0x2228, // has no effect
+    SA1_DMA_CONTROL = 0x2230,
     SA1_CONVERSION_CONTROL = 0x2231,
+    SA1_DMA_SOURCE = 0x2232,
+    SA1_DMA_DESTINATION = 0x2235,
+    SA1_DMA_LENGTH = 0x2238,
     SA1_BITMAP_FORMAT = 0x223F,
+    SA1_LAST_BITMAP_REGISTER = 0x224F,
+    SA1_ALU_CONTROL = 0x2250,
+    SA1_ALU_A = 0x2251,
+    SA1_ALU_B = 0x2253,
+    SA1_BITS_CONTROL = 0x2258,
+    SA1_BITS_ADDRESS = 0x2259,
+
+    // These can only be read.
+    SA1_CONSOLE_STATUS = 0x2300,
+    SA1_STATUS = 0x2301,
+    SA1_ALU_RESULT = 0x2306,
+    SA1_ALU_RESULT_END = 0x230B,
+    SA1_BITS_DATA = 0x230C,
+
     SA1_LAST_WRITABLE = 0x23FE,
+    SA1_REGISTERS_END = 0x2400,
     SA1_IRAM = 0x3000,
 };
+
+constexpr uint32_t SA1_IRAM_SIZE = 0x800;
+
+// The interrupt sources, in both processors' control, enable, clear and status registers.
+constexpr uint8_t SA1_SIGNAL_IRQ = 0x80; // from the other processor
+constexpr uint8_t SA1_SIGNAL_TIMER = 0x40;
+constexpr uint8_t SA1_SIGNAL_DMA = 0x20;
+constexpr uint8_t SA1_SIGNAL_NMI = 0x10;
 
 constexpr uint8_t SA1_CONTROL_RESET = 0x20;
 constexpr uint8_t SA1_CONTROL_WAIT = 0x40;
@@ -79,6 +115,10 @@ extern Sa1State SA1;
 // The registers, for both processors.
 uint8_t MvxGetSA1(uint16_t address);
 void MvxSetSA1(uint8_t byte, uint16_t address);
+
+// Flag sources in a processor's status register, and interrupt it if it has enabled them.
+void signal_sa1(uint8_t sources);
+void signal_console(uint8_t sources);
 
 // Power-on: clears the registers and holds the processor in reset. Every machine reset calls it,
 // for any cartridge, after it has given an SA-1 cartridge its load-time maps and windows back.

@@ -1,5 +1,9 @@
 #include "cores/snes/chips/sa1_bus.h"
 
+#include <algorithm>
+
+#include "cores/snes/system/memory_map.h"
+
 namespace snes {
 
 constinit Sa1State SA1;
@@ -34,6 +38,16 @@ Pixel bitmap_pixel(BlockEntry code, uint32_t address)
     const uint32_t bit = index * SA1.bitmap_bpp;
     const uint32_t start = windowed ? SA1.bwram_window : 0;
     return {bwram(start + bit / 8 % BANK_SIZE), bit % 8, (1u << SA1.bitmap_bpp) - 1};
+}
+
+// The same megabyte appears in the upper halves of 32 system banks.
+void show_megabyte_in_low_banks(BlockTable &table, unsigned window, unsigned megabyte)
+{
+    constexpr uint32_t first_banks[] = {0x00, 0x20, 0x80, 0xA0};
+    uint32_t address = first_banks[window] * BANK_SIZE + HALF_BANK_SIZE;
+    for (uint32_t offset = 0; offset < MEGABYTE; offset += HALF_BANK_SIZE, address += BANK_SIZE)
+        std::fill_n(&table[block_of(address)], BLOCKS_PER_BANK / 2,
+                    block_entry(Memory.Rom + megabyte * MEGABYTE + offset, HALF_BANK_SIZE));
 }
 
 } // namespace
@@ -112,6 +126,19 @@ const uint8_t *sa1_device_code_base(BlockEntry code)
     default:
         return Memory.WorkRam;
     }
+}
+
+void MvxSetSA1MemMap(unsigned which, uint8_t value)
+{
+    for (BlockTable *table : {&Memory.BlockRead, &SA1.read_map}) {
+        show_megabyte_in_high_banks(*table, which, value & 7);
+        show_megabyte_in_low_banks(*table, which, value & 7);
+    }
+}
+
+void apply_sa1_bitmap_format()
+{
+    SA1.bitmap_bpp = shadow(SA1_BITMAP_FORMAT) & SA1_BITMAP_2BPP ? 2 : 4;
 }
 
 void set_console_bwram_window(uint8_t value)

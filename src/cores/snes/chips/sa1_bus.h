@@ -74,6 +74,12 @@ inline void MvxSA1SetPCBase(uint32_t address)
     SA1.pc_base = is_host_memory(entry) ? host_byte(entry, 0) : sa1_device_code_base(entry);
 }
 
+// Shows a megabyte of ROM to both processors, for a value of bank register `which` (0-3).
+void MvxSetSA1MemMap(unsigned which, uint8_t value);
+
+// Takes the size of a pixel from $223F.
+void apply_sa1_bitmap_format();
+
 // Moves the console's window, for a value of $2224.
 void set_console_bwram_window(uint8_t value);
 

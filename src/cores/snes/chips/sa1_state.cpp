@@ -30,9 +30,9 @@ void transfer_rom_block(record_reader &io, uint32_t block)
         block_entry(Memory.Rom + offset, block * BLOCK_SIZE % BANK_SIZE);
 }
 
-template <typename Io> void transfer_run_state(Io &io)
+template <typename Io> void transfer_run_state(Io &io, bool &started)
 {
-    io.pad_to(4);
+    io.u32(started);
     io.u8(SA1.carry);
     io.u8(SA1.zero);
     io.u8(SA1.negative);
@@ -54,9 +54,9 @@ template <typename Io> void transfer_run_state(Io &io)
     io.pad_to(64);
 }
 
-template <typename Io> void transfer(Io &io)
+template <typename Io> void transfer(Io io, bool &started)
 {
-    transfer_run_state(io);
+    transfer_run_state(io, started);
     if (Settings.Sa1) {
         for (uint32_t block = 0; block < BLOCK_COUNT; ++block)
             transfer_rom_block(io, block);
@@ -77,7 +77,7 @@ template <typename Io> void transfer(Io &io)
     io.pad_to(SA1_STATE_SIZE);
 }
 
-void MvxFixSA1AfterSnapshotLoad()
+void MvxFixSA1AfterSnapshotLoad(bool started)
 {
     SA1.event_flags &= IRQ_PENDING_FLAG | STOPPED_FLAG;
     SA1.alu_mode &= 3;
@@ -87,13 +87,16 @@ void MvxFixSA1AfterSnapshotLoad()
     SA1.db_shifted = SA1.DB << 16;
     MvxSA1UnpackStatus();
 
-    SA1.bitmap_bpp = shadow(SA1_BITMAP_FORMAT) & SA1_BITMAP_2BPP ? 2 : 4;
+    apply_sa1_bitmap_format();
     set_console_bwram_window(shadow(SA1_CONSOLE_WINDOW));
     MvxSA1SetBWRAMMemMap(shadow(SA1_WINDOW));
     MvxSA1SetPCBase(SA1.pb_shifted + SA1.PC);
 
-    SA1.halted_by_control = shadow(SA1_CONTROL) & (SA1_CONTROL_RESET | SA1_CONTROL_WAIT);
-    SA1.running = !SA1.halted_by_control;
+    // The control register does not say whether the processor runs: it may be asleep, or have been
+    // told to wait, which it ignores.
+    SA1.running &= started;
+    if (!started)
+        SA1.opcodes = nullptr;
 }
 
 } // namespace
@@ -106,17 +109,17 @@ void MvxSaveSA1State(std::span<uint8_t, SA1_STATE_SIZE> state)
     MvxSA1PackStatus();
     MvxSA1UnpackStatus();
     SA1.opcodes = opcodes;
-    record_writer writer(state);
-    transfer(writer);
+    bool started = opcodes != nullptr;
+    transfer(record_writer(state), started);
 }
 
 void MvxLoadSA1State(std::span<const uint8_t, SA1_STATE_SIZE> state)
 {
     if (!Settings.Sa1)
         return;
-    record_reader reader(state);
-    transfer(reader);
-    MvxFixSA1AfterSnapshotLoad();
+    bool started = false;
+    transfer(record_reader(state), started);
+    MvxFixSA1AfterSnapshotLoad(started);
 }
 
 } // namespace snes

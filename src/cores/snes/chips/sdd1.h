@@ -2,11 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 namespace snes {
 
 // The registers keep their bytes in the register shadow.
 enum Sdd1Register : uint16_t {
+    SDD1_REGISTERS = 0x4800,
     SDD1_DMA_ARM = 0x4801,
     SDD1_BANKS = 0x4804,
     SDD1_REGISTERS_END = 0x4808,
@@ -21,8 +23,7 @@ void MvxSetSDD1MemoryMap(unsigned bank, unsigned value);
 // Applies the four restored bank registers.
 void MvxSDD1PostLoadState();
 
-// Writes `length` bytes, or 65536 for 0. `in` points into one of the machine's memories, and
-// nothing says where the stream ends.
-void SDD1_decompress(uint8_t *out, const uint8_t *in, uint16_t length);
+// Fills `out`. Nothing says where a stream ends, so it goes on with zeros after `in`.
+void SDD1_decompress(std::span<uint8_t> out, std::span<const uint8_t> in);
 
 } // namespace snes

@@ -1,5 +1,5 @@
-// The SPC7110: a window onto a large data ROM, a port that delivers decompressed graphics, an
-// arithmetic unit and, on some cartridges, a clock.
+// The SPC7110: a window onto a large data ROM, a port that delivers decompressed graphics (see
+// spc7110_packs.h), an arithmetic unit and, on some cartridges, a clock (spc7110_clock.h).
 #pragma once
 
 #include <array>
@@ -7,13 +7,41 @@
 #include <cstdint>
 #include <span>
 
+#include "ruzidaze-common/utils/byte_order.h"
+
 namespace snes {
 
 enum Spc7110Register : uint16_t {
     SPC7110_DATA_PORT = 0x4800,
-    SPC7110_OFFSET = 0x4805,  // 16 bits
+    SPC7110_TABLE = 0x4801, // 24 bits: where in the data ROM a directory of streams lies
+    SPC7110_ENTRY = 0x4804,
+    SPC7110_OFFSET = 0x4805,  // 16 bits: where in the stream to begin, in units
     SPC7110_COUNTER = 0x4809, // 16 bits
+    SPC7110_OFFSET_ENABLE = 0x480B,
+    SPC7110_STREAM_STATUS = 0x480C,
+
+    SPC7110_ROM_PORT = 0x4810,
+    SPC7110_ROM_POINTER = 0x4811, // 24 bits
+    SPC7110_ROM_OFFSET = 0x4814,  // 16 bits
+    SPC7110_ROM_STEP = 0x4816,    // 16 bits
+    SPC7110_ROM_MODE = 0x4818,
+    SPC7110_ROM_PORT_AT_OFFSET = 0x481A,
+
+    SPC7110_DIVIDEND = 0x4820,   // 32 bits, of which the lower 16 are also the multiplicand
+    SPC7110_MULTIPLIER = 0x4824, // 16 bits
+    SPC7110_DIVISOR = 0x4826,    // 16 bits
+    SPC7110_RESULT = 0x4828,     // 32 bits
+    SPC7110_REMAINDER = 0x482C,  // 16 bits
+    SPC7110_ALU_MODE = 0x482E,
+    SPC7110_ALU_STATUS = 0x482F,
+
     SPC7110_RAM_CONTROL = 0x4830,
+    SPC7110_BANKS = 0x4831, // the megabytes at $D0, $E0 and $F0
+    SPC7110_LAST_BANK_REGISTER = 0x4834,
+
+    SPC7110_CLOCK_SELECT = 0x4840,
+    SPC7110_CLOCK_DATA = 0x4841,
+    SPC7110_CLOCK_STATUS = 0x4842,
     SPC7110_REGISTERS_END = 0x4843,
 };
 
@@ -22,6 +50,7 @@ struct Spc7110RegisterRange {
     uint16_t last;
 };
 
+constexpr uint8_t SPC7110_READY = 0x80;     // in the three status registers
 constexpr uint8_t SPC7110_PORT_BANK = 0x50; // every address of it reads the data port
 
 struct Spc7110State {
@@ -35,22 +64,25 @@ struct Spc7110State {
     std::array<uint8_t, 0x10000> output_buffer{};
 };
 
-struct Spc7110Clock {
-    std::array<uint8_t, 16> digits{};
-    int16_t index = 0; // -1 to 15
-    uint8_t command = 0;
-    bool selected = false;
-    uint32_t last_time = 0;
-};
-
-// Both are cleared at the start of every cartridge set-up.
+// Cleared at the start of every cartridge set-up.
 inline Spc7110State s7r;
-inline Spc7110Clock rtc_f9;
 
 inline uint8_t &spc7110_register(uint16_t address)
 {
     return s7r.registers[address - SPC7110_DATA_PORT];
 }
+
+// Where in the output buffer the requested part of the stream begins.
+inline uint16_t spc7110_start_offset()
+{
+    return load_le16(&spc7110_register(SPC7110_OFFSET)) * s7r.unit_size;
+}
+
+// Counts bytes of the stream as read, and returns where in the output buffer they begin.
+uint16_t take_spc7110_output(uint16_t count);
+
+// The ready bit of a port changes with each read, which satisfies a wait for either value.
+uint8_t read_spc7110_status(uint16_t address);
 
 // Called by the map builder; loads the cartridge's graphics packs.
 void MvxSpc7110Init();
@@ -58,28 +90,17 @@ void MvxSpc7110Init();
 // Called by every machine reset of an SPC7110 cartridge.
 void MvxSpc7110Reset();
 
-// Set while packs are loaded; frees them and clears itself. Called before a load and at shut-down.
-inline void (*CleanUp7110)() = nullptr;
-
-// The registers. Every read from $4800 to $5FFF arrives, but only the writes that the chip decodes.
+// The registers. Every read from $4800 to $5FFF arrives, and every write from $4800 on.
 uint8_t MvxGetSPC7110(uint16_t address);
 void MvxSetSPC7110(uint8_t byte, uint16_t address);
 
-// Banks $D0-$FF: one byte, and offset 0 of the bank, with 64 KiB of the ROM area behind it.
+// Banks $D0-$FF: one byte, and the 64 KiB of its bank. Beyond the image they hold zeros.
 uint8_t MvxGetSPC7110Byte(uint32_t address);
-uint8_t *Get7110BasePtr(uint32_t address);
+const uint8_t *Get7110BasePtr(uint32_t address);
 
-// The clock. Its file is read and written together with the battery file.
-void MvxUpdateRTC();
-bool MvxLoadSPC7110RTC(Spc7110Clock &clock);
-bool MvxSaveSPC7110RTC(const Spc7110Clock &clock);
-
-// The two records as they are stored. The clock's form is also that of its file.
+// The record's share of a save state.
 constexpr size_t SPC7110_STATE_SIZE = 65596;
-constexpr size_t SPC7110_CLOCK_SIZE = 24;
 void MvxSaveSPC7110State(std::span<uint8_t, SPC7110_STATE_SIZE> state);
 void MvxLoadSPC7110State(std::span<const uint8_t, SPC7110_STATE_SIZE> state);
-void store_spc7110_clock(Spc7110Clock clock, std::span<uint8_t, SPC7110_CLOCK_SIZE> stored);
-Spc7110Clock load_spc7110_clock(std::span<const uint8_t, SPC7110_CLOCK_SIZE> stored);
 
 } // namespace snes

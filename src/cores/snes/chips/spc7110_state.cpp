@@ -1,6 +1,4 @@
-// The stored forms of the SPC7110's record and of its clock.
-#include <algorithm>
-
+// The SPC7110's record in a save state.
 #include "cores/snes/chips/spc7110.h"
 #include "ruzidaze-common/utils/record_io.h"
 
@@ -23,15 +21,6 @@ template <typename Io> void transfer(Io &io)
     io.bytes(s7r.output_buffer);
 }
 
-template <typename Io> void transfer(Io &io, Spc7110Clock &clock)
-{
-    io.bytes(clock.digits);
-    io.s16(clock.index);
-    io.u8(clock.command);
-    io.boolean(clock.selected);
-    io.u32(clock.last_time);
-}
-
 } // namespace
 
 void MvxSaveSPC7110State(std::span<uint8_t, SPC7110_STATE_SIZE> state)
@@ -44,21 +33,6 @@ void MvxLoadSPC7110State(std::span<const uint8_t, SPC7110_STATE_SIZE> state)
 {
     record_reader reader(state);
     transfer(reader);
-}
-
-void store_spc7110_clock(Spc7110Clock clock, std::span<uint8_t, SPC7110_CLOCK_SIZE> stored)
-{
-    record_writer writer(stored);
-    transfer(writer, clock);
-}
-
-Spc7110Clock load_spc7110_clock(std::span<const uint8_t, SPC7110_CLOCK_SIZE> stored)
-{
-    Spc7110Clock clock;
-    record_reader reader(stored);
-    transfer(reader, clock);
-    clock.index = std::clamp<int16_t>(clock.index, -1, clock.digits.size() - 1);
-    return clock;
 }
 
 } // namespace snes

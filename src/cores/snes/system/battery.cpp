@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "cores/snes/chips/spc7110.h"
+#include "cores/snes/chips/spc7110_clock.h"
 #include "cores/snes/chips/srtc.h"
 #include "cores/snes/system/memory.h"
 #include "cores/snes/system/settings.h"
@@ -55,6 +55,8 @@ bool LoadSRAM(const std::string &path)
 {
     std::fill_n(Memory.SaveRam, SAVE_RAM_SIZE, SNESGameFixes.SaveRamFill);
     MvxHardResetSRTC();
+    if (Settings.Spc7110Rtc)
+        MvxLoadSPC7110RTC(rtc_f9);
     if (file_size() == 0)
         return true;
     const std::optional contents = read_battery_file(path);
@@ -69,8 +71,6 @@ bool LoadSRAM(const std::string &path)
         MvxSRTCPostLoadState();
         MvxResetSRTC();
     }
-    if (Settings.Spc7110Rtc)
-        MvxLoadSPC7110RTC(rtc_f9);
     return true;
 }
 
@@ -85,7 +85,7 @@ bool SaveSRAM(const std::string &path, file_durability durability)
     if (!file_replace(path, {Memory.SaveRam, file_size()}, durability))
         return false;
     if (Settings.Spc7110Rtc)
-        MvxSaveSPC7110RTC(rtc_f9);
+        MvxSaveSPC7110RTC(rtc_f9, durability);
     return true;
 }
 

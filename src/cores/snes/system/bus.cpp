@@ -174,8 +174,11 @@ void write_device_word(uint16_t word, uint32_t address)
     write_device(word >> 8, address + 1);
 }
 
-const uint8_t *device_code_base(BlockEntry code)
+const uint8_t *device_code_base(uint32_t address)
 {
+    const BlockEntry code = Memory.BlockRead[block_of(address)];
+    if (code == BLOCK_SPC7110_ROM)
+        return Get7110BasePtr(address & ADDRESS_MASK);
     if (const uint8_t *memory = device_memory(code))
         return memory;
     return code == BLOCK_HIROM_SRAM ? Memory.SaveRam - CHIP_WINDOW_START : Memory.SaveRam;

@@ -24,7 +24,7 @@ void write_device(uint8_t byte, uint32_t address);
 void write_device_word(uint16_t word, uint32_t address);
 
 // What a program finds that jumps into such a block.
-const uint8_t *device_code_base(BlockEntry code);
+const uint8_t *device_code_base(uint32_t address);
 
 inline int32_t access_time(uint32_t address)
 {
@@ -95,7 +95,7 @@ inline void MvxSetPCBase(uint32_t address)
     const BlockEntry entry = Memory.BlockRead[block_of(address)];
     CPU.FetchSpeed = access_time(address);
     CPU.PC = address & 0xFFFF;
-    CPU.PCBase = is_host_memory(entry) ? host_byte(entry, 0) : device_code_base(entry);
+    CPU.PCBase = is_host_memory(entry) ? host_byte(entry, 0) : device_code_base(address);
 }
 
 // ---- Copying past the bus, without side effects

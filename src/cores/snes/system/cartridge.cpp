@@ -9,6 +9,7 @@
 #include "cores/snes/chips/sa1.h"
 #include "cores/snes/chips/seta.h"
 #include "cores/snes/chips/spc7110.h"
+#include "cores/snes/chips/spc7110_clock.h"
 #include "cores/snes/system/cartridge_header.h"
 #include "cores/snes/system/host.h"
 #include "cores/snes/system/loader.h"

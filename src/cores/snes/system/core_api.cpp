@@ -4,7 +4,7 @@
 #include "api/ruzidaze.h"
 #include "cores/snes/apu/apu.h"
 #include "cores/snes/apu/mixer.h"
-#include "cores/snes/chips/spc7110.h"
+#include "cores/snes/chips/spc7110_packs.h"
 #include "cores/snes/cpu/cpu.h"
 #include "cores/snes/system/battery.h"
 #include "cores/snes/system/cheat_codes.h"

@@ -1,7 +1,5 @@
 #include "cores/snes/system/cpu_registers.h"
 
-#include <algorithm>
-
 #include "cores/snes/chips/sdd1.h"
 #include "cores/snes/chips/spc7110.h"
 #include "cores/snes/system/controllers.h"
@@ -187,18 +185,9 @@ uint8_t read_status_register(uint16_t address)
 
 // ---- The chips' windows
 
-bool spc7110_decodes_write(uint16_t address)
-{
-    constexpr Spc7110RegisterRange decoded[] = {
-        {0x4800, 0x480C}, {0x4810, 0x4818}, {0x481A, 0x481A}, {0x4820, 0x4834}, {0x4840, 0x4842}};
-    return std::ranges::any_of(decoded, [address](Spc7110RegisterRange range) {
-        return address >= range.first && address <= range.last;
-    });
-}
-
 void write_chip_register(uint8_t byte, uint16_t address)
 {
-    if (Settings.Spc7110 && spc7110_decodes_write(address))
+    if (Settings.Spc7110)
         MvxSetSPC7110(byte, address);
     else if (Settings.Sdd1 && address >= SDD1_BANKS && address < SDD1_REGISTERS_END)
         MvxSetSDD1MemoryMap(address - SDD1_BANKS, byte & 7);

@@ -12,7 +12,6 @@
 #include "cores/snes/system/ppu_ports.h"
 #include "cores/snes/system/ppu_registers.h"
 #include "cores/snes/system/settings.h"
-#include "ruzidaze-common/utils/byte_order.h"
 
 namespace snes {
 namespace {
@@ -51,8 +50,8 @@ void substitute_sdd1(const DmaChannel &channel, Transfer &transfer)
 {
     if (channel.FixedAddress && shadow(SDD1_DMA_ARM) != 0) {
         if (transfer.source.has_memory())
-            SDD1_decompress(sdd1_decode_buffer.data(), run_byte(transfer.source),
-                            channel.ByteCount);
+            SDD1_decompress(std::span(sdd1_decode_buffer).first(transfer.count),
+                            rest_of_memory(run_byte(transfer.source)));
         transfer.source = run_in(sdd1_decode_buffer.data());
         transfer.step = channel.Decrement ? -1 : 1;
     }
@@ -65,15 +64,9 @@ void substitute_spc7110(const DmaChannel &channel, Transfer &transfer)
     const bool at_port = channel.AAddress == SPC7110_DATA_PORT && is_system_bank(channel.ABank);
     if (!at_port && channel.ABank != SPC7110_PORT_BANK)
         return;
-    const uint16_t offset = load_le16(&spc7110_register(SPC7110_OFFSET));
-    transfer.source =
-        run_in(s7r.output_buffer.data(), offset * s7r.unit_size + s7r.output_position);
+    transfer.source = run_in(s7r.output_buffer.data(), take_spc7110_output(channel.ByteCount));
     transfer.step = 1;
     transfer.keeps_address = true;
-
-    uint8_t *counter = &spc7110_register(SPC7110_COUNTER);
-    store_le16(counter, load_le16(counter) - channel.ByteCount);
-    s7r.output_position += channel.ByteCount;
 }
 
 void substitute_sa1(const DmaChannel &channel, Transfer &transfer)

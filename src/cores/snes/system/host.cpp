@@ -1,5 +1,6 @@
 #include "cores/snes/system/host.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -18,14 +19,24 @@ struct GraphicsPack {
     std::string_view title;
     const char *variable; // names a directory that is used instead
     const char *folder;
+    const char *usage_log;
 };
 
 constexpr GraphicsPack GRAPHICS_PACKS[] = {
-    {"SUPER POWER LEAG 4   ", "SPL4PACK", "/SPL4-SP7"},
-    {"MOMOTETSU HAPPY      ", "MDHPACK", "/SMHT-SP7"},
-    {"HU TENGAI MAKYO ZERO ", "FEOEZPACK", "/FEOEZSP7"},
-    {"JUMP TENGAIMAKYO ZERO", "SJNSPACK", "/SJUMPSP7"},
+    {"SUPER POWER LEAG 4   ", "SPL4PACK", "SPL4-SP7", "spl4-sp7.dat"},
+    {"MOMOTETSU HAPPY      ", "MDHPACK", "SMHT-SP7", "smht-sp7.dat"},
+    {"HU TENGAI MAKYO ZERO ", "FEOEZPACK", "FEOEZSP7", "feoezsp7.dat"},
+    {"JUMP TENGAIMAKYO ZERO", "SJNSPACK", "SJUMPSP7", "sjumpsp7.dat"},
+    {"", nullptr, "MISC-SP7", "misc-sp7.dat"}, // any other title
 };
+
+const GraphicsPack &graphics_pack()
+{
+    const std::string_view title = CartridgeHeader{Memory.Rom + HIROM_HEADER}.title();
+    return *std::ranges::find_if(GRAPHICS_PACKS, [title](const GraphicsPack &pack) {
+        return title.starts_with(pack.title);
+    });
+}
 
 } // namespace
 
@@ -80,15 +91,15 @@ std::string MvxGetFilename(std::string_view ext)
 
 std::string osd_GetPackDir()
 {
-    const std::string beside_image = _makepath({.dir = _splitpath(Memory.RomPath).dir});
-    const std::string_view title = CartridgeHeader{Memory.Rom + HIROM_HEADER}.title();
-    for (const GraphicsPack &pack : GRAPHICS_PACKS) {
-        if (!title.starts_with(pack.title))
-            continue;
-        const char *chosen = std::getenv(pack.variable);
-        return chosen ? chosen : beside_image + pack.folder;
-    }
-    return beside_image + "/MISC-SP7";
+    const GraphicsPack &pack = graphics_pack();
+    const char *chosen = pack.variable ? std::getenv(pack.variable) : nullptr;
+    return chosen ? chosen
+                  : _makepath({.dir = _splitpath(Memory.RomPath).dir, .name = pack.folder});
+}
+
+std::string pack_usage_log_name()
+{
+    return graphics_pack().usage_log;
 }
 
 } // namespace snes

@@ -39,6 +39,9 @@ std::string MvxGetFilename(std::string_view ext);
 // The directory that holds the loaded SPC7110 title's graphics pack. It need not exist.
 std::string osd_GetPackDir();
 
+// The file in the current directory that lists what the title has taken from its pack.
+std::string pack_usage_log_name();
+
 // Writes the battery file. Called at the end of a frame in which the game wrote to battery RAM.
 void MvxAutoSaveSRAM();
 

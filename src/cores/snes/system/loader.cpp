@@ -4,7 +4,7 @@
 #include <cctype>
 #include <optional>
 
-#include "cores/snes/chips/spc7110.h"
+#include "cores/snes/chips/spc7110_packs.h"
 #include "cores/snes/system/cartridge_header.h"
 #include "cores/snes/system/cheats.h"
 #include "cores/snes/system/cpu_state.h"

@@ -69,6 +69,16 @@ void MvxDeinitMemory()
     arena.reset();
 }
 
+std::span<const uint8_t> rest_of_memory(const uint8_t *first)
+{
+    for (const Area &area : AREAS) {
+        const size_t offset = block_entry(first) - block_entry(Memory.*area.field);
+        if (offset < area.size)
+            return {first, area.size - offset};
+    }
+    return {};
+}
+
 uint32_t save_ram_size()
 {
     if (Memory.SaveRamSizeCode == 0)

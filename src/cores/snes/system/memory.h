@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace snes {
@@ -169,6 +170,11 @@ inline uint16_t shadow_word(uint32_t address)
     return shadow(address) | shadow(address + 1) << 8;
 }
 
+inline uint32_t shadow_address(uint32_t address)
+{
+    return shadow_word(address) | shadow(address + 2) << 16;
+}
+
 inline void set_shadow_word(uint32_t address, uint16_t word)
 {
     shadow(address) = word & 0xFF;
@@ -178,6 +184,9 @@ inline void set_shadow_word(uint32_t address, uint16_t word)
 // Allocates the memories, zeroed, and forgets any cartridge. False when memory is short.
 bool MvxInitMemory();
 void MvxDeinitMemory();
+
+// From a byte to the end of the memory that it lies in; empty when it lies in none.
+std::span<const uint8_t> rest_of_memory(const uint8_t *first);
 
 // Bytes of battery RAM by the size code, at most SAVE_RAM_SIZE; 0 for none.
 uint32_t save_ram_size();

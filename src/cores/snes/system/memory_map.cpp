@@ -411,6 +411,14 @@ void SPC7110HiROMMap()
     Memory.ComputedChecksum = (Memory.LoadedSize == 3 * MEGABYTE ? 2 * sum : sum) & 0xFFFF;
 }
 
+void show_megabyte_in_high_banks(BlockTable &table, unsigned window, unsigned megabyte)
+{
+    const uint32_t start = 0xC00000 + window * MEGABYTE;
+    for (uint32_t offset = 0; offset < MEGABYTE; offset += BANK_SIZE)
+        std::fill_n(&table[block_of(start + offset)], BLOCKS_PER_BANK,
+                    block_entry(Memory.Rom + megabyte * MEGABYTE + offset));
+}
+
 void SPC7110Sram(uint8_t value)
 {
     const BlockCode code = value & 0x80 ? BLOCK_HIROM_SRAM : BLOCK_RO_SRAM;

@@ -31,6 +31,10 @@ void JumboLoROMMap(bool small_part_first);
 // Makes an SPC7110 cartridge's battery RAM writable or not, by bit 7.
 void SPC7110Sram(uint8_t value);
 
+// The bank switch of the SA-1 and the S-DD1: shows a megabyte (0-7) of the ROM area in one of the
+// four windows of 16 banks from $C0 on.
+void show_megabyte_in_high_banks(BlockTable &table, unsigned window, unsigned megabyte);
+
 // ---- The steps that maps are made of
 
 // A rectangle of the address space. Both ranges are inclusive.

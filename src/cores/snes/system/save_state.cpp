@@ -5,6 +5,7 @@
 #include "cores/snes/apu/apu.h"
 #include "cores/snes/chips/sdd1.h"
 #include "cores/snes/chips/spc7110.h"
+#include "cores/snes/chips/spc7110_clock.h"
 #include "cores/snes/chips/srtc.h"
 #include "cores/snes/chips/superfx.h"
 #include "cores/snes/cpu/cpu.h"

@@ -309,7 +309,7 @@ TEST_F(Loader, NamesSideFilesAfterTheImage)
 
     load({.header = HIGH, .title = "SUPER POWER LEAG 4", .map_mode = 0x21});
     Memory.RomPath = "/roms/spl4.sfc";
-    EXPECT_EQ(osd_GetPackDir(), "/roms//SPL4-SP7");
+    EXPECT_EQ(osd_GetPackDir(), "/roms/SPL4-SP7");
     setenv("SPL4PACK", "/packs", 1);
     EXPECT_EQ(osd_GetPackDir(), "/packs");
 }

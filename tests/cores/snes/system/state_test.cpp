@@ -3,6 +3,7 @@
 #include "api/ruzidaze.h"
 #include "cores/snes/chips/sa1_bus.h"
 #include "cores/snes/chips/spc7110.h"
+#include "cores/snes/chips/spc7110_clock.h"
 #include "cores/snes/cpu/cpu.h"
 #include "cores/snes/system/dma.h"
 #include "cores/snes/system/ppu_state.h"
