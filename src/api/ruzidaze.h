@@ -620,6 +620,9 @@ enum : unsigned {
     ZELTO_ENVIRONMENT_GET_CURRENT_SOFTWARE_FRAMEBUFFER = 40 | ZELTO_ENVIRONMENT_EXPERIMENTAL,
     // Out: const zelto_hw_render_interface *.
     ZELTO_ENVIRONMENT_GET_HW_RENDER_INTERFACE = 41 | ZELTO_ENVIRONMENT_EXPERIMENTAL,
+    // No record. True while the state that is being loaded is someone else's game, as a spectator's
+    // is. A core that keeps its own save file then stops writing it.
+    ZELTO_ENVIRONMENT_IS_STATE_FOREIGN = 0x100 | ZELTO_ENVIRONMENT_EXPERIMENTAL,
 };
 
 // ---- The callbacks handed to a core ----

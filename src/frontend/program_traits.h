@@ -2,8 +2,12 @@
 // program links its own definition of `program_traits`.
 #pragma once
 
+#include <cstdint>
+
 struct program_traits_t {
     const char *version;
+    // Keeps the two programs from accepting each other in netplay.
+    uint32_t netplay_magic;
 
     // The achievements' hardcore mode exists, with its setting.
     bool has_hardcore_mode;

@@ -2,6 +2,7 @@
 
 const program_traits_t program_traits = {
     .version = "1.3.2",
+    .netplay_magic = 0x534F5256, // "SORV"
     .has_hardcore_mode = true,
     .digests_nes_rom_chip = true,
     .has_screenshot_name_setting = true,

@@ -2,6 +2,7 @@
 
 const program_traits_t program_traits = {
     .version = "1.3.0",
+    .netplay_magic = 0x56495350, // "VISP"
     .has_hardcore_mode = false,
     .digests_nes_rom_chip = false,
     .has_screenshot_name_setting = false,

@@ -245,7 +245,7 @@ void set_paused(bool paused)
 
 void apply_menu_pause_setting()
 {
-    const bool pauses = config_get_ptr()->menu.pause_ruzidaze;
+    const bool pauses = menu_pauses_core();
     if (menu_is_open() && pauses)
         stop_audio();
     else if (menu_is_open() || pauses)
@@ -559,4 +559,9 @@ bool event_cmd_ctl(event_command command, void *data)
         return false;
     }
     return true;
+}
+
+bool menu_pauses_core()
+{
+    return config_get_ptr()->menu.pause_ruzidaze || netplay_runs();
 }

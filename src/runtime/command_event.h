@@ -111,3 +111,7 @@ enum event_command {
 // Carries a command out. False when it was refused or had nothing to act on; the commands that
 // load content or states tell their outcome by an on-screen message instead.
 bool event_cmd_ctl(event_command command, void *data = nullptr);
+
+// Whether the game stands still behind the menu. During netplay it does whatever the setting says,
+// since frames that ran there would be missing on the other side.
+bool menu_pauses_core();

@@ -17,6 +17,7 @@
 #include "runtime/save_state.h"
 #include "runtime/system_info.h"
 #include "ruzidaze-common/file/file_path.h"
+#include "ruzidaze-common/file/mapped_file.h"
 #include "ruzidaze-common/hash/vhash.h"
 #include "ruzidaze-common/string/stdstring.h"
 
@@ -28,6 +29,7 @@ namespace {
 bool content_is_inited;
 bool core_does_not_need_content;
 uint32_t content_crc;
+std::string path_given_to_core;             // of the first file, when the core opens it itself
 std::vector<std::string> temporary_content; // the files that this run has extracted
 
 // One file on its way to the core.
@@ -187,6 +189,9 @@ bool load_content(const zelto_subsystem_info *special)
                          .size = entry.data.size()});
     }
 
+    if (!entries.empty() && entries[0].slot.need_fullpath)
+        path_given_to_core = entries[0].path;
+
     zelto_ctx_load_content_info_t content = {games, special};
     if (!core_ctl(CORE_CTL_ZELTO_LOAD_GAME, &content)) {
         report_refusal(entries);
@@ -215,6 +220,7 @@ void content_deinit()
 {
     remove_temporary_content();
     content_crc = 0;
+    path_given_to_core.clear();
     content_is_inited = core_does_not_need_content = false;
 }
 
@@ -272,6 +278,12 @@ bool content_ctl(content_ctl_state state, void *data)
         return ctl_with_text(data, content_save_state);
     }
     return true;
+}
+
+uint32_t content_identify()
+{
+    const mapped_file file = mapped_file_open(path_given_to_core);
+    return file ? crc32_calculate(0, mapped_file_bytes(file)) : content_crc;
 }
 
 void content_push_to_history_playlist(bool push, std::string_view path,

@@ -38,6 +38,10 @@ enum content_ctl_state {
 
 bool content_ctl(content_ctl_state state, void *data = nullptr);
 
+// The content's CRC-32, even when the core opens it itself: the file is then read for the purpose.
+// 0 when that fails.
+uint32_t content_identify();
+
 // With `push`, and while the history is kept, puts content at its front. `path` is empty for a
 // core that runs without content.
 void content_push_to_history_playlist(bool push, std::string_view path,

@@ -99,16 +99,19 @@ void set_callbacks(const zelto_callbacks &callbacks)
     core->zelto_set_audio_sample(callbacks.sample_cb);
     core->zelto_set_audio_sample_batch(callbacks.sample_batch_cb);
     core->zelto_set_input_state(callbacks.state_cb);
-    core->zelto_set_input_poll(input_poll_maybe);
+    core->zelto_set_input_poll(callbacks.poll_cb);
 }
 
-zelto_callbacks netplay_callbacks()
+zelto_callbacks callbacks_for_core(bool netplay_runs)
 {
     const auto &netplay = global_get_ptr()->netplay;
-    if (!netplay.is_spectate)
-        return {video_frame_net, audio_sample_net, audio_sample_batch_net, input_state_net};
+    if (netplay_runs && !netplay.is_spectate)
+        return {video_frame_net, audio_sample_net, audio_sample_batch_net, input_state_net,
+                input_poll_net};
     zelto_callbacks callbacks = FRONTEND_CALLBACKS;
-    callbacks.state_cb = netplay.is_client ? input_state_spectate_client : input_state_spectate;
+    callbacks.poll_cb = input_poll_maybe;
+    if (netplay_runs)
+        callbacks.state_cb = netplay.is_client ? input_state_spectate_client : input_state_spectate;
     return callbacks;
 }
 
@@ -126,7 +129,7 @@ bool install_callbacks()
     // Netplay exchanges input at the core's own poll.
     const bool netplay = netplay_driver_ctl(KESTA_NETPLAY_CTL_IS_DATA_INITED);
     set_poll_type(netplay ? POLL_TYPE_NORMAL : config_get_ptr()->input.poll_type_behavior);
-    set_callbacks(netplay ? netplay_callbacks() : FRONTEND_CALLBACKS);
+    set_callbacks(callbacks_for_core(netplay));
     callbacks_installed = true;
 
     core->zelto_get_system_av_info(video_viewport_get_system_av_info());

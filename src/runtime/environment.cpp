@@ -308,6 +308,8 @@ bool kesta_environment_cb(unsigned cmd, void *data)
         return ctl_answer<const char *>(data, nullptr);
     case ZELTO_ENVIRONMENT_GET_USERNAME:
         return answer_setting(data, "GET_USERNAME", config_get_ptr()->username);
+    case ZELTO_ENVIRONMENT_IS_STATE_FOREIGN:
+        return global_get_ptr()->netplay.is_joining;
     case ZELTO_ENVIRONMENT_GET_LANGUAGE:
         return ctl_with<unsigned>(data, get_language);
 

@@ -94,6 +94,7 @@ struct global_t {
         bool enable = false;
         bool is_client = false;
         bool is_spectate = false;
+        bool is_joining = false; // a spectator is loading its host's state
         unsigned sync_frames = 0;
         unsigned port = 0; // 0 stands for the default port
     } netplay;

@@ -59,6 +59,11 @@ bool load_backup(std::string_view content_path)
     return false;
 }
 
+void forget_backup_file()
+{
+    backup_path.clear();
+}
+
 void note_backup_change()
 {
     backup_update = WRITE_DELAY_FRAMES;

@@ -10,6 +10,9 @@ namespace gba {
 // True when there was a file. One that exists but cannot be read is never written.
 bool load_backup(std::string_view content_path);
 
+// Writes the file no more, until the next cartridge is loaded.
+void forget_backup_file();
+
 // For the chips: the save memory has changed.
 void note_backup_change();
 

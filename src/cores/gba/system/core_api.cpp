@@ -235,8 +235,11 @@ bool zelto_unserialize(const void *data, size_t size)
 {
     if (size < SAVESTATE_SIZE)
         return false;
-    return load_state_buffer(static_cast<const uint8_t *>(data)) ||
-           refuse("The save state is damaged, or is not one of this core.");
+    if (!load_state_buffer(static_cast<const uint8_t *>(data)))
+        return refuse("The save state is damaged, or is not one of this core.");
+    if (environ_cb(ZELTO_ENVIRONMENT_IS_STATE_FOREIGN, nullptr))
+        forget_backup_file();
+    return true;
 }
 
 unsigned zelto_get_region()

@@ -328,6 +328,8 @@ bool zelto_unserialize(const void *data, size_t size)
 {
     if (!game.loaded || size != STATE_SIZE)
         return false;
+    if (environ_cb(ZELTO_ENVIRONMENT_IS_STATE_FOREIGN, nullptr))
+        game.battery_file.clear();
     load_state(std::span<const uint8_t, STATE_SIZE>(static_cast<const uint8_t *>(data), size));
     return true;
 }

@@ -1,0 +1,115 @@
+#include "netplay/netplay.h"
+
+#include "intl/msg_hash.h"
+#include "netplay/netplay_private.h"
+#include "runtime/command_event.h"
+#include "runtime/config/settings.h"
+#include "runtime/global.h"
+#include "runtime/log.h"
+#include "runtime/movie.h"
+#include "runtime/runloop_messages.h"
+
+std::unique_ptr<netplay_t> netplay_data;
+
+namespace {
+
+constexpr uint16_t DEFAULT_PORT = 55435;
+
+netplay_connection wait_for_client(uint16_t port)
+{
+    const unique_fd listener = np_listen(port, 1);
+    if (!listener || !np_wait_readable(listener, NETPLAY_WAIT_FOR_EVER))
+        return {};
+    return np_accept(listener);
+}
+
+bool set_up_tcp(netplay_t &netplay, const char *server, uint16_t port)
+{
+    network_init();
+    if (server)
+        netplay.connection = np_connect(server, port);
+    else if (netplay.spectate.enabled)
+        netplay.spectate.listener = np_listen(port, NETPLAY_MAX_SPECTATORS);
+    else
+        netplay.connection = wait_for_client(port);
+    return netplay.connection.fd || netplay.spectate.listener ||
+           np_fail("Failed to set up netplay sockets.");
+}
+
+// `server` is null for the host.
+std::unique_ptr<netplay_t> netplay_new(const char *server, uint16_t port, unsigned frames,
+                                       bool spectate, std::string_view nick)
+{
+    auto netplay = std::make_unique<netplay_t>();
+    netplay->net_cbs = spectate ? &netplay_get_cbs_spectate() : &netplay_get_cbs_net();
+    netplay->is_server = !server;
+    netplay->identity = np_identity();
+    netplay->nick = nick.substr(0, NETPLAY_MAX_NICK);
+    netplay->spectate.enabled = spectate;
+    if (!set_up_tcp(*netplay, server, port) || !netplay->net_cbs->info_cb(*netplay, frames))
+        return nullptr;
+    return netplay;
+}
+
+} // namespace
+
+const zelto_callbacks &np_frontend()
+{
+    static zelto_callbacks callbacks;
+    if (!callbacks.state_cb)
+        core_ctl(CORE_CTL_SET_CBS, &callbacks);
+    return callbacks;
+}
+
+bool init_netplay()
+{
+    auto &request = global_get_ptr()->netplay;
+    if (!request.enable)
+        return false;
+    if (bsv_movie_ctl(BSV_MOVIE_CTL_START_PLAYBACK)) {
+        KESTA_WARN("%s\n", msg_hash_to_str(MSG_MOVIE_PREVENTS_NETPLAY));
+        return false;
+    }
+
+    KESTA_LOG(request.server.empty() ? "Waiting for client...\n"
+                                     : "Connecting to netplay host...\n");
+    request.is_client |= !request.server.empty();
+    netplay_data = netplay_new(request.is_client ? request.server.c_str() : nullptr,
+                               request.port ? request.port : DEFAULT_PORT, request.sync_frames,
+                               request.is_spectate, config_get_ptr()->username);
+    if (netplay_data)
+        return true;
+
+    request.is_client = false;
+    KESTA_WARN("%s\n", msg_hash_to_str(MSG_NETPLAY_INIT_FAILED));
+    runloop_msg_queue_push(msg_hash_to_str(MSG_NETPLAY_INIT_FAILED), 0, NOTICE_FRAMES, false);
+    return false;
+}
+
+void deinit_netplay()
+{
+    netplay_data.reset();
+}
+
+bool netplay_driver_ctl(kesta_netplay_ctl_state state, void *data)
+{
+    if (!netplay_data)
+        return false;
+    switch (state) {
+    case KESTA_NETPLAY_CTL_FLIP_PLAYERS:
+        if (data && *static_cast<const bool *>(data))
+            event_cmd_ctl(EVENT_CMD_NETPLAY_FLIP_PLAYERS);
+        break;
+    case KESTA_NETPLAY_CTL_PRE_FRAME:
+        netplay_data->net_cbs->pre_frame(*netplay_data);
+        break;
+    case KESTA_NETPLAY_CTL_POST_FRAME:
+        netplay_data->net_cbs->post_frame(*netplay_data);
+        break;
+    case KESTA_NETPLAY_CTL_IS_DATA_INITED:
+        return true;
+    case KESTA_NETPLAY_CTL_NONE:
+        break;
+    }
+    return false;
+}

@@ -1,0 +1,139 @@
+#include "netplay/netplay_private.h"
+
+#include "frontend/program_traits.h"
+#include "runtime/content.h"
+#include "runtime/log.h"
+#include "runtime/runloop_messages.h"
+#include "ruzidaze-common/string/stdstring.h"
+#include "ruzidaze-common/string/string_format.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr unsigned DISCONNECTION_NOTICE_FRAMES = 480;
+
+uint32_t fold_text(const char *text)
+{
+    constexpr unsigned SHIFT_MASK = 0xF;
+    uint32_t value = 0;
+    unsigned index = 0;
+    for (const int8_t byte : string_or_empty(text))
+        value ^= static_cast<uint32_t>(byte) << (index++ & SHIFT_MASK);
+    return value;
+}
+
+// The same for one version of one program on every kind of machine.
+uint32_t np_impl_magic()
+{
+    zelto_ctx_api_info_t api;
+    zelto_system_info info = {};
+    core_ctl(CORE_CTL_ZELTO_API_VERSION, &api);
+    core_ctl(CORE_CTL_ZELTO_GET_SYSTEM_INFO, &info);
+    return api.version ^ fold_text(info.library_name) ^ fold_text(info.library_version) ^
+           program_traits.netplay_magic;
+}
+
+} // namespace
+
+netplay_identity np_identity()
+{
+    return {
+        .content_crc = content_identify(),
+        .impl_magic = np_impl_magic(),
+        .sram_size = static_cast<uint32_t>(core_memory(ZELTO_MEMORY_SAVE_RAM).size()),
+        .state_size = static_cast<uint32_t>(core_serialize_size()),
+    };
+}
+
+bool np_send_nickname(const netplay_t &netplay, const unique_fd &fd)
+{
+    const uint8_t size = netplay.nick.size();
+    if (!np_send(fd, {&size, 1}))
+        return np_fail("Failed to send nick size.");
+    return np_send(fd, string_as_bytes(netplay.nick)) || np_fail("Failed to send nick.");
+}
+
+bool np_get_nickname(netplay_t &netplay, const unique_fd &fd)
+{
+    uint8_t size = 0;
+    if (!np_receive(fd, {&size, 1}))
+        return np_fail("Failed to receive nick size from host.");
+    if (size > NETPLAY_MAX_NICK)
+        return np_fail("Invalid nick size.");
+
+    std::vector<uint8_t> nick(size);
+    if (!np_receive(fd, nick))
+        return np_fail("Failed to receive nick.");
+    netplay.other_nick = bytes_as_string(nick);
+    return true;
+}
+
+bool np_send_info(netplay_t &netplay)
+{
+    const unique_fd &fd = netplay.connection.fd;
+    if (!np_send(fd, np_info_header_generate(netplay.identity)))
+        return false;
+    if (!np_send_nickname(netplay, fd))
+        return np_fail("Failed to send nick to host.");
+
+    // After a failed start the game saves as usual, so its memory is replaced only at the end.
+    std::vector<uint8_t> sram(netplay.identity.sram_size);
+    if (!np_receive(fd, sram))
+        return np_fail("Failed to receive SRAM data from host.");
+    if (!np_get_nickname(netplay, fd))
+        return np_fail("Failed to receive nick from host.");
+    std::ranges::copy(sram, core_memory(ZELTO_MEMORY_SAVE_RAM).begin());
+
+    np_announce(string_format("Connected to: \"%s\"", netplay.other_nick.c_str()));
+    return true;
+}
+
+bool np_get_info(netplay_t &netplay)
+{
+    const unique_fd &fd = netplay.connection.fd;
+    netplay_info_header header;
+    if (!np_receive(fd, header))
+        return np_fail("Failed to receive header from client.");
+    if (!np_info_parse_header(header, netplay.identity))
+        return false;
+    if (!np_get_nickname(netplay, fd))
+        return np_fail("Failed to get nickname from client.");
+    if (!np_send(fd, core_memory(ZELTO_MEMORY_SAVE_RAM)))
+        return np_fail("Failed to send SRAM data to client.");
+    if (!np_send_nickname(netplay, fd))
+        return np_fail("Failed to send nickname to client.");
+
+    np_log_connection(netplay.connection.address, 0, netplay.other_nick);
+    return true;
+}
+
+void np_log_connection(const netplay_address &address, unsigned slot, const std::string &nick)
+{
+    if (const std::string host = np_address_text(address); !host.empty())
+        np_announce(string_format("Got connection from: \"%s (%s)\" (#%u)", nick.c_str(),
+                                  host.c_str(), slot));
+}
+
+void np_announce(const std::string &text, bool flush)
+{
+    KESTA_LOG("%s\n", text.c_str());
+    runloop_msg_queue_push(text, 1, NOTICE_FRAMES, flush);
+}
+
+bool np_fail(const char *reason)
+{
+    KESTA_ERR("%s\n", reason);
+    return false;
+}
+
+void np_hang_up(netplay_t &netplay)
+{
+    if (!netplay.connection.fd)
+        return;
+    netplay.connection.fd.reset();
+    netplay.udp_fd.reset();
+    KESTA_WARN("Netplay has disconnected. Will continue without connection ...\n");
+    runloop_msg_queue_push("Netplay has disconnected. Will continue without connection.", 0,
+                           DISCONNECTION_NOTICE_FRAMES, false);
+}

@@ -1,0 +1,140 @@
+#include "netplay/netplay_link.h"
+
+#include "runtime/log.h"
+#include "runtime/performance.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+
+namespace {
+
+constexpr int64_t TRANSFER_LIMIT_USEC = 5'000'000;
+
+std::span<const std::byte> host_part(const netplay_address &address)
+{
+    const sockaddr_storage &storage = address.storage;
+    if (storage.ss_family == AF_INET)
+        return as_bytes(std::span(&reinterpret_cast<const sockaddr_in &>(storage).sin_addr, 1));
+    if (storage.ss_family == AF_INET6)
+        return as_bytes(std::span(&reinterpret_cast<const sockaddr_in6 &>(storage).sin6_addr, 1));
+    return {};
+}
+
+bool wait_for(const unique_fd &fd, short event, int milliseconds)
+{
+    pollfd request = {.fd = fd.get(), .events = event};
+    return poll(&request, 1, milliseconds) > 0;
+}
+
+// A socket on the first of the host's addresses for which `set_up` succeeds.
+unique_fd first_that_works(const char *host, uint16_t port, auto set_up)
+{
+    const addrinfo_ptr addresses = socket_resolve(host, port, SOCK_STREAM);
+    for (const addrinfo *address = addresses.get(); address; address = address->ai_next) {
+        unique_fd fd = socket_open(*address);
+        if (fd && set_up(fd.get(), *address))
+            return fd;
+    }
+    return {};
+}
+
+// `step` moves what it can of the rest without waiting, as send() and recv() do.
+bool transfer(const unique_fd &fd, short event, auto bytes, auto step)
+{
+    const int64_t deadline = zelto_get_time_usec() + TRANSFER_LIMIT_USEC;
+    while (!bytes.empty()) {
+        const ssize_t count = step(fd.get(), bytes.data(), bytes.size(), MSG_DONTWAIT);
+        if (count > 0)
+            bytes = bytes.subspan(count);
+        else if (count == 0 || errno != EAGAIN ||
+                 !wait_for(fd, event, np_milliseconds_until(deadline)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool np_is_same_host(const netplay_address &a, const netplay_address &b)
+{
+    return std::ranges::equal(host_part(a), host_part(b));
+}
+
+std::string np_address_text(const netplay_address &address)
+{
+    char text[INET6_ADDRSTRLEN];
+    const auto host = host_part(address);
+    if (host.empty() || !inet_ntop(address.storage.ss_family, host.data(), text, sizeof text))
+        return {};
+    return text;
+}
+
+netplay_connection np_connect(const char *server, uint16_t port)
+{
+    netplay_connection connection;
+    connection.fd = first_that_works(server, port, [&](int fd, const addrinfo &address) {
+        return connect(fd, address.ai_addr, address.ai_addrlen) == 0 &&
+               getpeername(fd, connection.address.get(), &connection.address.size) == 0;
+    });
+    return connection;
+}
+
+unique_fd np_listen(uint16_t port, int backlog)
+{
+    return first_that_works(nullptr, port, [&](int fd, const addrinfo &address) {
+        return socket_nonblock(fd) && socket_bind(fd, address) && listen(fd, backlog) == 0;
+    });
+}
+
+bool np_wait_readable(const unique_fd &fd, int milliseconds)
+{
+    return wait_for(fd, POLLIN, milliseconds);
+}
+
+netplay_connection np_accept(const unique_fd &listener)
+{
+    netplay_connection connection;
+    connection.fd.reset(accept(listener.get(), connection.address.get(), &connection.address.size));
+    if (connection.fd)
+        fcntl(connection.fd.get(), F_SETFD, FD_CLOEXEC);
+    return connection;
+}
+
+unique_fd np_open_udp(const netplay_connection &connection, bool is_server)
+{
+    netplay_address own;
+    const bool known = getsockname(connection.fd.get(), own.get(), &own.size) == 0;
+    addrinfo address = {};
+    address.ai_family = own.storage.ss_family;
+    address.ai_socktype = SOCK_DGRAM;
+    address.ai_addr = own.get();
+    address.ai_addrlen = own.size;
+
+    unique_fd fd = known ? socket_open(address) : unique_fd();
+    if (!fd) {
+        KESTA_ERR("Failed to initialize socket.\n");
+    } else if (is_server && !socket_bind(fd.get(), address)) {
+        KESTA_ERR("Failed to bind socket.\n");
+        fd.reset();
+    }
+    return fd;
+}
+
+bool np_send(const unique_fd &fd, std::span<const uint8_t> bytes)
+{
+    return transfer(fd, POLLOUT, bytes, send);
+}
+
+bool np_receive(const unique_fd &fd, std::span<uint8_t> bytes)
+{
+    return transfer(fd, POLLIN, bytes, recv);
+}
+
+int np_milliseconds_until(int64_t deadline)
+{
+    return std::max<int64_t>((deadline - zelto_get_time_usec() + 999) / 1000, 0);
+}

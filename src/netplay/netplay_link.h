@@ -1,0 +1,49 @@
+// Netplay's sockets: making the connections, and transfers that cannot wait for ever.
+#pragma once
+
+#include "ruzidaze-common/net/net_socket.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+struct netplay_address {
+    sockaddr_storage storage = {};
+    socklen_t size = sizeof storage;
+
+    sockaddr *get() { return reinterpret_cast<sockaddr *>(&storage); }
+};
+
+// Whether only the ports differ.
+bool np_is_same_host(const netplay_address &a, const netplay_address &b);
+
+// In numbers, without the port; empty for what is neither IPv4 nor IPv6.
+std::string np_address_text(const netplay_address &address);
+
+// A TCP connection; `fd` is closed when there is none.
+struct netplay_connection {
+    unique_fd fd;
+    netplay_address address; // of the other end
+};
+
+// Each takes the first address that works.
+netplay_connection np_connect(const char *server, uint16_t port);
+unique_fd np_listen(uint16_t port, int backlog);
+
+// Waits until there is something to read or accept; false after `milliseconds` or a signal.
+bool np_wait_readable(const unique_fd &fd, int milliseconds);
+constexpr int NETPLAY_WAIT_FOR_EVER = -1;
+
+// Does not wait.
+netplay_connection np_accept(const unique_fd &listener);
+
+// The UDP socket that goes with a connection. The host's has the very address that the client has
+// connected to, so that its datagrams come from there, too.
+unique_fd np_open_udp(const netplay_connection &connection, bool is_server);
+
+// Transfer all of the bytes. False when the connection ends, or five seconds do.
+bool np_send(const unique_fd &fd, std::span<const uint8_t> bytes);
+bool np_receive(const unique_fd &fd, std::span<uint8_t> bytes);
+
+// The time left until a moment of zelto_get_time_usec(), rounded up; 0 once it has passed.
+int np_milliseconds_until(int64_t deadline);

@@ -1,0 +1,88 @@
+// What the units of netplay share: the session record, its two modes, and the exchanges over TCP.
+#pragma once
+
+#include "netplay/netplay_link.h"
+#include "netplay/netplay_rollback.h"
+#include "netplay/netplay_wire.h"
+#include "runtime/core.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+constexpr unsigned NETPLAY_MAX_SPECTATORS = 16;
+
+struct netplay_t;
+
+// A mode's operations.
+struct netplay_callbacks {
+    void (*pre_frame)(netplay_t &netplay);
+    void (*post_frame)(netplay_t &netplay);
+    bool (*info_cb)(netplay_t &netplay, unsigned frames); // the start, once TCP is set up
+};
+
+const netplay_callbacks &netplay_get_cbs_net();
+const netplay_callbacks &netplay_get_cbs_spectate();
+
+struct netplay_t {
+    const netplay_callbacks *net_cbs = nullptr;
+    bool is_server = false;
+    netplay_identity identity;
+    std::string nick;
+    std::string other_nick;
+
+    // To the peer, or from a spectator to its host. Once it is closed the game goes on alone.
+    netplay_connection connection;
+
+    // Two players.
+    unique_fd udp_fd;
+    std::optional<netplay_address> their_addr; // a host learns it from the client's datagrams
+    netplay_packet packet_buffer;              // our last frames
+    unsigned timeout_cnt = 0;                  // waits since the peer's last news
+    netplay_ring ring;
+
+    struct {
+        bool enabled = false;
+        unique_fd listener;
+        std::array<unique_fd, NETPLAY_MAX_SPECTATORS> fds;
+        std::vector<uint8_t> input; // this frame's answers, as they are sent
+    } spectate;
+};
+
+// Null while netplay does not run.
+extern std::unique_ptr<netplay_t> netplay_data;
+
+// The frontend's own callbacks, which ours wrap.
+const zelto_callbacks &np_frontend();
+
+// ---- netplay_common.cpp. What fails here has logged why.
+
+// Of the running core and its content.
+netplay_identity np_identity();
+
+bool np_send_nickname(const netplay_t &netplay, const unique_fd &fd);
+bool np_get_nickname(netplay_t &netplay, const unique_fd &fd);
+
+// The client's and the host's half of the handshake between two players.
+bool np_send_info(netplay_t &netplay);
+bool np_get_info(netplay_t &netplay);
+
+void np_log_connection(const netplay_address &address, unsigned slot, const std::string &nick);
+
+// Logs a line and shows it.
+void np_announce(const std::string &text, bool flush = false);
+
+// Logs a line as an error. Always false.
+bool np_fail(const char *reason);
+
+// Ends the connection between two players and tells the user, unless it has ended already.
+void np_hang_up(netplay_t &netplay);
+
+// ---- netplay_command.cpp
+
+// Carries out a command from the peer; true for ACK, false for NAK.
+bool netplay_obey_command(netplay_t &netplay, uint16_t id, std::span<const uint8_t> payload);
+
+// Receives a command, obeys and answers it. False when the connection is at its end.
+bool netplay_get_command(netplay_t &netplay);

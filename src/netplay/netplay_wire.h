@@ -1,0 +1,75 @@
+// What netplay sends, as bytes. Nothing here touches a socket or the core.
+//
+// Over TCP, big-endian:
+//   nickname    u8 length (at most 31), the text
+//   handshake   client: u32 content CRC, u32 implementation value, u32 size of the save memory,
+//               nickname; host: its save memory, nickname
+//   command     u16 id, u16 size, payload; the answer is a u32, ACK or NAK
+// Over UDP, on the same port number, big-endian:
+//   packet      the sender's last 16 frames, oldest first: u32 frame, buttons, left and right stick
+// To a spectator, after its nickname and the host's, little-endian:
+//   "BSV1", u32 implementation value, u32 content CRC, u32 size, the core's state, and from then on
+//   an s16 for each input query of the core
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+constexpr size_t NETPLAY_MAX_NICK = 31;
+constexpr unsigned NETPLAY_PACKET_FRAMES = 16;
+
+enum netplay_cmd : uint16_t {
+    NETPLAY_CMD_ACK = 0x00,
+    NETPLAY_CMD_NAK = 0x01,
+    NETPLAY_CMD_FLIP_PLAYERS = 0x02, // u32: the frame from which it holds
+    NETPLAY_CMD_SPECTATE = 0x03,
+    NETPLAY_CMD_DISCONNECT = 0x04,
+    NETPLAY_CMD_CFG = 0x05,
+    NETPLAY_CMD_CFG_ACK = 0x06,
+    NETPLAY_CMD_LOAD_SAVESTATE = 0x12,
+    NETPLAY_CMD_CHEATS = 0x13,
+    NETPLAY_CMD_PAUSE = 0x30,
+    NETPLAY_CMD_RESUME = 0x31,
+};
+
+// One player's input in one frame.
+struct netplay_pad {
+    uint32_t buttons = 0;                // bit n is joypad id n
+    std::array<uint32_t, 2> sticks = {}; // X in the low half, Y in the high
+
+    bool operator==(const netplay_pad &) const = default;
+};
+
+struct netplay_record {
+    uint32_t frame = 0;
+    netplay_pad pad;
+};
+
+using netplay_packet = std::array<netplay_record, NETPLAY_PACKET_FRAMES>;
+using netplay_packet_bytes = std::array<uint8_t, 256>;
+
+netplay_packet_bytes np_packet_generate(const netplay_packet &packet);
+
+// Nothing for a datagram of another size.
+std::optional<netplay_packet> np_packet_parse(std::span<const uint8_t> datagram);
+
+// What two sides must have in common.
+struct netplay_identity {
+    uint32_t content_crc = 0; // 0 from a side that does not know it
+    uint32_t impl_magic = 0;
+    uint32_t sram_size = 0;
+    uint32_t state_size = 0;
+};
+
+using netplay_info_header = std::array<uint8_t, 12>;
+using netplay_bsv_header = std::array<uint8_t, 16>;
+
+netplay_info_header np_info_header_generate(const netplay_identity &own);
+netplay_bsv_header np_bsv_header_generate(const netplay_identity &own);
+
+// Whether the other side's header agrees with ours. The first difference is logged.
+bool np_info_parse_header(const netplay_info_header &header, const netplay_identity &own);
+bool np_bsv_parse_header(const netplay_bsv_header &header, const netplay_identity &own);
