@@ -172,6 +172,5 @@ template <typename Value> bool menu_display_set(menu_display_ctl_state state, Va
 // The local time.
 std::string menu_display_timedate(menu_time_mode mode);
 
-// Ends a wallpaper's image task: lends its `texture_image`, null after a failure, to the renderer
-// and deletes it.
+// Ends a wallpaper's image task: lends its `texture_image`, null after a failure, to the renderer.
 void menu_display_handle_wallpaper_upload(void *task_data, void *user_data, const char *error);

@@ -1,0 +1,28 @@
+// What the renderers have in common besides drawing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+struct menu_entry_t;
+struct menu_file_list_cbs_t;
+
+// The number of video frames drawn so far, by which the tickers move.
+uint64_t menu_renderer_frame_count();
+
+// Whether the mouse is on and no desktop shows a cursor for it.
+bool menu_renderer_shows_cursor();
+
+// The prompt above the line being typed, a secret line as "*"; empty while nothing is being typed.
+std::string menu_renderer_keyboard_message();
+
+// The entry to report for a pointer that is over none.
+inline constexpr unsigned MENU_NO_ENTRY = ~0u;
+
+// A tap on the header: goes back one screen.
+void menu_renderer_tap_back();
+
+// A tap on the entry `ptr`, if there is one: selects it or, when it is selected already, acts on it
+// and gives the action's result.
+int menu_renderer_tap_entry(unsigned ptr, const menu_file_list_cbs_t *cbs, menu_entry_t *entry);
