@@ -1,4 +1,4 @@
-"""Counts the MIPS instructions that a program executes under qemu-user, function by function."""
+"""Runs MIPS programs under qemu-user, and counts the instructions that each function executes."""
 
 import bisect
 import collections
@@ -12,6 +12,31 @@ ROOT = pathlib.Path(__file__).resolve().parents[1]
 PLUGIN_SOURCE = ROOT / "bench/count_plugin.c"
 PLUGIN = ROOT / "build/count_plugin.so"
 QEMU = ["qemu-mipsel", "-L", str(ROOT / "build/sysroot")]
+MIPS = ROOT / "build/mipsel"
+
+NULL_SETTINGS = f"""
+video_driver = "null"
+audio_driver = "null"
+input_driver = "null"
+input_joypad_driver = "null"
+system_directory = "{MIPS}/system"
+"""
+
+
+def build(preset, *targets):
+    script = f"source scripts/common.sh; scripts/setup; build {preset} {' '.join(targets)}"
+    subprocess.run(["bash", "-ec", script], cwd=ROOT, check=True)
+
+
+def scratch_environment(folder):
+    return dict(os.environ, HOME=folder, XDG_CONFIG_HOME=folder)
+
+
+def frontend_command(program, cartridge, folder, frames, settings=""):
+    """Plays a cartridge in a real program on the null drivers, with its files in `folder`."""
+    config = pathlib.Path(folder, "kestavane.cfg")
+    config.write_text(NULL_SETTINGS + settings)
+    return [MIPS / program, "--config", config, f"--max-frames={frames}", cartridge]
 
 
 def build_plugin():

@@ -12,6 +12,7 @@
 #include "runtime/runloop.h"
 #include "runtime/system_info.h"
 #include "ruzidaze-common/file/file_path.h"
+#include "ruzidaze-common/utils/quit_signal.h"
 #include "ui/ui_companion_driver.h"
 
 #include <algorithm>
@@ -88,6 +89,10 @@ int kesta_main(int argc, char **argv, void *args)
 {
     if (!main_start(argc, argv, args))
         return EXIT_FAILURE;
+
+    // Not earlier: a start that waits for a peer has nothing to save, and a signal should end it.
+    quit_signal_set_abrupt_exit_hook(linux_terminal_restore_input);
+    quit_signal_install();
     main_loop();
 
     // Nothing runs any more when not even the dummy core could follow a failed load.

@@ -13,6 +13,7 @@
 #include "runtime/kesta.h"
 #include "runtime/movie.h"
 #include "runtime/performance.h"
+#include "ruzidaze-common/utils/quit_signal.h"
 #include "ui/ui_companion_driver.h"
 
 #include <algorithm>
@@ -218,7 +219,7 @@ pace run_core(const settings_t &settings, event_cmd_state_t &binds)
 
 pace run_pass(const settings_t &settings)
 {
-    if (!kesta_ctl(KESTA_CTL_IS_INITED))
+    if (!kesta_ctl(KESTA_CTL_IS_INITED) || quit_signal_received())
         return pace::quit;
 
     event_cmd_state_t binds = read_binds();

@@ -47,11 +47,13 @@ TEST_F(Gl, OnTheFramebufferOneSignalAsksToQuitAndASecondEndsTheProcess)
     ASSERT_TRUE(start(8, 8));
     ASSERT_EQ(context_in_use(), "fbdev");
     std::raise(SIGINT);
+    std::raise(SIGINT); // to the process and then to its group, which is one request
     EXPECT_FALSE(alive());
     GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(std::raise(SIGTERM), testing::ExitedWithCode(1), "");
     stop();
-    EXPECT_EQ(std::signal(SIGINT, SIG_DFL), SIG_DFL);
+    ASSERT_TRUE(start(8, 8));
+    EXPECT_FALSE(alive()) << "a restart of the driver must not forget the request";
 }
 
 TEST_F(Gl, TheSwapIntervalIsSetOnceThereIsAContext)

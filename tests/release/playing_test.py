@@ -13,9 +13,6 @@ ASPECT_RATIO_8_7 = 14  # that of 256x224
 
 
 class Playing(desktop.TestCase):
-    def cartridge(self, name):
-        return self.write(name, (harness.BUILD_DIR / "cartridges" / name).read_bytes())
-
     def screen(self, height, width):
         """The 5-bit colours in the window, which lies in the middle of the X server's screen."""
         top, left = (480 - height) // 2, (640 - width) // 2

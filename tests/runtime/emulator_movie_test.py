@@ -8,7 +8,7 @@ import harness
 
 class EmulatorMovies(frontend.TestCase):
     def replay(self, cartridge, **settings):
-        game = self.write(cartridge, (harness.BUILD_DIR / "cartridges" / cartridge).read_bytes())
+        game = self.cartridge(cartridge)
         state = game.with_suffix(".state.auto")
 
         def run(*arguments, **more):

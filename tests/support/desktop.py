@@ -1,10 +1,7 @@
 """Runs a program of the frontend in a window of an X server of the test's own."""
 
-import contextlib
 import os
-import signal
 import subprocess
-import time
 
 import frontend
 import harness
@@ -25,28 +22,6 @@ class TestCase(frontend.TestCase):
         self.env.update(ASAN_OPTIONS="detect_leaks=0", LP_NUM_THREADS="0")
         if harness.EMULATOR:  # the compiling rasteriser draws rubbish there
             self.env["GALLIUM_DRIVER"] = "softpipe"
-
-    @contextlib.contextmanager
-    def running(self, *arguments):
-        """Starts the program; afterwards asks it to end and checks that it does so in order."""
-        self.log = self.home / "log"
-        with self.log.open("w") as log, subprocess.Popen(
-                harness.command(self.program, "-v", *arguments), env=self.env,
-                cwd=self.home, stdin=subprocess.DEVNULL, stdout=log, stderr=log) as self.process:
-            try:
-                yield
-                self.process.send_signal(signal.SIGTERM)
-                self.assertEqual(self.process.wait(harness.RUN_SECONDS), 0, self.log.read_text())
-            finally:
-                self.process.kill()
-
-    def wait_for(self, what, condition):
-        deadline = time.monotonic() + harness.RUN_SECONDS / 2
-        while not (result := condition()):
-            if time.monotonic() > deadline or self.process.poll() is not None:
-                self.fail(f"no {what}:\n{self.log.read_text()}")
-            time.sleep(0.05)
-        return result
 
     def xdotool(self, *arguments):
         return subprocess.run(["xdotool", *arguments], env=self.env, text=True,

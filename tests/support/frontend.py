@@ -1,7 +1,13 @@
 """Runs whole programs of the frontend: sorvik, vispar, or test-frontend with the test core."""
 
 import collections
+import contextlib
+import fcntl
+import signal
 import struct
+import subprocess
+import termios
+import time
 
 import harness
 
@@ -41,7 +47,41 @@ class TestCase(harness.TestCase):
         """Writes the default configuration file anew and returns its path."""
         return self.write(".config/kestavane/kestavane.cfg", config_text(NULL_DRIVERS | settings))
 
+    def cartridge(self, name):
+        """A scratch copy of one of our cartridges, so that its saves land beside it."""
+        return self.write(name, (harness.BUILD_DIR / "cartridges" / name).read_bytes())
+
     def run_frontend(self, *arguments, frames=1, status=0, **settings):
         """Runs for a number of frames (0 for no limit) and returns all that was printed."""
         self.configure(**settings)
         return self.run_program(self.program, f"--max-frames={frames}", *arguments, status=status)
+
+    @contextlib.contextmanager
+    def running(self, *arguments):
+        """Starts the program; afterwards asks it to end and checks that it does so in order."""
+        self.log = self.home / "log"
+        with self.log.open("w") as log, subprocess.Popen(
+                harness.command(self.program, "-v", *arguments), env=self.env,
+                cwd=self.home, stdin=subprocess.PIPE, stdout=log, stderr=log) as self.process:
+            try:
+                yield
+                self.process.send_signal(signal.SIGTERM)
+                self.assertEqual(self.process.wait(harness.RUN_SECONDS), 0, self.log.read_text())
+            finally:
+                self.process.kill()
+
+    def wait_for(self, what, condition):
+        deadline = time.monotonic() + harness.RUN_SECONDS / 2
+        while not (result := condition()):
+            if time.monotonic() > deadline or self.process.poll() is not None:
+                self.fail(f"no {what}:\n{self.log.read_text()}")
+            time.sleep(0.01)
+        return result
+
+    def send(self, *commands):
+        """Presses binds together for one poll, and lets them go. Needs `stdin_cmd_enable`."""
+        pipe = self.process.stdin
+        for text in ("\n".join(commands) + "\n", "\n", "\n"):
+            pipe.write(text.encode())
+            pipe.flush()
+            self.wait_for("poll", lambda: not any(fcntl.ioctl(pipe, termios.FIONREAD, bytes(4))))

@@ -4,26 +4,7 @@
 
 #include <GLES2/gl2.h>
 
-#include <atomic>
-#include <csignal>
-#include <unistd.h>
-
 namespace {
-
-std::atomic<bool> g_egl_quit;
-
-struct quit_signal {
-    int number;
-    struct sigaction previous;
-};
-
-quit_signal quit_signals[] = {{SIGINT, {}}, {SIGTERM, {}}};
-
-void egl_sighandler(int)
-{
-    if (g_egl_quit.exchange(true))
-        _exit(1);
-}
 
 const char *error_name(EGLint error)
 {
@@ -136,26 +117,4 @@ EGLint egl_report_error()
     const EGLint error = eglGetError();
     KESTA_ERR("[EGL]: #0x%x, %s\n", error, error_name(error));
     return error;
-}
-
-void egl_install_sighandlers()
-{
-    struct sigaction action = {};
-    action.sa_handler = egl_sighandler;
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    for (quit_signal &quit : quit_signals)
-        sigaction(quit.number, &action, &quit.previous);
-}
-
-void egl_restore_sighandlers()
-{
-    for (const quit_signal &quit : quit_signals)
-        sigaction(quit.number, &quit.previous, nullptr);
-    g_egl_quit = false;
-}
-
-bool egl_quit_requested()
-{
-    return g_egl_quit;
 }

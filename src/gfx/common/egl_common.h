@@ -1,5 +1,4 @@
-// The EGL objects behind a GLES2 context, and the signals that ask a program without a window to
-// quit.
+// The EGL objects behind a GLES2 context.
 #pragma once
 
 #include <EGL/egl.h>
@@ -33,9 +32,3 @@ void egl_get_video_size(const egl_ctx_data_t &egl, unsigned &width, unsigned &he
 
 // Logs the last error and gives its code.
 EGLint egl_report_error();
-
-// From installing to restoring, a first SIGINT or SIGTERM makes egl_quit_requested() true and a
-// second one ends the process at once with status 1.
-void egl_install_sighandlers();
-void egl_restore_sighandlers();
-bool egl_quit_requested();

@@ -4,6 +4,7 @@
 #include "gfx/common/egl_common.h"
 #include "gfx/video_monitor.h"
 #include "runtime/log.h"
+#include "ruzidaze-common/utils/quit_signal.h"
 
 namespace {
 
@@ -44,14 +45,12 @@ void report_error()
 void fbdev_destroy(void *data)
 {
     egl_destroy(context(data).egl);
-    egl_restore_sighandlers();
     delete &context(data);
 }
 
 void *fbdev_init()
 {
     auto *fbdev = new fbdev_ctx_data_t;
-    egl_install_sighandlers();
     if (egl_init_context(fbdev->egl, EGL_DEFAULT_DISPLAY, config_attribs))
         return fbdev;
     report_error();
@@ -67,8 +66,10 @@ bool fbdev_set_video_mode(void *data, unsigned width, unsigned height, bool full
     if (fbdev.egl.surf) // a new context would lose every texture, and the mode is fixed anyway
         return true;
     if (egl_create_context(fbdev.egl, context_attribs) &&
-        egl_create_surface(fbdev.egl, FRAMEBUFFER_WINDOW))
+        egl_create_surface(fbdev.egl, FRAMEBUFFER_WINDOW)) {
+        quit_signal_install(); // there is no window to close
         return true;
+    }
     report_error();
     return false;
 }
@@ -84,7 +85,7 @@ void fbdev_check_window(void *data, gfx_ctx_size_t *window)
     const gfx_ctx_size_t known = *window;
     egl_get_video_size(context(data).egl, window->width, window->height);
     window->resize = window->width != known.width || window->height != known.height;
-    window->quit = egl_quit_requested();
+    window->quit = quit_signal_received();
 }
 
 } // namespace

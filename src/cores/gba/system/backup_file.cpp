@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace gba {
 namespace {
@@ -22,12 +23,15 @@ uint32_t backup_update;  // frames until the file is written; 0 when nothing is 
 // chip's size, so it cannot be trusted to cover the player's data.
 uint32_t backup_length;
 
+const char *backup_warning;
+
 bool save_backup()
 {
     backup_length = std::max(backup_length, backup_chip_size());
     if (file_replace(backup_path, std::span(gamepak_backup, backup_length)))
         return true;
     Ombrel_Trace("E: Failed to write %s: %s", backup_path.c_str(), std::strerror(errno));
+    backup_warning = "The save file cannot be written.";
     return false;
 }
 
@@ -38,6 +42,7 @@ bool load_backup(std::string_view content_path)
     std::ranges::fill(gamepak_backup, BACKUP_ERASED);
     backup_update = 0;
     backup_length = 0;
+    backup_warning = nullptr;
     backup_path = Ombrel_GetBackupFilename(content_path);
     if (backup_path.empty()) {
         Ombrel_Trace("W: Failed to get the name of the saved data file for '%s'",
@@ -55,6 +60,7 @@ bool load_backup(std::string_view content_path)
 
     Ombrel_Trace("E: Failed to read %s: %s. It will not be overwritten.", backup_path.c_str(),
                  std::strerror(errno));
+    backup_warning = "The save file cannot be read; nothing will be saved.";
     backup_path.clear();
     return false;
 }
@@ -82,6 +88,11 @@ void update_backup_force()
 {
     if (backup_update > 0 && !backup_path.empty())
         backup_update = save_backup() ? 0 : RETRY_DELAY_FRAMES;
+}
+
+const char *take_backup_warning()
+{
+    return std::exchange(backup_warning, nullptr);
 }
 
 } // namespace gba

@@ -22,4 +22,7 @@ void update_backup();
 // Writes a pending change at once. After a failure it stays pending.
 void update_backup_force();
 
+// What the player must be told about the file, given once; otherwise null.
+const char *take_backup_warning();
+
 } // namespace gba

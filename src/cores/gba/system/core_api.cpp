@@ -21,6 +21,7 @@ namespace {
 
 constexpr float FRAME_RATE = 59.7275f;
 constexpr uint32_t SCREEN_PIXELS = SCREEN_WIDTH * SCREEN_HEIGHT;
+constexpr unsigned WARNING_FRAMES = 180;
 
 struct frame_buffers {
     alignas(4) uint16_t screen[SCREEN_PIXELS];
@@ -49,6 +50,14 @@ bool refuse(const char *reason, zelto_log_level level = ZELTO_LOG_ERROR)
     if (log_cb)
         log_cb(level, "%s\n", reason);
     return false;
+}
+
+// Nobody reads standard output on the handheld.
+void show_backup_warning()
+{
+    zelto_message message{take_backup_warning(), WARNING_FRAMES};
+    if (message.msg)
+        environ_cb(ZELTO_ENVIRONMENT_SET_MESSAGE, &message);
 }
 
 void describe_buttons()
@@ -211,6 +220,7 @@ void zelto_run()
     update_input();
     render_audio();
     update_backup();
+    show_backup_warning();
     convert_screen();
     video_cb(frames->OutputSurface, SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_WIDTH * sizeof(uint16_t));
 

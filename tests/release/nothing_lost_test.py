@@ -1,0 +1,154 @@
+"""However a real program ends, and whatever becomes of its writes, the player's files are whole."""
+
+import ctypes
+import os
+import random
+import resource
+import select
+import signal
+import subprocess
+import time
+import unittest
+
+import frontend
+import harness
+
+CONFIG = ".config/kestavane/kestavane.cfg"
+KILLS = 12
+
+
+class FolderWatch:
+    """Tells when files in some folders are created, written to or renamed."""
+
+    MODIFY, MOVED_TO, CREATE = 0x002, 0x080, 0x100
+
+    def __init__(self, *folders):
+        libc = ctypes.CDLL(None)
+        self.events = libc.inotify_init()
+        for folder in folders:
+            libc.inotify_add_watch(self.events, bytes(folder),
+                                   self.MODIFY | self.MOVED_TO | self.CREATE)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        os.close(self.events)
+
+    def wait(self, changes, process):
+        """Returns at that many changes, or when the process has ended."""
+        while changes > 0 and process.poll() is None:
+            if select.select([self.events], [], [], 0.05)[0]:
+                os.read(self.events, 4096)
+                changes -= 1
+
+
+class NothingLost:
+    """The cases for a program. Its cartridge counts its launches in its save memory."""
+
+    def setUp(self):
+        super().setUp()
+        self.game = self.cartridge(self.cartridge_name)
+        self.save = self.game.with_suffix(self.save_suffix)
+        self.state = self.game.with_suffix(".state.auto")
+        self.files = [self.save, self.state, self.home / CONFIG]
+
+    def configure(self, **settings):
+        return super().configure(system_directory=harness.BUILD_DIR / "system",
+                                 savestate_auto_save=True, stdin_cmd_enable=True, **settings)
+
+    def play(self, frames, **settings):
+        self.configure(**settings)
+        self.run_program(self.program, f"--max-frames={frames}", self.game,
+                         stdin=subprocess.DEVNULL)
+
+    def contents(self):
+        return [path.read_bytes() for path in self.files]
+
+    def launches(self):
+        return self.save.read_bytes()[self.launches_at]
+
+    def test_a_kill_leaves_each_file_old_or_new(self):
+        self.play(5)
+        self.configure()
+        old = self.contents()
+        self.play(20)
+        new = self.contents()
+        self.assertTrue(all(a != b for a, b in zip(old, new)))
+
+        # A moment drawn from the whole run would hardly ever fall into a write, so each kill comes
+        # a random instant after a change to the folders.
+        for kill in range(KILLS):
+            for path, content in zip(self.files, old):
+                path.write_bytes(content)
+            with FolderWatch(self.home, (self.home / CONFIG).parent) as watch, subprocess.Popen(
+                    harness.command(self.program, "--max-frames=20", self.game), env=self.env,
+                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL) as process:
+                watch.wait(kill + 1, process)
+                if delay := random.choice([0, random.uniform(0, 0.001)]):
+                    time.sleep(delay)
+                process.kill()
+            for path, *versions, found in zip(self.files, old, new, self.contents()):
+                self.assertTrue(found in versions, f"{path.name} has {len(found)} bytes")
+
+    def test_on_a_full_card_the_old_files_stay_and_the_player_is_told(self):
+        def fill_card():  # unlike a folder's permissions, this also binds root
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (1000, 1000))
+
+        self.play(5)
+        old, names = self.contents(), set(self.home.rglob("*"))
+        log = self.run_program(self.program, "-v", "--max-frames=70", self.game,
+                               stdin=subprocess.DEVNULL, preexec_fn=fill_card)
+        self.assertTrue(self.contents() == old)
+        self.assertEqual(set(self.home.rglob("*")), names)
+        self.assertIn("SET_MESSAGE: The save file cannot be written.", log)
+        self.assertIn(f'Failed to save state to "{self.state}"', log)
+        self.assertIn(f'Failed saving config to "{self.home / CONFIG}"', log)
+
+    def test_a_request_to_end_saves_everything_and_the_next_start_finds_it(self):
+        self.play(5)
+        launches = self.launches()
+        self.configure()
+        old = self.contents()
+        with self.running(self.game):
+            self.send()
+        self.assertTrue(all(a != b for a, b in zip(old, self.contents())))
+        self.assertEqual(self.launches(), launches + 1)
+
+    def test_a_game_resumes_where_it_was_left(self):
+        self.play(40)
+        unbroken = self.state.read_bytes()
+        self.save.unlink()
+        self.play(25)
+        self.play(15, savestate_auto_load=True)
+        self.assertTrue(self.state.read_bytes() == unbroken)
+
+    def test_rewinding_returns_to_earlier_frames(self):
+        def state_and_step():
+            self.send("SAVE_STATE", "FRAMEADVANCE")
+            return self.game.with_suffix(".state").read_bytes()
+
+        self.configure(rewind_enable=True)
+        with self.running(self.game):
+            self.send("PAUSE_TOGGLE")
+            states = [state_and_step() for _ in range(8)]
+            self.assertEqual(len(set(states)), 8)
+            for _ in range(5):  # each goes back to the start of a frame, and shows that frame
+                self.send("REWIND")
+            self.assertEqual(states.index(state_and_step()), 4)
+
+
+class Vispar(NothingLost, frontend.TestCase):
+    program, cartridge_name = "vispar", "demo.sfc"
+    save_suffix, launches_at = ".srm", 2
+
+
+@unittest.skipUnless(harness.EMULATOR, "GBA games need the MIPS build")
+class Sorvik(NothingLost, frontend.TestCase):
+    program, cartridge_name = "sorvik", "launch_counter.gba"
+    save_suffix, launches_at = ".sav", 0
+
+
+if __name__ == "__main__":
+    unittest.main()
