@@ -1,5 +1,5 @@
 // What kind of thing a row or a screen stands for. Rows of indexed things (cheats, shader passes,
-// core options) use the ranges above these values.
+// core options) have a range of types each, above the plain kinds.
 #pragma once
 
 enum menu_file_type : unsigned {
@@ -66,4 +66,40 @@ enum menu_file_type : unsigned {
     MENU_SETTING_HORIZONTAL_MENU,
     MENU_INFO_MESSAGE,
     MENU_FILE_TYPE_T_LAST,
+};
+
+enum menu_settings_type : unsigned {
+    MENU_SETTINGS_NONE = 63,
+    MENU_SETTINGS_SHADER_PARAMETER_0 = 64, // of the running shader
+    MENU_SETTINGS_SHADER_PARAMETER_LAST = 191,
+    MENU_SETTINGS_SHADER_PRESET_PARAMETER_0 = 192, // of the working preset
+    MENU_SETTINGS_SHADER_PRESET_PARAMETER_LAST = 319,
+    MENU_SETTINGS_SHADER_PASS_0 = 320,
+    MENU_SETTINGS_SHADER_PASS_FILTER_0 = 344,
+    MENU_SETTINGS_SHADER_PASS_SCALE_0 = 368,
+    MENU_SETTINGS_CORE_DISK_OPTIONS_DISK_INDEX = 392,
+    MENU_SETTINGS_CORE_DISK_OPTIONS_DISK_IMAGE_APPEND,
+    MENU_SETTINGS_CORE_DISK_OPTIONS_DISK_CYCLE_TRAY_STATUS,
+    MENU_SETTINGS_BIND_BEGIN = 395,    // plus the bind's id
+    MENU_SETTINGS_BIND_LAST = 418,     // of the buttons and half axes
+    MENU_SETTINGS_BIND_ALL_LAST = 451, // of the hotkeys
+    MENU_SETTINGS_CUSTOM_BIND,
+    MENU_SETTINGS_CUSTOM_BIND_KEYBOARD,
+    MENU_SETTINGS_CUSTOM_BIND_ALL,
+    MENU_SETTINGS_CUSTOM_BIND_DEFAULT_ALL,
+    MENU_SETTINGS_RUZIDAZE_PERF_COUNTERS_BEGIN = 456,
+    MENU_SETTINGS_RUZIDAZE_PERF_COUNTERS_END = 519,
+    MENU_SETTINGS_PERF_COUNTERS_BEGIN = 520,
+    MENU_SETTINGS_PERF_COUNTERS_END = 583,
+    MENU_SETTINGS_CHEAT_BEGIN = 584,
+    MENU_SETTINGS_CHEAT_END = 683,
+    MENU_SETTINGS_INPUT_DESC_BEGIN = 684, // plus 20 for each user, plus the control
+    MENU_SETTINGS_INPUT_DESC_END = 1004,
+    MENU_SETTINGS_LAST,
+
+    MENU_SETTINGS_CORE_OPTION_CREATE = 0x5000, // writes the game's own core options file
+    MENU_SETTINGS_INFO_LINE = 0xFFFF,          // text alone
+    CORE_OPTION_ENTRY_BASE = 0x10000,
+    PLAYLIST_ASSOCIATION_ENTRY_BASE = 0x20000,
+    ACHIEVEMENT_ENTRY_BASE = 0x40000,
 };

@@ -4,6 +4,7 @@
 #include "menu/menu_content.h"
 #include "menu/menu_display.h"
 #include "menu/menu_driver.h"
+#include "menu/menu_input.h"
 #include "menu/menu_shader.h"
 #include "runtime/config/settings.h"
 #include "runtime/content.h"

@@ -4,6 +4,7 @@
 #include "gfx/video_driver.h"
 #include "input/input_driver.h"
 #include "menu/menu_driver.h"
+#include "menu/menu_input.h"
 #include "netplay/netplay.h"
 #include "online/razorov.h"
 #include "runtime/autosave.h"
