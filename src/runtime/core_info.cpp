@@ -208,8 +208,8 @@ std::span<const core_info_t> core_info_list_get_supported_cores(core_info_list_t
     std::ranges::sort(cores->list, [](const core_info_t &a, const core_info_t &b) {
         return string_compare_noncase(a.display_name, b.display_name) < 0;
     });
-    const auto others = std::ranges::stable_partition(cores->list, supports_content);
-    return {cores->list.begin(), others.begin()};
+    const auto begin = cores->list.begin();
+    return {begin, std::stable_partition(begin, cores->list.end(), supports_content)};
 }
 
 bool core_info_list_update_missing_firmware(core_info_list_t *cores, std::string_view core_path,

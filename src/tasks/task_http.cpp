@@ -52,7 +52,8 @@ void receive(zelto_task_t &task, http_t &session)
         task.progress = announced ? static_cast<int8_t>(uint64_t{received} * 100 / announced)
                                   : TASK_PROGRESS_UNKNOWN;
     } else if (std::optional<std::string> body = net_http_data(session, false)) {
-        task.task_data = std::make_shared<http_transfer_data_t>(std::move(*body));
+        task.task_data =
+            std::make_shared<http_transfer_data_t>(http_transfer_data_t{std::move(*body)});
     } else {
         task.error = DOWNLOAD_FAILED;
     }

@@ -1,0 +1,19 @@
+// The GBA core on a host that cannot run what the recompiler writes.
+#pragma once
+
+#include "bare_frontend.h"
+#include "cores/gba/cpu/processor.h"
+#include "cores/gba/system/timing.h"
+
+// Loads a game for a processor that executes nothing, while the rest of the machine runs.
+inline bool load_gba_game(fuzz_input image)
+{
+    gba::processor = {.prepare = []() -> const char * { return nullptr; },
+                      .run =
+                          [](uint32_t) {
+                              for (;;)
+                                  gba::update_gba();
+                          }};
+    as_file({}, "gba_bios.bin");
+    return load_game(as_file(image, "game.gba"));
+}
