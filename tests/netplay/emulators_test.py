@@ -1,0 +1,97 @@
+"""Netplay between the real programs, on our demonstration cartridges."""
+
+import threading
+import unittest
+import zlib
+
+import harness
+import network
+import wire
+
+FRAMES = 90
+RIGHT, LEFT = 1 << 7, 1 << 6
+
+
+class Vispar(wire.TestCase):
+    program, cartridge, save = "vispar", "demo.sfc", "demo.srm"
+    magic = wire.implementation(b"VISPAR(MARVEX)", b"v1.36", b"VISP")
+
+    def setUp(self):
+        super().setUp()
+        self.game = (harness.BUILD_DIR / "cartridges" / self.cartridge).read_bytes()
+
+    def start(self, *arguments, files={}, **settings):
+        return network.Instance(self, self.program, f"--max-frames={FRAMES}", *arguments,
+                                self.cartridge, files={self.cartridge: self.game} | files,
+                                system_directory=harness.BUILD_DIR / "system",
+                                savestate_auto_save=True, **settings)
+
+    def final_state(self, player):
+        player.finish()
+        return next(player.folder.glob("*.state.auto")).read_bytes()
+
+    def test_two_players_end_in_the_same_state(self):
+        port, pad_port = network.free_port(), network.free_port(2)
+        pad = dict(network_remote_enable=True, network_remote_enable_user_p1=True)
+        host = self.start("--host", f"--port={port}", network_remote_base_port=pad_port, **pad)
+        network.wait_for_listener(port)
+
+        # The game stands still until both pads have their presses waiting.
+        go = threading.Event()
+        relay = wire.Relay(self, port, lambda datagram, _: [datagram] * go.wait())
+        client = self.start("--connect=localhost", f"--port={relay.port}",
+                            network_remote_base_port=pad_port + 1, **pad)
+        for offset, (player, buttons) in enumerate([(host, RIGHT), (client, LEFT)]):
+            player.wait_for_log("Bringing up remote interface")
+            for _ in range(FRAMES - 20):
+                network.send_datagram(pad_port + offset, b"%d" % buttons)
+        go.set()
+
+        state = self.final_state(host)
+        self.assertTrue(state == self.final_state(client), host.log + client.log)
+        self.assertTrue(state != self.final_state(self.start()))
+
+    def test_another_game_is_refused(self):
+        port = network.free_port()
+        host = self.start("--host", f"--port={port}")
+        network.wait_for_listener(port)
+        client = self.start("--connect=localhost", f"--port={port}",
+                            files={self.cartridge: self.game[:-1] + b"?"})
+        self.assertIn("Content CRC32s differ.", host.finish())
+        self.assertIn(wire.FAILED, client.finish())
+
+    def spectate(self, state, files={}):
+        port = network.free_port()
+        listener = self.listen(port)
+        spectator = self.start("--spectate", "--connect=localhost", f"--port={port}", files=files)
+        header = wire.stream_header(magic=self.magic, crc=zlib.crc32(self.game), size=len(state))
+        self.patient(listener.accept()[0]).sendall(
+            wire.nickname(b"py") + header + state + bytes(200 * FRAMES))
+        return spectator
+
+    def test_a_spectator_continues_the_hosts_game_and_keeps_its_own_save(self):
+        host = self.start()
+        state = self.final_state(host)
+        own_save = {self.save: b"\x5A" * (host.folder / self.save).stat().st_size}
+        resumed = self.start(files=own_save | {next(host.folder.glob("*.auto")).name: state},
+                             savestate_auto_load=True)
+        spectator = self.spectate(state, own_save)
+
+        self.assertTrue(self.final_state(spectator) == self.final_state(resumed), spectator.log)
+        self.assertTrue((resumed.folder / self.save).read_bytes() != own_save[self.save])
+        self.assertTrue((spectator.folder / self.save).read_bytes() == own_save[self.save])
+
+
+@unittest.skipUnless(harness.EMULATOR, "GBA games need the MIPS build")
+class Sorvik(Vispar):
+    program, cartridge, save = "sorvik", "gba-demo.gba", "gba-demo.sav"
+    magic = wire.implementation(b"Sorvik", b"v1.45.4 ~ Velloran", b"SORV")
+
+    def test_a_state_that_the_core_refuses_fails_the_start(self):
+        log = self.spectate(b"\xFF" * len(self.final_state(self.start()))).finish()
+        self.assertIn("Failed to load save state from host.", log)
+        self.assertIn(wire.FAILED, log)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,172 @@
+"""Peer mode against a peer that is written from the formats, and that does not always behave."""
+
+import concurrent.futures
+import struct
+import unittest
+
+import network
+import wire
+
+
+class Protocol(wire.TestCase):
+    def send_frames(self, udp, host, buttons, last):
+        udp.sendto(wire.packet(buttons, last), (network.LOOPBACK, host.port))
+
+    def accept_client(self, *arguments, **options):
+        client, connection = self.serve("--nick=me", *arguments, **options)
+        self.assertEqual(wire.receive(connection, 15), wire.hello() + wire.nickname(b"me"))
+        return client, connection
+
+    def test_handshake_and_packets(self):
+        first, second = wire.play(3, 40, rest=1), wire.play(4, 40, rest=1)
+        save = bytes(range(256))
+        host = self.host("--nick=host", script=first, frames=40, files={"game.srm": save})
+        connection, udp = self.connect(host.port), self.udp()
+        connection.sendall(wire.hello() + wire.nickname(b"py"))
+        self.assertEqual(wire.receive(connection, 261), save + wire.nickname(b"host"))
+
+        self.send_frames(udp, host, second, 1)
+        for frame in range(2, 40):
+            while (datagram := udp.recv(999))[-16:-12] != struct.pack(">I", frame):
+                pass  # sent again
+            self.assertEqual(datagram, wire.packet(first, frame))
+            self.send_frames(udp, host, second, frame)
+        self.assertEqual(self.final_machine(host).input_hash, wire.input_hash(first, second))
+
+    def test_the_host_refuses_a_client_that_differs_and_plays_alone(self):
+        for greeting, reason in [
+            (wire.hello(crc=wire.CRC ^ 1), "Content CRC32s differ."),
+            (wire.hello(magic=wire.MAGIC ^ 1), "Implementations differ"),
+            (wire.hello(save_size=0), "Content SRAM sizes do not correspond."),
+            (wire.hello() + bytes([32]), "Invalid nick size."),
+        ]:
+            with self.subTest(reason):
+                host = self.host(frames=3)
+                connection = self.connect(host.port)
+                connection.sendall(greeting)
+                self.assertEqual(connection.recv(1), b"")
+                self.assertEqual(self.final_machine(host).frame, 3)
+                self.assertIn(reason, host.log)
+                self.assertIn(wire.FAILED, host.log)
+
+    def test_a_broken_handshake_leaves_the_clients_save_alone(self):
+        client, connection = self.accept_client(frames=3, files={"game.srm": b"C" * 256})
+        connection.sendall(b"H" * 256 + b"\5ho")
+        connection.close()
+        self.assertIn(wire.FAILED, client.finish())
+        self.assertEqual((client.folder / "game.srm").read_bytes(), b"C" * 256)
+
+    def converse(self, connection, exchanges):
+        for request, reply in exchanges:
+            connection.sendall(request)
+            self.assertEqual(wire.receive(connection, 4), reply, request[:8])
+
+    def test_the_host_answers_commands(self):
+        host = self.host(frames=5)
+        connection = self.join(host)
+        disguised = wire.command(wire.DISCONNECT) * 16000
+        self.converse(connection, [
+            (wire.command(wire.FLIP, struct.pack(">I", 50)), wire.NAK),
+            (wire.command(wire.SPECTATE), wire.NAK),
+            (wire.command(wire.LOAD_STATE, disguised), wire.NAK),
+            (wire.command(0x7777, b"odd"), wire.NAK),
+            (wire.command(wire.PAUSE), wire.ACK),
+            (wire.command(wire.RESUME), wire.ACK),
+            (wire.command(wire.DISCONNECT), wire.ACK)])
+        log = host.finish()
+        self.assertEqual(log.count(wire.LOST), 1)
+        self.assertRegex(log, r"(?s)Paused\..*Unpaused\.")
+        self.assertNotIn("Count 16", log)
+
+    def test_the_client_obeys_only_a_sound_flip_and_sends_none(self):
+        client, connection = self.accept_client(script=[wire.FLIP_BIND], frames=5)
+        connection.sendall(bytes(256) + wire.nickname(b""))
+        self.converse(connection, [
+            (wire.command(wire.FLIP, bytes(8)), wire.NAK),
+            (wire.command(wire.FLIP, struct.pack(">I", 50)), wire.ACK),
+            (wire.command(wire.FLIP, struct.pack(">I", 49)), wire.NAK)])
+        connection.close()
+        self.assertEqual(client.finish().count("Netplay users are flipped."), 1)
+        self.assertIn("Cannot flip users as a client.", client.log)
+
+    def test_a_flip_that_is_early_or_refused_changes_nothing(self):
+        first, second = wire.play(5, 90, rest=1), wire.play(6, 90, rest=1)
+        script = [held | wire.FLIP_BIND * (frame in (31, 33)) for frame, held in enumerate(first)]
+        host = self.host(script=script, frames=90)
+        connection, udp = self.join(host), self.udp()
+        for frame in range(1, 90):
+            self.send_frames(udp, host, second, frame)
+        self.assertEqual(wire.receive(connection, 8), wire.command(wire.FLIP, struct.pack(">I", 65)))
+        connection.sendall(wire.NAK)
+        self.assertEqual(self.final_machine(host).input_hash, wire.input_hash(first, second))
+        self.assertIn("Cannot flip users while host and client are not in sync.", host.log)
+        self.assertIn('Failed to send command "flip users"', host.log)
+
+    def test_a_datagram_of_another_size_ends_the_session(self):
+        for size in (0, 255, 257):
+            host = self.host(script=[1] * 5, frames=5)
+            self.join(host)
+            network.send_datagram(host.port, bytes(size))
+            self.assertEqual(self.final_machine(host).buttons1, 1)
+            self.assertIn(wire.LOST, host.log)
+            self.assertNotIn("Count 16", host.log)
+
+    def test_a_command_that_arrives_before_a_replay_is_not_lost(self):
+        host = self.host("--frames=1")
+        self.join(host)
+        udp = self.udp()
+        buttons = list(range(10))  # every guess is wrong, so every frame ends with a replay
+        self.send_frames(udp, host, buttons, 1)
+        for frame in range(2, 10):
+            # The host is now waiting for this frame, which it has run on a guess.
+            while udp.recv(999)[-16:-12] != struct.pack(">I", frame + 1):
+                pass
+            if frame == 9:
+                host.type("QUIT\n")
+            self.send_frames(udp, host, buttons, frame)
+        self.assertEqual(self.final_machine(host).frame, 11)
+        self.assertNotIn(wire.LOST, host.log)
+
+    # Each of these takes some seconds, so they run side by side.
+    def test_no_peer_can_freeze_the_game(self):
+        def silent_client():
+            host = self.host(frames=3)
+            self.connect(host.port)
+            return host, "Failed to receive header from client."
+
+        def silent_host():
+            return self.accept_client(frames=3)[0], "Failed to receive SRAM data from host."
+
+        def half_a_command():
+            host = self.host(frames=3)
+            self.join(host).sendall(wire.command(wire.FLIP, bytes(4))[:6])
+            return host, "Failed to receive CMD_FLIP_PLAYERS argument."
+
+        def no_reply_to_a_flip():
+            host = self.host(script=[0] * 33 + [wire.FLIP_BIND], frames=40)
+            self.join(host)
+            udp = self.udp()
+            for frame in range(1, 33):
+                self.send_frames(udp, host, [0] * 33, frame)
+            return host, 'Failed to send command "flip users"'
+
+        def datagrams_without_news():
+            host = self.host(frames=3)
+            self.join(host)
+
+            def chatter():
+                network.send_datagram(host.port, bytes(256))
+                network.send_datagram(host.port, wire.packet([0] * 3, 2), source="127.0.0.2")
+                return wire.LOST in host.log
+            network.wait_until(chatter, "the host to give up")
+            return host, "Count 16 of 16"
+
+        cases = (silent_client, silent_host, half_a_command, no_reply_to_a_flip,
+                 datagrams_without_news)
+        with concurrent.futures.ThreadPoolExecutor(len(cases)) as pool:
+            for player, reason in pool.map(lambda case: case(), cases):
+                self.assertIn(reason, player.finish())
+
+
+if __name__ == "__main__":
+    unittest.main()
