@@ -96,14 +96,21 @@ bool receive_packet(netplay_t &netplay)
     return true;
 }
 
-// Reads what has arrived, until the present frame has its input. While the ring is full it waits
-// for more, for a time that nothing prolongs.
+// A host that does not yet know where to send must not run ahead either: its first frames would
+// drop out of the packet unsent.
+bool must_wait(const netplay_t &netplay)
+{
+    return netplay_ring_is_full(netplay.ring) || !netplay.their_addr;
+}
+
+// Reads what has arrived, until the present frame has its input. If it must, it waits for more,
+// for a time that nothing prolongs.
 bool poll_input(netplay_t &netplay)
 {
     const int64_t deadline = zelto_get_time_usec() + RESEND_USEC;
     ++netplay.timeout_cnt;
     for (unsigned reads = 0; netplay_ring_lacks_input(netplay.ring); ++reads) {
-        const int wait = netplay_ring_is_full(netplay.ring) ? np_milliseconds_until(deadline) : 0;
+        const int wait = must_wait(netplay) ? np_milliseconds_until(deadline) : 0;
         if (wait == 0 && reads >= READS_PER_POLL)
             break;
 
@@ -124,7 +131,7 @@ bool poll_input(netplay_t &netplay)
 bool await_peer(netplay_t &netplay)
 {
     while (poll_input(netplay)) {
-        if (!netplay_ring_is_full(netplay.ring))
+        if (!must_wait(netplay))
             return true;
         if (!send_packet(netplay))
             return false;

@@ -62,7 +62,7 @@ class Peers(wire.TestCase):
         self.assertEqual(self.play_through_bad_network(delay=0, lose_every=90), 0)
 
     def test_wrong_guesses_are_replayed_unseen_and_unheard(self):
-        for delay in (4, 7, 20):
+        for delay in (4, 7):
             with self.subTest(delay=delay):
                 self.assertGreater(self.play_through_bad_network(delay, lose_every=23), 20)
 

@@ -33,6 +33,14 @@ class Protocol(wire.TestCase):
             self.send_frames(udp, host, second, frame)
         self.assertEqual(self.final_machine(host).input_hash, wire.input_hash(first, second))
 
+    def test_a_host_that_may_run_far_ahead_still_sends_its_first_frames(self):
+        host = self.host("--frames=20")
+        self.join(host)
+        host.wait_for_log("Network is stalling")
+        udp = self.udp()
+        self.send_frames(udp, host, [0], 0)
+        self.assertEqual(udp.recv(999), wire.packet([0] * 3, 2))
+
     def test_the_host_refuses_a_client_that_differs_and_plays_alone(self):
         for greeting, reason in [
             (wire.hello(crc=wire.CRC ^ 1), "Content CRC32s differ."),
