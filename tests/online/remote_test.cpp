@@ -24,8 +24,8 @@ protected:
 TEST_F(RemotePad, ADatagramIsADecimalNumberOfSevenBytes)
 {
     const std::pair<const char *, zelto_input_t> cases[] = {
-        {"256", 256}, {"16777216", 1677721}, {" +12x3", 12}, {"010", 10},
-        {"", 0},      {"pad", 0},            {"-1", ~0ull},
+        {"256", 256}, {"16777216", 1677721}, {" +12x3", 12}, {"010", 10}, {"", 0},
+        {"pad", 0},   {"-1", ~0ull},
     };
     for (const auto &[text, binds] : cases)
         EXPECT_EQ(kesta_remote_parse(text), binds) << text;
