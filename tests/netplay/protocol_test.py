@@ -104,7 +104,8 @@ class Protocol(wire.TestCase):
         connection, udp = self.join(host), self.udp()
         for frame in range(1, 90):
             self.send_frames(udp, host, second, frame)
-        self.assertEqual(wire.receive(connection, 8), wire.command(wire.FLIP, struct.pack(">I", 65)))
+        self.assertEqual(wire.receive(connection, 8),
+                         wire.command(wire.FLIP, struct.pack(">I", 65)))
         connection.sendall(wire.NAK)
         self.assertEqual(self.final_machine(host).input_hash, wire.input_hash(first, second))
         self.assertIn("Cannot flip users while host and client are not in sync.", host.log)

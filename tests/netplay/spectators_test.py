@@ -60,7 +60,8 @@ class Spectators(wire.TestCase):
         connection.close()
         machine = self.final_machine(spectator)
         self.assertEqual(machine.frame, 1060)
-        self.assertEqual(machine.input_hash, wire.input_hash(first + [5] * 10, second + [0] * 10, 2))
+        self.assertEqual(machine.input_hash,
+                         wire.input_hash(first + [5] * 10, second + [0] * 10, 2))
         self.assertEqual(spectator.log.count("Connection with host was cut."), 1)
 
     def test_a_spectator_refuses_a_stream_that_does_not_fit(self):
