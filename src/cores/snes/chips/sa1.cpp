@@ -100,7 +100,7 @@ constexpr uint8_t BITS_STEP_ON_READ = 0x80;
 constexpr unsigned WORD_BITS = 16;
 
 // Moves on by `width` bits and latches the 16 that follow.
-void MvxSA1ReadVariableLengthData(unsigned width)
+[[gnu::noinline]] void MvxSA1ReadVariableLengthData(unsigned width)
 {
     // The reader can be pointed at its own data register, where a read would start it again.
     static bool busy;
@@ -134,9 +134,10 @@ uint8_t read_bits_high_byte()
     return byte;
 }
 
-// ---- Writes, each of a byte that has been stored already
+// ---- Writes, each of a byte that has been stored already. The rare ones stay out of line, so that
+// the arithmetic unit is reached without a stack frame.
 
-void write_interrupt_register(uint8_t byte, uint8_t previous, uint16_t address)
+[[gnu::noinline]] void write_interrupt_register(uint8_t byte, uint8_t previous, uint16_t address)
 {
     switch (address) {
     case SA1_CONTROL:
@@ -156,7 +157,7 @@ void write_interrupt_register(uint8_t byte, uint8_t previous, uint16_t address)
 }
 
 // There are no timers; a program that sets one is only reported.
-void write_timer_register(uint16_t address)
+[[gnu::noinline]] void write_timer_register(uint16_t address)
 {
     switch (address) {
     case SA1_TIMER_RESTART:

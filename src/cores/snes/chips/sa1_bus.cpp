@@ -19,11 +19,6 @@ uint8_t &bwram(uint32_t offset)
     return Memory.SaveRam[offset % SAVE_RAM_SIZE];
 }
 
-uint32_t window_offset(uint32_t address)
-{
-    return address % CHIP_WINDOW_SIZE;
-}
-
 // BW-RAM seen as one pixel at each address, packed from the lowest bits up.
 struct Pixel {
     uint8_t &byte;
@@ -34,7 +29,7 @@ struct Pixel {
 Pixel bitmap_pixel(BlockEntry code, uint32_t address)
 {
     const bool windowed = code == BLOCK_BWRAM_BITMAP_WINDOW;
-    const uint32_t index = windowed ? window_offset(address) : address - BITMAP_BANKS_START;
+    const uint32_t index = windowed ? address % CHIP_WINDOW_SIZE : address - BITMAP_BANKS_START;
     const uint32_t bit = index * SA1.bitmap_bpp;
     const uint32_t start = windowed ? SA1.bwram_window : 0;
     return {bwram(start + bit / 8 % BANK_SIZE), bit % 8, (1u << SA1.bitmap_bpp) - 1};
@@ -60,8 +55,6 @@ uint8_t sa1_read_device(uint32_t address)
     case BLOCK_LOROM_SRAM:
     case BLOCK_SA1_SRAM:
         return bwram(address & 0xFFFF);
-    case BLOCK_BWRAM:
-        return bwram(SA1.bwram_window + window_offset(address));
     case BLOCK_BWRAM_BITMAP:
     case BLOCK_BWRAM_BITMAP_WINDOW: {
         const Pixel pixel = bitmap_pixel(code, address);
@@ -81,9 +74,6 @@ void sa1_write_device(uint8_t byte, uint32_t address)
     case BLOCK_LOROM_SRAM:
     case BLOCK_SA1_SRAM:
         bwram(address & 0xFFFF) = byte;
-        break;
-    case BLOCK_BWRAM:
-        bwram(SA1.bwram_window + window_offset(address)) = byte;
         break;
     case BLOCK_BWRAM_BITMAP:
     case BLOCK_BWRAM_BITMAP_WINDOW: {
@@ -121,8 +111,6 @@ const uint8_t *sa1_device_code_base(BlockEntry code)
         return Memory.SaveRam;
     case BLOCK_HIROM_SRAM:
         return Memory.SaveRam - CHIP_WINDOW_START;
-    case BLOCK_BWRAM:
-        return Memory.SaveRam + SA1.bwram_window - CHIP_WINDOW_START;
     default:
         return Memory.WorkRam;
     }
@@ -149,16 +137,16 @@ void set_console_bwram_window(uint8_t value)
 void MvxSA1SetBWRAMMemMap(uint8_t value)
 {
     const bool bitmap = value & WINDOW_SHOWS_BITMAP;
-    const BlockEntry code = bitmap ? BLOCK_BWRAM_BITMAP_WINDOW : BLOCK_BWRAM;
     SA1.bwram_window =
         bitmap ? value * BITMAP_WINDOW_STEP % SAVE_RAM_SIZE : (value & 7) * CHIP_WINDOW_SIZE;
-    if (SA1.read_map[block_of(CHIP_WINDOW_START)] == code)
+    // Games keep their variables here, so bytes are mapped as plain memory.
+    const BlockEntry entry = bitmap ? BLOCK_BWRAM_BITMAP_WINDOW
+                                    : block_entry(&bwram(SA1.bwram_window), CHIP_WINDOW_START);
+    if (SA1.read_map[block_of(CHIP_WINDOW_START)] == entry)
         return;
-    for (uint32_t block = 0; block < BLOCK_COUNT; ++block) {
-        const uint32_t address = block * BLOCK_SIZE;
-        if (is_system_bank(address >> 16) && in_chip_window(address))
-            SA1.read_map[block] = SA1.write_map[block] = code;
-    }
+    for_each_block(SYSTEM_BANKS, CHIP_WINDOW, [entry](uint32_t block, uint32_t, uint32_t) {
+        SA1.read_map[block] = SA1.write_map[block] = entry;
+    });
 }
 
 } // namespace snes

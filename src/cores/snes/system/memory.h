@@ -57,7 +57,7 @@ enum BlockCode : BlockEntry {
     BLOCK_NONE, // reads open bus, drops writes
     BLOCK_SA1_SRAM_WO,
     BLOCK_C4,
-    BLOCK_BWRAM,               // the SA-1 cartridge's window at $6000
+    BLOCK_BWRAM,               // the console's window at $6000 on an SA-1 cartridge
     BLOCK_BWRAM_BITMAP,        // the SA-1's view of BW-RAM as pixels
     BLOCK_BWRAM_BITMAP_WINDOW, // the same through its window
     BLOCK_SA1_SRAM,

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "cores/snes/chips/sa1.h"
+#include "cores/snes/chips/sa1_bus.h"
 #include "cores/snes/chips/spc7110.h"
 #include "cores/snes/chips/superfx.h"
 #include "cores/snes/system/cartridge_header.h"
@@ -391,8 +391,8 @@ void SA1ROMMap()
     map_rom({0xC0, 0xFF}, WHOLE_BANK, repeating<hirom>);
     finish_map();
     derive_sa1_maps();
-    Memory.BwRam = Memory.SaveRam;
-    SA1.bwram_window = 0;
+    set_console_bwram_window(0);
+    MvxSA1SetBWRAMMemMap(0);
 }
 
 void SPC7110HiROMMap()
