@@ -100,7 +100,7 @@ constexpr uint8_t BITS_STEP_ON_READ = 0x80;
 constexpr unsigned WORD_BITS = 16;
 
 // Moves on by `width` bits and latches the 16 that follow.
-[[gnu::noinline]] void MvxSA1ReadVariableLengthData(unsigned width)
+void MvxSA1ReadVariableLengthData(unsigned width)
 {
     // The reader can be pointed at its own data register, where a read would start it again.
     static bool busy;
@@ -134,10 +134,9 @@ uint8_t read_bits_high_byte()
     return byte;
 }
 
-// ---- Writes, each of a byte that has been stored already. The rare ones stay out of line, so that
-// the arithmetic unit is reached without a stack frame.
+// ---- Writes, each of a byte that has been stored already
 
-[[gnu::noinline]] void write_interrupt_register(uint8_t byte, uint8_t previous, uint16_t address)
+void write_interrupt_register(uint8_t byte, uint8_t previous, uint16_t address)
 {
     switch (address) {
     case SA1_CONTROL:
@@ -157,7 +156,7 @@ uint8_t read_bits_high_byte()
 }
 
 // There are no timers; a program that sets one is only reported.
-[[gnu::noinline]] void write_timer_register(uint16_t address)
+void write_timer_register(uint16_t address)
 {
     switch (address) {
     case SA1_TIMER_RESTART:
@@ -211,6 +210,17 @@ void write_arithmetic_register(uint8_t byte, uint16_t address)
 
 } // namespace
 
+void set_sa1_operand(uint16_t word, uint16_t address)
+{
+    set_shadow_word(address, word);
+    if (address == SA1_ALU_A) {
+        SA1.alu_a = word;
+    } else {
+        SA1.alu_b = word;
+        calculate();
+    }
+}
+
 void signal_sa1(uint8_t sources)
 {
     shadow(SA1_STATUS) |= sources;
@@ -226,7 +236,7 @@ void signal_console(uint8_t sources)
 uint8_t MvxGetSA1(uint16_t address)
 {
     if (address >= SA1_ALU_RESULT && address < SA1_ALU_RESULT_END)
-        return SA1.alu_result >> 8 * (address - SA1_ALU_RESULT);
+        return sa1_result_from(address);
     switch (address) {
     case SA1_CONSOLE_STATUS:
         return (CPU.IrqSources & CONSOLE_SOURCES) |

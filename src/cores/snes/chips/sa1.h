@@ -116,6 +116,15 @@ extern Sa1State SA1;
 uint8_t MvxGetSA1(uint16_t address);
 void MvxSetSA1(uint8_t byte, uint16_t address);
 
+// The arithmetic unit: a whole operand, of which SA1_ALU_B starts it, and the result's bytes from
+// one of its registers on.
+void set_sa1_operand(uint16_t word, uint16_t address);
+
+inline uint32_t sa1_result_from(uint16_t address)
+{
+    return SA1.alu_result >> 8 * (address - SA1_ALU_RESULT);
+}
+
 // Flag sources in a processor's status register, and interrupt it if it has enabled them.
 void signal_sa1(uint8_t sources);
 void signal_console(uint8_t sources);

@@ -87,14 +87,39 @@ void sa1_write_device(uint8_t byte, uint32_t address)
     }
 }
 
+[[gnu::noinline]] uint16_t MvxSA1GetWord(uint32_t address)
+{
+    const uint8_t low = MvxSA1GetByte(address);
+    OpenBus = low;
+    return low | MvxSA1GetByte(address + 1) << 8;
+}
+
+[[gnu::noinline]] void MvxSA1SetWord(uint16_t word, uint32_t address)
+{
+    MvxSA1SetByte(word & 0xFF, address);
+    MvxSA1SetByte(word >> 8, address + 1);
+}
+
+// Programs work the arithmetic unit hard, and by words, so these two have a short cut to it.
 uint16_t sa1_read_device_word(uint32_t address)
 {
-    return MvxSA1GetWord(address);
+    const uint16_t offset = address & 0xFFFF;
+    const bool is_result = offset >= SA1_ALU_RESULT && offset + 1 < SA1_ALU_RESULT_END;
+    if (SA1.read_map[block_of(address)] != BLOCK_PPU || !is_result)
+        return MvxSA1GetWord(address);
+    const uint16_t word = sa1_result_from(offset);
+    OpenBus = word & 0xFF;
+    return word;
 }
 
 void sa1_write_device_word(uint16_t word, uint32_t address)
 {
-    MvxSA1SetWord(word, address);
+    const uint16_t offset = address & 0xFFFF;
+    const bool is_operand = offset == SA1_ALU_A || offset == SA1_ALU_B;
+    if (SA1.write_map[block_of(address)] == BLOCK_PPU && is_operand)
+        set_sa1_operand(word, offset);
+    else
+        MvxSA1SetWord(word, address);
 }
 
 const uint8_t *sa1_device_code_base(BlockEntry code)

@@ -30,19 +30,9 @@ inline void MvxSA1SetByte(uint8_t byte, uint32_t address)
         sa1_write_device(byte, address);
 }
 
-// Leaves the low byte in OpenBus.
-inline uint16_t MvxSA1GetWord(uint32_t address)
-{
-    const uint8_t low = MvxSA1GetByte(address);
-    OpenBus = low;
-    return low | MvxSA1GetByte(address + 1) << 8;
-}
-
-inline void MvxSA1SetWord(uint16_t word, uint32_t address)
-{
-    MvxSA1SetByte(word & 0xFF, address);
-    MvxSA1SetByte(word >> 8, address + 1);
-}
+// Two byte accesses; a read leaves the low byte in OpenBus.
+uint16_t MvxSA1GetWord(uint32_t address);
+void MvxSA1SetWord(uint16_t word, uint32_t address);
 
 // The same two with one lookup, for a word that lies within one block.
 inline uint16_t sa1_read_word_in_block(uint32_t address)

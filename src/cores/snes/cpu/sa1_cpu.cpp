@@ -55,6 +55,21 @@ void MvxSA1Opcode_IRQ()
     cpu::enter_handler<Sa1Cpu>(shadow_word(SA1_IRQ_VECTOR));
 }
 
+// Drops a pending interrupt, or ends a WAI and enters the handler if I allows.
+void serve_sa1_interrupt()
+{
+    if (!SA1.irq_line) {
+        SA1.event_flags &= ~IRQ_PENDING_FLAG;
+        return;
+    }
+    if (SA1.in_wai) {
+        SA1.in_wai = false;
+        ++SA1.PC;
+    }
+    if (!(SA1.P & STATUS_IRQ_DISABLE))
+        MvxSA1Opcode_IRQ();
+}
+
 } // namespace
 
 void start_sa1_processor()
@@ -76,18 +91,12 @@ void MvxSA1UnpackStatus()
     cpu::select_table<Sa1Cpu>();
 }
 
-void serve_sa1_interrupt()
+void run_watchful_sa1_turn()
 {
-    if (!SA1.irq_line) {
-        SA1.event_flags &= ~IRQ_PENDING_FLAG;
-        return;
-    }
-    if (SA1.in_wai) {
-        SA1.in_wai = false;
-        ++SA1.PC;
-    }
-    if (!(SA1.P & STATUS_IRQ_DISABLE))
-        MvxSA1Opcode_IRQ();
+    if (SA1.event_flags & IRQ_PENDING_FLAG)
+        serve_sa1_interrupt();
+    for (int left = 3; left > 0 && SA1.running; --left)
+        execute_sa1_instruction();
 }
 
 } // namespace snes

@@ -16,8 +16,8 @@ void MvxSA1PackStatus();
 // The reverse, after P was set from outside; also picks the handler table.
 void MvxSA1UnpackStatus();
 
-// Deals with a pending interrupt: drops it, or ends a WAI and enters the handler if I allows.
-void serve_sa1_interrupt();
+// The turn of an SA-1 that has an interrupt pending, or an idle loop to fall asleep in.
+void run_watchful_sa1_turn();
 
 inline void execute_sa1_instruction()
 {
@@ -29,14 +29,11 @@ inline void execute_sa1_instruction()
 // One turn, for an SA-1 that is running: three instructions, unless it falls asleep.
 inline void MvxSA1MainLoop()
 {
-    if (SA1.event_flags & IRQ_PENDING_FLAG) [[unlikely]]
-        serve_sa1_interrupt();
+    if ((SA1.event_flags & IRQ_PENDING_FLAG) | block_entry(SA1.idle_loop_address)) [[unlikely]]
+        return run_watchful_sa1_turn();
     execute_sa1_instruction();
-    if (!SA1.running)
-        return;
     execute_sa1_instruction();
-    if (SA1.running)
-        execute_sa1_instruction();
+    execute_sa1_instruction();
 }
 
 } // namespace snes
