@@ -1,0 +1,242 @@
+#include "api/ruzidaze.h"
+#include "chip_console.h"
+#include "cores/snes/chips/sa1_bus.h"
+
+namespace snes {
+namespace {
+
+using namespace test;
+
+class Sa1 : public ChipConsole {
+protected:
+    void SetUp() override
+    {
+        ChipConsole::SetUp();
+        load(sa1_board());
+    }
+
+    static uint32_t sa1_stamp_at(uint32_t address)
+    {
+        return MvxSA1GetWord(address) | MvxSA1GetByte(address + 2) << 16;
+    }
+
+    // Releases the processor into `inx; bra` back.
+    static void start_counting()
+    {
+        fill(0x3100, {0xE8, 0x80, 0xFD});
+        put(0x2203, 0x3100, 2);
+        write(0x2200, 0);
+    }
+
+    static void copy(uint8_t control, uint32_t source, uint32_t destination, uint16_t length)
+    {
+        write(0x2230, control);
+        put(0x2232, source, 3);
+        put(0x2238, length, 2);
+        put(0x2235, destination, 3);
+    }
+};
+
+TEST_F(Sa1, TheProcessorsInterruptEachOtherOnceForEachSignal)
+{
+    const auto expect_whole_dialogue = [] {
+        EXPECT_EQ(bytes_at(0x0100, 7), (Bytes{5, 1, 2, 3, 4, 5, 0}));
+        EXPECT_EQ(read(0x3000), 10) << "a number and a DMA each time";
+        EXPECT_EQ(bytes_at(0x3500, 5), (Bytes{'A', 'B', 'C', 'D', 'E'}));
+        EXPECT_NE(read(0x3505), 'F');
+    };
+    load_cartridge("snes-sa1-dialogue");
+    run(3);
+    const Bytes midway = save_state();
+    ASSERT_LT(read(0x0100), 4);
+    run(6);
+    expect_whole_dialogue();
+    const Bytes at_the_end = save_state();
+
+    restart();
+    EXPECT_EQ(slice(read_bytes("game.srm"), 1, 5), (Bytes{1, 4, 9, 16, 25}));
+    load_cartridge("snes-sa1-dialogue");
+    EXPECT_EQ(read(0x6005), 25);
+    load_state(midway);
+    run(6);
+    expect_whole_dialogue();
+    EXPECT_TRUE(save_state() == at_the_end);
+}
+
+TEST_F(Sa1, ASignalWaitsUntilItIsEnabledAndLastsUntilItIsAcknowledged)
+{
+    write(0x2200, 0xB7); // IRQ, NMI and a message, still in reset
+    EXPECT_EQ(read(0x2301), 0x97);
+    EXPECT_FALSE(SA1.irq_line);
+    write(0x220A, 0x90);
+    write(0x220B, 0x60);
+    EXPECT_TRUE(SA1.irq_line && SA1.event_flags == IRQ_PENDING_FLAG);
+    write(0x220B, 0x80);
+    EXPECT_EQ(read(0x2301), 0x17);
+    EXPECT_FALSE(SA1.irq_line || SA1.event_flags || SA1.running);
+
+    write(0x2209, 0xC3);
+    EXPECT_EQ(read(0x2300), 0x43);
+    write(0x2201, 0x80);
+    EXPECT_EQ(read(0x2300), 0xC3);
+    EXPECT_TRUE(CPU.Flags & IRQ_PENDING_FLAG);
+    write(0x2202, 0x80);
+    write(0x2201, {0, 0x80});
+    EXPECT_EQ(read(0x2300), 0x43);
+    EXPECT_FALSE(CPU.Flags & IRQ_PENDING_FLAG);
+}
+
+TEST_F(Sa1, MultipliesDividesAndSums)
+{
+    const struct {
+        uint8_t mode;
+        std::vector<std::pair<int, int>> operands;
+        int64_t result;
+    } cases[] = {
+        {0, {{0x1234, -2}}, -0x2468},
+        {0, {{-0x8000, -0x8000}}, 0x40000000},
+        {1, {{1000, 7}}, 6 << 16 | 142},
+        {1, {{-7, 4}}, -3 * 0x10000 + 0xFFFF},
+        {1, {{-0x8000, 0x8000}}, 0xFFFF}, // the divisor has no sign
+        {1, {{9, 0}}, 9 << 16},
+        {2, {5, {0x7FFF, 0x7FFF}}, 5 * 0x3FFF0001LL},
+        {3, {{3, 4}, {-5, 6}}, -18},
+    };
+    for (const auto &[mode, operands, result] : cases) {
+        write(0x2250, mode);
+        for (const auto &[a, b] : operands)
+            put(0x2251, uint16_t(a) | uint32_t(b) << 16, 4);
+        EXPECT_EQ(get(0x2306, 5), result & 0xFFFFFFFFFFull) << result;
+
+        // The SA-1's words take another way.
+        write(0x2250, mode);
+        for (const auto &[a, b] : operands) {
+            sa1_write_word_in_block(a, 0x802251);
+            sa1_write_word_in_block(b, 0x002253);
+        }
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(sa1_read_word_in_block(0x2306 + i), uint16_t(result >> 8 * i)) << result;
+    }
+}
+
+TEST_F(Sa1, ReadsFieldsOfAnyWidthAcrossABankBoundary)
+{
+    const Bytes stream = noise(200);
+    std::ranges::copy(stream, Memory.Rom + 0x1FFF1);
+    const auto bits_from = [&](int position) {
+        int bits = 0;
+        for (int i = 0; i < 16; ++i)
+            bits |= (stream[(position + i) / 8] >> (position + i) % 8 & 1) << i;
+        return bits;
+    };
+    put(0x2259, 0xC1FFF1, 3);
+    int position = 0;
+    for (int size = 1; size <= 16; position += size++) {
+        ASSERT_EQ(read_word(0x230C), bits_from(position)) << size;
+        write(0x2258, size % 16);
+    }
+
+    write(0x2258, 0x85); // from now on each read moves on
+    put(0x2259, 0xC1FFF1, 3);
+    for (position = 0; position < 200; position += 5)
+        ASSERT_EQ(read_word(0x230C), bits_from(position)) << position;
+
+    put(0x2259, 0x00230C, 3); // the reader reading itself must come to an end
+    read(0x230D);
+}
+
+TEST_F(Sa1, SwitchesRomForBothProcessorsUntilTheMachineIsReset)
+{
+    fill(0x2220, {3, 0x82, 0x09, 0});
+    travel_by_state(sa1_board());
+    const std::pair<uint32_t, uint32_t> places[] = {
+        {0x008000, 0x300000}, {0x1FF000, 0x3FF000}, {0xC00000, 0x300000}, {0xCFF000, 0x3FF000},
+        {0x219000, 0x209000}, {0xD12000, 0x212000}, {0x828000, 0x110000}, {0xE34000, 0x134000},
+        {0xBF8000, 0x0F8000}, {0xFFF000, 0x0FF000}};
+    for (const auto &[address, offset] : places) {
+        write(address, 0xEE);
+        EXPECT_EQ(stamp_at(address), offset);
+        EXPECT_EQ(sa1_stamp_at(address), offset);
+    }
+
+    zelto_reset();
+    EXPECT_EQ(stamp_at(0x1FF000), 0x0FF000u);
+    EXPECT_EQ(sa1_stamp_at(0xFFF000), 0x3FF000u);
+}
+
+TEST_F(Sa1, EachProcessorHasItsOwnWindowAndTheSa1LosesItsOnStarting)
+{
+    fill(0x400000, {0x21});
+    fill(0x400800, {0xE4});
+    fill(0x2224, {1, 2});
+    write(0x6000, 0x11);
+    MvxSA1SetByte(0x22, 0xBF7FFF);
+    EXPECT_EQ(read(0x402000), 0x11);
+    EXPECT_EQ(read(0x405FFF), 0x22);
+
+    write(0x2225, 0x81);
+    EXPECT_EQ(MvxSA1GetWord(0x6000), 0x0E04);
+    write(0x223F, 0x80);
+    EXPECT_EQ(MvxSA1GetWord(0x6002), 0x0302);
+    start_counting();
+    EXPECT_EQ(MvxSA1GetByte(0x6000), 0x21);
+    EXPECT_EQ(read(0x6000), 0x11);
+}
+
+TEST_F(Sa1, AStateKeepsTheProcessorStoppedOrRunning)
+{
+    travel_by_state(sa1_board());
+    write(0x220A, 0x80);
+    EXPECT_EQ(SA1.opcodes, nullptr) << "or a wake byte would start it anywhere";
+
+    start_counting();
+    write(0x2200, 0x40); // a wait does not stop it
+    travel_by_state(sa1_board());
+    EXPECT_TRUE(SA1.running);
+
+    write(0x2200, 0xC0); // but it does together with an interrupt
+    travel_by_state(sa1_board());
+    EXPECT_FALSE(SA1.running);
+    write(0x2200, 0x80);
+    EXPECT_TRUE(SA1.running);
+}
+
+TEST_F(Sa1, CopiesBetweenItsMemories)
+{
+    const Bytes data = noise(0x8000);
+    std::ranges::copy(data, Memory.Rom + 0x310000);
+    write(0x2220, 3);
+    copy(0x84, 0xC10000, 0x400000, 0x8000);
+    EXPECT_EQ(bytes_at(0x400000, 0x8000), data) << "all of BW-RAM";
+    EXPECT_EQ(read(0x2301), 0x20);
+
+    copy(0x81, 0x400100, 0x3600, 0xFFFF);
+    EXPECT_EQ(bytes_at(0x3600, 0x200), slice(data, 0x100, 0x200));
+    EXPECT_EQ(bytes_at(0x3000, 0x600), slice(data, 0x300, 0x600)) << "I-RAM once round";
+
+    copy(0x82, 0x3000, 0x3001, 0x500);
+    EXPECT_EQ(bytes_at(0x3001, 0x500), slice(data, 0x300, 0x500)) << "onto itself";
+
+    copy(0x86, 0x37FF, 0x408010, 2);
+    EXPECT_EQ(bytes_at(0x400010, 3), (Bytes{data[0x2FF], data[0x300], data[0x12]}));
+
+    write(0x220B, 0x20);
+    copy(0x04, 0xC10001, 0x400000, 1);
+    EXPECT_EQ(read(0x400000), data[0]) << "not enabled";
+    EXPECT_EQ(read(0x2301), 0);
+}
+
+TEST_F(Sa1, AConversionLastsFromItsStartUntilItsEnd)
+{
+    fill(0x400000, {0b11'10'01'00, 0xFF}); // a row of eight pixels
+    write(0x2201, 0x20);
+    write(0x2231, 0x02);
+    copy(0xB0, 0x400000, 0x3000, 0);
+    EXPECT_EQ(read(0x2300), 0x20);
+    EXPECT_EQ(dma(0x400000, 2), (Bytes{0b0101'1111, 0b0011'1111}));
+    write(0x2231, 0x80);
+    EXPECT_EQ(dma(0x400000, 2), (Bytes{0b11'10'01'00, 0xFF}));
+}
+
+} // namespace
+} // namespace snes
