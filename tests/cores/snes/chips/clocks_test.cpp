@@ -15,7 +15,8 @@ constexpr time_t MILLENNIUM = 946684800;
 // Each start with each wait crosses the ends of minutes, months, leap days and the century.
 constexpr time_t STARTS[] = {MILLENNIUM - 1, MILLENNIUM + 58 * DAY + 86399,
                              MILLENNIUM - 307 * DAY + 45296, MILLENNIUM - 1000 * DAY};
-constexpr time_t WAITS[] = {0, 1, 59, 60, 61, 3600, 3660, DAY, DAY + 1, 31 * DAY, 255 * DAY, 99999999};
+constexpr time_t WAITS[] = {0,    1,   59,      60,       61,        3600,
+                            3660, DAY, DAY + 1, 31 * DAY, 255 * DAY, 99999999};
 
 void append_digits(Bytes &digits, std::initializer_list<int> numbers)
 {

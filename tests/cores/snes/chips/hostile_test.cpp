@@ -1,4 +1,5 @@
-// Noise in the chips' registers, files and states. The sanitizers and the time limit are the judges.
+// Noise in the chips' registers, files and states. The sanitizers and the time limit are the
+// judges.
 #include "chip_console.h"
 
 namespace snes {
@@ -23,7 +24,8 @@ protected:
     // Often a value that means something to one of the chips.
     uint8_t wild_byte()
     {
-        constexpr uint8_t likely[] = {0, 0, 1, 3, 7, 0x0C, 0x0D, 0x0E, 0x23, 0x80, 0x84, 0xFF, 0xFF};
+        constexpr uint8_t likely[] = {0,    0,    1,    3,    7,    0x0C, 0x0D,
+                                      0x0E, 0x23, 0x80, 0x84, 0xFF, 0xFF};
         return random() % 2 ? likely[random() % std::size(likely)] : random();
     }
 
@@ -46,8 +48,10 @@ protected:
     void damage(Bytes &state)
     {
         constexpr size_t shadow_at = 330768;
-        const std::pair<size_t, size_t> stretches[] = {
-            {shadow_at + 0x2200, 0x200}, {shadow_at + 0x4800, 0x50}, {429356, 32872 + 60}, {527824, 24}};
+        const std::pair<size_t, size_t> stretches[] = {{shadow_at + 0x2200, 0x200},
+                                                       {shadow_at + 0x4800, 0x50},
+                                                       {429356, 32872 + 60},
+                                                       {527824, 24}};
         for (const auto &[start, size] : stretches)
             std::generate_n(&state[start], size, [this] { return wild_byte(); });
     }
@@ -78,15 +82,15 @@ TEST_P(HostileChip, DoesNoHarm)
 
 INSTANTIATE_TEST_SUITE_P(
     Boards, HostileChip,
-    testing::Values(Target{"Sa1", sa1_board(0x800000), 0x2200, 0x5C},
-                    Target{"Sa1WithoutRam", {.map_mode = 0x23, .chip_type = 0x35, .ram_size = 0}, 0x2200, 0x5C},
-                    Target{"Sa1WithAllRam", {.map_mode = 0x23, .chip_type = 0x35, .ram_size = 9}, 0x2230, 0x0A},
-                    Target{"Sdd1", sdd1_board(0x80000), 0x4800, 8},
-                    Target{"Spc7110", spc7110_board(), 0x4800, 0x44},
-                    Target{"Spc7110WithoutData", spc7110_board(0x80000), 0x4800, 0x44},
-                    Target{"Spc7110Clock", spc7110_board(), 0x4840, 2},
-                    Target{"Srtc", srtc_board(), 0x2800, 2},
-                    Target{"SrtcWithoutRoom", srtc_board(7), 0x2800, 2}));
+    testing::Values(
+        Target{"Sa1", sa1_board(0x800000), 0x2200, 0x5C},
+        Target{"Sa1WithoutRam", {.map_mode = 0x23, .chip_type = 0x35, .ram_size = 0}, 0x2200, 0x5C},
+        Target{"Sa1WithAllRam", {.map_mode = 0x23, .chip_type = 0x35, .ram_size = 9}, 0x2230, 0x0A},
+        Target{"Sdd1", sdd1_board(0x80000), 0x4800, 8},
+        Target{"Spc7110", spc7110_board(), 0x4800, 0x44},
+        Target{"Spc7110WithoutData", spc7110_board(0x80000), 0x4800, 0x44},
+        Target{"Spc7110Clock", spc7110_board(), 0x4840, 2}, Target{"Srtc", srtc_board(), 0x2800, 2},
+        Target{"SrtcWithoutRoom", srtc_board(7), 0x2800, 2}));
 
 } // namespace
 } // namespace snes

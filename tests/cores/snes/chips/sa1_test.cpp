@@ -93,13 +93,10 @@ TEST_F(Sa1, MultipliesDividesAndSums)
         std::vector<std::pair<int, int>> operands;
         int64_t result;
     } cases[] = {
-        {0, {{0x1234, -2}}, -0x2468},
-        {0, {{-0x8000, -0x8000}}, 0x40000000},
-        {1, {{1000, 7}}, 6 << 16 | 142},
-        {1, {{-7, 4}}, -3 * 0x10000 + 0xFFFF},
+        {0, {{0x1234, -2}}, -0x2468},     {0, {{-0x8000, -0x8000}}, 0x40000000},
+        {1, {{1000, 7}}, 6 << 16 | 142},  {1, {{-7, 4}}, -3 * 0x10000 + 0xFFFF},
         {1, {{-0x8000, 0x8000}}, 0xFFFF}, // the divisor has no sign
-        {1, {{9, 0}}, 9 << 16},
-        {2, {5, {0x7FFF, 0x7FFF}}, 5 * 0x3FFF0001LL},
+        {1, {{9, 0}}, 9 << 16},           {2, {5, {0x7FFF, 0x7FFF}}, 5 * 0x3FFF0001LL},
         {3, {{3, 4}, {-5, 6}}, -18},
     };
     for (const auto &[mode, operands, result] : cases) {

@@ -53,7 +53,9 @@ private:
     static int after_miss(int state)
     {
         constexpr int from_steep_ladder[] = {1, 2, 4, 8, 12, 16, 18, 22};
-        return state == 0 ? 25 : state > 24 ? from_steep_ladder[state - 25] : std::max(state - 1, 1);
+        return state == 0   ? 25
+               : state > 24 ? from_steep_ladder[state - 25]
+                            : std::max(state - 1, 1);
     }
 
     void encode_bit(int plane, bool bit)

@@ -23,8 +23,11 @@ protected:
     // Entry 0 is short, 5 lies within the file, and 6 and 7 do not.
     void write_pack(const std::string &folder)
     {
-        const std::array<uint32_t, 3> entries[] = {
-            {5, 0, 1}, {0, 0, 4}, {5, 0x100, 0x200}, {6, 0x800, 0xFFFFFFFF}, {7, 0xFFFFFF00, 0x200}};
+        const std::array<uint32_t, 3> entries[] = {{5, 0, 1},
+                                                   {0, 0, 4},
+                                                   {5, 0x100, 0x200},
+                                                   {6, 0x800, 0xFFFFFFFF},
+                                                   {7, 0xFFFFFF00, 0x200}};
         Bytes index;
         for (const auto &[entry, location, length] : entries) {
             append(index, TABLE << 8 | entry, 4);
@@ -107,7 +110,8 @@ TEST_F(Spc7110, LogsTheFurthestUseOfEachStreamOverAllRuns)
     board.title = "MOMOTETSU HAPPY";
     load(board);
     write(0x480B, 1);
-    for (const auto &[entry, offset, count] : {std::array{5, 0x10, 6}, {5, 0, 20}, {0, 0, 2}, {6, 2, 1}}) {
+    for (const auto &[entry, offset, count] :
+         {std::array{5, 0x10, 6}, {5, 0, 20}, {0, 0, 2}, {6, 2, 1}}) {
         request(entry, offset);
         bytes_at(0x4800, count, 0);
     }
@@ -130,15 +134,11 @@ TEST_F(Spc7110, TheDataPortMovesItsPointerOrItsOffsetByMode)
         uint16_t port;
         uint32_t source, pointer, offset;
     } cases[] = {
-        {0x00, 0x4810, P, 0, O},
-        {0x01, 0x4810, P, S - 1, O},
-        {0x05, 0x4810, P, P - 2, O},
-        {0x10, 0x4810, P, P, O + 1},
-        {0x11, 0x4810, P, P, O - 2},
-        {0x0B, 0x4810, P - 16, P, O + 1},
+        {0x00, 0x4810, P, 0, O},          {0x01, 0x4810, P, S - 1, O},
+        {0x05, 0x4810, P, P - 2, O},      {0x10, 0x4810, P, P, O + 1},
+        {0x11, 0x4810, P, P, O - 2},      {0x0B, 0x4810, P - 16, P, O + 1},
         {0x02, 0x4810, P + O, P, O + 1}, // beyond the image, which is 0
-        {0x00, 0x481A, O - 1, P, O},
-        {0x68, 0x481A, P - 16, P - 16, O},
+        {0x00, 0x481A, O - 1, P, O},      {0x68, 0x481A, P - 16, P - 16, O},
         {0x70, 0x481A, O - 1, P, O - 16},
     };
     for (const auto &[mode, port, source, pointer, offset] : cases) {
@@ -152,7 +152,8 @@ TEST_F(Spc7110, TheDataPortMovesItsPointerOrItsOffsetByMode)
     }
 
     const std::pair<uint8_t, int> moves_on_writing[] = {
-        {0x22, 0xF0}, {0x2A, -16}, {0x42, 0x81F0}, {0x4A, -0x7E10}, {0x52, 0}, {0x62, 0}, {0x40, 0}};
+        {0x22, 0xF0}, {0x2A, -16}, {0x42, 0x81F0}, {0x4A, -0x7E10},
+        {0x52, 0},    {0x62, 0},   {0x40, 0}};
     for (const auto &[mode, move] : moves_on_writing) {
         write(0x4818, mode);
         put(0x4811, 0x10000, 3);
@@ -172,12 +173,9 @@ TEST_F(Spc7110, MultipliesAndDivides)
         uint32_t result;
         uint16_t remainder;
     } cases[] = {
-        {false, 0x7777FFFF, TIMES, 0xFFFF, 0xFFFE0001, 0},
-        {true, 0xFFFF, TIMES, 2, -2u, 0},
-        {false, 0xFFFFFFF9, OVER, 0x8000, 0x1FFFF, 0x7FF9},
-        {true, -7u, OVER, 2, -3u, 0xFFFF},
-        {true, 0x80000000, OVER, 0xFFFF, 0x80000000, 0},
-        {false, 0x12345678, OVER, 0, 0, 0x5678},
+        {false, 0x7777FFFF, TIMES, 0xFFFF, 0xFFFE0001, 0},  {true, 0xFFFF, TIMES, 2, -2u, 0},
+        {false, 0xFFFFFFF9, OVER, 0x8000, 0x1FFFF, 0x7FF9}, {true, -7u, OVER, 2, -3u, 0xFFFF},
+        {true, 0x80000000, OVER, 0xFFFF, 0x80000000, 0},    {false, 0x12345678, OVER, 0, 0, 0x5678},
     };
     for (const auto &[is_signed, left, operation, right, result, remainder] : cases) {
         write(0x482E, is_signed);
