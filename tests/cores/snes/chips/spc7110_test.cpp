@@ -126,7 +126,8 @@ TEST_F(Spc7110, TheDataPortMovesItsPointerOrItsOffsetByMode)
     std::ranges::copy(noise(DATA_SIZE), data_rom());
     put(0x4811, 0x1234, 2);
     write(0x4818, 1);
-    EXPECT_EQ(get(0x4810, 9), 0x123400u) << "nothing works before it has been set up";
+    EXPECT_EQ(bytes_at(0x4810, 9), (Bytes{0, 0x34, 0x12, 0, 0, 0, 0, 0, 0}))
+        << "nothing works before it has been set up";
 
     constexpr int P = 0x1FFFFF, O = 0xFFF0, S = 0xFFFE; // the last byte, -16 and -2
     const struct {
