@@ -26,7 +26,7 @@ bool screen_help_topics(menu_displaylist_info_t &info)
     return true;
 }
 
-bool screen_load_content(menu_displaylist_info_t &info)
+void screen_push_file_choices(menu_displaylist_info_t &info)
 {
     screen_push_row(info, {MENU_TEXT_SELECT_FILE, "load_content_default"});
     if (core_info_list_num_info_files(screen_installed_cores()) > 0) {
@@ -34,6 +34,11 @@ bool screen_load_content(menu_displaylist_info_t &info)
         screen_push_row(info, {MENU_TEXT_SELECT_DOWNLOADED_FILE_AND_DETECT_CORE,
                                "downloaded_file_detect_core_list"});
     }
+}
+
+bool screen_load_content(menu_displaylist_info_t &info)
+{
+    screen_push_file_choices(info);
     screen_push_row(info, {MENU_TEXT_SELECT_FROM_COLLECTION, "select_from_collection"});
     return true;
 }

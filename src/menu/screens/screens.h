@@ -20,6 +20,7 @@ constexpr char PLAYLIST_ENTRY_ACTIONS_LABEL[] = "null";
 
 bool screen_help_topics(menu_displaylist_info_t &info);
 bool screen_load_content(menu_displaylist_info_t &info);
+void screen_push_file_choices(menu_displaylist_info_t &info); // its rows that open a browser
 bool screen_information(menu_displaylist_info_t &info);
 bool screen_add_content(menu_displaylist_info_t &info);
 bool screen_scan_directory(menu_displaylist_info_t &info);
