@@ -239,6 +239,7 @@ void menu_entries_pop_stack(size_t *selection)
     file_list_pop(lists->menu_stack, selection);
     menu_driver_ctl(KESTA_MENU_CTL_LIST_SET_SELECTION, &lists->menu_stack);
     need_refresh = true;
+    nonblocking_refresh = false; // a screen that waited for a download has been left
 }
 
 void menu_entries_flush_stack(const char *needle, unsigned final_type)
