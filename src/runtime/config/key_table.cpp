@@ -15,7 +15,8 @@ namespace {
 
 constexpr config_range ABOVE_ZERO = {.lowest = std::numeric_limits<float>::min()};
 constexpr config_range JOYPAD_BUTTON = {0, KESTA_JOYPAD_BUTTON_COUNT - 1};
-constexpr config_range PAD_INDEX = {0, INPUT_MAX_PADS - 1};
+// The place after the last pad is how the menu says that a user has none.
+constexpr config_range PAD_INDEX = {0, INPUT_MAX_PADS};
 
 // For a value that the command line has set.
 unsigned fixed_if(bool fixed)
