@@ -10,7 +10,6 @@
 #include "menu/menu_input.h"
 #include "runtime/command_event.h"
 
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -70,8 +69,7 @@ struct kesta_setting_t {
     // The label of the setting's row, and what it is found by. Names are the same in every
     // language: a group is named by its US English text.
     std::string name = {};
-    std::string short_description = {};                // what the player reads
-    std::optional<menu_text_key> description_key = {}; // lets that text follow the language
+    std::string short_description = {}; // what the player reads
     std::string group = {};
     std::string subgroup = {};
     std::string_view parent_group = {}; // "Main Menu" or "Settings"
@@ -126,6 +124,9 @@ template <typename T> T *setting_get_ptr(const kesta_setting_t &setting)
 // as they are now; its shape then stays, and its records stay where they are, until it is freed.
 void menu_setting_new();
 void menu_setting_free();
+
+// Puts every description into the language that is chosen now.
+void menu_setting_translate();
 
 // All records in order, the closing ST_NONE one included; empty while there is no list.
 std::span<kesta_setting_t> menu_settings_list();
