@@ -1,7 +1,7 @@
 // The curves along which the menu's tweens move.
 #pragma once
 
-enum menu_animation_easing_type {
+enum menu_animation_easing_type : unsigned {
     EASING_LINEAR,
     EASING_IN_QUAD,
     EASING_OUT_QUAD,
