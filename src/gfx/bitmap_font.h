@@ -15,9 +15,15 @@ inline constexpr unsigned FONT_GLYPH_BYTES = (FONT_WIDTH * FONT_HEIGHT + 7) / 8;
 // A glyph's pixels row by row, least significant bit first.
 extern const std::array<uint8_t, FONT_GLYPHS * FONT_GLYPH_BYTES> bitmap_bin;
 
-// Whether pixel (x, y) of a glyph is set in `font`, a table laid out like `bitmap_bin`.
+// Row `y` of a glyph in `font`, a table laid out like `bitmap_bin`: bit 0 is its left pixel.
+constexpr unsigned bitmap_font_row(const uint8_t *font, uint8_t code, unsigned y)
+{
+    const unsigned bit = y * FONT_WIDTH;
+    const uint8_t *bytes = &font[code * FONT_GLYPH_BYTES + bit / 8];
+    return (bytes[0] | bytes[1] << 8) >> (bit % 8) & ((1 << FONT_WIDTH) - 1);
+}
+
 constexpr bool bitmap_font_pixel(const uint8_t *font, uint8_t code, unsigned x, unsigned y)
 {
-    const unsigned bit = y * FONT_WIDTH + x;
-    return (font[code * FONT_GLYPH_BYTES + bit / 8] >> (bit % 8)) & 1;
+    return bitmap_font_row(font, code, y) >> x & 1;
 }

@@ -32,3 +32,22 @@ uint8_t text_take_glyph(std::string_view &text)
     }
     return byte;
 }
+
+std::string text_to_glyphs(std::string_view text)
+{
+    std::string glyphs;
+    glyphs.reserve(text.size());
+    while (!text.empty())
+        glyphs += text_take_glyph(text);
+    return glyphs;
+}
+
+std::string glyphs_to_upper(std::string glyphs)
+{
+    for (char &glyph : glyphs) {
+        const char16_t letter = static_cast<uint8_t>(glyph);
+        if ((letter >= u'a' && letter <= u'z') || (letter >= u'à' && letter <= u'þ' && letter != u'÷'))
+            glyph -= 'a' - 'A';
+    }
+    return glyphs;
+}

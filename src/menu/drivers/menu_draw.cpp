@@ -2,9 +2,9 @@
 
 #include "gfx/video_driver.h"
 #include "gfx/video_texture_image.h"
-#include "menu/menu_image.h"
 #include "runtime/log.h"
 #include "ruzidaze-common/file/file_path.h"
+#include "tasks/task_image.h"
 
 #include <algorithm>
 
@@ -133,5 +133,5 @@ void menu_texture_load_file(uintptr_t &texture, const std::string &path)
 void menu_wallpaper_request(const std::string &path)
 {
     if (!path.empty())
-        kesta_task_push_image_load(path, "cb_menu_wallpaper", menu_display_handle_wallpaper_upload);
+        kesta_task_push_image_load(path, "cb_menu_wallpaper", menu_display_handle_wallpaper_upload, nullptr);
 }
