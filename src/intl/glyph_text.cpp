@@ -46,7 +46,8 @@ std::string glyphs_to_upper(std::string glyphs)
 {
     for (char &glyph : glyphs) {
         const char16_t letter = static_cast<uint8_t>(glyph);
-        if ((letter >= u'a' && letter <= u'z') || (letter >= u'à' && letter <= u'þ' && letter != u'÷'))
+        if ((letter >= u'a' && letter <= u'z') ||
+            (letter >= u'à' && letter <= u'þ' && letter != u'÷'))
             glyph -= 'a' - 'A';
     }
     return glyphs;

@@ -116,7 +116,8 @@ void lumo_render_messagebox(lumo_canvas &canvas, std::string_view message, int c
         longest = std::max<int>(longest, line.data.size());
     }
 
-    const int width = longest * LUMO_CELL_WIDTH - 1 + 2 * BOX_PADDING; // no gap after the last glyph
+    const int width =
+        longest * LUMO_CELL_WIDTH - 1 + 2 * BOX_PADDING; // no gap after the last glyph
     const int height = lines.size() * LUMO_CELL_HEIGHT + 2 * BOX_PADDING;
     const rect box = {(canvas.width - width) / 2, (canvas.height - height) / 2, width, height};
     lumo_fill_rect(canvas, box, GREY);

@@ -133,5 +133,6 @@ void menu_texture_load_file(uintptr_t &texture, const std::string &path)
 void menu_wallpaper_request(const std::string &path)
 {
     if (!path.empty())
-        kesta_task_push_image_load(path, "cb_menu_wallpaper", menu_display_handle_wallpaper_upload, nullptr);
+        kesta_task_push_image_load(path, "cb_menu_wallpaper", menu_display_handle_wallpaper_upload,
+                                   nullptr);
 }

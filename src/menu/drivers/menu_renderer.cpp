@@ -1,6 +1,7 @@
 #include "menu/drivers/menu_renderer.h"
 
 #include "gfx/video_driver.h"
+#include "menu/menu_driver_interface.h"
 #include "menu/menu_entries.h"
 #include "menu/menu_entry.h"
 #include "menu/menu_input.h"

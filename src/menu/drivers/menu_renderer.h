@@ -5,8 +5,7 @@
 #include <cstdint>
 #include <string>
 
-struct menu_entry_t;
-struct menu_file_list_cbs_t;
+struct menu_ctx_pointer_t;
 
 // The number of video frames drawn so far, by which the tickers move.
 uint64_t menu_renderer_frame_count();
@@ -20,9 +19,6 @@ std::string menu_renderer_keyboard_message();
 // The entry to report for a pointer that is over none.
 inline constexpr unsigned MENU_NO_ENTRY = ~0u;
 
-// A tap on the header: goes back one screen.
-void menu_renderer_tap_back();
-
-// A tap on the entry `ptr`, if there is one: selects it or, when it is selected already, acts on it
-// and gives the action's result.
-int menu_renderer_tap_entry(unsigned ptr, const menu_file_list_cbs_t *cbs, menu_entry_t *entry);
+// A tap on an entry, if there is one: selects it or, when it is selected already, acts on it and
+// gives the action's result.
+int menu_renderer_tap_entry(const menu_ctx_pointer_t &tap);

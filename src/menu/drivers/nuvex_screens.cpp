@@ -14,8 +14,17 @@
 
 namespace {
 
-enum nuvex_layout_type { LAY_HOME, LAY_PICK_CORE, LAY_SETTINGS };
-enum home_tab { TAB_RECENT, TAB_LOAD, TAB_COLLECTIONS, TAB_DOWNLOAD };
+enum nuvex_layout_type {
+    LAY_HOME,
+    LAY_PICK_CORE,
+    LAY_SETTINGS
+};
+enum home_tab {
+    TAB_RECENT,
+    TAB_LOAD,
+    TAB_COLLECTIONS,
+    TAB_DOWNLOAD
+};
 
 constexpr int SIDEBAR_MARGIN = 20;
 

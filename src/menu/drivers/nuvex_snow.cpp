@@ -76,7 +76,8 @@ void nuvex_ui_snow(nuvex_ui &ui)
             continue;
         const float alpha = nuvex_ui_randf(0, 1) < TWINKLE_CHANCE ? flake.alpha / 2 : flake.alpha;
         const int x = flake.x, y = flake.y;
-        nuvex_ui_push_quad(ui, menu_quad_color(1, 1, 1, alpha),
-                           {x - FLAKE_RADIUS, y - FLAKE_RADIUS, x + FLAKE_RADIUS, y + FLAKE_RADIUS});
+        nuvex_ui_push_quad(
+            ui, menu_quad_color(1, 1, 1, alpha),
+            {x - FLAKE_RADIUS, y - FLAKE_RADIUS, x + FLAKE_RADIUS, y + FLAKE_RADIUS});
     }
 }

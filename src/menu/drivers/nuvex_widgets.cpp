@@ -166,9 +166,8 @@ bool nuvex_ui_button_full(nuvex_ui &ui, nuvex_box box, const std::string &label)
 
 bool nuvex_ui_button(nuvex_ui &ui, int x, int y, const std::string &label)
 {
-    return ui.has_font &&
-           nuvex_ui_button_full(ui, {x, y, x + button_width(label), y + NUVEX_BUTTON_HEIGHT},
-                                label);
+    return ui.has_font && nuvex_ui_button_full(
+                              ui, {x, y, x + button_width(label), y + NUVEX_BUTTON_HEIGHT}, label);
 }
 
 bool nuvex_ui_list_item(nuvex_ui &ui, int y, const std::string &label, bool selected,

@@ -3,6 +3,8 @@
 #include "frontend/program_traits.h"
 #include "intl/msg_hash.h"
 #include "menu/menu_displaylist.h"
+#include "menu/menu_entries.h"
+#include "menu/menu_file_type.h"
 #include "online/razorov/game_id.h"
 #include "online/razorov/service.h"
 #include "runtime/command_event.h"
@@ -23,9 +25,6 @@ namespace {
 // In the order in which the conditions' addresses run through them.
 constexpr std::array<unsigned, 4> MEMORY_IDS = {ZELTO_MEMORY_SYSTEM_RAM, ZELTO_MEMORY_SAVE_RAM,
                                                 ZELTO_MEMORY_VIDEO_RAM, ZELTO_MEMORY_RTC};
-
-constexpr unsigned MENU_INFO_LINE = 0xFFFF;
-constexpr unsigned ACHIEVEMENT_ENTRY_BASE = 0x40000;
 
 using core_memories_t = std::array<razorov_memory_block_t, MEMORY_IDS.size()>;
 
@@ -176,7 +175,7 @@ bool get_description(razorov_ctx_desc_t &request)
 
 void push_line(file_list_t &list, const char *text)
 {
-    file_list_push(list, text, "", MENU_INFO_LINE, 0, 0);
+    menu_entries_push(&list, text, "", MENU_SETTINGS_INFO_LINE, 0, 0);
 }
 
 void push_achievements(file_list_t &list, const razorov_set_t &set, size_t first_number,
@@ -184,8 +183,8 @@ void push_achievements(file_list_t &list, const razorov_set_t &set, size_t first
 {
     for (size_t index = 0; index < set.size(); index++) {
         if (set[index].active == locked)
-            file_list_push(list, set[index].title, set[index].description,
-                           ACHIEVEMENT_ENTRY_BASE + first_number + index, 0, 0);
+            menu_entries_push(&list, set[index].title, set[index].description,
+                              ACHIEVEMENT_ENTRY_BASE + first_number + index, 0, 0);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "menu/drivers/menu_renderer.h"
 #include "menu/drivers/menu_tabbed.h"
 #include "menu/menu_entries.h"
+#include "menu/menu_entry.h"
 #include "menu/menu_hash.h"
 #include "menu/menu_iterate.h"
 #include "menu/menu_navigation.h"
@@ -213,13 +214,11 @@ int vivo_pointer_tap(void *userdata, const menu_ctx_pointer_t &tap)
 {
     vivo_handle_t &vivo = record(userdata);
     const int64_t y = tap.y;
-    if (y < vivo.header_height) {
-        menu_renderer_tap_back();
-        return 0;
-    }
+    if (y < vivo.header_height)
+        return menu_entry_go_back();
     if (vivo.tabs_height > 0 && y > menu_window_size().height - vivo.tabs_height)
         return tap_tab(vivo, tap);
-    return menu_renderer_tap_entry(tap.ptr, tap.cbs, tap.entry);
+    return menu_renderer_tap_entry(tap);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "menu/drivers/menu_tabbed.h"
 #include "menu/menu_driver.h"
 #include "menu/menu_entries.h"
+#include "menu/menu_entry.h"
 #include "menu/menu_hash.h"
 #include "menu/menu_iterate.h"
 #include "menu/menu_navigation.h"
@@ -265,9 +266,8 @@ bool voz_environ(menu_environ_cb type, void *, void *userdata)
 int voz_pointer_tap(void *, const menu_ctx_pointer_t &tap)
 {
     if (tap.y >= menu_display_get<unsigned>(MENU_DISPLAY_CTL_HEADER_HEIGHT))
-        return menu_renderer_tap_entry(tap.ptr, tap.cbs, tap.entry);
-    menu_renderer_tap_back();
-    return 0;
+        return menu_renderer_tap_entry(tap);
+    return menu_entry_go_back();
 }
 
 // ---- Life
