@@ -15,7 +15,7 @@ struct video_driver_t;
 /// What is executed in place of this process when the run ends.
 enum frontend_fork {
     FRONTEND_FORK_NONE,
-    FRONTEND_FORK_CORE,           ///< The core program, without arguments.
+    FRONTEND_FORK_CORE,           ///< The core program, without content.
     FRONTEND_FORK_CORE_WITH_ARGS, ///< The core program, with the run loop's content path.
     FRONTEND_FORK_RESTART,        ///< This program again; also asks the run to end.
 };
@@ -109,7 +109,8 @@ void frontend_driver_shutdown(bool unmount);
 bool frontend_driver_has_fork();
 /// True when the mode was taken.
 bool frontend_driver_set_fork(frontend_fork mode);
-/// Carries out a pending fork. Call it while the run loop still knows its content path.
+/// Carries out a pending fork, handing on a configuration file that is not in a usual place. Call
+/// it while the run still knows that file and its content path.
 void frontend_driver_exitspawn(const std::string &core_path);
 
 /// -1 when the platform has no list of drives.

@@ -41,8 +41,8 @@ void event_save_current_config()
     const kesta_path_t &paths = global_get_ptr()->path;
     const bool per_core = settings.core_specific_config && !paths.core_specific_config.empty();
     const std::string &path = per_core ? paths.core_specific_config : paths.config;
-    announce_save(path,
-                  settings.config_save_on_exit && !paths.config.empty() && config_save_file(path));
+    announce_save(path, settings.config_save_on_exit && !paths.config.empty() &&
+                            (per_core ? config_save_core_specific() : config_save_file(path)));
 }
 
 bool event_save_core_config()

@@ -29,21 +29,13 @@ std::string target_directory()
     return !chosen.empty() || content.empty() ? chosen : fill_pathname_basedir(content);
 }
 
-bool is_the_content(std::string path)
-{
-    std::string content = runloop_content_path();
-    path_resolve_realpath(content);
-    path_resolve_realpath(path);
-    return path == content;
-}
-
 // A shot of the image viewer must not take the place of the picture that it shows.
 std::string target_path(std::string_view folder)
 {
     const std::string &content = global_get_ptr()->name.base;
     if (!config_get_ptr()->auto_screenshot_filename && !content.empty()) {
         const std::string path = fill_pathname_dir(folder, content, ".png");
-        if (!is_the_content(path))
+        if (!path_is_same(path, runloop_content_path()))
             return path;
     }
     return fill_pathname_join(folder, fill_dated_filename("png"));

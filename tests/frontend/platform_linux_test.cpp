@@ -129,6 +129,15 @@ TEST_F(LinuxPlatform, ExecutesTheCoreOnlyWhenAForkIsPending)
     frontend_driver_set_fork(FRONTEND_FORK_CORE_WITH_ARGS);
     EXPECT_EXIT(frontend_driver_exitspawn(core), testing::ExitedWithCode(7), "2:-- -a game.gba\\.");
     frontend_driver_exitspawn("absent.elf");
+
+    global().path.config = scratch_path(".config/kestavane/kestavane.cfg");
+    EXPECT_EXIT(frontend_driver_exitspawn(core), testing::ExitedWithCode(7), "2:-- -a game.gba\\.");
+    global().path.config = "own.cfg";
+    EXPECT_EXIT(frontend_driver_exitspawn(core), testing::ExitedWithCode(7),
+                "4:--config own.cfg -- -a game.gba\\.");
+    frontend_driver_set_fork(FRONTEND_FORK_CORE);
+    EXPECT_EXIT(frontend_driver_exitspawn(core), testing::ExitedWithCode(7),
+                "3:--config own.cfg --menu\\.");
 }
 
 TEST_F(LinuxPlatform, ARestartEndsTheRunWithTheProgramsOwnPathAsTheCore)

@@ -4,7 +4,9 @@
 #include "frontend/drivers/linux_power.h"
 #include "frontend/frontend_driver.h"
 #include "frontend/program_traits.h"
+#include "runtime/config/configuration.h"
 #include "runtime/config/settings.h"
+#include "runtime/global.h"
 #include "runtime/kesta.h"
 #include "runtime/log.h"
 #include "runtime/runloop.h"
@@ -18,6 +20,7 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -110,14 +113,13 @@ bool frontend_linux_set_fork(frontend_fork mode)
     }
 }
 
-// "--" keeps content whose name begins with '-' from being taken for an option.
-void execute(const std::string &program, const std::string &content)
+void execute(const std::string &program, std::vector<const char *> arguments)
 {
     if (program_traits.logs_reexecution)
         KESTA_LOG("Attempt to load executable: [%s].\n", program.c_str());
-    const char *const arguments[] = {program.c_str(), content.empty() ? nullptr : "--",
-                                     content.c_str(), nullptr};
-    execv(program.c_str(), const_cast<char *const *>(arguments));
+    arguments.insert(arguments.begin(), program.c_str());
+    arguments.push_back(nullptr);
+    execv(program.c_str(), const_cast<char *const *>(arguments.data()));
     std::perror("execv");
 }
 
@@ -128,10 +130,22 @@ void frontend_linux_exec(const std::string &path)
 
 void frontend_linux_exitspawn(const std::string &core_path)
 {
-    if (pending_fork == FRONTEND_FORK_CORE_WITH_ARGS)
-        execute(core_path, runloop_content_path());
-    else if (pending_fork == FRONTEND_FORK_CORE)
-        execute(core_path, {});
+    if (pending_fork == FRONTEND_FORK_NONE)
+        return;
+    const std::string &content = runloop_content_path();
+    const bool with_content = pending_fork == FRONTEND_FORK_CORE_WITH_ARGS && !content.empty();
+
+    // A file that the next program would not find by itself holds the player's drivers and keys.
+    std::vector<const char *> arguments;
+    const std::string &config = global_get_ptr()->path.config;
+    if (!config.empty() && !config_path_is_usual(config))
+        arguments = {"--config", config.c_str()};
+
+    if (with_content) // whose name may begin with '-'
+        arguments.insert(arguments.end(), {"--", content.c_str()});
+    else if (!arguments.empty()) // only a start without any argument opens the menu unasked
+        arguments.push_back("--menu");
+    execute(core_path, arguments);
 }
 
 } // namespace

@@ -7,10 +7,12 @@
 #include "runtime/log.h"
 #include "runtime/performance.h"
 #include "runtime/runloop.h"
+#include "runtime/special_paths.h"
 #include "ruzidaze-common/file/file_path.h"
 #include "ruzidaze-common/string/stdstring.h"
 #include "ruzidaze-common/string/string_list.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -159,6 +161,14 @@ void read_configuration(config_file_t &conf)
         settings.content_history_path = default_history_path(settings, global);
 }
 
+// The two programs share the file, and each holds one core. Left in force, the other's path would
+// go into the history with this one's games, and would be started for them.
+void forget_other_program(std::string &core_path)
+{
+    if (path_file_exists(core_path) && !path_is_same(core_path, fill_pathname_application_path()))
+        core_path.clear();
+}
+
 void load_main_file()
 {
     const std::string &path = global_get_ptr()->path.config;
@@ -170,6 +180,7 @@ void load_main_file()
         KESTA_LOG("Config: loading config from: %s.\n", path.c_str());
     if (!loaded)
         KESTA_ERR("Config: couldn't find config at path: \"%s\"\n", path.c_str());
+    forget_other_program(config_get_ptr()->ruzidaze);
 }
 
 } // namespace
@@ -208,12 +219,13 @@ bool config_load_core_specific()
     global_t &global = *global_get_ptr();
     std::string &path = global.path.core_specific_config;
     path.clear();
-    if (settings.ruzidaze.empty())
+    const std::string core = kesta_core_path();
+    if (core.empty() || config_directory().empty())
         return false;
 
     if (!settings.menu_config_directory.empty())
         path_resolve_realpath(settings.menu_config_directory);
-    path = fill_pathname_dir(config_directory(), settings.ruzidaze, ".cfg");
+    path = fill_pathname_dir(config_directory(), core, ".cfg");
     if (!settings.core_specific_config || path.empty())
         return false;
 
@@ -252,6 +264,26 @@ bool config_save_file(const std::string &path)
     KESTA_LOG("Saving config at path: \"%s\"\n", path.c_str());
     config_keys_write(*conf);
     return config_file_write(*conf, path, file_access::owner_only);
+}
+
+bool config_save_core_specific()
+{
+    const kesta_path_t &paths = global_get_ptr()->path;
+    if (!config_save_file(paths.core_specific_config))
+        return false;
+
+    const std::unique_ptr<config_file_t> main_file = config_file_new_for_update(paths.config);
+    if (!main_file)
+        return false;
+    if (bool on = false; config_get_bool(*main_file, "core_specific_config", on) && on)
+        return true;
+    config_set_bool(*main_file, "core_specific_config", true);
+    return config_file_write(*main_file, paths.config, file_access::owner_only);
+}
+
+bool config_path_is_usual(const std::string &path)
+{
+    return std::ranges::count(main_file_places(), path) != 0;
 }
 
 std::string config_directory()

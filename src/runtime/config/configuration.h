@@ -12,7 +12,8 @@
 void config_set_defaults();
 
 /// The load at start-up: the defaults and the main file, unless reading is blocked, and then the
-/// per-core file. The result is that of `config_load_core_specific`.
+/// per-core file. A stored core path that names another program is dropped. The result is that of
+/// `config_load_core_specific`.
 bool config_load();
 
 /// Reads one configuration, with the global record's appended files over it. An absent key or an
@@ -26,13 +27,20 @@ bool config_load_file(const char *path, bool set_defaults);
 bool config_load_for_core(const std::string &path, bool set_defaults);
 
 /// Names the per-core file in the global record and, when `core_specific_config` is on, reads it
-/// in place of the main file. True when the setting is on and a core path is known.
+/// in place of the main file. True when the setting is on and the file has a name.
 bool config_load_core_specific();
 
 /// Writes the settings to `path`, for its owner's eyes only. Keys of the file that are not ours
 /// survive. False, with the file untouched, while overrides are active, when an existing file
 /// cannot be read, and when writing fails.
 bool config_save_file(const std::string &path);
+
+/// Writes the settings to the per-core file, and turns `core_specific_config` on in the main file,
+/// without which the next start would not look for it.
+bool config_save_core_specific();
+
+/// Whether `path` is one of the places where a start looks for the main file by itself.
+bool config_path_is_usual(const std::string &path);
 
 /// The directory of per-core and per-game files: `menu_config_directory`, or else the main file's.
 /// Empty when neither is known.

@@ -247,6 +247,12 @@ bool path_is_directory(std::string_view path)
     return status && S_ISDIR(status->st_mode);
 }
 
+bool path_is_same(std::string_view first, std::string_view second)
+{
+    const auto a = path_stat(first), b = path_stat(second);
+    return a && b && a->st_dev == b->st_dev && a->st_ino == b->st_ino;
+}
+
 bool path_is_character_special(std::string_view path)
 {
     const auto status = path_stat(path);

@@ -104,6 +104,9 @@ bool path_is_valid(std::string_view path);
 bool path_is_directory(std::string_view path);
 bool path_is_character_special(std::string_view path);
 
+// True when both exist and are one file, under whatever names and links.
+bool path_is_same(std::string_view first, std::string_view second);
+
 // -1 when nothing exists at the path.
 int64_t path_get_size(std::string_view path);
 

@@ -1,10 +1,12 @@
 #include "runtime/config/configuration.h"
 
 #include "frontend/frontend_driver.h"
+#include "runtime/command_event.h"
 #include "runtime/config/config_keys.h"
 #include "runtime/kesta.h"
 #include "runtime/performance.h"
 #include "runtime/runloop.h"
+#include "runtime/special_paths.h"
 #include "support/service_fixture.h"
 
 #include <filesystem>
@@ -289,6 +291,36 @@ TEST_F(Configuration, ThePerCoreFileTakesTheMainFilesPlace)
     EXPECT_EQ(settings().audio.latency, 64u);
     EXPECT_EQ(settings().ruzidaze, "/x/a.elf");
     EXPECT_TRUE(settings().core_specific_config);
+}
+
+TEST_F(Configuration, APerCoreFileSwitchedOnDuringARunIsReadAtTheNextStart)
+{
+    config_load();
+    settings().core_specific_config = true;
+    settings().user_language = 3;
+    event_cmd_ctl(EVENT_CMD_MENU_SAVE_CURRENT_CONFIG);
+    EXPECT_FALSE(read_keys(main_file).contains("user_language"));
+
+    global().path.core_specific_config.clear();
+    kesta_ctl(KESTA_CTL_UNSET_BLOCK_CONFIG_READ);
+    EXPECT_TRUE(config_load());
+    EXPECT_EQ(settings().user_language, 3u);
+}
+
+TEST_F(Configuration, TheStoredCorePathCountsOnlyWhenItIsNotAnotherProgram)
+{
+    const auto core_after_storing = [&](const std::string &path) {
+        write_file(main_file, "ruzidaze_path = \"" + path + "\"\n");
+        kesta_ctl(KESTA_CTL_UNSET_BLOCK_CONFIG_READ);
+        config_load();
+        return kesta_core_path();
+    };
+    const std::string self = fill_pathname_application_path();
+    EXPECT_EQ(core_after_storing(write_file(scratch_path("other.elf"), "")), self);
+
+    const std::string link = scratch_path("self.elf");
+    std::filesystem::create_symlink(self, link);
+    EXPECT_EQ(core_after_storing(link), link);
 }
 
 TEST_F(Configuration, SavingKeepsForeignKeysAndHidesThePassword)
