@@ -2,13 +2,11 @@
 
 #include "runtime/config/settings.h"
 #include "runtime/driver_table.h"
-#include "runtime/runloop.h"
+#include "runtime/runloop_messages.h"
 #include "runtime/special_lists.h"
 
 namespace {
 
-constexpr unsigned MESSAGE_PRIORITY = 1;
-constexpr unsigned MESSAGE_FRAMES = 180;
 
 const camera_driver_t *const camera_drivers[] = {&camera_null};
 
@@ -114,7 +112,7 @@ bool driver_camera_start()
         return false;
     if (config_get_ptr()->camera.allow)
         return camera.driver->start(camera.data);
-    runloop_msg_queue_push("Camera is explicitly disabled.\n", MESSAGE_PRIORITY, MESSAGE_FRAMES,
+    runloop_msg_queue_push("Camera is explicitly disabled.\n", NOTICE_PRIORITY, NOTICE_FRAMES,
                            false);
     return false;
 }

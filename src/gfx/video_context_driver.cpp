@@ -2,6 +2,7 @@
 
 #include "gfx/common/optional_call.h"
 #include "runtime/config/settings.h"
+#include "runtime/dispatch.h"
 #include "runtime/driver_table.h"
 #include "runtime/log.h"
 
@@ -189,30 +190,30 @@ bool gfx_ctx_ctl(gfx_ctx_ctl_state request, void *data)
     case GFX_CTL_FIND_PREV_DRIVER:
         return step_setting(-1, "previous");
     case GFX_CTL_GET_VIDEO_OUTPUT_SIZE:
-        return data && get_video_output_size(*static_cast<gfx_ctx_size_t *>(data));
+        return ctl_with<gfx_ctx_size_t>(data, get_video_output_size);
     case GFX_CTL_SWAP_INTERVAL:
         return call_with_value(&ctx_t::swap_interval, data);
     case GFX_CTL_PROC_ADDRESS_GET:
-        return data && get_proc_address(*static_cast<gfx_ctx_proc_address_t *>(data));
+        return ctl_with<gfx_ctx_proc_address_t>(data, get_proc_address);
     case GFX_CTL_GET_METRICS:
-        return data && get_metrics(*static_cast<const gfx_ctx_metrics_t *>(data));
+        return ctl_with<const gfx_ctx_metrics_t>(data, get_metrics);
     case GFX_CTL_INPUT_DRIVER:
-        return data && get_input_driver(*static_cast<const gfx_ctx_input_t *>(data));
+        return ctl_with<const gfx_ctx_input_t>(data, get_input_driver);
     case GFX_CTL_SUPPRESS_SCREENSAVER:
         return call_with_value(&ctx_t::suppress_screensaver, data);
     case GFX_CTL_IDENT_GET:
-        return data && get_ident(*static_cast<gfx_ctx_ident_t *>(data));
+        return ctl_with<gfx_ctx_ident_t>(data, get_ident);
     case GFX_CTL_SET_VIDEO_MODE:
-        return data && set_video_mode(*static_cast<const gfx_ctx_mode_t *>(data));
+        return ctl_with<const gfx_ctx_mode_t>(data, set_video_mode);
     case GFX_CTL_SET_RESIZE:
-        return data && set_resize(*static_cast<const gfx_ctx_mode_t *>(data));
+        return ctl_with<const gfx_ctx_mode_t>(data, set_resize);
     case GFX_CTL_GET_VIDEO_SIZE:
-        return data && get_video_size(*static_cast<gfx_ctx_mode_t *>(data));
+        return ctl_with<gfx_ctx_mode_t>(data, get_video_size);
     case GFX_CTL_SET_VIDEO_CONTEXT_DATA:
         video_context_data = data;
         break;
     case GFX_CTL_GET_CONTEXT_DATA:
-        return data && get_context_data(*static_cast<void **>(data));
+        return ctl_with<void *>(data, get_context_data);
     }
     return true;
 }

@@ -7,6 +7,7 @@
 #include "intl/msg_hash.h"
 #include "runtime/config/settings.h"
 #include "runtime/core.h"
+#include "runtime/dispatch.h"
 #include "runtime/global.h"
 #include "ruzidaze-common/file/config_file.h"
 #include "ruzidaze-common/string/stdstring.h"
@@ -52,25 +53,6 @@ bool step_video_output(void (*poke_t::*operation)(void *), gfx_ctx_ctl_state con
     return video_front.poke && (poke_call(operation) || gfx_ctx_ctl(context_request));
 }
 
-template <typename Flag> bool set_flag(Flag &flag, bool value)
-{
-    flag = value;
-    return true;
-}
-
-template <typename Value> bool hand_out(void *out, Value *address)
-{
-    if (out)
-        *static_cast<Value **>(out) = address;
-    return out != nullptr;
-}
-
-bool run(void (*action)())
-{
-    action();
-    return true;
-}
-
 void destroy()
 {
     video_front_t &front = video_front;
@@ -94,7 +76,7 @@ void default_console_settings()
     console.screen.resolutions.current.id = 0;
 }
 
-bool load_console_settings(const config_file_t &conf)
+void load_console_settings(const config_file_t &conf)
 {
     auto &console = global_get_ptr()->console;
     if (bool gamma; config_get_bool(conf, "gamma_correction", gamma))
@@ -107,10 +89,9 @@ bool load_console_settings(const config_file_t &conf)
         console.screen.resolutions.current.id = id;
     if (int index; config_get_int(conf, "flicker_filter_index", index))
         console.screen.flicker_filter_index = index;
-    return true;
 }
 
-bool save_console_settings(config_file_t &conf)
+void save_console_settings(config_file_t &conf)
 {
     const auto &console = global_get_ptr()->console;
     config_set_bool(conf, "gamma_correction", console.screen.gamma_correction != 0);
@@ -119,7 +100,6 @@ bool save_console_settings(config_file_t &conf)
     config_set_int(conf, "soft_filter_index", console.screen.soft_filter_index);
     config_set_int(conf, "current_resolution_id", console.screen.resolutions.current.id);
     config_set_int(conf, "flicker_filter_index", console.screen.flicker_filter_index);
-    return true;
 }
 
 bool supports_viewport_read()
@@ -137,10 +117,9 @@ void reset_custom_viewport()
     custom.width = custom.height = 0;
 }
 
-bool set_nonblock_state(bool nonblock)
+void set_nonblock_state(bool nonblock)
 {
     driver_call(&video_driver_t::set_nonblock_state, nonblock);
-    return true;
 }
 
 bool cached_frame_is_on_gpu()
@@ -148,12 +127,6 @@ bool cached_frame_is_on_gpu()
     const void *pixels = nullptr;
     video_driver_cached_frame_get(&pixels, nullptr, nullptr, nullptr);
     return pixels == ZELTO_HW_FRAME_BUFFER_VALID;
-}
-
-bool set_cached_pixels(const void *pixels)
-{
-    video_frame_cache_set_pixels(pixels);
-    return true;
 }
 
 void deinit_hw_context()
@@ -194,30 +167,30 @@ bool video_driver_ctl(kesta_display_ctl_state request, void *data)
     case KESTA_DISPLAY_CTL_INIT:
         return init_video();
     case KESTA_DISPLAY_CTL_DEINIT:
-        return run(uninit_video_input);
+        return ctl_call(uninit_video_input);
     case KESTA_DISPLAY_CTL_DESTROY:
-        return run(destroy);
+        return ctl_call(destroy);
     case KESTA_DISPLAY_CTL_DESTROY_DATA:
-        return run(destroy_data);
+        return ctl_call(destroy_data);
     case KESTA_DISPLAY_CTL_SUPPORTS_RGBA:
         return front.use_rgba;
     case KESTA_DISPLAY_CTL_SET_RGBA:
     case KESTA_DISPLAY_CTL_UNSET_RGBA:
-        return set_flag(front.use_rgba, request == KESTA_DISPLAY_CTL_SET_RGBA);
+        return ctl_set(front.use_rgba, request == KESTA_DISPLAY_CTL_SET_RGBA);
     case KESTA_DISPLAY_CTL_DEFAULT_SETTINGS:
-        return run(default_console_settings);
+        return ctl_call(default_console_settings);
     case KESTA_DISPLAY_CTL_LOAD_SETTINGS:
-        return data && load_console_settings(*static_cast<const config_file_t *>(data));
+        return ctl_with<const config_file_t>(data, load_console_settings);
     case KESTA_DISPLAY_CTL_SAVE_SETTINGS:
-        return data && save_console_settings(*static_cast<config_file_t *>(data));
+        return ctl_with<config_file_t>(data, save_console_settings);
     case KESTA_DISPLAY_CTL_MONITOR_RESET:
-        return run(video_monitor_reset);
+        return ctl_call(video_monitor_reset);
     case KESTA_DISPLAY_CTL_MONITOR_ADJUST_SYSTEM_RATES:
-        return run(video_monitor_adjust_system_rates);
+        return ctl_call(video_monitor_adjust_system_rates);
     case KESTA_DISPLAY_CTL_APPLY_STATE_CHANGES:
         return poke_request(&poke_t::apply_state_changes);
     case KESTA_DISPLAY_CTL_FIND_DRIVER:
-        return run(video_find_driver);
+        return ctl_call(video_find_driver);
     case KESTA_DISPLAY_CTL_FRAME_FILTER_ALIVE:
         return video_driver_frame_filter_get_ptr();
     case KESTA_DISPLAY_CTL_FRAME_FILTER_IS_32BIT:
@@ -247,60 +220,60 @@ bool video_driver_ctl(kesta_display_ctl_state request, void *data)
     case KESTA_DISPLAY_CTL_SET_VIEWPORT_SQUARE_PIXEL:
         return video_viewport_set_square_pixel();
     case KESTA_DISPLAY_CTL_RESET_CUSTOM_VIEWPORT:
-        return run(reset_custom_viewport);
+        return ctl_call(reset_custom_viewport);
     case KESTA_DISPLAY_CTL_READ_VIEWPORT:
         return data && driver_call(&video_driver_t::read_viewport, static_cast<uint8_t *>(data));
     case KESTA_DISPLAY_CTL_SET_NONBLOCK_STATE:
-        return data && set_nonblock_state(*static_cast<const bool *>(data));
+        return ctl_with<const bool>(data, set_nonblock_state);
     case KESTA_DISPLAY_CTL_SET_STUB_FRAME:
     case KESTA_DISPLAY_CTL_UNSET_STUB_FRAME:
-        return set_flag(front.stub_frame, request == KESTA_DISPLAY_CTL_SET_STUB_FRAME);
+        return ctl_set(front.stub_frame, request == KESTA_DISPLAY_CTL_SET_STUB_FRAME);
     case KESTA_DISPLAY_CTL_CACHED_FRAME_RENDER:
         return video_driver_cached_frame();
     case KESTA_DISPLAY_CTL_CACHED_FRAME_HAS_VALID_FB:
         return cached_frame_is_on_gpu();
     case KESTA_DISPLAY_CTL_CACHED_FRAME_SET_PTR:
-        return data && set_cached_pixels(data);
+        return data && ctl_call(video_frame_cache_set_pixels, data);
     case KESTA_DISPLAY_CTL_SHOW_MOUSE:
     case KESTA_DISPLAY_CTL_HIDE_MOUSE:
         return poke_request(&poke_t::show_mouse, request == KESTA_DISPLAY_CTL_SHOW_MOUSE);
     case KESTA_DISPLAY_CTL_GET_FRAME_COUNT:
-        return hand_out(data, &front.frame_count);
+        return ctl_answer(data, &front.frame_count);
     case KESTA_DISPLAY_CTL_SET_OWN_DRIVER:
     case KESTA_DISPLAY_CTL_UNSET_OWN_DRIVER:
-        return set_flag(front.data_own, request == KESTA_DISPLAY_CTL_SET_OWN_DRIVER);
+        return ctl_set(front.data_own, request == KESTA_DISPLAY_CTL_SET_OWN_DRIVER);
     case KESTA_DISPLAY_CTL_OWNS_DRIVER:
         return front.data_own;
     case KESTA_DISPLAY_CTL_DEINIT_HW_CONTEXT:
-        return run(deinit_hw_context);
+        return ctl_call(deinit_hw_context);
     case KESTA_DISPLAY_CTL_IS_HW_CONTEXT:
         return front.has_hw_context();
     case KESTA_DISPLAY_CTL_HW_CONTEXT_GET:
-        return hand_out(data, &front.hw_render);
+        return ctl_answer(data, &front.hw_render);
     case KESTA_DISPLAY_CTL_SET_VIDEO_CACHE_CONTEXT:
     case KESTA_DISPLAY_CTL_UNSET_VIDEO_CACHE_CONTEXT:
-        return set_flag(front.cache_context, request == KESTA_DISPLAY_CTL_SET_VIDEO_CACHE_CONTEXT);
+        return ctl_set(front.cache_context, request == KESTA_DISPLAY_CTL_SET_VIDEO_CACHE_CONTEXT);
     case KESTA_DISPLAY_CTL_IS_VIDEO_CACHE_CONTEXT:
         return front.cache_context;
     case KESTA_DISPLAY_CTL_SET_VIDEO_CACHE_CONTEXT_ACK:
     case KESTA_DISPLAY_CTL_UNSET_VIDEO_CACHE_CONTEXT_ACK:
-        return set_flag(front.cache_context_ack,
+        return ctl_set(front.cache_context_ack,
                         request == KESTA_DISPLAY_CTL_SET_VIDEO_CACHE_CONTEXT_ACK);
     case KESTA_DISPLAY_CTL_IS_VIDEO_CACHE_CONTEXT_ACK:
         return front.cache_context_ack;
     case KESTA_DISPLAY_CTL_SET_ACTIVE:
     case KESTA_DISPLAY_CTL_UNSET_ACTIVE:
-        return set_flag(front.active, request == KESTA_DISPLAY_CTL_SET_ACTIVE);
+        return ctl_set(front.active, request == KESTA_DISPLAY_CTL_SET_ACTIVE);
     case KESTA_DISPLAY_CTL_IS_ACTIVE:
         return front.active;
     case KESTA_DISPLAY_CTL_HAS_GPU_RECORD:
         return gpu_record_buffer();
     case KESTA_DISPLAY_CTL_GPU_RECORD_GET:
-        return hand_out(data, gpu_record_buffer());
+        return ctl_answer(data, gpu_record_buffer());
     case KESTA_DISPLAY_CTL_GPU_RECORD_INIT:
         return data && try_resize(front.record_gpu_buffer, *static_cast<const unsigned *>(data));
     case KESTA_DISPLAY_CTL_GPU_RECORD_DEINIT:
-        return run(free_gpu_record_buffer);
+        return ctl_call(free_gpu_record_buffer);
     case KESTA_DISPLAY_CTL_GET_CURRENT_SOFTWARE_FRAMEBUFFER:
         return poke_call(&poke_t::get_current_software_framebuffer,
                          static_cast<zelto_framebuffer *>(data));
@@ -311,7 +284,7 @@ bool video_driver_ctl(kesta_display_ctl_state request, void *data)
         return data &&
                driver_call(&video_driver_t::viewport_info, static_cast<video_viewport_t *>(data));
     case KESTA_DISPLAY_CTL_SET_TITLE_BUF:
-        return run(build_title);
+        return ctl_call(build_title);
     }
     return true;
 }

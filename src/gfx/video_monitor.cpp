@@ -4,7 +4,7 @@
 #include "runtime/config/settings.h"
 #include "runtime/log.h"
 #include "runtime/performance.h"
-#include "runtime/runloop.h"
+#include "runtime/runloop_messages.h"
 #include "ruzidaze-common/string/stdstring.h"
 #include "ruzidaze-common/string/string_format.h"
 #include "ruzidaze-common/vthreads/vthreads.h"
@@ -20,7 +20,6 @@ namespace {
 constexpr unsigned SAMPLE_COUNT = 2048;
 constexpr unsigned FPS_UPDATE_INTERVAL = 256; // frames
 constexpr double MICROSECONDS = 1e6;
-constexpr unsigned RATE_MESSAGE_FRAMES = 180;
 
 using fps_text = std::array<char, 128>;
 
@@ -136,7 +135,7 @@ void video_monitor_reset()
 void video_monitor_set_refresh_rate(float hz)
 {
     const std::string text = string_format("Setting refresh rate to: %.3f Hz.", hz);
-    runloop_msg_queue_push(text, 1, RATE_MESSAGE_FRAMES, false);
+    runloop_msg_queue_push(text, NOTICE_PRIORITY, NOTICE_FRAMES, false);
     KESTA_LOG("%s\n", text.c_str());
     config_get_ptr()->video.refresh_rate = hz;
 }

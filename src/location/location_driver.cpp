@@ -2,14 +2,12 @@
 
 #include "runtime/config/settings.h"
 #include "runtime/driver_table.h"
-#include "runtime/runloop.h"
+#include "runtime/runloop_messages.h"
 #include "runtime/special_lists.h"
 #include "runtime/system_info.h"
 
 namespace {
 
-constexpr unsigned MESSAGE_PRIORITY = 1;
-constexpr unsigned MESSAGE_FRAMES = 180;
 
 const location_driver_t *const location_drivers[] = {&location_null};
 
@@ -85,7 +83,7 @@ bool driver_location_start()
         return false;
     if (config_get_ptr()->location.allow)
         return location.driver->start(location.data);
-    runloop_msg_queue_push("Location is explicitly disabled.\n", MESSAGE_PRIORITY, MESSAGE_FRAMES,
+    runloop_msg_queue_push("Location is explicitly disabled.\n", NOTICE_PRIORITY, NOTICE_FRAMES,
                            true);
     return false;
 }

@@ -8,7 +8,7 @@
 #include "runtime/driver_table.h"
 #include "runtime/global.h"
 #include "runtime/kesta.h"
-#include "runtime/runloop.h"
+#include "runtime/runloop_messages.h"
 #include "runtime/special_lists.h"
 #include "ruzidaze-common/file/file_path.h"
 
@@ -18,8 +18,6 @@ namespace {
 
 constexpr unsigned BGR24_BYTES = 3;
 constexpr unsigned STEREO = 2;
-constexpr unsigned MESSAGE_PRIORITY = 1;
-constexpr unsigned MESSAGE_FRAMES = 180;
 
 const record_driver_t *const record_drivers[] = {&record_null};
 
@@ -123,7 +121,7 @@ void push_screen(const video_viewport_t &viewport)
     if (viewport.width != record.gpu_width || viewport.height != record.gpu_height) {
         const char *message = msg_hash_to_str(MSG_RECORDING_TERMINATED_DUE_TO_RESIZE);
         KESTA_WARN("%s\n", message);
-        runloop_msg_queue_push(message, MESSAGE_PRIORITY, MESSAGE_FRAMES, true);
+        runloop_msg_queue_push(message, NOTICE_PRIORITY, NOTICE_FRAMES, true);
         event_cmd_ctl(EVENT_CMD_RECORD_DEINIT);
         return;
     }

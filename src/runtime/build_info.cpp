@@ -62,16 +62,14 @@ constexpr build_feature FEATURES[] = {
     {"Video4Linux2", "Camera driver", false},
 };
 
-// Of the core API's processor features, the platform can report only this one with a name.
-constexpr uint64_t CPU_FEATURE_NEON = 1 << 5;
-
 } // namespace
 
 std::string kesta_info_get_capabilities(kesta_capabilities type)
 {
     switch (type) {
     case KESTA_CAPABILITIES_CPU:
-        return zelto_get_cpu_features() & CPU_FEATURE_NEON ? "NEON " : "";
+        // Of the features that have a name, the platform can report only this one.
+        return zelto_get_cpu_features() & ZELTO_SIMD_NEON ? "NEON " : "";
     case KESTA_CAPABILITIES_COMPILER:
         return string_format("Compiler: GCC (%d.%d.%d) %u-bit", __GNUC__, __GNUC_MINOR__,
                              __GNUC_PATCHLEVEL__, unsigned{CHAR_BIT * sizeof(void *)});

@@ -3,8 +3,7 @@
 #include "online/razorov.h"
 #include "runtime/config/settings.h"
 #include "runtime/core.h"
-#include "runtime/log.h"
-#include "runtime/runloop.h"
+#include "runtime/runloop_messages.h"
 #include "ruzidaze-common/file/config_file.h"
 #include "ruzidaze-common/file/file_path.h"
 #include "ruzidaze-common/string/string_format.h"
@@ -14,8 +13,6 @@
 
 namespace {
 
-constexpr unsigned REPORT_PRIORITY = 1;
-constexpr unsigned REPORT_FRAMES = 180;
 constexpr size_t REPORT_LENGTH = 256;
 
 std::unique_ptr<cheat_manager_t> current;
@@ -201,8 +198,7 @@ void cheat_manager_update(const cheat_manager_t *manager, unsigned index)
     std::array<char, REPORT_LENGTH> report;
     string_format_to(report, "Cheat: #%u [%s]: %s", index, cheat.state ? "ON" : "OFF",
                      shown_text(cheat).c_str());
-    runloop_msg_queue_push(report.data(), REPORT_PRIORITY, REPORT_FRAMES, true);
-    KESTA_LOG("%s\n", report.data());
+    runloop_announce(report.data());
 }
 
 void cheat_manager_index_next(cheat_manager_t *manager)

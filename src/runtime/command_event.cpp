@@ -16,6 +16,7 @@
 #include "record/record_driver.h"
 #include "runtime/autosave.h"
 #include "runtime/cheats.h"
+#include "runtime/config/configuration.h"
 #include "runtime/config/settings.h"
 #include "runtime/config_commands.h"
 #include "runtime/content.h"
@@ -40,7 +41,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -211,7 +211,7 @@ void event_set_volume(float change_db)
     volume = std::clamp(volume + change_db, MIN_VOLUME_DB, MAX_VOLUME_DB);
     char text[32]; // the hotkey repeats in every frame
     runloop_announce(string_format_to(text, "Volume: %.1f dB", volume));
-    audio_driver_set_volume_gain(std::pow(10.0f, volume / 20.0f));
+    config_apply_volume();
 }
 
 void load_dsp_filter()

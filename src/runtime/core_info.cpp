@@ -1,6 +1,7 @@
 #include "runtime/core_info.h"
 
 #include "runtime/config/settings.h"
+#include "runtime/dispatch.h"
 #include "runtime/special_lists.h"
 #include "ruzidaze-common/file/file_archive.h"
 #include "ruzidaze-common/file/file_path.h"
@@ -149,13 +150,6 @@ bool find_core(core_info_ctx_find_t &request)
     return request.inf != nullptr;
 }
 
-template <typename T> bool hand_out(std::optional<T> &value, void *out)
-{
-    if (out)
-        *static_cast<T **>(out) = pointer_to(value);
-    return out != nullptr;
-}
-
 } // namespace
 
 bool core_info_ctl(core_info_state state, void *data)
@@ -168,9 +162,9 @@ bool core_info_ctl(core_info_state state, void *data)
         known_cores = read_core_directory();
         return true;
     case CORE_INFO_CTL_LIST_GET:
-        return hand_out(known_cores, data);
+        return ctl_answer(data, pointer_to(known_cores));
     case CORE_INFO_CTL_LIST_UPDATE_MISSING_FIRMWARE:
-        return data && update_missing_firmware(*static_cast<core_info_ctx_firmware_t *>(data));
+        return ctl_with<core_info_ctx_firmware_t>(data, update_missing_firmware);
     case CORE_INFO_CTL_CURRENT_CORE_FREE:
         current_core.reset();
         return true;
@@ -178,11 +172,11 @@ bool core_info_ctl(core_info_state state, void *data)
         current_core.emplace();
         return true;
     case CORE_INFO_CTL_CURRENT_CORE_GET:
-        return hand_out(current_core, data);
+        return ctl_answer(data, pointer_to(current_core));
     case CORE_INFO_CTL_LOAD:
-        return data && load_current_core(*static_cast<core_info_ctx_find_t *>(data));
+        return ctl_with<core_info_ctx_find_t>(data, load_current_core);
     case CORE_INFO_CTL_FIND:
-        return data && find_core(*static_cast<core_info_ctx_find_t *>(data));
+        return ctl_with<core_info_ctx_find_t>(data, find_core);
     default:
         return true;
     }

@@ -28,11 +28,6 @@ zelto_hw_render_callback &hw_render()
     return *record;
 }
 
-void drivers(driver_ctl_state request, int flags)
-{
-    driver_ctl(request, &flags);
-}
-
 void start_movie_and_netplay()
 {
     event_cmd_ctl(EVENT_CMD_BSV_MOVIE_INIT);
@@ -116,7 +111,7 @@ void event_deinit_core()
     razorov_ctl(RAZOROV_CTL_UNLOAD);
     core_ctl(CORE_CTL_ZELTO_UNLOAD_GAME);
     core_ctl(CORE_CTL_ZELTO_DEINIT);
-    drivers(KESTA_DRIVER_CTL_UNINIT, DRIVERS_ALL);
+    uninit_drivers(DRIVERS_ALL);
 
     if (runloop_ctl(RUNLOOP_CTL_IS_OVERRIDES_ACTIVE)) {
         config_unload_override();
@@ -135,9 +130,9 @@ void event_reset_context()
 {
     // Stopping video clears the record, which the running core will not send again.
     const zelto_hw_render_callback kept = hw_render();
-    drivers(KESTA_DRIVER_CTL_UNINIT, DRIVERS_ALL);
+    uninit_drivers(DRIVERS_ALL);
     hw_render() = kept;
-    drivers(KESTA_DRIVER_CTL_INIT, DRIVERS_ALL);
+    init_drivers(DRIVERS_ALL);
 }
 
 void event_reinit_drivers()
@@ -156,6 +151,6 @@ void event_reinit_drivers()
 
 void event_reinit_audio()
 {
-    drivers(KESTA_DRIVER_CTL_UNINIT, DRIVER_AUDIO);
-    drivers(KESTA_DRIVER_CTL_INIT, DRIVER_AUDIO);
+    uninit_drivers(DRIVER_AUDIO);
+    init_drivers(DRIVER_AUDIO);
 }

@@ -1,4 +1,4 @@
-// The steps that the runtime's `_ctl` dispatchers have in common. Each gives the request's answer.
+// The steps that the frontend's `_ctl` dispatchers have in common. Each gives the request's answer.
 #pragma once
 
 #include <type_traits>

@@ -11,6 +11,7 @@
 #include "runtime/command_event.h"
 #include "runtime/config/settings.h"
 #include "runtime/core.h"
+#include "runtime/dispatch.h"
 #include "runtime/driver_families.h"
 #include "runtime/kesta.h"
 #include "runtime/log.h"
@@ -176,6 +177,20 @@ void start_menu()
         menu_driver_ctl(KESTA_MENU_CTL_CONTEXT_RESET);
 }
 
+bool forget_drivers()
+{
+    video_driver_ctl(KESTA_DISPLAY_CTL_DESTROY);
+    audio_driver_ctl(KESTA_AUDIO_CTL_DESTROY);
+    input_driver_ctl(KESTA_INPUT_CTL_DESTROY);
+    menu_driver_ctl(KESTA_MENU_CTL_DESTROY);
+    location_driver_ctl(KESTA_LOCATION_CTL_DESTROY);
+    camera_driver_ctl(KESTA_CAMERA_CTL_DESTROY);
+    core_ctl(CORE_CTL_DEINIT);
+    return true;
+}
+
+} // namespace
+
 bool init_drivers(int flags)
 {
     const bool affects_timing = flags & (DRIVER_VIDEO | DRIVER_AUDIO);
@@ -203,9 +218,7 @@ bool init_drivers(int flags)
     return !kesta_start_failed();
 }
 
-// ---- Stopping
-
-bool uninit_drivers(int flags)
+void uninit_drivers(int flags)
 {
     if (flags & DRIVER_MENU)
         menu_driver_ctl(KESTA_MENU_CTL_DEINIT);
@@ -224,22 +237,7 @@ bool uninit_drivers(int flags)
         input_driver_ctl(KESTA_INPUT_CTL_DESTROY_DATA);
     if (flags & DRIVER_AUDIO && !audio_driver_ctl(KESTA_AUDIO_CTL_OWNS_DRIVER))
         audio_driver_ctl(KESTA_AUDIO_CTL_DESTROY_DATA);
-    return true;
 }
-
-bool forget_drivers()
-{
-    video_driver_ctl(KESTA_DISPLAY_CTL_DESTROY);
-    audio_driver_ctl(KESTA_AUDIO_CTL_DESTROY);
-    input_driver_ctl(KESTA_INPUT_CTL_DESTROY);
-    menu_driver_ctl(KESTA_MENU_CTL_DESTROY);
-    location_driver_ctl(KESTA_LOCATION_CTL_DESTROY);
-    camera_driver_ctl(KESTA_CAMERA_CTL_DESTROY);
-    core_ctl(CORE_CTL_DEINIT);
-    return true;
-}
-
-} // namespace
 
 bool driver_ctl(driver_ctl_state state, void *data)
 {
@@ -247,13 +245,13 @@ bool driver_ctl(driver_ctl_state state, void *data)
     case KESTA_DRIVER_CTL_DEINIT:
         return forget_drivers();
     case KESTA_DRIVER_CTL_UNINIT:
-        return data && uninit_drivers(*static_cast<const int *>(data));
+        return ctl_with<const int>(data, uninit_drivers);
     case KESTA_DRIVER_CTL_INIT:
-        return data && init_drivers(*static_cast<const int *>(data));
+        return ctl_with<const int>(data, init_drivers);
     case KESTA_DRIVER_CTL_INIT_PRE:
         return choose_drivers();
     case KESTA_DRIVER_CTL_SET_REFRESH_RATE:
-        return data && set_refresh_rate(*static_cast<const float *>(data));
+        return ctl_with<const float>(data, set_refresh_rate);
     case KESTA_DRIVER_CTL_SET_NONBLOCK_STATE:
         return driver_set_nonblock_state();
     case KESTA_DRIVER_CTL_UPDATE_SYSTEM_AV_INFO:

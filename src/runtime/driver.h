@@ -44,6 +44,10 @@ enum driver_ctl_state {
 
 bool driver_ctl(driver_ctl_state state, void *data = nullptr);
 
+/// The INIT and UNINIT requests, for a flags word that is at hand.
+bool init_drivers(int flags);
+void uninit_drivers(int flags);
+
 /// The ident at `index` in the labelled family; null past the end and for an unknown label.
 const char *find_driver_nonempty(const char *label, int index);
 

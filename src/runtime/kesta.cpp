@@ -52,12 +52,6 @@ void run_events(std::initializer_list<event_command> commands)
         event_cmd_ctl(command);
 }
 
-void all_drivers(driver_ctl_state request)
-{
-    int flags = DRIVERS_ALL;
-    driver_ctl(request, &flags);
-}
-
 // Tells the user why the program cannot go on, also when the log is silent or goes to a file.
 void report_failure()
 {
@@ -99,8 +93,7 @@ bool start_core_and_drivers()
     driver_ctl(KESTA_DRIVER_CTL_INIT_PRE, nullptr);
     if (!event_cmd_ctl(EVENT_CMD_CORE_INIT, &core_type) || kesta_start_failed())
         return false;
-    all_drivers(KESTA_DRIVER_CTL_INIT);
-    return !kesta_start_failed();
+    return init_drivers(DRIVERS_ALL);
 }
 
 bool start(int argc, char **argv)
@@ -160,7 +153,7 @@ bool main_deinit()
 bool stop_drivers()
 {
     if (inited)
-        all_drivers(KESTA_DRIVER_CTL_UNINIT);
+        uninit_drivers(DRIVERS_ALL);
     return inited;
 }
 
@@ -191,7 +184,7 @@ void destroy()
     static_cast<void>(async_jobs.release());
 
     inited = error_on_init = block_config_read = force_fullscreen = false;
-    all_drivers(KESTA_DRIVER_CTL_UNINIT);
+    uninit_drivers(DRIVERS_ALL);
     runloop_ctl(RUNLOOP_CTL_MSG_QUEUE_DEINIT);
     runloop_ctl(RUNLOOP_CTL_STATE_FREE);
     runloop_ctl(RUNLOOP_CTL_GLOBAL_FREE);

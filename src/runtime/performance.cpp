@@ -16,10 +16,6 @@ constexpr uint64_t NANOSECONDS_PER_SECOND = 1'000'000'000;
 constexpr int64_t MICROSECONDS_PER_SECOND = 1'000'000;
 constexpr int NANOSECONDS_PER_MICROSECOND = 1000;
 
-// Bits of the mask that a core is given.
-constexpr uint64_t ZELTO_SIMD_NEON = 1 << 5;
-constexpr uint64_t ZELTO_SIMD_VFPV3 = 1 << 16;
-
 struct counter_table {
     std::array<zelto_perf_counter *, MAX_COUNTERS> slots{};
     unsigned count = 0;

@@ -28,6 +28,10 @@ zelto_perf_tick_t zelto_get_perf_counter();
 /// The number of processors online, at least 1.
 unsigned zelto_get_cpu_cores();
 
+/// Bits of the mask of processor features.
+constexpr uint64_t ZELTO_SIMD_NEON = 1 << 5;
+constexpr uint64_t ZELTO_SIMD_VFPV3 = 1 << 16;
+
 /// The core API's SIMD mask of this processor. Logs the features.
 uint64_t zelto_get_cpu_features();
 

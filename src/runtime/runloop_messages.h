@@ -5,7 +5,8 @@
 
 #include <string>
 
-// How long an ordinary notice stays, in frames.
+// The rank of an ordinary notice, and how long it stays in frames.
+inline constexpr unsigned NOTICE_PRIORITY = 1;
 inline constexpr unsigned NOTICE_FRAMES = 180;
 inline constexpr unsigned SHADER_NOTICE_FRAMES = 120;
 
@@ -22,7 +23,7 @@ void runloop_messages_clear();
 const char *runloop_messages_pull();
 
 // Logs a line, as an error unless `succeeded`, and shows it in place of the waiting messages.
-void runloop_announce(std::string_view text, bool succeeded = true, unsigned prio = 1);
+void runloop_announce(std::string_view text, bool succeeded = true, unsigned prio = NOTICE_PRIORITY);
 
 // Cuts a text with a path in it to the length of a notice.
 std::string shortened_notice(std::string text);

@@ -5,7 +5,7 @@
 #include "runtime/config/settings.h"
 #include "runtime/global.h"
 #include "runtime/log.h"
-#include "runtime/runloop.h"
+#include "runtime/runloop_messages.h"
 #include "ruzidaze-common/file/file_path.h"
 #include "ruzidaze-common/formats/png/vpng.h"
 #include "ruzidaze-common/gfx/scaler/scaler.h"
@@ -18,8 +18,6 @@
 namespace {
 
 constexpr int BGR24_BYTES = 3;
-constexpr unsigned MESSAGE_PRIORITY = 1;
-constexpr unsigned MESSAGE_FRAMES = 180;
 
 // Empty when there is nowhere to put a shot.
 std::string target_directory()
@@ -92,7 +90,7 @@ void report(const char *message)
 {
     const bool paused = runloop_ctl(RUNLOOP_CTL_IS_PAUSED);
     KESTA_LOG("%s.\n", message);
-    runloop_msg_queue_push(message, MESSAGE_PRIORITY, paused ? 1 : MESSAGE_FRAMES, true);
+    runloop_msg_queue_push(message, NOTICE_PRIORITY, paused ? 1 : NOTICE_FRAMES, true);
     if (paused)
         video_driver_ctl(KESTA_DISPLAY_CTL_CACHED_FRAME_RENDER);
 }

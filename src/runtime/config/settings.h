@@ -2,7 +2,7 @@
 // place.
 //
 // A default-constructed `settings_t` holds the built-in default of every setting. An empty text
-// means "not set". The keys that store the fields are in config_keys.cpp. No lock guards the
+// means "not set". The keys that store the fields are in key_table.cpp. No lock guards the
 // record.
 #pragma once
 
