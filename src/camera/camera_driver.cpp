@@ -7,7 +7,6 @@
 
 namespace {
 
-
 const camera_driver_t *const camera_drivers[] = {&camera_null};
 
 struct camera_front {

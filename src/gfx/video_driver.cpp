@@ -258,7 +258,7 @@ bool video_driver_ctl(kesta_display_ctl_state request, void *data)
     case KESTA_DISPLAY_CTL_SET_VIDEO_CACHE_CONTEXT_ACK:
     case KESTA_DISPLAY_CTL_UNSET_VIDEO_CACHE_CONTEXT_ACK:
         return ctl_set(front.cache_context_ack,
-                        request == KESTA_DISPLAY_CTL_SET_VIDEO_CACHE_CONTEXT_ACK);
+                       request == KESTA_DISPLAY_CTL_SET_VIDEO_CACHE_CONTEXT_ACK);
     case KESTA_DISPLAY_CTL_IS_VIDEO_CACHE_CONTEXT_ACK:
         return front.cache_context_ack;
     case KESTA_DISPLAY_CTL_SET_ACTIVE:

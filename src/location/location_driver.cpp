@@ -8,7 +8,6 @@
 
 namespace {
 
-
 const location_driver_t *const location_drivers[] = {&location_null};
 
 struct location_front {

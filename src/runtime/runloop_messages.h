@@ -23,7 +23,8 @@ void runloop_messages_clear();
 const char *runloop_messages_pull();
 
 // Logs a line, as an error unless `succeeded`, and shows it in place of the waiting messages.
-void runloop_announce(std::string_view text, bool succeeded = true, unsigned prio = NOTICE_PRIORITY);
+void runloop_announce(std::string_view text, bool succeeded = true,
+                      unsigned prio = NOTICE_PRIORITY);
 
 // Cuts a text with a path in it to the length of a notice.
 std::string shortened_notice(std::string text);

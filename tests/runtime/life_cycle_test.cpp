@@ -123,7 +123,8 @@ TEST_F(LifeCycle, AnotherCoresProgramIsRunWithTheChosenContent)
         if (run() == -1)
             stop();
     };
-    EXPECT_EXIT(choose(), testing::ExitedWithCode(7), "started with -- /roms/next.sfc");
+    EXPECT_EXIT(choose(), testing::ExitedWithCode(7),
+                "started with --config .*test.cfg -- /roms/next.sfc");
     EXPECT_TRUE(test::exists("game.srm"));
 }
 

@@ -130,7 +130,7 @@ TEST_F(Configuration, EveryWrittenKeyComesBackFromTheFile)
     load_text(text);
 
     // Fixed keys, the video front's, five for each user, and three for each bind.
-    EXPECT_EQ(defaults.size(), 212 + 6 + 5 * 16 + 3 * (57 + 15 * 25));
+    EXPECT_EQ(defaults.size(), 213 + 6 + 5 * 16 + 3 * (57 + 15 * 25));
     for (const auto &[key, value] : saved())
         EXPECT_EQ(value, changed[key]) << key;
 }
