@@ -36,8 +36,7 @@ namespace {
 constexpr menu_ctx_driver_t menu_ctx_null = {.ident = "null"};
 
 const menu_ctx_driver_t *const menu_ctx_drivers[] = {
-    &menu_ctx_lumo,
-    &menu_ctx_null,
+    &menu_ctx_vorerezaza, &menu_ctx_voz, &menu_ctx_lumo, &menu_ctx_nuvex, &menu_ctx_null,
 };
 
 struct front_flags {

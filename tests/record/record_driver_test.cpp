@@ -41,7 +41,7 @@ struct Recording : service_fixture {
     {
         write_file("test.cfg", more + "video_driver = null\naudio_driver = null\n"
                                       "input_driver = null\ninput_joypad_driver = null\n"
-                                      "menu_driver = null\npause_nonactive = false\n");
+                                      "pause_nonactive = false\n");
         std::string words[] = {"test", "-c", "test.cfg", write_file("game.bin", "content")};
         char *argv[] = {words[0].data(), words[1].data(), words[2].data(), words[3].data(),
                         nullptr};

@@ -58,7 +58,8 @@ class CommandLine(frontend.TestCase):
         game = self.write("game.tst", "a game")
         self.assertEqual(self.run_frontend(game, frames=37, savestate_auto_save=True), "")
         self.assertEqual(frontend.read_machine(self.home / "game.state.auto").frame, 37)
-        self.assertNotIn("Failed saving", self.run_frontend("-v", game, config_save_on_exit=False))
+        self.assertNotIn("Failed saving", self.run_frontend("-v", game, config_save_on_exit=False,
+                                                            lumo_show_start_screen=False))
 
 
 if __name__ == "__main__":

@@ -11,10 +11,11 @@
 
 namespace {
 
-constexpr char NULL_DRIVERS[] = "video_driver = null\n"
-                                "audio_driver = null\n"
-                                "input_driver = null\n"
-                                "input_joypad_driver = null\n";
+constexpr char BASE_SETTINGS[] = "video_driver = null\n"
+                                 "audio_driver = null\n"
+                                 "input_driver = null\n"
+                                 "input_joypad_driver = null\n"
+                                 "lumo_show_start_screen = false\n";
 
 zelto_input_t held_binds;
 
@@ -48,7 +49,7 @@ void FrontendTest::SetUp()
 bool FrontendTest::start(std::vector<std::string> arguments, const std::string &settings)
 {
     stop();
-    test::write_file(test::scratch_path(CONFIG), settings + "\n" + NULL_DRIVERS);
+    test::write_file(test::scratch_path(CONFIG), settings + "\n" + BASE_SETTINGS);
     arguments.insert(arguments.begin(), {"test-frontend", "-c", test::scratch_path(CONFIG)});
     std::vector<char *> argv;
     for (std::string &argument : arguments)
