@@ -272,15 +272,20 @@ std::string menu_entries_title()
     return title.data();
 }
 
+std::string menu_entries_core_name()
+{
+    zelto_system_info *shown = nullptr;
+    menu_driver_ctl(KESTA_MENU_CTL_SYSTEM_INFO_GET, &shown);
+    const zelto_system_info &running = runloop_system_info().info;
+    return string_format("%s %s",
+                         first_text({shown->library_name, running.library_name,
+                                     menu_hash_to_str(MENU_TEXT_NO_CORE)}),
+                         first_text({shown->library_version, running.library_version}));
+}
+
 std::optional<std::string> menu_entries_get_core_title()
 {
     if (!config_get_ptr()->menu.core_enable)
         return std::nullopt;
-    zelto_system_info *shown = nullptr;
-    menu_driver_ctl(KESTA_MENU_CTL_SYSTEM_INFO_GET, &shown);
-    const zelto_system_info &running = runloop_system_info().info;
-    return string_format("%s - %s %s", program_traits.version,
-                         first_text({shown->library_name, running.library_name,
-                                     menu_hash_to_str(MENU_TEXT_NO_CORE)}),
-                         first_text({shown->library_version, running.library_version}));
+    return string_format("%s - %s", program_traits.version, menu_entries_core_name().c_str());
 }

@@ -77,5 +77,8 @@ void menu_entries_flush_stack(const char *needle, unsigned final_type);
 int menu_entries_get_title(std::span<char> title);
 std::string menu_entries_title();
 
-// The program's version with the core's name and version; nothing when that is switched off.
+// The core's name and version.
+std::string menu_entries_core_name();
+
+// The same after the program's version; nothing when that is switched off.
 std::optional<std::string> menu_entries_get_core_title();

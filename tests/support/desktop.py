@@ -8,12 +8,14 @@ import harness
 
 
 class TestCase(frontend.TestCase):
+    screen_size = 640, 480
+
     def setUp(self):
         super().setUp()
         ready, announce = os.pipe()
         server = self.enterContext(subprocess.Popen(
-            ["Xvfb", "-displayfd", str(announce), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-             "-noreset"], pass_fds=[announce], stderr=subprocess.DEVNULL))
+            ["Xvfb", "-displayfd", str(announce), "-screen", "0", "%dx%dx24" % self.screen_size,
+             "-nolisten", "tcp", "-noreset"], pass_fds=[announce], stderr=subprocess.DEVNULL))
         self.addCleanup(server.terminate)
         os.close(announce)
         with os.fdopen(ready) as numbers:

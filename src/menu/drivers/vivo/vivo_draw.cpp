@@ -164,11 +164,10 @@ std::string header_text(const vivo_handle_t &vivo)
                                                     frame / FRAMES_PER_TITLE_STEP, true);
     if (!config_get_ptr()->menu.core_enable)
         return title;
-    const std::string core = *menu_entries_get_core_title();
     const int room = columns(vivo) - COLUMN_GAP - static_cast<int>(title.size());
     return title + " (" +
-           menu_animation_ticker(core.substr(core.find(" - ") + 3), room,
-                                 frame / FRAMES_PER_TICKER_STEP, true) +
+           menu_animation_ticker(menu_entries_core_name(), room, frame / FRAMES_PER_TICKER_STEP,
+                                 true) +
            ")";
 }
 
