@@ -15,6 +15,14 @@ kesta_file_type classify_file(std::string_view name, const string_list &filter)
     return path_is_compressed_file(name) ? KESTA_COMPRESSED_ARCHIVE : KESTA_FILETYPE_UNSET;
 }
 
+size_t shared_prefix_length(const string_list &list)
+{
+    std::string_view prefix = list.empty() ? std::string_view() : list.front().data;
+    for (const string_list_elem &item : list)
+        prefix = {prefix.begin(), std::ranges::mismatch(prefix, item.data).in1};
+    return prefix.size();
+}
+
 } // namespace
 
 std::optional<string_list> dir_list_new(std::string_view dir, const char *extensions,
@@ -49,9 +57,14 @@ std::optional<string_list> dir_list_new(std::string_view dir, const char *extens
 
 void dir_list_sort(string_list &list, bool dirs_first)
 {
+    // The paths all begin with their directory, which is not worth comparing over and over.
+    const size_t skipped = shared_prefix_length(list);
+    const auto rest = [&](const string_list_elem &item) {
+        return std::string_view(item.data).substr(skipped);
+    };
     std::sort(list.begin(), list.end(), [&](const string_list_elem &a, const string_list_elem &b) {
         if (dirs_first && a.attr.i != b.attr.i)
             return a.attr.i > b.attr.i;
-        return string_compare_noncase(a.data, b.data) < 0;
+        return string_compare_noncase(rest(a), rest(b)) < 0;
     });
 }
