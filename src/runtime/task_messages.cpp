@@ -51,7 +51,10 @@ bool kesta_task_push_content_load_default(const char *core_path, const char *ful
     else if (type != CORE_TYPE_FFMPEG)
         event_cmd_ctl(persist ? EVENT_CMD_LOAD_CONTENT_PERSIST : EVENT_CMD_LOAD_CONTENT);
 
-    menu_driver_ctl(KESTA_MENU_CTL_SET_PENDING_QUIT);
+    // A load in place has closed the menu already; the request would wait, and undo its next
+    // opening.
+    if (menu_driver_ctl(KESTA_MENU_CTL_IS_ALIVE))
+        menu_driver_ctl(KESTA_MENU_CTL_SET_PENDING_QUIT);
     menu_driver_ctl(KESTA_MENU_CTL_SET_PENDING_QUICK_MENU);
     return true;
 }
