@@ -37,7 +37,9 @@ constexpr int LOAD_PARENT_Y = 137;
 constexpr int LOAD_ROWS = 10;
 
 constexpr int PICK_PROMPT_X = 8;
-constexpr int PICK_PROMPT_BASELINE = 18;
+constexpr int PICK_PROMPT_BASELINE = 30;
+constexpr int PICK_BACK_Y = 46;
+constexpr int PICK_FIRST_ROW_Y = 114; // clear of the button, whose clicks a row would take
 constexpr int PICK_ROWS = 11;
 
 nuvex_layout_type nuvex_layout = LAY_HOME;
@@ -191,12 +193,11 @@ const nuvex_core_choice *render_pick_core(nuvex_screens &screens, nuvex_ui &ui)
     if (cores.size() == 1)
         return &cores.front();
 
-    const int back_y = PICK_PROMPT_BASELINE + menu_display_get<int>(MENU_DISPLAY_CTL_FONT_SIZE);
     nuvex_ui_draw_text(ui, PICK_PROMPT_X, PICK_PROMPT_BASELINE, "Select a core: ");
-    if (nuvex_ui_button(ui, 0, back_y, "<- Back"))
+    if (nuvex_ui_button(ui, 0, PICK_BACK_Y, "<- Back"))
         nuvex_layout = LAY_HOME;
 
-    int y = NUVEX_ROW_PITCH;
+    int y = PICK_FIRST_ROW_Y;
     if (cores.empty())
         nuvex_ui_list_item(ui, y, "Content unsupported");
     screens.pick_first = nuvex_ui_wheel_input(ui, screens.pick_first, cores.size());
