@@ -59,9 +59,12 @@ TEST(Easing, EveryCurveFollowsItsEquation)
     for (const auto &[type, values] : CURVES) {
         const easing_cb curve = menu_easing_function(type);
         EXPECT_NEAR(curve(0, 20, 100, 20), 20, 0.002) << type;
-        EXPECT_NEAR(curve(20, 20, 100, 20), type == EASING_IN_EXPO       ? 119.9
-                                            : type == EASING_OUT_IN_EXPO ? 119.95
-                                                                         : 120, 0.01) << type;
+        EXPECT_NEAR(curve(20, 20, 100, 20),
+                    type == EASING_IN_EXPO       ? 119.9
+                    : type == EASING_OUT_IN_EXPO ? 119.95
+                                                 : 120,
+                    0.01)
+            << type;
         for (size_t i = 0; i < std::size(TIMES); i++)
             EXPECT_NEAR(curve(TIMES[i], 20, 100, 20), values[i], 0.002) << type << " " << TIMES[i];
     }

@@ -1,4 +1,5 @@
 #include "gfx/bitmap_font.h"
+#include "intl/glyph_text.h"
 #include "menu/drivers/lumo_canvas.h"
 #include "menu/input/pointing.h"
 #include "menu/menu_display.h"
@@ -100,10 +101,11 @@ TEST_F(Lumo, DrawsCheckersTitleAndRowsAndThenRests)
     EXPECT_TRUE(shows(15, 15, "BACK", GREEN));
 }
 
-TEST_F(Lumo, CapitalisesAccentedLettersOfTheTitle)
+TEST_F(Lumo, FoldsPolishLettersAndCapitalisesAccentedOnes)
 {
-    open("user_language = " + std::to_string(ZELTO_LANGUAGE_GERMAN));
-    EXPECT_TRUE(shows(15 + 39 * 3, 15, "HAUPTMEN\xDC", GREEN)) << title();
+    open("user_language = " + std::to_string(ZELTO_LANGUAGE_POLISH));
+    EXPECT_TRUE(row_shows(1, "  Wczytaj rdzen "));
+    EXPECT_EQ(glyphs_to_upper("men\xFC \xE0\xF7\xDF"), "MEN\xDC \xC0\xF7\xDF");
 }
 
 TEST_F(Lumo, KeepsTheSelectionInTheMiddleAsFarAsTheListAllows)
@@ -193,7 +195,8 @@ TEST_F(Lumo, CutsAWideMessageAndClipsATallOne)
     blit_line(canvas, 300, 20, "WWWWWWWW", WHITE);
     blit_line(canvas, -20, 40, "WWWWWWWW", WHITE);
     for (int y = 19; y < 32; y++) {
-        EXPECT_TRUE(std::equal(&picture[y * 320], &picture[y * 320 + 300], &canvas.pixels[y * 320]));
+        EXPECT_TRUE(
+            std::equal(&picture[y * 320], &picture[y * 320 + 300], &canvas.pixels[y * 320]));
         const int right = (y + 20) * 320 + 28;
         EXPECT_TRUE(std::equal(&picture[right], &picture[right + 292], &canvas.pixels[right]));
     }

@@ -45,7 +45,8 @@ private:
                (id == ZELTO_DEVICE_ID_MOUSE_WHEELDOWN && mouse.wheel_down);
     }
 
-    static void keep_picture(void *, const void *frame, bool, unsigned width, unsigned height, float)
+    static void keep_picture(void *, const void *frame, bool, unsigned width, unsigned height,
+                             float)
     {
         const auto *pixels = static_cast<const uint16_t *>(frame);
         picture.assign(pixels, pixels + width * height);
