@@ -230,8 +230,9 @@ bool rebuild_top_screen(const menu_displaylist_ctx_entry_t &request)
         return show_playlists_tab(info);
 
     const menu_file_list_cbs_t *cbs = menu_entries_get_last_stack_actiondata();
-    if (cbs && cbs->action_deferred_push)
-        cbs->action_deferred_push(info);
+    // A screen that cannot be built must not keep the rows of the one before it.
+    if (cbs && cbs->action_deferred_push && cbs->action_deferred_push(info) != 0)
+        menu_entries_ctl(MENU_ENTRIES_CTL_CLEAR, request.list);
     return true;
 }
 

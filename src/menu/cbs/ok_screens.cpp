@@ -1,6 +1,7 @@
 // Opening a screen: the label and the path that its stack entry gets.
 #include "menu/cbs/ok_actions.h"
 #include "menu/menu_entry.h"
+#include "menu/menu_navigation.h"
 #include "menu/screens/screen_rows.h"
 #include "menu/screens/screen_state.h"
 #include "menu/screens/screens.h"
@@ -199,6 +200,7 @@ bool open_quick_menu()
                                     .path = menu_hash_to_str(MENU_TEXT_QUICK_MENU),
                                     .label = "quick_menu"};
     menu_entries_push(menu_entries_get_menu_stack_ptr(), info.path, info.label, 0, 0, 0);
+    menu_navigation_set_selection(0);
     return menu_displaylist_show(DISPLAYLIST_CONTENT_SETTINGS, info);
 }
 

@@ -112,7 +112,8 @@ std::optional<pad_trigger> find_axis(const menu_bind_state_port &pad)
         if (std::abs(value - locked) < AXIS_TRAVEL)
             continue;
         locked = 0;
-        if (std::abs(value) < AXIS_TRAVEL || std::abs(value - binds.rested_axes[axis]) < AXIS_TRAVEL)
+        if (std::abs(value) < AXIS_TRAVEL ||
+            std::abs(value - binds.rested_axes[axis]) < AXIS_TRAVEL)
             continue;
         locked = value > 0 ? INPUT_AXIS_MAX : -INPUT_AXIS_MAX;
         return pad_trigger{.joyaxis = value > 0 ? joyaxis_positive(axis) : joyaxis_negative(axis)};

@@ -7,10 +7,10 @@
 #include <string>
 
 struct menu_line_t {
-    bool display = false;      // a line is open
-    std::string label;         // the prompt
-    std::string label_setting; // the setting or row that the text is for
-    unsigned type = 0;         // of that row
+    bool display = false;              // a line is open
+    std::string label;                 // the prompt
+    std::string label_setting;         // the setting or row that the text is for
+    unsigned type = 0;                 // of that row
     const std::string *text = nullptr; // as far as it is typed; null before the first line
 };
 

@@ -43,7 +43,7 @@ constexpr mouse_source MOUSE_SOURCES[] = {
 // One touch, from the press to the release.
 struct touch_t {
     int16_t start_x, start_y;
-    int16_t old_x, old_y;       // at the last step of the drag
+    int16_t old_x, old_y;         // at the last step of the drag
     float accel0 = 0, accel1 = 0; // the two speeds before this one
 };
 

@@ -36,10 +36,10 @@ firmware2_opt = true
     ASSERT_TRUE(event_cmd_ctl(EVENT_CMD_LOAD_CORE_PERSIST));
     press(ZELTO_DEVICE_ID_JOYPAD_B);
     enter({"Core Information"});
-    EXPECT_EQ(shown(), (texts{"Core name: Mine", "Core label: My core", "Authors: Ann, Bob",
-                              "Firmware: ", "\tName: Here", "\tStatus: Present, Required",
-                              "\tName: Away", "\tStatus: Missing, Optional", "Core notes: ", "One",
-                              "Two"}));
+    EXPECT_EQ(shown(),
+              (texts{"Core name: Mine", "Core label: My core", "Authors: Ann, Bob",
+                     "Firmware: ", "\tName: Here", "\tStatus: Present, Required", "\tName: Away",
+                     "\tStatus: Missing, Optional", "Core notes: ", "One", "Two"}));
 }
 
 TEST_F(Screens, DescribeTheSystemAndItsNetwork)
@@ -50,9 +50,9 @@ TEST_F(Screens, DescribeTheSystemAndItsNetwork)
     settings().input.vid[2] = 12;
     settings().input.pid[2] = 34;
     enter({"Information", "System Information"});
-    for (const char *line : {"Port #2 device VID/PID: 12/34", "Frontend identifier: linux",
-                             "Network Gamepad support : Yes", "Zlib support: Yes",
-                             "libxml2 XML parsing support: No"})
+    for (const char *line :
+         {"Port #2 device VID/PID: 12/34", "Frontend identifier: linux",
+          "Network Gamepad support : Yes", "Zlib support: Yes", "libxml2 XML parsing support: No"})
         EXPECT_TRUE(holds(shown(), line));
 
     press(ZELTO_DEVICE_ID_JOYPAD_B);
@@ -71,7 +71,8 @@ TEST_F(Screens, TheDirectoryTestsLeaveNoTrace)
     EXPECT_EQ(title(), "debug information");
 
     texts verdicts = shown();
-    std::erase_if(verdicts, [](const std::string &line) { return !line.starts_with("- directory w"); });
+    std::erase_if(verdicts,
+                  [](const std::string &line) { return !line.starts_with("- directory w"); });
     EXPECT_EQ(verdicts, (texts{"- directory writable: true", "- directory writable: false",
                                "- directory writable: false"}));
     EXPECT_TRUE(std::filesystem::is_empty("saves"));

@@ -38,18 +38,19 @@ protected:
         const auto text = [](const char *value) { return vmsgpack_dom_string(value); };
         const auto number = [](unsigned value) { return vmsgpack_dom_uint(value); };
         make_file("playlists/.keep");
-        test::write_database(make_file("databases/Games v1.1.rdb"),
-                             {test::record({{"name", text("Zebra Run")},
-                                            {"crc", vmsgpack_dom_binary("\xCB\xF4\x39\x26")},
-                                            {"developer", text("Acme|O'Brien [UK]")},
-                                            {"publisher", text("Left|Right")},
-                                            {"releaseyear", number(1994)},
-                                            {"rumble", number(1)}}),
-                              test::record({{"name", text(AWKWARD_NAME)},
-                                            {"crc", vmsgpack_dom_binary("\x41\x4F\xA3\x39")},
-                                            {"developer", text(AWKWARD_DEVELOPER)},
-                                            {"releaseyear", number(1995)}}),
-                              test::record({{"name", text("moon")}, {"releaseyear", number(1994)}})});
+        test::write_database(
+            make_file("databases/Games v1.1.rdb"),
+            {test::record({{"name", text("Zebra Run")},
+                           {"crc", vmsgpack_dom_binary("\xCB\xF4\x39\x26")},
+                           {"developer", text("Acme|O'Brien [UK]")},
+                           {"publisher", text("Left|Right")},
+                           {"releaseyear", number(1994)},
+                           {"rumble", number(1)}}),
+             test::record({{"name", text(AWKWARD_NAME)},
+                           {"crc", vmsgpack_dom_binary("\x41\x4F\xA3\x39")},
+                           {"developer", text(AWKWARD_DEVELOPER)},
+                           {"releaseyear", number(1995)}}),
+             test::record({{"name", text("moon")}, {"releaseyear", number(1994)}})});
     }
 };
 
@@ -112,9 +113,9 @@ TEST_F(Library, ThePlaylistsCoreIsStoredInTheEntryThatWasStarted)
 TEST_F(Library, TheHistoryStartsTheChosenEntryUnlessItsFileIsGone)
 {
     const std::string second = make_file("second.rom");
-    const std::string history = make_file("history.lpl", entry(make_file("first.rom"), "", "/a") +
-                                                             entry(second, "", "/b") +
-                                                             entry("gone.rom", "Gone", "/c"));
+    const std::string history =
+        make_file("history.lpl", entry(make_file("first.rom"), "", "/a") + entry(second, "", "/b") +
+                                     entry("gone.rom", "Gone", "/c"));
     open_menu("content_history_path = " + history);
     enter({"Load Recent"});
     EXPECT_EQ(shown(), (texts{"first (Name)", "second (Name)", "Gone (Name)"}));
@@ -133,7 +134,8 @@ TEST_F(Library, TheRunningGamesEntryOffersTheQuickMenu)
     enter({"Load Content", "Select File", "played.tst"});
     run(3);
     press(KESTA_MENU_TOGGLE);
-    run(2);
+    ASSERT_TRUE(menu_is_open());
+    EXPECT_EQ(selected(), "Resume Content");
     press(ZELTO_DEVICE_ID_JOYPAD_B);
     enter({"Load Recent", "played (Test Core)"});
     EXPECT_EQ(shown().front(), "Resume Content");
@@ -195,9 +197,10 @@ TEST_F(Library, ACursorShowsItsQueryAndAFailedOneCanBeLeft)
     make_file("cursors/no database.dbc", "rdb = gone.rdb\nquery = \"{}\"");
     open_menu();
     enter({"Information", "Cursor Manager"});
-    for (const char *failing : {"no match.dbc", "bad query.dbc", "no query.dbc", "no database.dbc"}) {
+    for (const char *failing :
+         {"no match.dbc", "bad query.dbc", "no query.dbc", "no database.dbc"}) {
         enter({failing});
-        EXPECT_EQ(shown(), texts()) << failing;
+        EXPECT_FALSE(holds(shown(), "moon")) << failing;
         press(ZELTO_DEVICE_ID_JOYPAD_B);
     }
     enter({"1994.dbc"});

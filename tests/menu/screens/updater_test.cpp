@@ -95,8 +95,13 @@ TEST_F(Updater, ContentIsKeptPackedWhenExtractionIsOff)
 
 TEST_F(Updater, AHostileIndexLineIsNeitherFetchedNorWritten)
 {
-    const texts lines = {"",          "../escaped",           "a/../../escaped", "..",
-                         scratch_path("escaped"), "a\rHost: elsewhere", std::string(5000, 'x')};
+    const texts lines = {"",
+                         "../escaped",
+                         "a/../../escaped",
+                         "..",
+                         scratch_path("escaped"),
+                         "a\rHost: elsewhere",
+                         std::string(5000, 'x')};
     std::string index;
     for (const std::string &line : lines)
         index += line + "\n";
