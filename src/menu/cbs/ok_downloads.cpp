@@ -186,7 +186,7 @@ int action_ok_download_generic(const menu_row &row, download_id what)
 {
     const download_kind &kind = *find_in(DOWNLOADS, &download_kind::id, what);
     auto transfer = std::make_unique<menu_file_transfer_t>(
-        kind, kind.archive ? kind.archive : std::string(row.path));
+        menu_file_transfer_t{kind, kind.archive ? kind.archive : std::string(row.path)});
     const std::string url = below(kind.address(), transfer->path);
     if (transfer->path.empty() || path_leads_outside(transfer->path))
         report_failure(*transfer, "Invalid file name.");

@@ -13,7 +13,6 @@
 #include "ruzidaze-common/string/string_list.h"
 
 #include <algorithm>
-#include <ranges>
 #include <utility>
 
 namespace {
@@ -246,9 +245,12 @@ void point_at(const voz_handle_t &voz, int y, menu_input_ctl_state request)
 {
     const size_t current = menu_navigation_get_selection();
     const auto top = [&](size_t i) { return voz.margins.screen.top + voz_item_y(voz, i, current); };
-    const auto indices = std::views::iota(size_t{0}, menu_entries_get_size());
-    unsigned entry = std::ranges::partition_point(indices, [&](size_t i) { return top(i) < y; }) -
-                     indices.begin();
+    // Walks from the selection, which is on the screen, to the first entry that starts lower.
+    unsigned entry = std::min(current, menu_entries_get_size());
+    while (entry > 0 && top(entry - 1) >= y)
+        entry--;
+    while (entry < menu_entries_get_size() && top(entry) < y)
+        entry++;
     if (entry-- > 0 && y < top(entry) + voz.icon.size)
         menu_input_ctl(request, &entry);
 }
