@@ -13,8 +13,6 @@ std::unique_ptr<netplay_t> netplay_data;
 
 namespace {
 
-constexpr uint16_t DEFAULT_PORT = 55435;
-
 netplay_connection wait_for_client(uint16_t port)
 {
     const unique_fd listener = np_listen(port, 1);
@@ -74,9 +72,10 @@ bool init_netplay()
     KESTA_LOG(request.server.empty() ? "Waiting for client...\n"
                                      : "Connecting to netplay host...\n");
     request.is_client |= !request.server.empty();
-    netplay_data = netplay_new(request.is_client ? request.server.c_str() : nullptr,
-                               request.port ? request.port : DEFAULT_PORT, request.sync_frames,
-                               request.is_spectate, config_get_ptr()->username);
+    netplay_data =
+        netplay_new(request.is_client ? request.server.c_str() : nullptr,
+                    request.port ? request.port : NETPLAY_DEFAULT_PORT, request.sync_frames,
+                    request.is_spectate, config_get_ptr()->username);
     if (netplay_data)
         return true;
 

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+inline constexpr uint16_t NETPLAY_DEFAULT_PORT = 55435;
+
 enum kesta_netplay_ctl_state {
     KESTA_NETPLAY_CTL_NONE,
     KESTA_NETPLAY_CTL_FLIP_PLAYERS, // bool *: whether the hotkey was pressed in this pass

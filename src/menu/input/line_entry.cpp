@@ -10,8 +10,6 @@
 #include "menu/menu_shader.h"
 #include "runtime/cheats.h"
 
-#include <cstdlib>
-
 namespace {
 
 void menu_input_key_end_line()
@@ -46,13 +44,6 @@ void go_to_match(const char *text)
 void store_number(const char *text)
 {
     menu_setting_set_with_string_representation(line_setting(), text);
-}
-
-void store_hexadecimal(const char *text)
-{
-    const kesta_setting_t *setting = line_setting();
-    if (unsigned *value = setting ? setting_get_ptr<unsigned>(*setting) : nullptr)
-        *value = static_cast<unsigned>(std::strtoul(text + (*text == '#'), nullptr, 16));
 }
 
 void store_text(const char *text)
@@ -104,7 +95,7 @@ void menu_input_st_uint_cb(void *, const char *text)
 
 void menu_input_st_hex_cb(void *, const char *text)
 {
-    complete(text, store_hexadecimal);
+    complete(text, store_number);
 }
 
 void menu_input_st_string_cb(void *, const char *text)

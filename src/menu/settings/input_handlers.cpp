@@ -2,6 +2,7 @@
 // is told of.
 #include "menu/settings/handlers.h"
 
+#include "input/input_joypad.h"
 #include "menu/menu_input.h"
 #include "runtime/config/config_binds.h"
 #include "runtime/config/settings.h"
@@ -84,8 +85,9 @@ int setting_action_ok_bind_defaults(kesta_setting_t &setting)
 int setting_action_ok_bind_all_save_autoconfig(kesta_setting_t &setting)
 {
     const unsigned user = setting.index_offset;
+    const std::optional<unsigned> pad = input_joypad_of_user(user);
     const bool saved =
-        config_save_autoconf_profile(config_get_ptr()->input.device_names[user], user);
+        pad && config_save_autoconf_profile(config_get_ptr()->input.device_names[*pad], user);
     runloop_msg_queue_push(
         saved ? "Autoconf file saved successfully" : "Error saving autoconf file", 1, 100, true);
     return 0;

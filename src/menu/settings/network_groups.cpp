@@ -2,6 +2,7 @@
 #include "frontend/program_traits.h"
 #include "menu/settings/catalogue.h"
 #include "menu/settings/handlers.h"
+#include "netplay/netplay.h"
 #include "runtime/config/settings.h"
 #include "runtime/global.h"
 #include "ruzidaze-common/string/string_format.h"
@@ -10,7 +11,6 @@ namespace catalogue {
 namespace {
 
 constexpr number_range PORT_RANGE = between(1, UINT16_MAX);
-constexpr unsigned NETPLAY_PORT = 55435;
 
 void append_netplay_rows(open_group &group)
 {
@@ -28,7 +28,7 @@ void append_netplay_rows(open_group &group)
         CONFIG_UINT("netplay_delay_frames", MENU_TEXT_NETPLAY_DELAY_FRAMES, g.netplay.sync_frames,
                     {.range = usually_between(0, 10), .flags = ADVANCED}),
         CONFIG_UINT("netplay_tcp_udp_port", MENU_TEXT_NETPLAY_TCP_UDP_PORT, g.netplay.port,
-                    {.range = PORT_RANGE, .flags = TYPED, .reset = NETPLAY_PORT}),
+                    {.range = PORT_RANGE, .flags = TYPED, .reset = NETPLAY_DEFAULT_PORT}),
     };
     append(group, rows);
 }

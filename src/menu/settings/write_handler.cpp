@@ -161,9 +161,10 @@ void general_read_handler(kesta_setting_t &setting)
         apply_rate_control(*config_get_ptr(), *global_get_ptr());
 }
 
-void overlay_enable_toggle_change_handler(kesta_setting_t &setting)
+// Whichever of the overlay's switches has changed, the same two say whether it shows in the menu.
+void overlay_enable_toggle_change_handler(kesta_setting_t &)
 {
-    const bool shown =
-        *setting_get_ptr<bool>(setting) && !config_get_ptr()->input.overlay_hide_in_menu;
+    const input_settings &input = config_get_ptr()->input;
+    const bool shown = input.overlay_enable && !input.overlay_hide_in_menu;
     event_cmd_ctl(shown ? EVENT_CMD_OVERLAY_INIT : EVENT_CMD_OVERLAY_DEINIT);
 }

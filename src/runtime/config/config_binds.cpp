@@ -1,6 +1,7 @@
 #include "runtime/config/config_binds.h"
 
 #include "input/input_config.h"
+#include "input/input_joypad.h"
 #include "runtime/config/settings.h"
 #include "ruzidaze-common/file/file_path.h"
 
@@ -86,14 +87,15 @@ bool config_save_autoconf_profile(std::string_view name, unsigned user)
     const input_settings &input = config_get_ptr()->input;
     const std::string path = profile_path(input, std::string(name));
     const auto conf = config_file_new_for_update(path);
-    if (!conf || user >= INPUT_MAX_USERS)
+    const std::optional<unsigned> pad = input_joypad_of_user(user);
+    if (!conf || !pad)
         return false;
 
     config_set_string(*conf, "input_driver", input.joypad_driver);
-    config_set_string(*conf, "input_device", storable_device_name(input.device_names[user]));
-    if (input.vid[user] != 0 && input.pid[user] != 0) {
-        config_set_int(*conf, "input_vendor_id", input.vid[user]);
-        config_set_int(*conf, "input_product_id", input.pid[user]);
+    config_set_string(*conf, "input_device", storable_device_name(input.device_names[*pad]));
+    if (input.vid[*pad] != 0 && input.pid[*pad] != 0) {
+        config_set_int(*conf, "input_vendor_id", input.vid[*pad]);
+        config_set_int(*conf, "input_product_id", input.pid[*pad]);
     }
     for (unsigned id = 0; id < KESTA_CUSTOM_BIND_LIST_END; id++) {
         if (const zelto_keybind &bind = input.binds[user][id]; bind.valid) {

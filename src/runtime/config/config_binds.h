@@ -18,6 +18,7 @@ void config_write_binds(config_file_t &conf);
 void save_keybind_joykey(config_file_t &conf, std::string_view prefix, std::string_view base,
                          const zelto_keybind &bind, bool save_empty);
 
-/// Saves a user's pad binds as the profile `name` in the autoconfiguration directory. The name may
-/// be a device's own: it cannot lead out of that directory.
+/// Saves a user's pad binds, for the pad that the user holds, as the profile `name` in the
+/// autoconfiguration directory. The name may be a device's own: it cannot lead out of that
+/// directory.
 bool config_save_autoconf_profile(std::string_view name, unsigned user);

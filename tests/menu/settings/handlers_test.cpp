@@ -1,7 +1,8 @@
 // Typed values, value texts, and what a changed setting does to the running program.
 #include "settings_fixture.h"
 
-#include "runtime/config/configuration.h"
+#include "input/input_joypad.h"
+#include "input/input_overlay.h"
 #include "runtime/global.h"
 #include "runtime/system_info.h"
 #include "ruzidaze-common/queues/task_queue.h"
@@ -236,12 +237,16 @@ TEST_F(Handlers, AUserWithoutAPadStaysSoAfterARestart)
     act(PAD, MENU_ACTION_RIGHT, 20);
     EXPECT_EQ(text(PAD), "Disabled");
 
-    const std::string file = test::scratch_path("saved.cfg");
-    ASSERT_TRUE(config_save_file(file));
-    act(PAD, MENU_ACTION_START);
-    EXPECT_EQ(text(PAD), "N/A (Port #2)");
-    ASSERT_TRUE(config_load_file(file.c_str(), true));
+    settings().config_save_on_exit = true;
+    stop();
+    const std::string saved = test::read_text(test::scratch_path(CONFIG));
+    EXPECT_NE(saved.find("input_player3_joypad_index = \"16\""), std::string::npos);
+    start_with("");
+    ASSERT_EQ(text(PAD), "N/A (Port #2)");
+
+    start_with(saved);
     EXPECT_EQ(text(PAD), "Disabled");
+    EXPECT_FALSE(input_joypad_of_user(2));
     run();
     act(PAD, MENU_ACTION_LEFT);
     EXPECT_EQ(text(PAD), "N/A (Port #15)");
@@ -279,6 +284,43 @@ TEST_F(Handlers, SavingAPadsProfileReportsTheOutcome)
     settings().input.autoconfig_dir = test::scratch_path();
     act("input_player1_bind_all_save_autoconfig", MENU_ACTION_OK);
     EXPECT_EQ(message(), "Autoconf file saved successfully");
+}
+
+TEST_F(Handlers, AProfileIsSavedForThePadThatTheUserHolds)
+{
+    input_settings &input = settings().input;
+    input.autoconfig_dir = test::scratch_path();
+    input.device_names = {"Stick", "Wheel"};
+    input.vid = input.pid = {11, 22};
+    act("input_player1_joypad_index", MENU_ACTION_RIGHT);
+    act("input_player1_bind_all_save_autoconfig", MENU_ACTION_OK);
+    EXPECT_FALSE(test::exists(test::scratch_path("Stick.cfg")));
+    EXPECT_EQ(test::read_text(test::scratch_path("Wheel.cfg")),
+              "input_driver = \"null\"\ninput_device = \"Wheel\"\n"
+              "input_vendor_id = \"22\"\ninput_product_id = \"22\"\n");
+
+    input.joypad_map[0] = INPUT_MAX_PADS;
+    act("input_player1_bind_all_save_autoconfig", MENU_ACTION_OK);
+    EXPECT_EQ(message(), "Error saving autoconf file");
+}
+
+TEST_F(Handlers, TheOverlayShowsWhileItIsEnabledAndNotHidden)
+{
+    settings().input.overlay = test::write_file(
+        test::scratch_path("pad.cfg"), "overlays = 1\noverlay0_normalized = true\n"
+                                       "overlay0_descs = 1\n"
+                                       "overlay0_desc0 = \"a, 0.5, 0.5, rect, 0.1, 0.1\"\n");
+    press(KESTA_MENU_TOGGLE);
+    const std::pair<const char *, bool> TOGGLES[] = {
+        {"overlay_hide_in_menu", true},  {"overlay_autoload_preferred", true},
+        {"input_overlay_enable", false}, {"input_overlay_enable", true},
+        {"overlay_hide_in_menu", false},
+    };
+    for (const auto &[name, shown] : TOGGLES) {
+        act(name, MENU_ACTION_OK);
+        finish_tasks();
+        EXPECT_EQ(input_overlay_is_alive(), shown) << name;
+    }
 }
 
 } // namespace

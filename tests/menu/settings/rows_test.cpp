@@ -3,6 +3,7 @@
 
 #include "menu/menu_entries.h"
 #include "menu/menu_entry.h"
+#include "menu/menu_entry_setting.h"
 #include "menu/menu_navigation.h"
 #include "menu/menu_shader.h"
 #include "runtime/cheats.h"
@@ -95,6 +96,61 @@ TEST_F(Rows, OkOpensABrowserForAPathAndTheLineEntryForATypedValue)
         type(std::string(line) + "\n");
         EXPECT_EQ(text(name), line);
     }
+    act("menu_title_color", MENU_ACTION_OK);
+    type("green\n");
+    EXPECT_EQ(text("menu_title_color"), "ff00aa11");
+}
+
+TEST_F(Rows, TellWhatKindOfValueStandsBehindThem)
+{
+    const std::pair<const char *, menu_entry_type> KINDS[] = {
+        {"fps_show", MENU_ENTRY_BOOL},          {"state_slot", MENU_ENTRY_INT},
+        {"audio_latency", MENU_ENTRY_UINT},     {"audio_volume", MENU_ENTRY_FLOAT},
+        {"video_filter", MENU_ENTRY_PATH},      {"cache_directory", MENU_ENTRY_DIR},
+        {"audio_device", MENU_ENTRY_STRING},    {"menu_title_color", MENU_ENTRY_HEX},
+        {"p3_start", MENU_ENTRY_BIND},          {"video_driver", MENU_ENTRY_ENUM},
+        {"save_new_config", MENU_ENTRY_ACTION}, {"Video", MENU_ENTRY_ACTION},
+        {"no setting", MENU_ENTRY_ACTION},
+    };
+    for (const auto &[label, kind] : KINDS) {
+        show(MENU_FILE_NONE, label);
+        EXPECT_EQ(menu_entry_get_type(0), kind) << label;
+        EXPECT_EQ(menu_entry_pathdir_for_directory(0), kind == MENU_ENTRY_DIR) << label;
+        EXPECT_EQ(menu_entry_pathdir_allow_empty(0),
+                  kind == MENU_ENTRY_DIR || kind == MENU_ENTRY_PATH)
+            << label;
+        EXPECT_EQ(menu_entry_num_has_range(0), kind >= MENU_ENTRY_INT && kind <= MENU_ENTRY_FLOAT)
+            << label;
+        EXPECT_FALSE(menu_entry_pathdir_selected(0)) << label;
+    }
+    show(MENU_FILE_NONE, "audio_volume");
+    EXPECT_EQ(std::pair(menu_entry_num_min(0), menu_entry_num_max(0)), std::pair(-80.0f, 12.0f));
+    show(MENU_FILE_NONE, "video_filter");
+    EXPECT_EQ(menu_entry_pathdir_extensions(0), "filt");
+    show(MENU_FILE_NONE, "video_driver");
+    EXPECT_EQ(menu_entry_enum_values(0).at(1).data, "sdl2");
+}
+
+TEST_F(Rows, TheirValuesCanBeSetWithoutStepping)
+{
+    show(MENU_FILE_NONE, "fps_show");
+    menu_entry_set_value(0, "true");
+    EXPECT_TRUE(settings().fps_show && menu_entry_get_bool_value(0));
+    menu_entry_bind_key_set(0, ZELTOK_RETURN);
+    EXPECT_FALSE(menu_entry_get_bool_value(1));
+
+    show(MENU_FILE_NONE, "p3_start");
+    menu_entry_bind_key_set(0, ZELTOK_RETURN);
+    menu_entry_bind_joykey_set(0, 7);
+    menu_entry_bind_joyaxis_set(0, joyaxis_negative(1));
+    const zelto_keybind &bind =
+        settings().input.binds[menu_entry_bind_index(0)][ZELTO_DEVICE_ID_JOYPAD_START];
+    EXPECT_EQ(menu_entry_bind_index(0), 2u);
+    EXPECT_EQ(bind.key, ZELTOK_RETURN);
+    EXPECT_EQ(bind.joykey, 7u);
+    EXPECT_EQ(bind.joyaxis, joyaxis_negative(1));
+    show(MENU_FILE_NONE, "menu_toggle");
+    EXPECT_EQ(menu_entry_bind_index(0), 0u);
 }
 
 TEST_F(Rows, ShaderPassesAndParametersStayWithinTheirChoices)

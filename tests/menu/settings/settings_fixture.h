@@ -64,6 +64,12 @@ private:
             viewport->full_width = WINDOW_WIDTH;
             viewport->full_height = WINDOW_HEIGHT;
         };
+        watched.overlay_interface = [](void *, const video_overlay_interface_t **overlays) {
+            static constexpr auto ignore = [](auto...) {};
+            static const video_overlay_interface_t unseen = {
+                ignore, [](auto...) { return true; }, ignore, ignore, ignore, ignore};
+            *overlays = &unseen;
+        };
         video_front.current_video = &watched;
     }
 };
