@@ -27,6 +27,11 @@ uint32_t file_size()
     return save_ram_size() + (has_srtc_trailer() ? SRTC_TRAILER_SIZE : 0);
 }
 
+bool is_save_ram(const uint8_t *byte)
+{
+    return byte >= Memory.SaveRam && byte < Memory.SaveRam + SAVE_RAM_SIZE;
+}
+
 // As much of the file as can matter.
 std::optional<std::vector<uint8_t>> read_battery_file(const std::string &path)
 {
@@ -49,6 +54,18 @@ bool has_srtc_trailer()
 bool has_battery()
 {
     return file_size() != 0 && !ram_is_volatile();
+}
+
+bool has_unflagged_ram_writes()
+{
+    for (uint32_t block = 0; block < BLOCK_COUNT; ++block) {
+        const BlockEntry entry = Memory.BlockWrite[block];
+        if (entry == BLOCK_SETA_DSP || entry == BLOCK_ST018)
+            return true;
+        if (is_host_memory(entry) && is_save_ram(host_byte(entry, block * BLOCK_SIZE)))
+            return true;
+    }
+    return false;
 }
 
 bool LoadSRAM(const std::string &path)

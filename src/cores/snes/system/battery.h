@@ -11,6 +11,9 @@ namespace snes {
 // Whether the cartridge keeps anything while the console is off.
 bool has_battery();
 
+// Whether its RAM can be written without CPU.SramModified being set.
+bool has_unflagged_ram_writes();
+
 // Whether the cartridge has an S-RTC, and its state fits into SaveRam behind the RAM image.
 bool has_srtc_trailer();
 

@@ -1,5 +1,6 @@
 // The SNES core's side of the zelto core API, and the host services that need the frontend.
 #include <array>
+#include <optional>
 
 #include "api/ruzidaze.h"
 #include "cores/snes/apu/apu.h"
@@ -7,6 +8,7 @@
 #include "cores/snes/chips/spc7110_packs.h"
 #include "cores/snes/cpu/cpu.h"
 #include "cores/snes/system/battery.h"
+#include "cores/snes/system/battery_watch.h"
 #include "cores/snes/system/cheat_codes.h"
 #include "cores/snes/system/cheats.h"
 #include "cores/snes/system/dma.h"
@@ -84,6 +86,7 @@ struct Game {
     bool loaded = false;
     std::string battery_file; // the one path that is read and written; empty: write nothing
     bool save_failed = false; // the player has been told
+    std::optional<BatteryWatch> battery_watch;
 } game;
 
 float samples_to_play;
@@ -143,6 +146,8 @@ void open_battery_file()
         warn_player("The save file cannot be read; nothing will be saved.");
         game.battery_file.clear();
     }
+    if (has_battery() && has_unflagged_ram_writes())
+        game.battery_watch.emplace(std::span(Memory.SaveRam, save_ram_size()));
 }
 
 void write_battery_file(file_durability durability)
@@ -181,7 +186,8 @@ void hand_over_sound()
 void MvxAutoSaveSRAM()
 {
     // Some games write every frame, and the storage cannot be waited for that often.
-    write_battery_file(file_durability::cached);
+    if (!game.battery_watch || game.battery_watch->note_flagged_write())
+        write_battery_file(file_durability::cached);
 }
 
 uint16_t MvxReadJoypad(unsigned port)
@@ -306,6 +312,8 @@ void zelto_run()
         read_options();
     poll_cb();
     MvxMainLoop();
+    if (game.battery_watch && game.battery_watch->end_frame())
+        write_battery_file(file_durability::cached);
     hand_over_sound();
     const ScreenBuffer screen = MvxScreenBuffer();
     video_cb(screen.pixels, IPPU.RenderedWidth, IPPU.RenderedHeight, screen.pitch);

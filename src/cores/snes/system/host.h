@@ -42,7 +42,8 @@ std::string osd_GetPackDir();
 // The file in the current directory that lists what the title has taken from its pack.
 std::string pack_usage_log_name();
 
-// Writes the battery file. Called at the end of a frame in which the game wrote to battery RAM.
+// Called at the end of a frame in which the bus flagged a write to battery RAM. Writes the battery
+// file, unless the RAM is a chip's and in constant use; see battery_watch.h.
 void MvxAutoSaveSRAM();
 
 // Seconds since the epoch, for the cartridge clocks. Tests put their own clock here.

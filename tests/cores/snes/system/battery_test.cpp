@@ -2,6 +2,9 @@
 #include <filesystem>
 #include <sys/resource.h>
 
+#include "cores/snes/chips/sa1_bus.h"
+#include "cores/snes/system/battery_watch.h"
+#include "cores/snes/system/bus.h"
 #include "cores/snes/system/memory.h"
 #include "support/snes_console.h"
 #include "support/test_files.h"
@@ -34,6 +37,85 @@ TEST_F(Battery, OneFileIsReadAndWrittenAfterEachFrameThatChangedIt)
         EXPECT_FALSE(exists(scratch_path("game.srm")));
         restart();
     }
+}
+
+constexpr int SECOND = 60;
+
+// Whether the file has been written since the last call.
+bool take_battery_file()
+{
+    return std::filesystem::remove(scratch_path("game.srm"));
+}
+
+TEST_F(Battery, RamThatTheBusDoesNotFlagIsSavedWithinSeconds)
+{
+    struct Case {
+        SnesImage board;
+        void (*store)(uint8_t byte, uint32_t address);
+        uint32_t address;
+    };
+    const Case cases[] = {
+        {{.map_mode = 0x23, .chip_type = 0x35}, MvxSA1SetByte, 0x006123},
+        {{.map_mode = 0x23, .chip_type = 0x35}, MvxSetByte, 0x400123},
+        {{.chip_type = 0x15}, MvxSetByte, 0x700123},
+        {{.chip_type = 0xF6}, MvxSetByte, 0x680123},
+        {{.title = "RPG-TCOOL 2"}, MvxSetByte, 0x700123},
+    };
+    for (const auto &[board, store, address] : cases) {
+        SCOPED_TRACE(int{board.chip_type});
+        Bytes image = board.bytes();
+        image[0x7FBD] = 5; // a SuperFX's RAM size
+        load_bytes(image);
+        run(4 * SECOND);
+        EXPECT_FALSE(take_battery_file()) << "nothing has changed";
+        store(42, address);
+        run(3 * SECOND);
+        ASSERT_TRUE(exists(scratch_path("game.srm")));
+        EXPECT_EQ(read_bytes(scratch_path("game.srm")).at(0x123), 42);
+        restart();
+        take_battery_file();
+    }
+}
+
+TEST_F(Battery, AChipsBusyRamIsNotWrittenEveryFrame)
+{
+    load({.map_mode = 0x23, .chip_type = 0x35});
+    write(0x006000, 1);
+    run();
+    EXPECT_TRUE(take_battery_file());
+
+    int writes = 0;
+    for (int frame = 0; frame < 6 * SECOND; ++frame) {
+        write(0x006000, frame);
+        run();
+        writes += take_battery_file();
+    }
+    EXPECT_EQ(writes, 1);
+}
+
+TEST(BatteryWatch, TellsASaveFromAPictureThatChangesAllTheTime)
+{
+    Bytes ram(0x8000);
+    BatteryWatch watch(ram);
+    const auto writes_while_drawing = [&](int seconds) {
+        int writes = 0;
+        for (int frame = 0; frame < seconds * SECOND; ++frame) {
+            std::fill_n(ram.begin(), 0x4000, ram[0] + 1);
+            writes += watch.end_frame();
+        }
+        return writes;
+    };
+    EXPECT_EQ(writes_while_drawing(3), 1);
+    EXPECT_EQ(writes_while_drawing(120), 4);
+
+    ram.back() = 1;
+    EXPECT_EQ(writes_while_drawing(3), 1);
+    EXPECT_EQ(writes_while_drawing(29), 0);
+
+    ram.back() = 2; // a save that has just begun when the picture's turn comes
+    EXPECT_EQ(writes_while_drawing(1), 1);
+    ram.back() = 3;
+    EXPECT_EQ(writes_while_drawing(2), 1);
 }
 
 TEST_F(Battery, RamThatIsPlainMemoryIsSavedWhenTheGameEnds)
