@@ -30,18 +30,6 @@ bool wait_for(const unique_fd &fd, short event, int milliseconds)
     return poll(&request, 1, milliseconds) > 0;
 }
 
-// A socket on the first of the host's addresses for which `set_up` succeeds.
-unique_fd first_that_works(const char *host, uint16_t port, auto set_up)
-{
-    const addrinfo_ptr addresses = socket_resolve(host, port, SOCK_STREAM);
-    for (const addrinfo *address = addresses.get(); address; address = address->ai_next) {
-        unique_fd fd = socket_open(*address);
-        if (fd && set_up(fd.get(), *address))
-            return fd;
-    }
-    return {};
-}
-
 // `step` moves what it can of the rest without waiting, as send() and recv() do.
 bool transfer(const unique_fd &fd, short event, auto bytes, auto step)
 {
@@ -76,7 +64,7 @@ std::string np_address_text(const netplay_address &address)
 netplay_connection np_connect(const char *server, uint16_t port)
 {
     netplay_connection connection;
-    connection.fd = first_that_works(server, port, [&](int fd, const addrinfo &address) {
+    connection.fd = socket_open_stream(server, port, [&](int fd, const addrinfo &address) {
         return connect(fd, address.ai_addr, address.ai_addrlen) == 0 &&
                getpeername(fd, connection.address.get(), &connection.address.size) == 0;
     });
@@ -85,7 +73,7 @@ netplay_connection np_connect(const char *server, uint16_t port)
 
 unique_fd np_listen(uint16_t port, int backlog)
 {
-    return first_that_works(nullptr, port, [&](int fd, const addrinfo &address) {
+    return socket_open_stream(nullptr, port, [&](int fd, const addrinfo &address) {
         return socket_nonblock(fd) && socket_bind(fd, address) && listen(fd, backlog) == 0;
     });
 }

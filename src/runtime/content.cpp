@@ -94,8 +94,10 @@ std::vector<content_entry> list_entries(const zelto_subsystem_info *special)
 void use_extracted(content_entry &entry, const extracted_file &file)
 {
     entry.path = file.path;
-    if (file.created)
-        temporary_content.push_back(file.path);
+    if (!file.created)
+        return;
+    KESTA_LOG("Extracting file : %s\n", file.path.c_str());
+    temporary_content.push_back(file.path);
 }
 
 // A zip archive stands for the first file in it that the core can take.
@@ -105,10 +107,9 @@ bool extract_from_plain_zip(content_entry &entry)
         !string_is_equal_noncase(path_get_extension(entry.path), std::string_view("zip")))
         return true;
 
-    const std::string &cache = config_get_ptr()->cache_directory;
-    const auto file =
-        content_file_extract_first(entry.path, string_or_empty(entry.slot.valid_extensions),
-                                   cache.empty() ? fill_pathname_basedir(entry.path) : cache);
+    const auto file = file_archive_extract_first_content_file(
+        entry.path, string_or_empty(entry.slot.valid_extensions),
+        config_get_ptr()->cache_directory);
     if (!file) {
         KESTA_ERR("Failed to extract content from zipped file: %s.\n", entry.path.c_str());
         return false;

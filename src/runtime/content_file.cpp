@@ -7,14 +7,7 @@
 #include "ruzidaze-common/file/vfile.h"
 #include "ruzidaze-common/string/stdstring.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 namespace {
-
-constexpr unsigned MAX_NUMBERED_NAMES = 1000;
 
 bool has_extension(std::string_view path, std::string_view extension)
 {
@@ -69,62 +62,6 @@ bool read_member(const std::string &path, std::vector<uint8_t> &contents)
                                         : content_zip_file_read(archive, member, contents);
 }
 
-// Piece by piece: the handheld has no room for a second copy of a large game.
-bool file_holds(const std::string &path, std::span<const uint8_t> contents)
-{
-    if (path_get_size(path) != static_cast<int64_t>(contents.size()))
-        return false;
-    const unique_stream file(std::fopen(path.c_str(), "rbe"));
-    uint8_t piece[16 * 1024];
-    while (file && !contents.empty()) {
-        const size_t count =
-            std::fread(piece, 1, std::min(sizeof piece, contents.size()), file.get());
-        if (count == 0 || std::memcmp(piece, contents.data(), count) != 0)
-            return false;
-        contents = contents.subspan(count);
-    }
-    return file != nullptr;
-}
-
-std::string numbered_name(std::string_view name, unsigned number)
-{
-    std::string stem(name);
-    if (number == 0)
-        return stem;
-    path_remove_extension(stem);
-    return stem + "." + std::to_string(number) + std::string(name.substr(stem.size()));
-}
-
-// Fills and closes a file that has just been created, and removes it again on failure.
-bool fill_new_file(FILE *file, const std::string &path, std::span<const uint8_t> contents)
-{
-    KESTA_LOG("Extracting file : %s\n", path.c_str());
-    const bool written =
-        contents.empty() || std::fwrite(contents.data(), contents.size(), 1, file) == 1;
-    if (std::fclose(file) == 0 && written)
-        return true;
-    std::remove(path.c_str());
-    return false;
-}
-
-std::optional<extracted_file> place(const std::string &directory, std::string_view member,
-                                    std::span<const uint8_t> contents)
-{
-    std::string path;
-    for (unsigned number = 0; number < MAX_NUMBERED_NAMES; ++number) {
-        path = fill_pathname_join(directory, numbered_name(path_basename(member), number));
-        FILE *file = std::fopen(path.c_str(), "wbxe"); // fails when the name is taken
-        if (file && fill_new_file(file, path, contents))
-            return extracted_file{path, true};
-        if (file || errno != EEXIST)
-            break;
-        if (file_holds(path, contents))
-            return extracted_file{path, false};
-    }
-    KESTA_ERR("Could not open outfilepath %s.\n", path.c_str());
-    return std::nullopt;
-}
-
 } // namespace
 
 std::optional<string_list> compressed_file_list_new(const std::string &path, const char *extensions)
@@ -145,18 +82,11 @@ std::optional<extracted_file> content_file_extract(const std::string &path,
                                                    const std::string &directory)
 {
     std::vector<uint8_t> contents;
-    return read_member(path, contents) ? place(directory, path, contents) : std::nullopt;
-}
-
-std::optional<extracted_file> content_file_extract_first(const std::string &zip,
-                                                         std::string_view extensions,
-                                                         const std::string &directory)
-{
-    const string_list wanted = string_split(extensions, "|");
-    const auto is_wanted = [&](std::string_view name) {
-        return string_list_find_elem(wanted, path_get_extension(name)) != 0;
-    };
-    std::vector<uint8_t> contents;
-    const unpacked_member member = unpack_first(zip, is_wanted, contents);
-    return member.intact ? place(directory, member.name, contents) : std::nullopt;
+    if (!read_member(path, contents))
+        return std::nullopt;
+    const auto file = file_archive_place(directory, path, contents);
+    if (!file)
+        KESTA_ERR("Could not open outfilepath %s.\n",
+                  fill_pathname_join(directory, path_basename(path)).c_str());
+    return file;
 }

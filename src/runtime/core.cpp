@@ -126,7 +126,7 @@ bool install_callbacks()
     if (!verify_api_version())
         return false;
 
-    // Netplay exchanges input at the core's own poll.
+    // Netplay answers the core's queries itself, so no query would set off a late poll.
     const bool netplay = netplay_driver_ctl(KESTA_NETPLAY_CTL_IS_DATA_INITED);
     set_poll_type(netplay ? POLL_TYPE_NORMAL : config_get_ptr()->input.poll_type_behavior);
     set_callbacks(callbacks_for_core(netplay));

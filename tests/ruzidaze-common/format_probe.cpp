@@ -1,6 +1,7 @@
 // Runs one reader or writer of the common library over files, for the scripts that compare it with
 // other implementations: format-probe COMMAND FILE... prints one line for each file.
 #include "ruzidaze-common/file/file_archive.h"
+#include "ruzidaze-common/file/file_archive_extract.h"
 #include "ruzidaze-common/file/vfile.h"
 #include "ruzidaze-common/formats/bmp/vbmp.h"
 #include "ruzidaze-common/formats/json/jsonsax.h"
@@ -123,7 +124,8 @@ std::string list_games(const std::string &path)
 
 std::string extract_game(const std::string &path)
 {
-    return file_archive_extract_first_content_file(path, "gba|bin", "").value_or("failed");
+    const auto file = file_archive_extract_first_content_file(path, "gba|bin", "");
+    return file ? file->path : "failed";
 }
 
 int add(void *text, std::string_view piece)

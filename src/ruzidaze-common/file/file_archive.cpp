@@ -248,23 +248,3 @@ string_list file_archive_get_file_list(std::string_view path, const char *extens
         names.clear();
     return names;
 }
-
-std::optional<std::string> file_archive_extract_first_content_file(std::string_view path,
-                                                                   std::string_view extensions,
-                                                                   std::string_view directory)
-{
-    const string_list filter = string_split(extensions, "|");
-    std::optional<std::string> written;
-    file_archive_parse_file(path, [&](const file_archive_member &member) {
-        if (string_list_find_elem(filter, path_get_extension(member.name)) == 0)
-            return true;
-
-        const std::string_view name = path_basename(member.name);
-        const std::string target = directory.empty() ? fill_pathname_resolve_relative(path, name)
-                                                     : fill_pathname_join(directory, name);
-        if (file_archive_perform_mode(target, member))
-            written = target;
-        return false;
-    });
-    return written;
-}

@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -77,14 +76,6 @@ int file_archive_parse_file_progress(const file_archive_transfer_t &state);
 // The whole walk in one call; false when it failed.
 bool file_archive_parse_file(std::string_view path, const file_archive_file_cb &callback);
 
-// ---- Whole jobs
-
 // The names of the files with one of the extensions ("gba|bin"), or of all members for null. An
 // unreadable archive gives an empty list.
 [[nodiscard]] string_list file_archive_get_file_list(std::string_view path, const char *extensions);
-
-// Writes the first member with one of the extensions, under its base name, into the directory, or
-// beside the archive when that is empty. Returns the path written.
-[[nodiscard]] std::optional<std::string>
-file_archive_extract_first_content_file(std::string_view path, std::string_view extensions,
-                                        std::string_view directory);

@@ -33,32 +33,10 @@ bool is_control_character(unsigned char character)
     return character < ' ' || character == 0x7F;
 }
 
-unique_fd connect_to(const addrinfo &address)
+bool connect_in_time(int fd, const addrinfo &address)
 {
-    unique_fd fd(
-        socket(address.ai_family, address.ai_socktype | SOCK_CLOEXEC, address.ai_protocol));
-    if (!fd)
-        return fd;
-    setsockopt(fd.get(), SOL_SOCKET, SO_SNDTIMEO, &SEND_TIMEOUT, sizeof SEND_TIMEOUT);
-    if (connect(fd.get(), address.ai_addr, address.ai_addrlen) != 0)
-        fd.reset();
-    return fd;
-}
-
-// A name may have several addresses, of which the server need not listen on the first.
-unique_fd connect_to_server(const http_connection_t &connection)
-{
-    addrinfo hints = {};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo_ptr addresses;
-    getaddrinfo_zelto(connection.domain.c_str(), std::to_string(connection.port).c_str(), hints,
-                      addresses);
-
-    unique_fd fd;
-    for (const addrinfo *address = addresses.get(); address && !fd; address = address->ai_next)
-        fd = connect_to(*address);
-    return fd;
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &SEND_TIMEOUT, sizeof SEND_TIMEOUT);
+    return connect(fd, address.ai_addr, address.ai_addrlen) == 0;
 }
 
 std::string build_request(const http_connection_t &connection)
@@ -141,7 +119,7 @@ std::string net_http_urlencode(std::string_view text)
 http_ptr net_http_new(const http_connection_t &connection)
 {
     network_init();
-    unique_fd fd = connect_to_server(connection);
+    unique_fd fd = socket_open_stream(connection.domain.c_str(), connection.port, connect_in_time);
 
     // The request goes out while the socket still blocks, so the send time-out bounds the wait.
     const std::string request = build_request(connection);

@@ -55,6 +55,18 @@ unique_fd socket_open(const addrinfo &address)
         socket(address.ai_family, address.ai_socktype | SOCK_CLOEXEC, address.ai_protocol));
 }
 
+unique_fd socket_open_stream(const char *host, uint16_t port,
+                             const std::function<bool(int fd, const addrinfo &address)> &set_up)
+{
+    const addrinfo_ptr addresses = socket_resolve(host, port, SOCK_STREAM);
+    for (const addrinfo *address = addresses.get(); address; address = address->ai_next) {
+        unique_fd fd = socket_open(*address);
+        if (fd && set_up(fd.get(), *address))
+            return fd;
+    }
+    return {};
+}
+
 bool socket_bind(int fd, const addrinfo &address)
 {
     const int on = 1;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <netdb.h>
 #include <sys/select.h>
@@ -29,6 +30,11 @@ addrinfo_ptr socket_resolve(const char *host, uint16_t port, int type);
 
 // A socket that suits the address. A program that this one starts does not inherit it.
 unique_fd socket_open(const addrinfo &address);
+
+// A TCP socket on the first of socket_resolve's addresses for which `set_up` succeeds: a name may
+// have several, and not every one need be in use.
+unique_fd socket_open_stream(const char *host, uint16_t port,
+                             const std::function<bool(int fd, const addrinfo &address)> &set_up);
 
 // Binds, also to a port whose last connection is still winding down.
 bool socket_bind(int fd, const addrinfo &address);
