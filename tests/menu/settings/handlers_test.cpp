@@ -1,6 +1,7 @@
 // Typed values, value texts, and what a changed setting does to the running program.
 #include "settings_fixture.h"
 
+#include "audio/audio_state.h"
 #include "input/input_joypad.h"
 #include "input/input_overlay.h"
 #include "runtime/global.h"
@@ -101,6 +102,9 @@ TEST_F(Handlers, AChangeReachesThePictureAndTheSound)
     runloop_system_info().rotation = 3;
     act("video_rotation", MENU_ACTION_RIGHT, 2);
     EXPECT_EQ(video.rotation, 1u);
+
+    act("audio_volume", MENU_ACTION_LEFT, 6);
+    EXPECT_NEAR(audio_state.volume_gain, 0.501, 0.001);
 
     act("audio_rate_control_delta", MENU_ACTION_LEFT, 5);
     EXPECT_FALSE(settings().audio.rate_control);

@@ -136,8 +136,12 @@ TEST_F(Rows, TheirValuesCanBeSetWithoutStepping)
     show(MENU_FILE_NONE, "fps_show");
     menu_entry_set_value(0, "true");
     EXPECT_TRUE(settings().fps_show && menu_entry_get_bool_value(0));
-    menu_entry_bind_key_set(0, ZELTOK_RETURN);
-    EXPECT_FALSE(menu_entry_get_bool_value(1));
+    menu_entry_bind_key_set(0, ZELTOK_RETURN);  // it is no bind
+    EXPECT_FALSE(menu_entry_get_bool_value(1)); // there is no such row
+    menu_entry_reset(0);
+    EXPECT_EQ(value(), "OFF");
+    menu_entry_select(0);
+    EXPECT_EQ(value(), "ON");
 
     show(MENU_FILE_NONE, "p3_start");
     menu_entry_bind_key_set(0, ZELTOK_RETURN);
