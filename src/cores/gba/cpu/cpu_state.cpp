@@ -1,5 +1,6 @@
 #include "cores/gba/cpu/cpu_state.h"
 
+#include "cores/gba/cpu/opcodes.h"
 #include "cores/gba/system/io_registers.h"
 #include "cores/gba/system/memory.h"
 #include "cores/gba/system/state_section.h"
@@ -31,6 +32,18 @@ void exchange_r8_to_r12(register_bank &leaving, const register_bank &entering)
 {
     std::copy_n(&reg[FIRST_FIQ_REGISTER], FIQ_REGISTER_COUNT, leaving.r8_to_r12);
     std::copy_n(entering.r8_to_r12, FIQ_REGISTER_COUNT, &reg[FIRST_FIQ_REGISTER]);
+}
+
+// A software interrupt leaves interrupts enabled here, and a slice can end at its vector or after
+// the branch there. The BIOS has not saved the way back yet, and a handler that called it too would
+// overwrite that. The request waits for the BIOS's next write of the CPSR.
+bool is_entering_bios_call()
+{
+    if (reg[CPU_MODE] != MODE_SUPERVISOR)
+        return false;
+    const auto vector = load<uint32_t>(bios, SWI_VECTOR);
+    return reg[REG_PC] == SWI_VECTOR ||
+           (arm::is_branch(vector) && reg[REG_PC] == arm::branch_target(vector, SWI_VECTOR));
 }
 
 template <typename Io> void transfer_cpu(Io &io)
@@ -112,7 +125,7 @@ void enter_irq_mode(uint32_t next_instruction)
 void raise_interrupt(uint32_t bits)
 {
     io16(REG_IF) |= bits;
-    if (!interrupt_is_due())
+    if (!interrupt_is_due() || is_entering_bios_call())
         return;
 
     enter_irq_mode(reg[REG_PC]);

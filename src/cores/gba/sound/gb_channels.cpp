@@ -257,6 +257,13 @@ uint32_t render_channels(uint32_t frames)
     return active;
 }
 
+// The output frames from the last rendering up to `now`, in 16.16.
+uint64_t frames_due(uint32_t now)
+{
+    const uint64_t elapsed = now - gbc_sound_last_cpu_ticks;
+    return elapsed * SOUND_FREQUENCY / (CPU_CLOCK / FIXED_ONE) + gbc_sound_partial_ticks;
+}
+
 bool is_possible(const channel_record &channel)
 {
     return channel.frequency_value < FREQUENCY_RANGE &&
@@ -301,11 +308,15 @@ void reset_gb_channels()
     }
 }
 
+uint32_t ring_position_at(uint32_t now)
+{
+    const auto frames = static_cast<uint32_t>(frames_due(now) / FIXED_ONE);
+    return (gbc_sound_buffer_index + 2 * frames) % SOUND_RING_SIZE;
+}
+
 void update_gbc_sound(uint32_t now)
 {
-    const uint64_t elapsed = now - gbc_sound_last_cpu_ticks;
-    const uint64_t due =
-        elapsed * SOUND_FREQUENCY / (CPU_CLOCK / FIXED_ONE) + gbc_sound_partial_ticks;
+    const uint64_t due = frames_due(now);
     const auto frames = static_cast<uint32_t>(due / FIXED_ONE);
     gbc_sound_partial_ticks = due % FIXED_ONE;
     gbc_sound_last_cpu_ticks = now;

@@ -73,6 +73,9 @@ uint32_t noise_step(uint32_t ratio, uint32_t shift);
 
 void reset_gb_channels();
 
+// Where the ring's master position will be once the channels are rendered up to that cycle count.
+uint32_t ring_position_at(uint32_t now);
+
 // Renders up to the given cycle count, moves the ring's master position and updates SOUNDCNT_X.
 void update_gbc_sound(uint32_t now);
 

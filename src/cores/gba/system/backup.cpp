@@ -73,6 +73,21 @@ void write_sram(uint32_t offset, uint8_t value)
     note_backup_change();
 }
 
+// The first key of a flash command is held back, because only the second tells flash from SRAM.
+// Any other access shows that it was data.
+void store_held_key_in_sram()
+{
+    if (backup.flash_command_position != flash_unlock::half)
+        return;
+    backup.flash_command_position = flash_unlock::idle;
+    write_sram(FLASH_COMMAND_PORT, FLASH_FIRST_KEY);
+}
+
+bool is_first_key(uint32_t offset, uint8_t value)
+{
+    return offset == FLASH_COMMAND_PORT && value == FLASH_FIRST_KEY;
+}
+
 // Erasing and programming alike end their command.
 void fill_flash(uint32_t start, uint32_t size, uint8_t value)
 {
@@ -119,8 +134,7 @@ bool write_idle_flash(uint32_t offset, uint8_t value)
 {
     if (backup.flash_mode == flash_state::program) {
         fill_flash(backup.flash_bank_offset + offset, 1, value);
-    } else if (offset == FLASH_COMMAND_PORT && value == FLASH_FIRST_KEY) {
-        backup.backup_type = BACKUP_FLASH;
+    } else if (is_first_key(offset, value)) {
         backup.flash_command_position = flash_unlock::half;
     } else if (backup.flash_mode == flash_state::select_bank && offset == 0 && backup.flash_size) {
         backup.flash_bank_offset = (value & 1) * BACKUP_WINDOW_SIZE;
@@ -152,7 +166,8 @@ bool write_flash(uint32_t offset, uint8_t value)
     if (backup.flash_command_position == flash_unlock::complete)
         return write_unlocked_flash(offset, value);
     if (offset != FLASH_SECOND_PORT || value != FLASH_SECOND_KEY)
-        return false;
+        return is_first_key(offset, value);
+    backup.backup_type = BACKUP_FLASH;
     backup.flash_command_position = flash_unlock::complete;
     return true;
 }
@@ -288,6 +303,7 @@ uint8_t read_backup(uint32_t offset)
     if (backup.backup_type == BACKUP_FLASH)
         return read_flash(offset);
     backup.backup_type = BACKUP_SRAM;
+    store_held_key_in_sram();
     return gamepak_backup[offset];
 }
 
@@ -297,8 +313,10 @@ void write_backup(uint32_t offset, uint8_t value)
         backup.backup_type = BACKUP_SRAM;
     if (!is_configured_sram && write_flash(offset, value))
         return;
-    if (backup.backup_type == BACKUP_SRAM)
+    if (backup.backup_type == BACKUP_SRAM) {
+        store_held_key_in_sram();
         write_sram(offset, value);
+    }
 }
 
 uint32_t read_eeprom()

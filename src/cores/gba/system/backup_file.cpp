@@ -9,26 +9,42 @@
 #include <cerrno>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace gba {
 namespace {
 
 constexpr uint32_t WRITE_DELAY_FRAMES = 10;
 constexpr uint32_t RETRY_DELAY_FRAMES = 300;
+constexpr uint32_t LONGEST_DELAY_FRAMES = 600; // some games write in every frame
 
 std::string backup_path; // empty when the file must not be written
 uint32_t backup_update;  // frames until the file is written; 0 when nothing is pending
+uint32_t frames_delayed; // since the oldest change that is not in the file
 
-// The most that the file, or any chip that was written to, has held. Resets and states forget the
-// chip's size, so it cannot be trusted to cover the player's data.
-uint32_t backup_length;
+// As long as the most that the file, or any chip that was written to, has held. Resets and states
+// forget the chip's size, so it cannot be trusted to cover the player's data.
+std::vector<uint8_t> file_contents;
 
 const char *backup_warning;
 
+void cover_chip()
+{
+    if (file_contents.size() < backup_chip_size())
+        file_contents.resize(backup_chip_size());
+}
+
+// A file may go on past the largest chip. That part is kept as it is.
+size_t bytes_in_memory()
+{
+    return std::min<size_t>(file_contents.size(), BACKUP_MAX_SIZE);
+}
+
 bool save_backup()
 {
-    backup_length = std::max(backup_length, backup_chip_size());
-    if (file_replace(backup_path, std::span(gamepak_backup, backup_length)))
+    cover_chip();
+    std::copy_n(gamepak_backup, bytes_in_memory(), file_contents.begin());
+    if (file_replace(backup_path, file_contents))
         return true;
     Ombrel_Trace("E: Failed to write %s: %s", backup_path.c_str(), std::strerror(errno));
     backup_warning = "The save file cannot be written.";
@@ -41,7 +57,8 @@ bool load_backup(std::string_view content_path)
 {
     std::ranges::fill(gamepak_backup, BACKUP_ERASED);
     backup_update = 0;
-    backup_length = 0;
+    frames_delayed = 0;
+    file_contents.clear();
     backup_warning = nullptr;
     backup_path = Ombrel_GetBackupFilename(content_path);
     if (backup_path.empty()) {
@@ -50,16 +67,15 @@ bool load_backup(std::string_view content_path)
         return false;
     }
 
-    const unique_stream file(std::fopen(backup_path.c_str(), "rb"));
-    if (!file && errno == ENOENT)
-        return false;
-    if (file)
-        backup_length = std::fread(gamepak_backup, 1, BACKUP_MAX_SIZE, file.get());
-    if (file && !std::ferror(file.get()))
-        return true;
+    const bool was_read = zelto_try_read_file(backup_path, file_contents);
+    const int error = errno;
+    file_contents.reserve(BACKUP_MAX_SIZE); // nothing is allocated while the game runs
+    std::copy_n(file_contents.begin(), bytes_in_memory(), gamepak_backup);
+    if (was_read || error == ENOENT)
+        return was_read;
 
     Ombrel_Trace("E: Failed to read %s: %s. It will not be overwritten.", backup_path.c_str(),
-                 std::strerror(errno));
+                 std::strerror(error));
     backup_warning = "The save file cannot be read; nothing will be saved.";
     backup_path.clear();
     return false;
@@ -73,12 +89,12 @@ void forget_backup_file()
 void note_backup_change()
 {
     backup_update = WRITE_DELAY_FRAMES;
-    backup_length = std::max(backup_length, backup_chip_size());
+    cover_chip();
 }
 
 void update_backup()
 {
-    if (backup_update > 1)
+    if (backup_update > 1 && ++frames_delayed < LONGEST_DELAY_FRAMES)
         --backup_update;
     else
         update_backup_force();
@@ -86,6 +102,7 @@ void update_backup()
 
 void update_backup_force()
 {
+    frames_delayed = 0;
     if (backup_update > 0 && !backup_path.empty())
         backup_update = save_backup() ? 0 : RETRY_DELAY_FRAMES;
 }

@@ -16,7 +16,8 @@ void forget_backup_file();
 // For the chips: the save memory has changed.
 void note_backup_change();
 
-// Called once a frame; writes the file when the game has left it alone for long enough.
+// Called once a frame. Writes the file when the game has left it alone for a moment, and at the
+// latest ten seconds after a change.
 void update_backup();
 
 // Writes a pending change at once. After a failure it stays pending.

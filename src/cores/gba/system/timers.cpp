@@ -1,6 +1,7 @@
 #include "cores/gba/system/timers.h"
 
 #include "cores/gba/sound/direct_sound.h"
+#include "cores/gba/sound/gb_channels.h"
 #include "cores/gba/sound/sound.h"
 #include "cores/gba/system/bits.h"
 #include "cores/gba/system/io_registers.h"
@@ -55,9 +56,11 @@ void start(uint32_t number, uint16_t control)
     if (number >= SOUND_TIMER_COUNT)
         return;
     record.frequency_step = frequency_step_for(record.reload);
+    // The master position can be a frame old. A FIFO that trailed by so much would write behind
+    // what has been handed over already.
     for (uint32_t fifo = 0; fifo < FIFO_COUNT; ++fifo) {
         if (bit(record.fifo_mask, fifo))
-            direct_sound_channel[fifo].ring_position = gbc_sound_buffer_index;
+            direct_sound_channel[fifo].ring_position = ring_position_at(cpu_ticks);
     }
 }
 

@@ -1,11 +1,10 @@
 #include "cores/gba/video/video.h"
 
 #include "cores/gba/system/port.h"
-#include "cores/gba/system/savestate.h"
+#include "cores/gba/system/state_section.h"
 #include "cores/gba/video/compositor.h"
 #include "cores/gba/video/sprite_lists.h"
 #include "cores/gba/video/windows.h"
-#include "ruzidaze-common/utils/byte_order.h"
 
 namespace gba {
 
@@ -19,8 +18,15 @@ constexpr uint16_t FORCED_BLANK_COLOR = 0x7FFF;
 // The layers that each display mode can show.
 constexpr uint8_t active_layers[8] = {0x1F, 0x17, 0x1C, 0x14, 0x14, 0x14, 0x00, 0x00};
 
-constexpr int32_t *STATE_WORDS[] = {&affine_reference_x[0], &affine_reference_x[1],
-                                    &affine_reference_y[0], &affine_reference_y[1]};
+constexpr size_t VIDEO_SECTION_SIZE = 16;
+
+template <typename Io> void transfer_video(Io &io)
+{
+    for (int32_t &reference : affine_reference_x)
+        io.s32(reference);
+    for (int32_t &reference : affine_reference_y)
+        io.s32(reference);
+}
 
 void advance_reference_points()
 {
@@ -59,18 +65,12 @@ void update_scanline()
 
 void video_read_mem_savestate()
 {
-    for (int32_t *word : STATE_WORDS) {
-        *word = load_le32(g_state_buffer_ptr);
-        g_state_buffer_ptr += sizeof *word;
-    }
+    transfer_section(VIDEO_SECTION_SIZE, transfer_video<record_reader>);
 }
 
 void video_write_mem_savestate()
 {
-    for (const int32_t *word : STATE_WORDS) {
-        store_le32(g_state_buffer_ptr, *word);
-        g_state_buffer_ptr += sizeof *word;
-    }
+    transfer_section(VIDEO_SECTION_SIZE, transfer_video<record_writer>);
 }
 
 } // namespace gba

@@ -1,13 +1,12 @@
 #include "cores/gba/video/windows.h"
 
+#include "cores/gba/system/timing.h"
 #include "cores/gba/video/compositor.h"
 #include "cores/gba/video/sprite_lists.h"
 #include "cores/gba/video/sprites.h"
 
 namespace gba {
 namespace {
-
-constexpr uint32_t LINES_PER_FRAME = 228;
 
 // A rectangular window on the current line. With `right` below `left` it wraps round the screen.
 struct window {
@@ -32,9 +31,9 @@ bool is_open_on_line(uint32_t edges)
 {
     const uint32_t top = edges >> 8;
     const uint32_t bottom = edges & 0xFF;
-    if (top >= LINES_PER_FRAME)
+    if (top >= LINE_COUNT)
         return false;
-    if (bottom >= LINES_PER_FRAME)
+    if (bottom >= LINE_COUNT)
         return true;
     return window{int32_t(top), int32_t(bottom)}.covers(current_line());
 }

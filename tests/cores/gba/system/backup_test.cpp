@@ -146,11 +146,43 @@ TEST_F(GbaSaves, ConfiguredSramIsNotMistakenForFlash)
 {
     configure("save_type = SRAM\n");
     start();
-    write_memory8(WINDOW + 0x5555, 0xAA);
-    write_memory8(WINDOW + 1, 7);
+    flash_command(7, 1);
     restart();
     EXPECT_EQ(save_file().at(0x5555), 0xAA);
     EXPECT_EQ(save_file().at(1), 7);
+}
+
+TEST_F(GbaSaves, SramMayHoldTheByteThatBeginsAFlashCommand)
+{
+    start();
+    for (uint32_t offset = 0; offset < 0x8000; ++offset)
+        write_memory8(WINDOW + offset, 0xAA);
+    restart();
+    EXPECT_EQ(save_file(), bytes(0x8000, 0xAA));
+
+    write_memory8(WINDOW + 0x5555, 0);
+    write_memory8(WINDOW + 0x5555, 0xAA);
+    EXPECT_EQ(read_memory8(WINDOW + 0x5555), 0xAAu);
+}
+
+TEST_F(GbaSaves, AGameThatNeverStopsWritingIsSavedAllTheSame)
+{
+    start();
+    for (int frame = 0; frame < 600; ++frame) {
+        write_memory8(WINDOW, frame);
+        run(1);
+    }
+    EXPECT_TRUE(test::exists("game.sav"));
+}
+
+TEST_F(GbaSaves, AFileLongerThanAnyChipKeepsItsTail)
+{
+    bytes file(0x20010, 0x33);
+    test::write_file("game.sav", file);
+    start();
+    flash_program(1, file[1] = 0x44);
+    restart();
+    EXPECT_EQ(save_file(), file);
 }
 
 TEST_F(GbaSaves, AChangeIsWrittenAfterAStateHasForgottenTheChip)

@@ -143,4 +143,24 @@ TEST_F(GbaSound, AFifoFedByDmaKeepsItsPitch)
     EXPECT_EQ(levels(record(2, RIGHT)), std::set{0});
 }
 
+// Sound drivers start their timer just before the vertical blank, and play notes all frame.
+TEST_F(GbaSound, AFifoStartedLateInAFrameHasNoGapsAndNoEcho)
+{
+    std::fill_n(ewram_data, 0x8000, 50);
+    write_io(REG_SOUNDCNT_H, 0x0304); // A, on both sides, from timer 0, at full volume
+    start_dma(1, 0x02000000, 0x04000000 + REG_FIFO_A, 0, 0x3200);
+    run(1);
+    each_slice = [] {
+        if (io16(REG_VCOUNT) == 159)
+            write_io_register32(REG_TM0CNT_L, 0x00800000 | (0x10000 - 1254));
+    };
+    run(1);
+    each_slice = [] {
+        if (io16(REG_VCOUNT) == 20)
+            write_io(REG_SOUND2CNT_L, 0);
+    };
+    run(3);
+    EXPECT_EQ(levels(record(60)), std::set{50 * 256});
+}
+
 } // namespace
