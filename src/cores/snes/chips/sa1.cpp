@@ -13,8 +13,8 @@
 namespace snes {
 namespace {
 
-constexpr uint8_t MESSAGE_BITS =
-    0x0F; // passed from either processor's control to the other's status
+// These are passed from either processor's control register to the other's status.
+constexpr uint8_t MESSAGE_BITS = 0x0F;
 constexpr uint8_t CONSOLE_SOURCES = SA1_SIGNAL_IRQ | SA1_SIGNAL_DMA;
 constexpr uint8_t IRQ_SOURCES = SA1_SIGNAL_IRQ | SA1_SIGNAL_TIMER | SA1_SIGNAL_DMA;
 static_assert(SA1_SIGNAL_IRQ == IRQ_SOURCE_SA1 && SA1_SIGNAL_DMA == IRQ_SOURCE_SA1_DMA);

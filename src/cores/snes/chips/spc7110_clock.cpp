@@ -100,10 +100,10 @@ void write_control_d(uint8_t byte)
 
 void write_control_f(uint8_t byte)
 {
-    const uint8_t raised = byte & ~*digits(CONTROL_F);
-    if (raised & RESET)
+    const uint8_t changed = byte ^ *digits(CONTROL_F);
+    if (changed & byte & RESET)
         clear_seconds();
-    if (raised & STOP)
+    else if (changed & (RESET | STOP))
         settle();
     *digits(CONTROL_F) = byte;
 }

@@ -198,6 +198,9 @@ TEST_F(Spc7110Rtc, ObeysItsControlRegisters)
         set(15, {bit});
         now += 1000;
         EXPECT_EQ(shown(), digits_of(MILLENNIUM + second));
+        set(15, {0});
+        now += 3;
+        EXPECT_EQ(shown(), digits_of(MILLENNIUM + second + 3)) << "it goes on from there";
     }
 }
 
