@@ -281,7 +281,7 @@ constexpr text_row TEXTS[] = {
     {MENU_TEXT_ONSCREEN_DISPLAY, "Mensajes en pantalla"},
     {MENU_TEXT_ONSCREEN_OVERLAY, "Superposición"},
     {MENU_TEXT_OPENAL_SUPPORT, "Soporte de OpenAL"},
-    {MENU_TEXT_OPENGL_ES_SUPPORT, "Soporte de OpenGL-ES"},
+    {MENU_TEXT_OPENGL_ES_SUPPORT, "Soporte de OpenGL ES"},
     {MENU_TEXT_OPENGL_SUPPORT, "Soporte de OpenGL"},
     {MENU_TEXT_OPENSL_SUPPORT, "Soporte de OpenSL"},
     {MENU_TEXT_OPENVG_SUPPORT, "Soporte de OpenVG"},

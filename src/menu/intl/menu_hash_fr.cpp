@@ -245,7 +245,7 @@ constexpr text_row TEXTS[] = {
     {MENU_TEXT_ONSCREEN_DISPLAY, "Messages à l'écran"},
     {MENU_TEXT_ONSCREEN_OVERLAY, "Surcouche à l'écran"},
     {MENU_TEXT_OPENAL_SUPPORT, "Support de OpenAL"},
-    {MENU_TEXT_OPENGL_ES_SUPPORT, "Support de OpenGL-ES"},
+    {MENU_TEXT_OPENGL_ES_SUPPORT, "Support de OpenGL ES"},
     {MENU_TEXT_OPENGL_SUPPORT, "Support de OpenGL"},
     {MENU_TEXT_OPENSL_SUPPORT, "Support de OpenSL"},
     {MENU_TEXT_OPENVG_SUPPORT, "Support de OpenVG"},

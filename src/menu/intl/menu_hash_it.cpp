@@ -276,7 +276,7 @@ constexpr text_row TEXTS[] = {
     {MENU_TEXT_ONSCREEN_DISPLAY, "Messaggi a schermo"},
     {MENU_TEXT_ONSCREEN_OVERLAY, "Overlay a schermo"},
     {MENU_TEXT_OPENAL_SUPPORT, "Supporto OpenAL"},
-    {MENU_TEXT_OPENGL_ES_SUPPORT, "Supporto OpenGL-ES"},
+    {MENU_TEXT_OPENGL_ES_SUPPORT, "Supporto OpenGL ES"},
     {MENU_TEXT_OPENGL_SUPPORT, "Supporto OpenGL"},
     {MENU_TEXT_OPENSL_SUPPORT, "Supporto OpenSL"},
     {MENU_TEXT_OPENVG_SUPPORT, "Supporto OpenVG"},

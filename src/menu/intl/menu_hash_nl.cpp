@@ -265,7 +265,7 @@ constexpr text_row TEXTS[] = {
     {MENU_TEXT_ONSCREEN_DISPLAY, "Schermberichten"},
     {MENU_TEXT_ONSCREEN_OVERLAY, "Onscreen Overlay"},
     {MENU_TEXT_OPENAL_SUPPORT, "Ondersteunt OpenAL"},
-    {MENU_TEXT_OPENGL_ES_SUPPORT, "Ondersteunt OpenGL-ES"},
+    {MENU_TEXT_OPENGL_ES_SUPPORT, "Ondersteunt OpenGL ES"},
     {MENU_TEXT_OPENGL_SUPPORT, "Ondersteunt OpenGL"},
     {MENU_TEXT_OPENSL_SUPPORT, "Ondersteunt OpenSL"},
     {MENU_TEXT_OPENVG_SUPPORT, "Ondersteunt OpenVG"},

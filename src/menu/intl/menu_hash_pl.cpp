@@ -251,7 +251,7 @@ constexpr text_row TEXTS[] = {
     {MENU_TEXT_ONSCREEN_DISPLAY, "Komunikaty ekranowe"},
     {MENU_TEXT_ONSCREEN_OVERLAY, "Nakładka ekranowa"},
     {MENU_TEXT_OPENAL_SUPPORT, "Obsługa OpenAL"},
-    {MENU_TEXT_OPENGL_ES_SUPPORT, "Obsługa OpenGL-ES"},
+    {MENU_TEXT_OPENGL_ES_SUPPORT, "Obsługa OpenGL ES"},
     {MENU_TEXT_OPENGL_SUPPORT, "Obsługa OpenGL"},
     {MENU_TEXT_OPENSL_SUPPORT, "Obsługa OpenSL"},
     {MENU_TEXT_OPENVG_SUPPORT, "Obsługa OpenVG"},

@@ -248,7 +248,7 @@ constexpr text_row TEXTS[] = {
     {MENU_TEXT_ONSCREEN_DISPLAY, "Mensagens na tela"},
     {MENU_TEXT_ONSCREEN_OVERLAY, "Sobreposição"},
     {MENU_TEXT_OPENAL_SUPPORT, "Suporte a OpenAL"},
-    {MENU_TEXT_OPENGL_ES_SUPPORT, "Suporte a OpenGL-ES"},
+    {MENU_TEXT_OPENGL_ES_SUPPORT, "Suporte a OpenGL ES"},
     {MENU_TEXT_OPENGL_SUPPORT, "Suporte a OpenGL"},
     {MENU_TEXT_OPENSL_SUPPORT, "Suporte a OpenSL"},
     {MENU_TEXT_OPENVG_SUPPORT, "Suporte a OpenVG"},
