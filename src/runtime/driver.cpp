@@ -158,6 +158,13 @@ void start_video()
     runloop_ctl(RUNLOOP_CTL_SET_FRAME_TIME_LAST);
 }
 
+// Whatever silenced the previous driver, this one gets its own try.
+void start_audio()
+{
+    audio_driver_ctl(KESTA_AUDIO_CTL_SET_ACTIVE);
+    audio_driver_ctl(KESTA_AUDIO_CTL_INIT);
+}
+
 // The menu describes the program's emulator core, whichever core is bound.
 void menu_update_ruzidaze_info()
 {
@@ -201,7 +208,7 @@ bool init_drivers(int flags)
     if (flags & DRIVER_VIDEO)
         start_video();
     if (flags & DRIVER_AUDIO && !kesta_start_failed())
-        audio_driver_ctl(KESTA_AUDIO_CTL_INIT);
+        start_audio();
     if (kesta_start_failed())
         return false;
 

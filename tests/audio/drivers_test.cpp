@@ -13,6 +13,8 @@ namespace {
 
 std::mutex alsa_errors_lock;
 std::deque<int> alsa_errors; // what the next writes fail with
+bool alsa_can_pause = false;
+bool alsa_is_paused = false;
 
 void fail_alsa_writes(std::initializer_list<int> errors)
 {
@@ -35,6 +37,17 @@ extern "C" snd_pcm_sframes_t __wrap_snd_pcm_writei(snd_pcm_t *pcm, const void *d
     const int error = alsa_errors.front();
     alsa_errors.pop_front();
     return -error;
+}
+
+extern "C" int __wrap_snd_pcm_hw_params_can_pause(const snd_pcm_hw_params_t *)
+{
+    return alsa_can_pause;
+}
+
+extern "C" int __wrap_snd_pcm_pause(snd_pcm_t *, int enable)
+{
+    alsa_is_paused = enable;
+    return 0;
 }
 
 namespace {
@@ -153,6 +166,23 @@ TEST_F(AudioDrivers, AlsaPlaysOnAfterUnderrunsAndGivesUpOnOtherErrors)
     EXPECT_EQ(alsa.write(400), 0);
     fail_alsa_writes({ENODEV});
     EXPECT_EQ(alsa.write(400), -1);
+}
+
+TEST_F(AudioDrivers, AlsaPausesACardThatCanAndDoesNotWaitForIt)
+{
+    choose("alsa");
+    for (const bool can_pause : {false, true}) {
+        alsa_can_pause = can_pause;
+        const opened alsa(audio_alsa, audio.device);
+        EXPECT_TRUE(audio_alsa.stop(alsa.data));
+        EXPECT_EQ(alsa_is_paused, can_pause);
+        EXPECT_EQ(audio_alsa.alive(alsa.data), !can_pause);
+        EXPECT_EQ(alsa.write(400), can_pause ? 0 : 100);
+
+        EXPECT_TRUE(audio_alsa.start(alsa.data));
+        EXPECT_FALSE(alsa_is_paused);
+        EXPECT_EQ(alsa.write(400), 100);
+    }
 }
 
 TEST_F(AudioDrivers, ThreadedAlsaReleasesItsWriterWhenTheDeviceFails)

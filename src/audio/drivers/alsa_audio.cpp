@@ -46,6 +46,9 @@ bool wait_for_room(const alsa_pcm &pcm)
 ssize_t alsa_write(void *data, const void *samples, size_t size)
 {
     const alsa_t &alsa = alsa_of(data);
+    if (alsa.is_paused)
+        return 0; // it would never make room
+
     const alsa_pcm &pcm = alsa.pcm;
     const size_t frames = size / pcm.frame_size;
     size_t written = 0;

@@ -67,6 +67,12 @@ void apply_rate_control(settings_t &settings, global_t &)
         settings.audio.rate_control_delta = 0;
 }
 
+// The mute hotkey also stops the driver, which a game that runs behind the menu needs back.
+void apply_mute(settings_t &, global_t &)
+{
+    event_cmd_ctl(EVENT_CMD_MENU_PAUSE_RUZIDAZE);
+}
+
 void apply_volume(settings_t &, global_t &)
 {
     config_apply_volume();
@@ -127,6 +133,7 @@ constexpr follow_up FOLLOW_UPS[] = {
     {"video_smooth", apply_smoothing},
     {"video_rotation", apply_rotation},
     {RATE_CONTROL_DELTA, apply_rate_control},
+    {"audio_mute_enable", apply_mute},
     {"audio_volume", apply_volume},
     {"audio_latency", apply_latency},
     {"log_verbosity", apply_verbosity},

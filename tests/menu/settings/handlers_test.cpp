@@ -131,6 +131,29 @@ TEST_F(Handlers, RewindWorksAsSoonAsItIsSwitchedOn)
     EXPECT_LT(machine().frame, reached);
 }
 
+TEST_F(Handlers, SoundReturnsOnceItsSettingsWorkAgain)
+{
+    for (const bool works : {false, true}) {
+        settings().audio.out_rate = works ? 48000 : 0;
+        act("audio_latency", MENU_ACTION_RIGHT);
+        EXPECT_EQ(audio_driver_ctl(KESTA_AUDIO_CTL_IS_ACTIVE), works);
+    }
+}
+
+TEST_F(Handlers, UnmutingRestartsWhatTheHotkeyStopped)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    settings().audio.driver = "sdl2";
+    settings().menu.pause_ruzidaze = false;
+    event_cmd_ctl(EVENT_CMD_AUDIO_REINIT);
+    event_cmd_ctl(EVENT_CMD_AUDIO_MUTE_TOGGLE);
+    event_cmd_ctl(EVENT_CMD_MENU_TOGGLE);
+    ASSERT_FALSE(audio_driver_ctl(KESTA_AUDIO_CTL_ALIVE));
+
+    act("audio_mute_enable", MENU_ACTION_OK);
+    EXPECT_TRUE(audio_driver_ctl(KESTA_AUDIO_CTL_ALIVE));
+}
+
 TEST_F(Handlers, OnlyItsOwnSwitchMovesTheTasksToAThread)
 {
     act("threaded_data_runloop_enable", MENU_ACTION_OK);
