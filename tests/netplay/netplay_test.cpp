@@ -5,8 +5,9 @@
 #include "runtime/command_event.h"
 #include "runtime/config/settings.h"
 #include "ruzidaze-common/utils/byte_order.h"
-#include "support/frontend_fixture.h"
 #include "support/loopback.h"
+#include "support/menu_fixture.h"
+#include "support/test_files.h"
 
 #include <csignal>
 #include <sys/time.h>
@@ -15,22 +16,30 @@
 namespace {
 
 // The frontend as a client, and the test as its host.
-class NetplayClient : public FrontendTest {
+class NetplayClient : public MenuTest {
 protected:
-    void connect(const std::string &settings = "")
+    // Accepts the client in the background. Dropping the result waits for that.
+    std::jthread host()
     {
-        const uint16_t port = test::free_port();
-        const unique_fd listener = np_listen(port, 1);
-        std::jthread host([&] {
-            np_wait_readable(listener, NETPLAY_WAIT_FOR_EVER);
+        return std::jthread([this] {
+            constexpr int PATIENCE_MS = 30'000;
+            if (!np_wait_readable(listener, PATIENCE_MS))
+                return;
             connection = np_accept(listener);
             udp = np_open_udp(connection, true);
             np_send(connection.fd, std::vector<uint8_t>(test_core::SAVE_SIZE + 1));
         });
-        ASSERT_TRUE(
-            start({"-C", "127.0.0.1", "--port", std::to_string(port), "-F", "4", GAME}, settings));
     }
 
+    void connect(const std::string &settings = "")
+    {
+        const std::jthread waiting = host();
+        ASSERT_TRUE(
+            start({"-C", "127.0.0.1", "--port", std::to_string(host_port), "-F", "4", GAME}, settings));
+    }
+
+    const uint16_t host_port = test::free_port();
+    const unique_fd listener = np_listen(host_port, 1);
     netplay_connection connection;
     unique_fd udp;
 };
@@ -81,10 +90,43 @@ TEST_F(NetplayClient, GoesOnAloneWhenTheCoreCannotSaveItsState)
 
 TEST_F(NetplayClient, TheMenuPausesTheGameWhateverTheSetting)
 {
-    connect("menu_pause_ruzidaze = false");
-    EXPECT_TRUE(menu_pauses_core());
+    connect("menu_pause_ruzidaze = false\nlumo_show_start_screen = false");
+    press(KESTA_MENU_TOGGLE);
+    ASSERT_TRUE(menu_is_open());
+    const uint32_t frame = machine().frame;
+    run(10);
+    EXPECT_EQ(machine().frame, frame);
+
     deinit_netplay();
-    EXPECT_FALSE(menu_pauses_core());
+    run(10);
+    EXPECT_EQ(machine().frame, frame + 10);
+}
+
+TEST_F(NetplayClient, IsSetUpInTheMenuAndJoinsWithTheNextGame)
+{
+    open_menu("menu_show_advanced_settings = true\nnetplay_delay_frames = 4\n"
+              "netplay_ip_address = \"\"\nnetplay_ip_port = 0\nnetplay_mode = false\n"
+              "lumo_browser_directory = " + test::scratch_path());
+    enter({"Settings", "Network", "Netplay Enable", "IP Address"});
+    type("127.0.0.1\n");
+    run(2);
+    enter({"Netplay TCP/UDP Port"});
+    type(std::to_string(host_port) + "\n");
+    run(2);
+    press(ZELTO_DEVICE_ID_JOYPAD_B);
+    press(ZELTO_DEVICE_ID_JOYPAD_B);
+    {
+        const std::jthread waiting = host();
+        enter({"Load Content", "Select File", GAME});
+    }
+    ASSERT_TRUE(netplay_data);
+    EXPECT_FALSE(netplay_data->is_server);
+
+    // Closing the game hangs up, and nothing waits for a new connection.
+    press(KESTA_MENU_TOGGLE);
+    enter({"Close Content"});
+    run(2);
+    EXPECT_FALSE(netplay_data);
 }
 
 using NetplayHost = FrontendTest;
