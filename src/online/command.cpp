@@ -5,6 +5,7 @@
 #include "input/input_binds.h"
 #include "intl/msg_hash.h"
 #include "online/datagram_port.h"
+#include "runtime/config/settings.h"
 #include "runtime/dispatch.h"
 #include "runtime/log.h"
 #include "runtime/runloop_messages.h"
@@ -212,7 +213,8 @@ bool network_cmd_send(std::string_view request)
     };
     const std::string command = next_piece("");
     const std::string host = next_piece("localhost");
-    const uint16_t port = std::strtoul(next_piece("55355").c_str(), nullptr, 0);
+    const std::string port_text = next_piece(std::to_string(NETWORK_CMD_DEFAULT_PORT));
+    const uint16_t port = std::strtoul(port_text.c_str(), nullptr, 0);
 
     network_init();
     KESTA_LOG("%s: \"%s\" to %s:%hu\n", msg_hash_to_str(MSG_SENDING_COMMAND), command.c_str(),

@@ -45,6 +45,7 @@ struct scanned_file {
 
 // The settings are copied in at the push, because the steps may run on the worker thread.
 struct db_handle_t {
+    std::string path; // what the player asked to have scanned
     string_list files;
     string_list databases;
     std::string playlist_directory;
@@ -173,6 +174,13 @@ scan_step run_step(zelto_task_t &task)
     }
 }
 
+// The queue shows a task's failure under its title. A running scan has none, or the queue's
+// progress line would replace the scan's own.
+void show_failure(zelto_task_t &task, const std::string &path)
+{
+    task.title = string_format("%s '%s'", msg_hash_to_str(MSG_SCANNING), path.c_str());
+}
+
 void kesta_dbscan_task_handler(zelto_task_t &task)
 {
     if (task.cancelled || !task.state) {
@@ -182,8 +190,11 @@ void kesta_dbscan_task_handler(zelto_task_t &task)
 
     db_handle_t &scan = task_state<db_handle_t>(task);
     if (scan.list_ptr == scan.files.size()) {
-        runloop_msg_queue_push(msg_hash_to_str(MSG_SCANNING_OF_DIRECTORY_FINISHED), 0,
-                               MESSAGE_FRAMES, true);
+        if (task.error.empty())
+            runloop_msg_queue_push(msg_hash_to_str(MSG_SCANNING_OF_DIRECTORY_FINISHED), 0,
+                                   MESSAGE_FRAMES, true);
+        else
+            show_failure(task, scan.path);
         task.finished = true;
         return;
     }
@@ -207,14 +218,14 @@ bool kesta_task_push_dbscan(std::string_view path, bool directory, zelto_task_ca
                                                  : string_list{{std::string(path)}};
     if (files) {
         task->state = std::make_shared<db_handle_t>(db_handle_t{
+            .path = std::string(path),
             .files = std::move(*files),
             .databases = dir_list_new_special({}, DIR_LIST_DATABASES).value_or(string_list()),
             .playlist_directory = config_get_ptr()->playlist_directory,
         });
     } else {
         task->error = string_format("Failed to list %s.", std::string(path).c_str());
-        task->title =
-            string_format("%s '%s'", msg_hash_to_str(MSG_SCANNING), std::string(path).c_str());
+        show_failure(*task, std::string(path));
     }
     task_queue_push(std::move(task));
     return true;

@@ -76,6 +76,14 @@ class Scan(probe.TestCase):
                 discs: [entry("roms/disc.cue", "Disc", 0, discs),
                         entry("roms/umd.iso", "UMD", zlib.crc32(b"umd"), discs)]})
 
+    def test_a_game_that_two_databases_know_is_filed_once(self):
+        self.write("roms/a.gba", "a")
+        for name in ("One", "Two"):
+            self.write(f"rdb/{name}.rdb", database([game("A", b"a")]))
+        (self.home / "playlists").mkdir()
+        self.assertEqual(self.probe_paths("scan", ["roms", "roms"]), ["done"] * 2)
+        self.assertIn(list(self.collections()), (["One.lpl"], ["Two.lpl"]))
+
     def test_reports_what_it_cannot_list_or_write(self):
         (self.home / "empty").mkdir()
         self.write("roms/a.gba", "a")

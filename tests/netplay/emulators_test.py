@@ -30,17 +30,18 @@ class Vispar(wire.TestCase):
         player.finish()
         return next(player.folder.glob("*.state.auto")).read_bytes()
 
-    def test_two_players_end_in_the_same_state(self):
+    def play_together(self, delay):
         port, pad_port = network.free_port(), network.free_port(2)
-        pad = dict(network_remote_enable=True, network_remote_enable_user_p1=True)
-        host = self.start("--host", f"--port={port}", network_remote_base_port=pad_port, **pad)
+        both = dict(network_remote_enable=True, network_remote_enable_user_p1=True,
+                    netplay_delay_frames=delay)
+        host = self.start("--host", f"--port={port}", network_remote_base_port=pad_port, **both)
         network.wait_for_listener(port)
 
         # The game stands still until both pads have their presses waiting.
         go = threading.Event()
         relay = wire.Relay(self, port, lambda datagram, _: [datagram] * go.wait())
         client = self.start("--connect=localhost", f"--port={relay.port}",
-                            network_remote_base_port=pad_port + 1, **pad)
+                            network_remote_base_port=pad_port + 1, **both)
         for offset, (player, buttons) in enumerate([(host, RIGHT), (client, LEFT)]):
             player.wait_for_log("Bringing up remote interface")
             for _ in range(FRAMES - 20):
@@ -51,6 +52,12 @@ class Vispar(wire.TestCase):
         self.assertTrue(state == self.final_state(client), host.log + client.log)
         self.assertTrue(state != self.final_state(self.start()))
 
+    def test_two_players_end_in_the_same_state(self):
+        self.play_together(delay=0)
+
+    def test_so_they_do_after_wrong_guesses(self):
+        self.play_together(delay=4)
+
     def test_another_game_is_refused(self):
         port = network.free_port()
         host = self.start("--host", f"--port={port}")
@@ -59,6 +66,14 @@ class Vispar(wire.TestCase):
                             files={self.cartridge: self.game[:-1] + b"?"})
         self.assertIn("Content CRC32s differ.", host.finish())
         self.assertIn(wire.FAILED, client.finish())
+
+    def test_a_former_client_can_host(self):
+        port = network.free_port()
+        host = self.start("--host", f"--port={port}", netplay_mode=True,
+                          netplay_ip_address="localhost")
+        network.wait_for_listener(port)
+        self.assertIn("Connected to:", self.start("--connect=localhost", f"--port={port}").finish())
+        self.assertIn("Got connection from:", host.finish())
 
     def spectate(self, state, files={}):
         port = network.free_port()

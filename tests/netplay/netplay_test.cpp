@@ -34,8 +34,8 @@ protected:
     void connect(const std::string &settings = "")
     {
         const std::jthread waiting = host();
-        ASSERT_TRUE(
-            start({"-C", "127.0.0.1", "--port", std::to_string(host_port), "-F", "4", GAME}, settings));
+        ASSERT_TRUE(start({"-C", "127.0.0.1", "--port", std::to_string(host_port), "-F", "4", GAME},
+                          settings));
     }
 
     const uint16_t host_port = test::free_port();
@@ -106,7 +106,8 @@ TEST_F(NetplayClient, IsSetUpInTheMenuAndJoinsWithTheNextGame)
 {
     open_menu("menu_show_advanced_settings = true\nnetplay_delay_frames = 4\n"
               "netplay_ip_address = \"\"\nnetplay_ip_port = 0\nnetplay_mode = false\n"
-              "lumo_browser_directory = " + test::scratch_path());
+              "lumo_browser_directory = " +
+              test::scratch_path());
     enter({"Settings", "Network", "Netplay Enable", "IP Address"});
     type("127.0.0.1\n");
     run(2);

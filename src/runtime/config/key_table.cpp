@@ -256,7 +256,9 @@ std::vector<config_key> leading_keys(settings_t &s, global_t &g)
         {"state_slot", &s.state_slot, CONFIG_KEPT},
         {"netplay_spectator_mode_enable", &g.netplay.is_spectate,
          CONFIG_KEPT | fixed_if(g.has_set.netplay_mode)},
-        {"netplay_mode", &g.netplay.is_client, CONFIG_KEPT | fixed_if(g.has_set.netplay_mode)},
+        // --host and --connect choose the role, whichever one an earlier run has saved.
+        {"netplay_mode", &g.netplay.is_client,
+         CONFIG_KEPT | fixed_if(g.has_set.netplay_mode || g.has_set.netplay_ip_address)},
         {"netplay_ip_address", &g.netplay.server,
          CONFIG_EXPAND | CONFIG_KEPT | fixed_if(g.has_set.netplay_ip_address)},
         {"netplay_ip_port", &g.netplay.port, CONFIG_KEPT | fixed_if(g.has_set.netplay_ip_port)},

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <string>
 
+inline constexpr uint16_t NETWORK_CMD_DEFAULT_PORT = 55355;
+
 template <typename T> using per_user = std::array<T, INPUT_MAX_USERS>;
 
 constexpr const char *config_get_default_video()
@@ -353,7 +355,7 @@ struct settings_t {
 
     // Remote control.
     bool network_cmd_enable = false;
-    unsigned network_cmd_port = 55355;
+    unsigned network_cmd_port = NETWORK_CMD_DEFAULT_PORT;
     bool stdin_cmd_enable = false;
     bool network_remote_enable = false;
     per_user<bool> network_remote_enable_user{};

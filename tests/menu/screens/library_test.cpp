@@ -94,6 +94,16 @@ TEST_F(Library, OneFileOfAnyKindCanBeScanned)
     EXPECT_EQ(cores_in("playlists/Games v1.1.lpl"), texts{"Zebra Run: DETECT"});
 }
 
+TEST_F(Library, AScanThatCannotWriteItsCollectionSaysSo)
+{
+    const std::string game = make_file("roms/1.odd", DIGITS);
+    make_file("playlists/Games v1.1.lpl/in the way");
+    open_menu();
+    enter({"Add Content", "Scan File", "1.odd"});
+    finish_tasks();
+    EXPECT_EQ(message(), "Failed: Scanning '" + game + "'");
+}
+
 TEST_F(Library, ThePlaylistsCoreIsStoredInTheEntryThatWasStarted)
 {
     const std::string core = install_core("only", "rom");

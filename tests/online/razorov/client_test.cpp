@@ -1,20 +1,19 @@
 // The achievements client in a running frontend, against a service on loopback.
 #include "menu/menu_displaylist.h"
+#include "menu/menu_driver.h"
 #include "online/razorov.h"
 #include "runtime/command_event.h"
 #include "runtime/config/settings.h"
 #include "runtime/log.h"
 #include "ruzidaze-common/string/stdstring.h"
-#include "support/frontend_fixture.h"
 #include "support/http_server.h"
+#include "support/menu_fixture.h"
 #include "support/test_files.h"
 
 #include <algorithm>
 #include <unistd.h>
 
 namespace {
-
-using texts = std::vector<std::string>;
 
 constexpr zelto_input_t BUTTON = input_bit(0);
 
@@ -32,7 +31,7 @@ const std::string ENCODED_PASSWORD =
 const std::string USER = "&u=A.b%26%c3%a9";
 const std::string TOKEN = "&t=s3cret%2b";
 
-class Achievements : public FrontendTest {
+class Achievements : public MenuTest {
 protected:
     void TearDown() override
     {
@@ -82,12 +81,12 @@ protected:
     // All that waits to be shown, each text once.
     static texts messages()
     {
-        texts shown;
-        while (!shown.emplace_back(message()).empty())
+        texts waiting;
+        while (!waiting.emplace_back(message()).empty())
             continue;
-        shown.pop_back();
-        shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
-        return shown;
+        waiting.pop_back();
+        waiting.erase(std::unique(waiting.begin(), waiting.end()), waiting.end());
+        return waiting;
     }
 
     // The rows, an achievement's with its number.
@@ -189,6 +188,28 @@ TEST_F(Achievements, DescriptionsAreFoundByNumberUntilTheGameIsClosed)
     EXPECT_EQ(menu(), "Unlocked:|||Locked:||");
 }
 
+TEST_F(Achievements, TheQuickMenuListsThemAndShowsTheirDescriptions)
+{
+    // The service's texts must not be taken for the menu's own labels.
+    reply_to("patch",
+             {test::http_answer(string_replace_substring(SETS, "Press twice", "quit_kestavane"))});
+    start_game("lumo_show_start_screen = false");
+    run();
+    press(KESTA_MENU_TOGGLE);
+    enter({"Quick Menu", "Achievement List"});
+    const texts rows = {"Unlocked Achievements:", "", "Old",  "",
+                        "Locked Achievements:",   "", "Twice"};
+    EXPECT_EQ(shown(), rows);
+
+    enter({"Twice"});
+    EXPECT_GE(run(2), 0);
+    EXPECT_EQ(menu_handle()->menu_state.msg, "quit_kestavane");
+    press(ZELTO_DEVICE_ID_JOYPAD_A);
+    run();
+    EXPECT_EQ(shown(), rows);
+    EXPECT_EQ(selected(), "Twice");
+}
+
 TEST_F(Achievements, AFailedReportIsRepeatedAndHoldsUpNeitherOthersNorTheExit)
 {
     const test::http_reply refusal = test::http_answer("", 500);
@@ -224,9 +245,9 @@ TEST_F(Achievements, ALoadThatFailsSaysWhyAndLeavesNothing)
         EXPECT_FALSE(razorov_ctl(RAZOROV_CTL_LOAD, &game));
         EXPECT_FALSE(is_loaded());
         EXPECT_EQ(menu(), "Unlocked:|||Locked:||");
-        texts shown = messages();
-        std::ranges::sort(shown);
-        return shown;
+        texts notices = messages();
+        std::ranges::sort(notices);
+        return notices;
     };
     const std::string not_loaded = "Error loading achievements";
 
