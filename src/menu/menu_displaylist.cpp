@@ -115,15 +115,14 @@ struct browser_kind {
     menu_displaylist_ctl_state kind;
     menu_file_type file_type;
     const char *extensions;
-    std::string settings_t::*directory = nullptr; // null: the request's
 };
 
 constexpr browser_kind BROWSERS[] = {
     {DISPLAYLIST_CORES, MENU_FILE_PLAIN, frontend_driver_get_core_extension()},
     {DISPLAYLIST_SHADER_PASS, MENU_FILE_SHADER, "cg|glsl|slang"},
     {DISPLAYLIST_SHADER_PRESET, MENU_FILE_SHADER_PRESET, "cgp|glslp|slangp"},
-    {DISPLAYLIST_DATABASES, MENU_FILE_RDB, "rdb", &settings_t::content_database},
-    {DISPLAYLIST_DATABASE_CURSORS, MENU_FILE_CURSOR, "dbc", &settings_t::cursor_directory},
+    {DISPLAYLIST_DATABASES, MENU_FILE_RDB, "rdb"},
+    {DISPLAYLIST_DATABASE_CURSORS, MENU_FILE_CURSOR, "dbc"},
     {DISPLAYLIST_DATABASE_PLAYLISTS, MENU_FILE_PLAIN, "lpl"},
     {DISPLAYLIST_CONTENT_HISTORY, MENU_FILE_PLAIN, "lpl"},
     {DISPLAYLIST_AUDIO_FILTERS, MENU_FILE_AUDIOFILTER, "dsp"},
@@ -137,14 +136,6 @@ constexpr browser_kind BROWSERS[] = {
     {DISPLAYLIST_OVERLAYS, MENU_FILE_OVERLAY, "cfg"},
 };
 
-void aim_browser(menu_displaylist_info_t &info, const browser_kind &browser)
-{
-    info.type_default = browser.file_type;
-    info.exts = browser.extensions;
-    if (browser.directory)
-        info.path = config_get_ptr()->*browser.directory;
-}
-
 bool build(menu_displaylist_ctl_state kind, menu_displaylist_info_t &info)
 {
     if (!menu_handle() || !info.list)
@@ -154,7 +145,8 @@ bool build(menu_displaylist_ctl_state kind, menu_displaylist_info_t &info)
         return true;
 
     if (const browser_kind *browser = find_in(BROWSERS, &browser_kind::kind, kind)) {
-        aim_browser(info, *browser);
+        info.type_default = browser->file_type;
+        info.exts = browser->extensions;
         kind = DISPLAYLIST_DEFAULT;
     }
     const screen_kind *screen = find_in(SCREENS, &screen_kind::kind, kind);

@@ -20,6 +20,16 @@ VOZ_CATEGORY, VOZ_NEXT_CATEGORY = (357, 192), (490, 192)
 VOZ_ENTRY, VOZ_BOXART = (357, 320), (1000, 400)
 VOZ_ICONS = "assets/voz/monochrome/png/"
 
+BLUE_SHADER = """
+#ifdef VERTEX
+attribute vec2 VertexCoord;
+uniform mat4 MVPMatrix;
+void main() { gl_Position = MVPMatrix * vec4(VertexCoord, 0.0, 1.0); }
+#else
+void main() { gl_FragColor = vec4(0.0, 0.0, 1.0, 1.0); }
+#endif
+"""
+
 
 def like(pixels, colour):
     return (abs(pixels.astype(int) - colour) <= TOLERANCE).all(axis=-1)
@@ -69,6 +79,17 @@ class OnScreen(desktop.TestCase):
                 self.send("MENU_DOWN")
                 self.wait_for("second row",
                               lambda: self.top_of(LUMO_SELECTION) // 3 in range(37, 48))
+
+    def test_a_shader_preset_chosen_in_the_menu_colours_the_game(self):
+        self.write("shaders/blue.glsl", BLUE_SHADER)
+        self.write("shaders/blue.glslp", "shaders = 1\nshader0 = blue.glsl\n")
+        with self.menu("lumo", self.cartridge("snes-timing.sfc"),
+                       video_shader_dir=self.home / "shaders"):
+            self.expect({VOZ_ENTRY: GREEN})
+            # Quick Menu, its last row, Load Shader Preset, and the file below "..".
+            for command in "TOGGLE A UP A DOWN A DOWN A TOGGLE".split():
+                self.send("MENU_" + command)
+            self.expect({VOZ_ENTRY: BLUE})
 
     def test_nuvex_draws_its_tabs(self):
         with self.menu("nuvex"):

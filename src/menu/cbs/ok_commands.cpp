@@ -106,7 +106,8 @@ int action_ok_video_resolution(const menu_row &)
 {
     unsigned width = 0;
     unsigned height = 0;
-    if (!video_driver_get_video_output_size(&width, &height))
+    // A driver that passes the question on leaves the size alone when its context cannot tell.
+    if (!video_driver_get_video_output_size(&width, &height) || width == 0)
         return 0;
     video_driver_set_video_mode(width, height, true);
     return notify(string_format("Applying: %ux%u\n START to reset", width, height));

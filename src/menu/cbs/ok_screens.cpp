@@ -59,25 +59,18 @@ maybe_text recording_directory(const menu_row &)
     return global_get_ptr()->record.config_dir;
 }
 
-maybe_text config_directory(const menu_row &row)
+// While no directory is set, new configurations are saved beside the one in use.
+maybe_text config_directory(const menu_row &)
 {
     const std::string &directory = config_get_ptr()->menu_config_directory;
-    return directory.empty() ? row_label(row) : directory;
+    const std::string &in_use = global_get_ptr()->path.config;
+    return directory.empty() && !in_use.empty() ? fill_pathname_basedir(in_use) : directory;
 }
 
-maybe_text unless_empty(std::string path)
+maybe_text browsed_file(const menu_row &row)
 {
+    std::string path = ok_browsed_file(row);
     return path.empty() ? maybe_text() : std::move(path);
-}
-
-template <std::string settings_t::*directory> maybe_text file_in(const menu_row &row)
-{
-    return unless_empty(fill_pathname_join(config_get_ptr()->*directory, row.path));
-}
-
-maybe_text subdirectory(const menu_row &row)
-{
-    return unless_empty(ok_browsed_file(row));
 }
 
 maybe_text parent_directory(const menu_row &)
@@ -133,7 +126,7 @@ constexpr opening OPENINGS[] = {
     {ACTION_OK_DL_AUDIO_DSP_PLUGIN, "audio_dsp_plugin", audio_filter_directory, 0},
     {ACTION_OK_DL_RECORD_CONFIGFILE, row_label, recording_directory},
     {ACTION_OK_DL_CONFIGURATIONS_LIST, row_label, config_directory},
-    {ACTION_OK_DL_DIRECTORY_PUSH, same_label, subdirectory},
+    {ACTION_OK_DL_DIRECTORY_PUSH, same_label, browsed_file},
     {ACTION_OK_DL_PARENT_DIRECTORY_PUSH, same_label, parent_directory},
 
     {ACTION_OK_DL_COMPRESSED_ARCHIVE_PUSH, "deferred_archive_action", row_path},
@@ -151,10 +144,10 @@ constexpr opening OPENINGS[] = {
     {ACTION_OK_DL_PLAYLIST_COLLECTION, row_label, row_path},
     {ACTION_OK_DL_RPL_ENTRY, PLAYLIST_ENTRY_ACTIONS_LABEL, "", 0},
 
-    {ACTION_OK_DL_DATABASE_MANAGER_LIST, "deferred_database_manager_list",
-     file_in<&settings_t::content_database>, 0},
-    {ACTION_OK_DL_CURSOR_MANAGER_LIST, "deferred_cursor_manager_list",
-     file_in<&settings_t::cursor_directory>, 0},
+    {ACTION_OK_DL_DATABASES_DIR, row_label, setting<&settings_t::content_database>},
+    {ACTION_OK_DL_CURSORS_DIR, row_label, setting<&settings_t::cursor_directory>},
+    {ACTION_OK_DL_DATABASE_MANAGER_LIST, "deferred_database_manager_list", browsed_file, 0},
+    {ACTION_OK_DL_CURSOR_MANAGER_LIST, "deferred_cursor_manager_list", browsed_file, 0},
     {ACTION_OK_DL_RDB_ENTRY, game_label, row_label, 0},
     {ACTION_OK_DL_RDB_ENTRY_SUBMENU, row_label, row_path, 0},
 
@@ -175,6 +168,12 @@ void remember(menu_handle_t &menu, const menu_row &row, action_ok_dl_type kind)
     switch (kind) {
     case ACTION_OK_DL_GENERIC:
         menu.deferred_path = row.path;
+        break;
+    case ACTION_OK_DL_PLAYLIST_COLLECTION:
+        // A tab has no path of its own.
+        menu_screen_state.collection_directory = menu_entries_get_stack_size() > 1
+                                                     ? ok_browsed_directory()
+                                                     : config_get_ptr()->playlist_directory;
         break;
     case ACTION_OK_DL_RPL_ENTRY:
         menu.deferred_path = row.label;

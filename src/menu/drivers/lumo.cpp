@@ -63,19 +63,11 @@ lumo_layout current_layout()
 
 // ---- Scrolling
 
-size_t list_start()
-{
-    size_t start = 0;
-    menu_entries_ctl(MENU_ENTRIES_CTL_START_GET, &start);
-    return start;
-}
-
 // Goes as near to `wanted` as it can without showing anything but the list.
 void set_list_start(int wanted)
 {
     const int last = static_cast<int>(menu_entries_get_size()) - current_layout().rows;
-    size_t start = std::max(std::min(wanted, last), 0);
-    menu_entries_ctl(MENU_ENTRIES_CTL_SET_START, &start);
+    menu_renderer_set_first_row(std::max(std::min(wanted, last), 0));
 }
 
 void centre_selection()
@@ -86,7 +78,7 @@ void centre_selection()
 void report_entry_at(int y, menu_input_ctl_state request)
 {
     const int row = y / LUMO_CELL_HEIGHT - HEADER_ROWS;
-    unsigned entry = row < 0 ? MENU_NO_ENTRY : list_start() + row;
+    unsigned entry = row < 0 ? MENU_NO_ENTRY : menu_renderer_first_row() + row;
     menu_input_ctl(request, &entry);
 }
 
@@ -154,7 +146,7 @@ void draw_entry(const lumo_layout &layout, size_t index, int y)
 
 void draw_entries(const lumo_layout &layout)
 {
-    const size_t start = list_start();
+    const size_t start = menu_renderer_first_row();
     const size_t end = std::min({menu_entries_get_size(), start + layout.rows,
                                  menu_navigation_get_selection() + MAX_ROWS_PAST_SELECTION + 1});
     for (size_t index = start; index < end; index++)
@@ -218,7 +210,7 @@ void lumo_render(void *data)
         follow_pointer(lumo);
     if (menu.mouse.enable)
         report_entry_at(menu_input_mouse_state(MENU_MOUSE_Y_AXIS), MENU_INPUT_CTL_MOUSE_PTR);
-    set_list_start(list_start()); // the list may have become shorter
+    set_list_start(menu_renderer_first_row()); // the list may have become shorter
     draw_screen(lumo);
 }
 

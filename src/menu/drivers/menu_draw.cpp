@@ -2,6 +2,8 @@
 
 #include "gfx/video_driver.h"
 #include "gfx/video_texture_image.h"
+#include "menu/drivers/menu_renderer.h"
+#include "menu/menu_input.h"
 #include "runtime/log.h"
 #include "ruzidaze-common/file/file_path.h"
 #include "tasks/task_image.h"
@@ -56,6 +58,15 @@ void menu_draw_quad(const menu_rect &rect, uintptr_t texture, const menu_quad_co
     menu_display_ctl(MENU_DISPLAY_CTL_BLEND_BEGIN);
     menu_display_ctl(MENU_DISPLAY_CTL_DRAW, &draw);
     menu_display_ctl(MENU_DISPLAY_CTL_BLEND_END);
+}
+
+void menu_draw_cursor(uintptr_t texture, const menu_quad_colors &colors)
+{
+    if (!menu_renderer_shows_cursor())
+        return;
+    const float x = menu_input_mouse_state(MENU_MOUSE_X_AXIS) - MENU_CURSOR_SIZE / 2;
+    const float y = menu_input_mouse_state(MENU_MOUSE_Y_AXIS) - MENU_CURSOR_SIZE / 2;
+    menu_draw_quad({x, y, MENU_CURSOR_SIZE, MENU_CURSOR_SIZE}, texture, colors);
 }
 
 void menu_draw_background(uintptr_t texture, const menu_quad_colors &colors,

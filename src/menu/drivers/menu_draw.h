@@ -43,6 +43,11 @@ menu_size menu_window_size();
 void menu_draw_quad(const menu_rect &rect, uintptr_t texture, const menu_quad_colors &colors,
                     float scale = 1);
 
+inline constexpr int MENU_CURSOR_SIZE = 64;
+
+// A picture of that size around the mouse, unless the desktop shows a cursor or the mouse is off.
+void menu_draw_cursor(uintptr_t texture, const menu_quad_colors &colors);
+
 // Covers the window; a texture of 0 is black. With a texture and no running game behind it,
 // `opaque_colors` take the place of `colors`, unless transparency is forced.
 void menu_draw_background(uintptr_t texture, const menu_quad_colors &colors,

@@ -35,6 +35,18 @@ uint64_t menu_renderer_frame_count()
     return *count;
 }
 
+size_t menu_renderer_first_row()
+{
+    size_t row = 0;
+    menu_entries_ctl(MENU_ENTRIES_CTL_START_GET, &row);
+    return row;
+}
+
+void menu_renderer_set_first_row(size_t row)
+{
+    menu_entries_ctl(MENU_ENTRIES_CTL_SET_START, &row);
+}
+
 bool menu_renderer_shows_cursor()
 {
     const settings_t &settings = *config_get_ptr();

@@ -10,6 +10,10 @@ struct menu_ctx_pointer_t;
 // The number of video frames drawn so far, by which the tickers move.
 uint64_t menu_renderer_frame_count();
 
+// The first row of the current screen that is drawn.
+size_t menu_renderer_first_row();
+void menu_renderer_set_first_row(size_t row);
+
 // Whether the mouse is on and no desktop shows a cursor for it.
 bool menu_renderer_shows_cursor();
 

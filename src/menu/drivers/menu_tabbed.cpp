@@ -1,10 +1,9 @@
 #include "menu/drivers/menu_tabbed.h"
 
-#include "frontend/frontend_driver.h"
 #include "menu/drivers/menu_draw.h"
 #include "menu/menu_entries.h"
 #include "menu/menu_hash.h"
-#include "runtime/kesta.h"
+#include "menu/screens/screens.h"
 
 #include <algorithm>
 
@@ -48,16 +47,8 @@ size_t menu_tabbed_neighbour(size_t tab, size_t tabs, menu_action action)
 void menu_tabbed_build_main_menu(menu_displaylist_info_t &info,
                                  std::span<const std::string_view> actions)
 {
-    const auto push = [&](std::string_view name) {
-        menu_displaylist_parse_settings(info, name, PARSE_ACTION, false);
-    };
     menu_entries_ctl(MENU_ENTRIES_CTL_CLEAR, info.list);
-    if (!kesta_ctl(KESTA_CTL_IS_DUMMY_CORE))
-        push("quick_menu");
-    push("start_core");
-    if (frontend_driver_has_fork())
-        push("load_core");
-    std::ranges::for_each(actions, push);
+    screen_push_main_menu(info, actions);
     info.need_push = true;
 }
 

@@ -3,6 +3,7 @@
 #include "menu/menu_driver.h"
 #include "menu/menu_entries.h"
 #include "menu/menu_entry.h"
+#include "menu/screens/screen_rows.h"
 #include "runtime/config/settings.h"
 #include "runtime/core_info.h"
 #include "runtime/task_messages.h"
@@ -121,11 +122,10 @@ void set_new_path(nuvex_screens &screens, std::optional<std::string> path)
 
 void pick_core_for(nuvex_screens &screens, const std::string &content)
 {
-    core_info_list_t *installed = nullptr;
-    core_info_ctl(CORE_INFO_CTL_LIST_GET, &installed);
     screens.pick_content = content;
     screens.pick_cores.clear();
-    for (const core_info_t &core : core_info_list_get_supported_cores(installed, content))
+    for (const core_info_t &core :
+         core_info_list_get_supported_cores(screen_installed_cores(), content))
         screens.pick_cores.push_back({core.path, core.display_name});
     nuvex_layout = LAY_PICK_CORE;
 }

@@ -30,7 +30,7 @@ browser_mode mode_of(const menu_displaylist_info_t &info, bool is_tab)
 {
     const std::string &label = info.label;
     return {
-        .in_archive = path_is_compressed_file(info.path),
+        .in_archive = path_is_compressed_file(info.path) && !path_is_directory(info.path),
         .picks_directory = menu_setting_get_browser_selection_type(info.setting) == ST_DIR,
         .scans_directory = label == "scan_directory",
         .scans_file = label == "scan_file",

@@ -50,10 +50,10 @@ void menu_displaylist_parse_playlist(menu_displaylist_info_t &info,
     }
 }
 
-bool push_collection(menu_displaylist_info_t &info, std::string_view file_name)
+bool push_collection(menu_displaylist_info_t &info, std::string_view directory,
+                     std::string_view file_name)
 {
-    content_playlist_t *playlist =
-        open_playlist(fill_pathname_join(config_get_ptr()->playlist_directory, file_name));
+    content_playlist_t *playlist = open_playlist(fill_pathname_join(directory, file_name));
     if (!playlist)
         return false;
     content_playlist_qsort(*playlist, content_playlist_compare_labels);
@@ -85,11 +85,13 @@ bool screen_history(menu_displaylist_info_t &info)
 {
     if (!g_defaults.history)
         event_cmd_ctl(EVENT_CMD_HISTORY_INIT);
-    content_playlist_t *playlist = open_playlist(config_get_ptr()->content_history_path);
-    if (!g_defaults.history)
-        return false;
+    // It is switched off. As a tab it still needs a row, or Left and Right could not leave it.
+    if (!g_defaults.history) {
+        screen_push_no_playlist_entries(info, MENU_INFO_MESSAGE);
+        return true;
+    }
     // The file may lag behind the open history, and a row's index must mean the same in both.
-    if (playlist)
+    if (content_playlist_t *playlist = open_playlist(config_get_ptr()->content_history_path))
         playlist->entries = g_defaults.history->entries;
     menu_displaylist_parse_playlist(info, *g_defaults.history, "history", true);
     return true;
@@ -97,7 +99,9 @@ bool screen_history(menu_displaylist_info_t &info)
 
 bool screen_collection(menu_displaylist_info_t &info)
 {
-    return info.path == HISTORY_FILE ? screen_history(info) : push_collection(info, info.path);
+    if (info.path == HISTORY_FILE)
+        return screen_history(info);
+    return push_collection(info, menu_screen_state.collection_directory, info.path);
 }
 
 bool screen_horizontal_playlist(menu_displaylist_info_t &info)
@@ -108,7 +112,8 @@ bool screen_horizontal_playlist(menu_displaylist_info_t &info)
     menu_driver_ctl(KESTA_MENU_CTL_LIST_GET_SIZE, &tabs);
     menu_ctx_list_t chosen = {.idx = tabs.selection - tabs.size - 1, .type = MENU_LIST_HORIZONTAL};
     menu_driver_ctl(KESTA_MENU_CTL_LIST_GET_ENTRY, &chosen);
-    return chosen.entry && push_collection(info, std::string(chosen.entry->path));
+    return chosen.entry && push_collection(info, config_get_ptr()->playlist_directory,
+                                           std::string(chosen.entry->path));
 }
 
 bool screen_playlist_entry_actions(menu_displaylist_info_t &info)

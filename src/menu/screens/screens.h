@@ -5,6 +5,7 @@
 
 #include "menu/menu_displaylist.h"
 
+#include <span>
 #include <string_view>
 
 // The label of a game's database screen is this followed by the game's name.
@@ -28,6 +29,10 @@ bool screen_archive_action(menu_displaylist_info_t &info);
 bool screen_archive_action_detect_core(menu_displaylist_info_t &info);
 
 // ---- settings_screens.cpp: rows out of the settings catalogue
+
+// The actions that start something, as far as they apply, and then `actions`.
+void screen_push_main_menu(menu_displaylist_info_t &info,
+                           std::span<const std::string_view> actions);
 
 bool screen_main_menu(menu_displaylist_info_t &info);
 bool screen_settings_groups(menu_displaylist_info_t &info);

@@ -13,6 +13,12 @@
 
 namespace {
 
+constexpr std::string_view MAIN_MENU_ACTIONS[] = {
+    "load_content",      "load_recent",    "add_content",
+    "online_updater",    "settings",       "information_list",
+    "restart_kestavane", "configurations", "save_current_config",
+    "save_new_config",   "help_list",      "quit_kestavane"};
+
 struct named_setting {
     std::string_view name;
     menu_displaylist_parse_type parse_type;
@@ -112,18 +118,20 @@ bool menu_displaylist_parse_settings(menu_displaylist_info_t &info, std::string_
     return true;
 }
 
-bool screen_main_menu(menu_displaylist_info_t &info)
+void screen_push_main_menu(menu_displaylist_info_t &info, std::span<const std::string_view> actions)
 {
     if (!kesta_ctl(KESTA_CTL_IS_DUMMY_CORE))
         push_action(info, "quick_menu");
     push_action(info, "start_core");
     if (frontend_driver_has_fork())
         push_action(info, "load_core");
-    for (const char *name :
-         {"load_content", "load_recent", "add_content", "online_updater", "settings",
-          "information_list", "restart_kestavane", "configurations", "save_current_config",
-          "save_new_config", "help_list", "quit_kestavane"})
+    for (const std::string_view name : actions)
         push_action(info, name);
+}
+
+bool screen_main_menu(menu_displaylist_info_t &info)
+{
+    screen_push_main_menu(info, MAIN_MENU_ACTIONS);
     return true;
 }
 

@@ -141,6 +141,14 @@ TEST_F(Nuvex, DrawsOnlyTheRowsInTheWindowHoweverSmallThatIs)
     EXPECT_FALSE(shows("row 12")); // the rows have no width left
 }
 
+using NuvexStart = MenuTest;
+
+TEST_F(NuvexStart, NeedsNoHistory)
+{
+    open_menu("menu_driver = nuvex\nhistory_list_enable = false");
+    EXPECT_EQ(shown(), texts{"No playlist entries available."});
+}
+
 TEST(NuvexList, ThePadWrapsPagesAndLeavesTheLastRowsInSight)
 {
     const struct {

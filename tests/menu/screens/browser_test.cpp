@@ -1,8 +1,11 @@
 // Finding a file, and what choosing it does.
 #include "menu/menu_entries.h"
+#include "menu/menu_entry.h"
 #include "menu/screens/screen_fixture.h"
+#include "runtime/global.h"
 #include "runtime/kesta.h"
 #include "runtime/runloop.h"
+#include "ruzidaze-common/file/file_path.h"
 
 #include <filesystem>
 
@@ -10,7 +13,16 @@ using test::scratch_path;
 
 namespace {
 
-using Browser = ScreenTest;
+class Browser : public ScreenTest {
+protected:
+    // Under an emulator "/" is another folder, so the way down from it is skipped.
+    void browse_to(const std::string &folder)
+    {
+        menu_entries_get_menu_stack_ptr()->list.back().path = folder;
+        menu_entries_request_refresh();
+        run();
+    }
+};
 
 TEST_F(Browser, ListsFoldersThenArchivesThenSupportedFiles)
 {
@@ -118,10 +130,7 @@ TEST_F(Browser, ADirectorySettingSeesOnlyFoldersAndTakesTheOneShown)
     open_menu();
     enter({"Settings", "Directory", "System/BIOS Dir"});
     EXPECT_EQ(shown(), texts{"/"});
-    // Under an emulator "/" is another folder, so the way down from it is skipped.
-    menu_entries_get_menu_stack_ptr()->list.back().path = scratch_path();
-    menu_entries_request_refresh();
-    run();
+    browse_to(scratch_path());
     enter({"bios"});
     EXPECT_EQ(shown(), (texts{"<Use this directory>", "..", "inner"}));
     EXPECT_EQ(title(), "System Dir " + scratch_path("bios"));
@@ -139,6 +148,80 @@ TEST_F(Browser, AFileBecomesTheValueOfTheSettingThatAskedForIt)
     EXPECT_EQ(shown(), (texts{"..", "echo.dsp"}));
     enter({"echo.dsp"});
     EXPECT_EQ(settings().audio.dsp_plugin, filter);
+}
+
+TEST_F(Browser, ARecordingConfigurationIsChosenInItsOwnFolder)
+{
+    const std::string config = make_file("recording/small.cfg");
+    open_menu("record_driver = some\nrecording_config_directory = " + scratch_path("recording"));
+    enter({"Settings", "Recording", "Record Config", "small.cfg"});
+    EXPECT_EQ(global_get_ptr()->record.config, config);
+    EXPECT_EQ(title(), "Main Menu");
+}
+
+TEST_F(Browser, AWallpaperIsTakenUnlessItIsGone)
+{
+    const std::string paper = make_file("pictures/paper.png");
+    const std::string gone = make_file("pictures/gone.png");
+    open_menu("builtin_imageviewer_enable = true");
+    for (const char *name : {"paper.png", "gone.png"}) {
+        enter({"Settings", "Menu", "Menu Wallpaper"});
+        browse_to(scratch_path("pictures"));
+        if (name == std::string("gone.png"))
+            std::filesystem::remove(gone);
+        enter({name});
+        finish_tasks();
+        EXPECT_EQ(settings().menu.wallpaper, paper);
+        EXPECT_EQ(title(), "Main Menu");
+    }
+}
+
+TEST_F(Browser, AFolderMayBeNamedLikeAnArchive)
+{
+    const std::string game = make_file("roms/unpacked.zip/game.tst");
+    open_menu();
+    enter({"Load Content", "Select File", "unpacked.zip", "game.tst"});
+    EXPECT_EQ(runloop_content_path(), game);
+}
+
+TEST_F(Browser, NoPathIsCutToFit)
+{
+    // Cut at the limit, the path of the second game would be that of the first.
+    std::string folder = scratch_path("deep");
+    while (folder.size() < 3850)
+        folder += "/" + std::string(100, 'd');
+    const std::string fitting = std::string(PATH_MAX_LENGTH - folder.size() - 6, 'g') + ".tst";
+    const std::string too_long = fitting + ".tst";
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder);
+    test::write_file(fitting, "game");
+    test::write_file(too_long, "game");
+    std::filesystem::current_path(scratch_path());
+
+    open_menu();
+    enter({"Load Content", "Select File"});
+    browse_to(folder);
+    EXPECT_EQ(shown(), (texts{"..", fitting}));
+
+    // Such rows come from an archive, or from a folder that has been moved.
+    for (const unsigned type : {MENU_FILE_PLAIN, MENU_FILE_IN_CARCHIVE, MENU_FILE_DIRECTORY}) {
+        menu_entries_push(menu_entries_get_selection_buf_ptr(), too_long, "", type, 0, 0);
+        const size_t row = menu_entries_get_size() - 1;
+        EXPECT_EQ(menu_entry_action(menu_entry_get(row), row, MENU_ACTION_OK), -1) << type;
+    }
+    EXPECT_TRUE(kesta_ctl(KESTA_CTL_IS_DUMMY_CORE));
+    EXPECT_EQ(menu_entries_get_last_stack()->path, folder);
+
+    enter({fitting});
+    EXPECT_EQ(runloop_content_path(), folder + "/" + fitting);
+}
+
+TEST_F(Browser, ConfigurationsAreLookedForBesideTheOneInUse)
+{
+    make_file("other.cfg");
+    open_menu();
+    enter({"Load Configuration"});
+    EXPECT_TRUE(holds(shown(), "other.cfg"));
 }
 
 TEST_F(Browser, AChosenConfigurationReplacesTheSettings)

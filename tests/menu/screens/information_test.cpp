@@ -1,8 +1,10 @@
 // The screens that only tell, the settings' groups, and the titles.
+#include "gfx/video_front.h"
 #include "menu/menu_entries.h"
 #include "menu/screens/screen_fixture.h"
 #include "runtime/command_event.h"
 #include "runtime/global.h"
+#include "runtime/performance.h"
 
 #include <filesystem>
 
@@ -77,6 +79,50 @@ TEST_F(Screens, TheDirectoryTestsLeaveNoTrace)
                                "- directory writable: false"}));
     EXPECT_TRUE(std::filesystem::is_empty("saves"));
     EXPECT_FALSE(test::exists("missing"));
+}
+
+TEST_F(Screens, CountersKeepTheirSlotsWhereOneHasNoName)
+{
+    open_menu("perfcnt_enable = true");
+    enter({"Information", "Core Counters"});
+    EXPECT_EQ(shown(), texts{"No performance counters."});
+
+    static zelto_perf_counter nameless = {.total = 9, .call_cnt = 9};
+    static zelto_perf_counter of_core = {.ident = "core's", .total = 1000, .call_cnt = 4};
+    static zelto_perf_counter of_frontend = {.ident = "ours", .total = 60, .call_cnt = 2};
+    zelto_perf_register(&nameless);
+    zelto_perf_register(&of_core);
+    kesta_perf_register(&of_frontend);
+    press(ZELTO_DEVICE_ID_JOYPAD_B);
+    enter({"Core Counters"});
+    EXPECT_EQ(shown(), texts{"core's"});
+    EXPECT_EQ(value_of("core's"), "250 ticks, 4 runs.");
+    press(ZELTO_DEVICE_ID_JOYPAD_B);
+    enter({"Frontend Counters"});
+    EXPECT_EQ(value_of("ours"), "30 ticks, 2 runs.");
+}
+
+// No screen offers this row, since no graphics context of ours lists its modes.
+TEST_F(Screens, AResolutionIsAppliedOnlyWhenTheDriverKnowsIt)
+{
+    static unsigned known_height = 0;
+    static std::vector<std::tuple<unsigned, unsigned, bool>> modes;
+    static constexpr video_poke_interface_t driver = {
+        .set_video_mode = [](void *, unsigned width, unsigned height,
+                             bool fullscreen) { modes.emplace_back(width, height, fullscreen); },
+        .get_video_output_size =
+            [](void *, unsigned *width, unsigned *height) {
+                *width = 2 * known_height;
+                *height = known_height;
+            }};
+    open_menu();
+    video_front.poke = &driver;
+    menu_entries_push(menu_entries_get_selection_buf_ptr(), "Mode", "screen_resolution", 0, 0, 0);
+    enter({"Mode"});
+    known_height = 400;
+    enter({"Mode"});
+    EXPECT_EQ(modes, (decltype(modes){{800, 400, true}}));
+    EXPECT_EQ(message(), "Applying: 800x400\n START to reset");
 }
 
 TEST_F(Screens, AGroupHidesOnlyItsAdvancedSettings)

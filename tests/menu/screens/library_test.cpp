@@ -197,6 +197,23 @@ TEST_F(Library, ARecordsLinesLeadToTheGamesThatShareThem)
     EXPECT_TRUE(holds(shown(), "Releasedate Year : 1995"));
 }
 
+TEST_F(Library, AFileChosenInASubfolderIsOpenedThere)
+{
+    make_file("playlists/mine.lpl", entry("/new.rom", "New", "DETECT"));
+    make_file("playlists/old/mine.lpl", entry("/old.rom", "Old", "DETECT"));
+    test::write_database(make_file("databases/old/Games v1.1.rdb"),
+                         {test::record({{"name", vmsgpack_dom_string("Old")}})});
+    make_file("cursors/old/all.dbc", "rdb = \"old/Games v1.1.rdb\"\nquery = \"{'name':'Old'}\"");
+    for (const texts &way : {texts{"Load Content", "Select From Collection", "old", "mine.lpl"},
+                             texts{"Information", "Database Manager", "old", "Games v1.1.rdb"},
+                             texts{"Information", "Cursor Manager", "old", "all.dbc"}}) {
+        open_menu();
+        enter(way);
+        EXPECT_EQ(shown(), texts{"Old"}) << way.back();
+        stop();
+    }
+}
+
 TEST_F(Library, ACursorShowsItsQueryAndAFailedOneCanBeLeft)
 {
     const std::string database = "rdb = \"Games v1.1.rdb\"\n";

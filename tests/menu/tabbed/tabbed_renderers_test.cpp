@@ -3,10 +3,12 @@
 
 #include "gfx/video_driver.h"
 #include "menu/drivers/voz/voz.h"
+#include "menu/input/pointing.h"
 #include "menu/menu_animation.h"
 #include "menu/menu_driver.h"
 #include "menu/menu_entries.h"
 #include "menu/menu_entry.h"
+#include "menu/menu_input.h"
 #include "menu/menu_navigation.h"
 
 #include <algorithm>
@@ -58,6 +60,13 @@ protected:
     {
         menu_ctx_pointer_t request = {.x = x, .y = y, .ptr = ~0u};
         menu_driver_ctl(KESTA_MENU_CTL_POINTER_TAP, &request);
+    }
+
+    static unsigned row_under_pointer(int y)
+    {
+        menu_pointing.pointer.y = static_cast<int16_t>(y);
+        menu_driver_ctl(KESTA_MENU_CTL_BLIT_RENDER);
+        return menu_pointing.pointer.ptr;
     }
 
     static size_t first_drawn()
@@ -125,6 +134,16 @@ TEST_F(Voz, EntriesRestAroundTheSelectionAndCloseUpOnADeeperScreen)
     EXPECT_EQ(selected(), "Information");
 }
 
+TEST_F(Voz, ThePointerFindsTheLowerOfTwoOverlappingEntries)
+{
+    open("voz", 1920, 1080, "menu_pointer_enable = true\n");
+    menu_navigation_scroll_to(2);
+    // Each entry is 128 high. Entry 0 begins at line 96, then 160, 480, 672 and 736.
+    for (const auto &[y, row] : {std::pair{97, 0u}, {161, 1u}, {607, 2u}, {736, 3u}, {737, 4u}})
+        EXPECT_EQ(row_under_pointer(y), row) << y;
+    EXPECT_EQ(row_under_pointer(608), 4u) << "in a gap, the last one holds";
+}
+
 TEST_F(Voz, PlaylistsMayComeAndGoWhileTheCategoriesMove)
 {
     write_playlist("First", {"Owl"});
@@ -150,6 +169,27 @@ TEST_F(Voz, PlaylistsMayComeAndGoWhileTheCategoriesMove)
     run(2);
     EXPECT_EQ(tab(), VOZ_SYSTEM_TAB_ADD);
     EXPECT_EQ(menu_entries_get_last_stack()->label, "Add tab");
+}
+
+TEST_F(Voz, TheHistoryTabCanBePassedWhileTheHistoryIsOff)
+{
+    open("voz", 1920, 1080, "history_list_enable = false\n");
+    press(RIGHT);
+    press(RIGHT);
+    EXPECT_EQ(shown(), texts{"No playlist entries available."});
+    press(RIGHT);
+    EXPECT_EQ(tab(), VOZ_SYSTEM_TAB_ADD);
+}
+
+TEST_F(Voz, AScreenBuiltAnewHasNoOldIconOverItsSelection)
+{
+    open("voz", 1920, 1080);
+    voz_handle_t voz;
+    const auto old = std::make_shared<voz_node_t>(voz_node_t{.alpha = 1});
+    voz.selection_buf_old.list.emplace_back().userdata = old;
+    voz_list_open(voz);
+    finish_tweens();
+    EXPECT_EQ(old->alpha, 0);
 }
 
 TEST_F(Vivo, TheTabsAnswerToThePadAndToTaps)
@@ -188,6 +228,31 @@ TEST_F(Vivo, TheListFollowsTheSelectionAndStopsAtItsEnd)
         run();
         EXPECT_EQ(first_drawn(), first) << row;
     }
+}
+
+TEST_F(Vivo, InALowWindowTheSelectionStaysBelowTheHeader)
+{
+    open("vivo", 320, 240);
+    menu_navigation_scroll_to(4);
+    finish_tweens();
+    run();
+    EXPECT_EQ(first_drawn(), 4u);
+}
+
+TEST_F(Vivo, ThePointerFindsItsRowAndTheListCoastsToRest)
+{
+    open("vivo", 640, 480, "menu_pointer_enable = true\n");
+    // Rows of 66 pixels begin at line 66, and answer 16 pixels further down.
+    for (const auto &[y, row] : {std::pair{81, ~0u}, {82, 0u}, {214, 2u}})
+        EXPECT_EQ(row_under_pointer(y), row) << y;
+
+    // 10 pixels in the first frame, and 4% less in each after it: 250 in all.
+    float speed = -600;
+    menu_input_ctl(MENU_INPUT_CTL_POINTER_ACCEL_WRITE, &speed);
+    for (int frame = 0; frame < 300; frame++)
+        menu_driver_ctl(KESTA_MENU_CTL_BLIT_RENDER);
+    EXPECT_EQ(row_under_pointer(95), 3u);
+    EXPECT_EQ(row_under_pointer(97), 4u);
 }
 
 TEST_F(Vivo, SurvivesADpiOfZero)

@@ -120,12 +120,14 @@ void vivo_get_message(void *userdata, const std::string &message)
 
 // ---- Scrolling
 
-// The offset that brings the selection to the middle of the window, or just above it.
+// The offset that brings the selection to the middle of the window, or just above it, but in a low
+// window no further than to the header.
 float vivo_get_scroll(const vivo_handle_t &vivo)
 {
     const size_t selection = menu_navigation_get_selection();
     const size_t half = menu_window_size().height / vivo.line_height / 2;
-    return selection < half ? 0 : static_cast<float>(selection + 2 - half) * vivo.line_height;
+    const size_t first = selection < half ? 0 : std::min(selection + 2 - half, selection);
+    return static_cast<float>(first) * vivo.line_height;
 }
 
 // For every kind of move, whatever else it tells.
@@ -152,8 +154,7 @@ void vivo_navigation_set(void *userdata, bool scroll)
 
 void vivo_navigation_clear(void *userdata, bool)
 {
-    size_t first = 0;
-    menu_entries_ctl(MENU_ENTRIES_CTL_SET_START, &first);
+    menu_renderer_set_first_row(0);
     jump_to(record(userdata), 0);
 }
 

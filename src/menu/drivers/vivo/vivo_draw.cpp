@@ -32,7 +32,6 @@ constexpr menu_quad_colors shadow_bg = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.2f, 0
 constexpr uint32_t LIST_TEXT_COLOR = 0x212121FF;
 constexpr uint32_t TITLE_COLOR = 0xFFFFFFFF;
 
-constexpr int CURSOR_SIZE = 64;
 constexpr int POINTER_OFFSET = 16;      // a row answers to a pointer this far below it
 constexpr int TAB_MARKER_SHARE = 16;    // of the header's height
 constexpr int COLUMN_GAP = 2;           // in characters
@@ -122,8 +121,7 @@ void vivo_render_label_value(const vivo_handle_t &vivo, const menu_entry_t &entr
 
 void vivo_render_menu_list(vivo_handle_t &vivo)
 {
-    size_t row = 0;
-    menu_entries_ctl(MENU_ENTRIES_CTL_START_GET, &row);
+    size_t row = menu_renderer_first_row();
     const int bottom = menu_window_size().height;
 
     menu_draw_collect_text(vivo.list_block);
@@ -212,14 +210,6 @@ void vivo_render_messagebox(const vivo_handle_t &vivo, const std::string &messag
     }
 }
 
-void draw_cursor(const vivo_handle_t &vivo)
-{
-    const float x = menu_input_mouse_state(MENU_MOUSE_X_AXIS) - CURSOR_SIZE / 2;
-    const float y = menu_input_mouse_state(MENU_MOUSE_Y_AXIS) - CURSOR_SIZE / 2;
-    menu_draw_quad({x, y, CURSOR_SIZE, CURSOR_SIZE}, vivo.textures.list[VIVO_TEXTURE_POINTER],
-                   white_bg);
-}
-
 void point_at(const vivo_handle_t &vivo, int y, menu_input_ctl_state request)
 {
     const float offset = vivo.scroll_y - POINTER_OFFSET + y - vivo.line_height;
@@ -258,8 +248,7 @@ void vivo_render(vivo_handle_t &vivo)
 
     const bool fills_window = menu_entries_get_size() >=
                               static_cast<size_t>(menu_window_size().height / vivo.line_height);
-    size_t first = fills_window ? vivo.scroll_y / vivo.line_height : 0;
-    menu_entries_ctl(MENU_ENTRIES_CTL_SET_START, &first);
+    menu_renderer_set_first_row(fills_window ? vivo.scroll_y / vivo.line_height : 0);
 }
 
 void vivo_frame(vivo_handle_t &vivo)
@@ -277,8 +266,7 @@ void vivo_frame(vivo_handle_t &vivo)
 
     vivo_render_messagebox(vivo, menu_renderer_keyboard_message());
     vivo_render_messagebox(vivo, std::exchange(vivo.box_message, {}));
-    if (menu_renderer_shows_cursor())
-        draw_cursor(vivo);
+    menu_draw_cursor(vivo.textures.list[VIVO_TEXTURE_POINTER], white_bg);
     menu_display_ctl(MENU_DISPLAY_CTL_RESTORE_CLEAR_COLOR);
     menu_display_ctl(MENU_DISPLAY_CTL_UNSET_VIEWPORT);
 }

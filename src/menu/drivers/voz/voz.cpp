@@ -86,8 +86,10 @@ void voz_refresh_horizontal_list(voz_handle_t &voz)
     // The selected category may be gone, or another playlist may have taken its place.
     auto &categories = voz.categories;
     const size_t last = categories.nodes.size() - 1;
-    if (categories.selection_ptr >= VOZ_SYSTEM_TABS)
+    if (categories.selection_ptr >= VOZ_SYSTEM_TABS) {
+        menu_driver_ctl(KESTA_MENU_CTL_SET_PREVENT_POPULATE);
         menu_entries_request_refresh();
+    }
     choose_category(voz, std::min(categories.selection_ptr, last));
     categories.selection_ptr_old = std::min(categories.selection_ptr_old, last);
     categories.active = {categories.selection_ptr, categories.selection_ptr};

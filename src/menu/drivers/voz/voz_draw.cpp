@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int CURSOR_SIZE = 64;
 constexpr uint32_t WHITE_TEXT = 0xFFFFFF00; // with the alpha still to come
 constexpr unsigned FRAMES_PER_TICKER_STEP = 20;
 
@@ -166,20 +165,13 @@ void voz_draw_items(const voz_handle_t &voz, const column &list)
     }
 }
 
-size_t first_drawn_entry()
-{
-    size_t first = 0;
-    menu_entries_ctl(MENU_ENTRIES_CTL_START_GET, &first);
-    return first;
-}
-
 void draw_lists(const voz_handle_t &voz)
 {
     const auto &categories = voz.categories;
     const size_t old_category =
         menu_entries_get_stack_size() > 1 ? categories.selection_ptr : categories.selection_ptr_old;
     voz_draw_items(voz, {voz.selection_buf_old, 0, voz.selection_ptr_old, old_category});
-    voz_draw_items(voz, {*menu_entries_get_selection_buf_ptr(), first_drawn_entry(),
+    voz_draw_items(voz, {*menu_entries_get_selection_buf_ptr(), menu_renderer_first_row(),
                          menu_navigation_get_selection(), categories.selection_ptr});
 }
 
@@ -232,14 +224,6 @@ void voz_render_messagebox_internal(const voz_handle_t &voz, const std::string &
     }
 }
 
-void voz_draw_cursor(const voz_handle_t &voz)
-{
-    const float x = menu_input_mouse_state(MENU_MOUSE_X_AXIS) - CURSOR_SIZE / 2;
-    const float y = menu_input_mouse_state(MENU_MOUSE_Y_AXIS) - CURSOR_SIZE / 2;
-    menu_draw_quad({x, y, CURSOR_SIZE, CURSOR_SIZE}, voz.textures.list[VOZ_TEXTURE_POINTER],
-                   light(voz));
-}
-
 // Reports the entry at a height, if any. Where two overlap, that is the lower.
 void point_at(const voz_handle_t &voz, int y, menu_input_ctl_state request)
 {
@@ -265,11 +249,11 @@ void voz_render(voz_handle_t &voz)
     if (settings.pointer.enable)
         point_at(voz, menu_input_pointer_state(MENU_POINTER_Y_AXIS), MENU_INPUT_CTL_POINTER_PTR);
     if (settings.mouse.enable)
-        point_at(voz, menu_input_mouse_state(MENU_MOUSE_Y_AXIS) + CURSOR_SIZE / 2,
+        point_at(voz, menu_input_mouse_state(MENU_MOUSE_Y_AXIS) + MENU_CURSOR_SIZE / 2,
                  MENU_INPUT_CTL_MOUSE_PTR);
 
-    if (size_t first = 0; first_drawn_entry() >= menu_entries_get_size())
-        menu_entries_ctl(MENU_ENTRIES_CTL_SET_START, &first);
+    if (menu_renderer_first_row() >= menu_entries_get_size())
+        menu_renderer_set_first_row(0);
     menu_animation_ctl(MENU_ANIMATION_CTL_CLEAR_ACTIVE);
 }
 
@@ -288,7 +272,6 @@ void voz_frame(voz_handle_t &voz)
     voz_render_messagebox_internal(voz, voz.box_message.empty()
                                             ? menu_renderer_keyboard_message()
                                             : std::exchange(voz.box_message, {}));
-    if (menu_renderer_shows_cursor())
-        voz_draw_cursor(voz);
+    menu_draw_cursor(voz.textures.list[VOZ_TEXTURE_POINTER], light(voz));
     menu_display_ctl(MENU_DISPLAY_CTL_UNSET_VIEWPORT);
 }

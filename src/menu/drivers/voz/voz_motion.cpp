@@ -2,6 +2,7 @@
 #include "menu/drivers/voz/voz.h"
 
 #include "menu/drivers/menu_draw.h"
+#include "menu/drivers/menu_renderer.h"
 #include "menu/drivers/menu_tabbed.h"
 #include "menu/menu_entries.h"
 #include "menu/menu_navigation.h"
@@ -83,11 +84,6 @@ float categories_x(const voz_handle_t &voz)
     return voz.categories.selection_ptr * -voz.icon.spacing.horizontal;
 }
 
-void set_first_drawn_entry(size_t index)
-{
-    menu_entries_ctl(MENU_ENTRIES_CTL_SET_START, &index);
-}
-
 void measure(voz_handle_t &voz)
 {
     const unsigned product = menu_window_size().width * config_get_ptr()->menu.voz_scale_factor;
@@ -110,7 +106,8 @@ void open_lists(const voz_handle_t &voz, int direction)
 {
     const float offset = direction * depth_step(voz);
     for_each_node(voz.selection_buf_old, [&](voz_node_t &node, size_t i) {
-        slide(voz, node, i == voz.selection_ptr_old && direction >= 0 ? ACTIVE : 0, 0, -offset);
+        // Only the entry that was opened stays in sight, and only beside the new list.
+        slide(voz, node, i == voz.selection_ptr_old && direction > 0 ? ACTIVE : 0, 0, -offset);
     });
 
     const size_t current = menu_navigation_get_selection();
@@ -200,7 +197,7 @@ void voz_move_selection(voz_handle_t &voz, bool allow_animations)
             menu_tabbed_glide(*subject, strength(i, current), SELECTION_TAG);
         menu_tabbed_glide(node.y, y, SELECTION_TAG);
     });
-    set_first_drawn_entry(scrolled_off);
+    menu_renderer_set_first_row(scrolled_off);
 }
 
 void voz_list_open(voz_handle_t &voz)
@@ -211,7 +208,7 @@ void voz_list_open(voz_handle_t &voz)
 
     open_lists(voz, (voz.depth > voz.old_depth) - (voz.depth < voz.old_depth));
     voz.old_depth = voz.depth;
-    set_first_drawn_entry(0);
+    menu_renderer_set_first_row(0);
 
     menu_tabbed_glide(voz.x, (1 - voz.depth) * depth_step(voz));
     if (voz.depth <= 2)
@@ -240,5 +237,5 @@ void voz_list_switch(voz_handle_t &voz)
         node.x = offset;
         slide(voz, node, node.zoom, node.zoom, 0);
     });
-    set_first_drawn_entry(0);
+    menu_renderer_set_first_row(0);
 }
