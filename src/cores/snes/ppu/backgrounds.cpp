@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 
 namespace snes {
 namespace {
@@ -21,6 +22,24 @@ constexpr int MODE_0_COLOURS_PER_LAYER = 32;
 constexpr uint16_t OFFSET_FOR_BG1 = 0x2000;     // and the next bit for BG2
 constexpr uint16_t OFFSET_IS_VERTICAL = 0x8000; // mode 4 only
 
+/// One row of a map, in its left and its right screen.
+struct MapRow {
+    const uint8_t *left, *right;
+
+    /// The entries that follow it are those to its right, up to the edge of its screen.
+    const uint8_t *locate(unsigned column) const
+    {
+        return (column & SCREEN_SIDE ? right : left) + column % SCREEN_SIDE * ENTRY_SIZE;
+    }
+
+    static uint16_t read(const uint8_t *entry)
+    {
+        return load_le16(std::assume_aligned<ENTRY_SIZE>(entry));
+    }
+
+    uint16_t entry(unsigned column) const { return read(locate(column)); }
+};
+
 struct TileMap {
     uint32_t address;
     uint32_t to_right, to_below; ///< bytes to the neighbouring screen; 0 where the map repeats
@@ -32,21 +51,13 @@ struct TileMap {
     {
     }
 
-    /// The entries that follow it are those to its right, up to the edge of its screen.
-    const uint8_t *locate(unsigned column, unsigned row) const
+    MapRow row(unsigned number) const
     {
-        const uint32_t screen =
-            address + (column & SCREEN_SIDE ? to_right : 0) + (row & SCREEN_SIDE ? to_below : 0);
-        const uint32_t entry = row % SCREEN_SIDE * SCREEN_SIDE + column % SCREEN_SIDE;
-        return Memory.VideoRam + screen % VIDEO_RAM_SIZE + entry * ENTRY_SIZE;
+        const uint32_t left = address + (number & SCREEN_SIDE ? to_below : 0) +
+                              number % SCREEN_SIDE * SCREEN_SIDE * ENTRY_SIZE;
+        return {Memory.VideoRam + left % VIDEO_RAM_SIZE,
+                Memory.VideoRam + (left + to_right) % VIDEO_RAM_SIZE};
     }
-
-    static uint16_t read(const uint8_t *entry)
-    {
-        return load_le16(std::assume_aligned<ENTRY_SIZE>(entry));
-    }
-
-    uint16_t entry(unsigned column, unsigned row) const { return read(locate(column, row)); }
 };
 
 /// Positions within a background are in its own pixels, of which modes 5 and 6 have two for each
@@ -59,47 +70,72 @@ struct Background {
     int hires; ///< 1 in modes 5 and 6: the shift from the line's pixels to the background's
     const BandList &bands;
 
-    uint16_t entry_at(unsigned x, unsigned y) const
-    {
-        return map.entry(x / TILE_SIDE >> wide, y / TILE_SIDE >> tall);
-    }
-
-    /// The one of an entry's tiles that lies at a position. A flip swaps the tiles too.
-    uint16_t tile_of(uint16_t entry, unsigned x, unsigned y) const
-    {
-        unsigned number = entry;
-        if (wide && (x / TILE_SIDE % 2 != 0) != ((entry & TILE_FLIP_H) != 0))
-            number += 1;
-        if (tall && (y / TILE_SIDE % 2 != 0) != ((entry & TILE_FLIP_V) != 0))
-            number += TILES_PER_SHEET_ROW;
-        return (entry & ~TILE_NUMBER) | (number & TILE_NUMBER);
-    }
-
-    uint16_t tile_at(unsigned x, unsigned y) const { return tile_of(entry_at(x, y), x, y); }
+    MapRow row_at(unsigned y) const { return map.row(y / TILE_SIDE >> tall); }
 
     /// The map's width if its entries were as wide as they are high.
     unsigned square_width() const { return MAP_SIDE * TILE_SIDE << tall; }
 };
 
-/// The tile words of `count` tiles in a row, from the one at (x, y).
-void read_tiles(const Background &background, unsigned x, unsigned y, unsigned count,
-                uint16_t *words)
+/// Room for the tile words of a line.
+using TileWords = std::array<uint16_t, HIRES_WIDTH / TILE_SIDE + 2>;
+
+constexpr unsigned tiles_touched(unsigned x, unsigned width)
 {
-    if (background.wide) {
-        for (; count > 0; count--, x += TILE_SIDE)
-            *words++ = background.tile_at(x, y);
-        return;
+    return (x % TILE_SIDE + width + TILE_SIDE - 1) / TILE_SIDE;
+}
+
+/// The tile numbered `step` after an entry's own.
+constexpr uint16_t later_tile(uint16_t entry, unsigned step)
+{
+    return (entry & ~TILE_NUMBER) | ((entry + step) & TILE_NUMBER);
+}
+
+/// Reads whole entries of two tiles across. A flip swaps an entry's tiles too.
+void read_wide_entries(const Background &background, unsigned column, unsigned y, unsigned count,
+                       uint16_t *words)
+{
+    const MapRow row = background.row_at(y);
+    const unsigned below = background.tall ? TILES_PER_SHEET_ROW : 0;
+    const unsigned upright = y & TILE_SIDE ? below : 0;
+    for (const unsigned end = column + count; column != end; column++) {
+        const uint16_t entry = row.entry(column);
+        const unsigned left =
+            (entry & TILE_FLIP_V ? below - upright : upright) | (entry & TILE_FLIP_H ? 1 : 0);
+        *words++ = later_tile(entry, left);
+        *words++ = later_tile(entry, left ^ 1);
     }
-    for (unsigned column = x / TILE_SIDE; count > 0;) {
+}
+
+void read_narrow_entries(MapRow row, unsigned column, unsigned count, uint16_t *words)
+{
+    while (count > 0) {
         const unsigned run = std::min(count, SCREEN_SIDE - column % SCREEN_SIDE);
-        const uint8_t *entries = background.map.locate(column, y / TILE_SIDE);
+        const uint8_t *entries = row.locate(column);
 #pragma GCC unroll 8
         for (unsigned i = 0; i < run; i++)
-            words[i] = TileMap::read(entries + i * ENTRY_SIZE);
+            words[i] = MapRow::read(entries + i * ENTRY_SIZE);
         words += run;
         column += run;
         count -= run;
     }
+}
+
+/// The words of the tiles that `width` pixels from (x, y) lie in, somewhere in `words`.
+[[gnu::always_inline]] inline const uint16_t *
+read_tiles(const Background &background, unsigned x, unsigned y, unsigned width, TileWords &words)
+{
+    const unsigned tile = x / TILE_SIDE;
+    const unsigned count = tiles_touched(x, width);
+    if (background.wide) {
+        read_wide_entries(background, tile / 2, y, (tile % 2 + count + 1) / 2, words.data());
+        return &words[tile % 2];
+    }
+    const MapRow row = background.row_at(y);
+    if (count == 1)
+        words[0] = row.entry(tile);
+    else
+        read_narrow_entries(row, tile, count, words.data());
+    return words.data();
 }
 
 /// How many lines from `line`, at most `limit`, were recorded with the same scroll values.
@@ -119,7 +155,7 @@ void draw_plain(const Background &background, TileDrawer draw)
     const int halved = IPPU.HalfWidth;
     const int line_step = GFX.PixelsPerLine >> fields;
     const int end = (GFX.LastLine + 1) << fields;
-    std::array<uint16_t, HIRES_WIDTH / TILE_SIDE + 1> words;
+    TileWords words;
 
     for (int line = GFX.FirstLine << fields, lines; line < end; line += lines) {
         const LayerScroll scroll = LineData[line >> fields][background.layer];
@@ -132,86 +168,129 @@ void draw_plain(const Background &background, TileDrawer draw)
             const int width = (band.right << background.hires) - left;
             const unsigned x = left + (scroll.HOffset << background.hires);
             const int first_pixel = x % TILE_SIDE;
-            read_tiles(background, x, y, (first_pixel + width + TILE_SIDE - 1) / TILE_SIDE,
-                       words.data());
-            draw({words.data(), first_pixel, width,
+            draw({read_tiles(background, x, y, width, words), first_pixel, width,
                   line * line_step + ((left - first_pixel) >> halved), row, lines, line_step});
         }
     }
 }
 
-/// The scroll values of the column at screen position `x`: the layer's own, or those that the
-/// offset table has for it. The table does not reach the leftmost column.
-LayerScroll column_scroll(const Background &background, const TileMap &table,
-                          const LineOffsets &recorded, int x)
-{
-    LayerScroll scroll = recorded[background.layer];
-    if (x == 0)
-        return scroll;
-    const uint16_t enabled = OFFSET_FOR_BG1 << background.layer;
-    const unsigned row = (recorded[LAYER_BG3].VOffset - 1u) / TILE_SIDE;
-    const unsigned position = (recorded[LAYER_BG3].HOffset + x - 1u) % background.square_width();
-    const unsigned tile = position / TILE_SIDE;
-    const unsigned column = tile < SCREEN_SIDE ? tile : tile | SCREEN_SIDE;
-    const uint16_t entry = table.entry(column, row);
+/// The rows of the offset table that serve a line.
+struct ColumnOffsets {
+    MapRow horizontal, vertical;
+    bool one_row; ///< mode 4: `horizontal` holds both kinds of entry
+    uint16_t enabled;
+    unsigned table_scroll, position_mask;
+    LayerScroll own;
 
-    if (PPU.BgMode == 4) {
-        if (entry & enabled && entry & OFFSET_IS_VERTICAL)
-            scroll.VOffset = entry + 1;
-        else if (entry & enabled)
-            scroll.HOffset = entry;
+    ColumnOffsets(const Background &background, const LineOffsets &recorded)
+        : one_row(PPU.BgMode == 4), enabled(OFFSET_FOR_BG1 << background.layer),
+          table_scroll(recorded[LAYER_BG3].HOffset), position_mask(background.square_width() - 1),
+          own(recorded[background.layer])
+    {
+        const TileMap table(PPU.Backgrounds[LAYER_BG3]);
+        const unsigned row = (recorded[LAYER_BG3].VOffset - 1u) / TILE_SIDE;
+        horizontal = table.row(row);
+        vertical = table.row(row + 1);
+    }
+
+    /// The scroll values of the column that begins at screen position `x`, which is not the
+    /// leftmost: the layer's own, or those that the table has for it.
+    LayerScroll at(int x) const
+    {
+        const unsigned tile = ((table_scroll + x - 1) & position_mask) / TILE_SIDE;
+        const unsigned column = tile < SCREEN_SIDE ? tile : tile | SCREEN_SIDE;
+        const uint16_t entry = horizontal.entry(column);
+        LayerScroll scroll = own;
+        if (one_row) {
+            if (entry & enabled && entry & OFFSET_IS_VERTICAL)
+                scroll.VOffset = entry + 1;
+            else if (entry & enabled)
+                scroll.HOffset = entry;
+            return scroll;
+        }
+        if (entry & enabled)
+            scroll.HOffset = entry - entry % TILE_SIDE + own.HOffset % TILE_SIDE;
+        if (const uint16_t below = vertical.entry(column); below & enabled)
+            scroll.VOffset = below + 1;
         return scroll;
     }
-    if (entry & enabled)
-        scroll.HOffset = entry - entry % TILE_SIDE + scroll.HOffset % TILE_SIDE;
-    if (const uint16_t vertical = table.entry(column, row + 1); vertical & enabled)
-        scroll.VOffset = vertical + 1;
-    return scroll;
+};
+
+/// Neighbouring columns with the same scroll values.
+struct ColumnRun {
+    Band pixels;
+    LayerScroll scroll;
+};
+
+/// In mode 4 a column can be as narrow as one pixel.
+using ColumnRuns = std::array<ColumnRun, SCREEN_WIDTH>;
+
+/// Cuts the whole line, so that a window does not change which column a pixel belongs to.
+std::span<const ColumnRun> cut_into_runs(const ColumnOffsets &offsets, ColumnRuns &runs)
+{
+    ColumnRun *run = runs.data();
+    LayerScroll scroll = offsets.own;
+    for (int left = 0, x = 0;;) {
+        x += TILE_SIDE - (x + scroll.HOffset) % TILE_SIDE;
+        if (x >= SCREEN_WIDTH) {
+            *run++ = {{left, SCREEN_WIDTH}, scroll};
+            return {runs.data(), run};
+        }
+        if (const LayerScroll next = offsets.at(x); next != scroll) {
+            *run++ = {{left, x}, scroll};
+            left = x;
+            scroll = next;
+        }
+    }
 }
 
-/// Draws the pixels of `piece`, which lie within one column of tiles, from `line` up to `end`.
-void draw_column(const Background &background, TileDrawer draw, LayerScroll scroll, Band piece,
-                 int line, int end)
+/// Draws the part of the runs that lies in a band, from line `first` up to `end`.
+void draw_runs(const Background &background, TileDrawer draw, std::span<const ColumnRun> runs,
+               Band band, int first, int end)
 {
-    const unsigned x = piece.left + scroll.HOffset;
-    const int first_pixel = x % TILE_SIDE;
-    for (int lines; line < end; line += lines) {
-        const unsigned y = line + scroll.VOffset;
-        const int row = y % TILE_SIDE;
-        const uint16_t word = background.tile_at(x, y);
-        lines = std::min(TILE_SIDE - row, end - line);
-        draw({&word, first_pixel, piece.right - piece.left,
-              line * GFX.PixelsPerLine + piece.left - first_pixel, row, lines, GFX.PixelsPerLine});
+    TileWords words;
+    for (const auto &[pixels, scroll] : runs) {
+        const int left = std::max(pixels.left, band.left);
+        const int width = std::min(pixels.right, band.right) - left;
+        if (width <= 0)
+            continue;
+        const unsigned x = left + scroll.HOffset;
+        const int first_pixel = x % TILE_SIDE;
+        for (int line = first, lines; line < end; line += lines) {
+            const unsigned y = line + scroll.VOffset;
+            const int row = y % TILE_SIDE;
+            lines = std::min(TILE_SIDE - row, end - line);
+            draw({read_tiles(background, x, y, width, words), first_pixel, width,
+                  line * GFX.PixelsPerLine + left - first_pixel, row, lines, GFX.PixelsPerLine});
+        }
     }
 }
 
 void draw_with_column_offsets(const Background &background, TileDrawer draw)
 {
-    const TileMap table(PPU.Backgrounds[LAYER_BG3]);
+    ColumnRuns room;
     for (int line = GFX.FirstLine, lines; line <= GFX.LastLine; line += lines) {
         lines = lines_alike(background.layer, line, GFX.LastLine + 1 - line);
         lines = lines_alike(LAYER_BG3, line, lines);
-
-        for (const Band &band : background.bands) {
-            int limit = TILE_SIDE - band.left % TILE_SIDE;
-            for (int x = band.left, width; x < band.right; x += width, limit = TILE_SIDE) {
-                const LayerScroll scroll = column_scroll(background, table, LineData[line], x);
-                const int to_tile_edge = TILE_SIDE - (x + scroll.HOffset) % TILE_SIDE;
-                width = std::min({to_tile_edge, limit, band.right - x});
-                draw_column(background, draw, scroll, {x, x + width}, line, line + lines);
-            }
-        }
+        const std::span runs = cut_into_runs({background, LineData[line]}, room);
+        for (const Band &band : background.bands)
+            draw_runs(background, draw, runs, band, line, line + lines);
     }
 }
 
 /// In a hi-res mosaic the small entries repeat after one screen, and a flip does not swap their
 /// two tiles.
-uint16_t mosaic_tile_at(const Background &background, unsigned x, unsigned y)
+const uint16_t *read_mosaic_tiles(const Background &background, unsigned x, unsigned y,
+                                  unsigned width, TileWords &words)
 {
     if (!background.hires || background.tall)
-        return background.tile_at(x, y);
-    const uint16_t entry = background.entry_at(x % background.square_width(), y);
-    return background.tile_of(entry & ~TILE_FLIP_H, x, y) | (entry & TILE_FLIP_H);
+        return read_tiles(background, x, y, width, words);
+    const MapRow row = background.row_at(y);
+    for (unsigned i = 0; i < tiles_touched(x, width); i++) {
+        const unsigned tile = x / TILE_SIDE + i;
+        words[i] = later_tile(row.entry(tile / 2 % SCREEN_SIDE), tile % 2);
+    }
+    return words.data();
 }
 
 /// Each block shows the pixel at its top left, or at the left edge of the band that cuts it.
@@ -219,7 +298,9 @@ uint16_t mosaic_tile_at(const Background &background, unsigned x, unsigned y)
 void draw_mosaic(const Background &background, LargePixelDrawer draw)
 {
     const int size = PPU.MosaicSize;
+    const int hires = background.hires;
     const int doubled = draws_hires();
+    TileWords words;
     for (int line = GFX.FirstLine, lines; line <= GFX.LastLine; line += lines) {
         const LayerScroll scroll = LineData[line][background.layer];
         const int into_block = line % size;
@@ -228,13 +309,17 @@ void draw_mosaic(const Background &background, LargePixelDrawer draw)
                             std::min(size - into_block, GFX.LastLine + 1 - line));
 
         for (const Band &band : background.bands) {
-            for (int left = band.left, width; left < band.right; left += width) {
-                const unsigned x = (left + scroll.HOffset) << background.hires;
-                width = std::min(size - left % size, band.right - left);
-                draw({mosaic_tile_at(background, x, y), static_cast<int>(x % TILE_SIDE),
-                      static_cast<int>(y % TILE_SIDE), line * GFX.PixelsPerLine + (left << doubled),
-                      width << doubled, lines});
-            }
+            const unsigned x = (band.left + scroll.HOffset) << hires;
+            const int width = band.right - band.left;
+            draw({.words = read_mosaic_tiles(background, x, y, width << hires, words),
+                  .first_pixel = static_cast<int>(x % TILE_SIDE),
+                  .row = static_cast<int>(y % TILE_SIDE),
+                  .halved = hires - doubled,
+                  .offset = line * GFX.PixelsPerLine + (band.left << doubled),
+                  .width = width << doubled,
+                  .first_block = (size - band.left % size) << doubled,
+                  .block = size << doubled,
+                  .lines = lines});
         }
     }
 }

@@ -2,6 +2,8 @@
 
 #include "ruzidaze-common/utils/byte_order.h"
 
+#include <algorithm>
+
 namespace snes {
 namespace {
 
@@ -191,24 +193,42 @@ template <ColourMath math, PixelSize size> void DrawTile16(const TileStrip &stri
         draw_tiles<math, size, false>(strip);
 }
 
-template <ColourMath math> void DrawLargePixel16(const LargePixel &block)
+template <ColourMath math>
+[[gnu::always_inline]] inline void fill_block_line(PixelCursor at, int width, TileStyle style,
+                                                   uint16_t colour)
 {
-    Paint paint;
-    if (!fetch_tile(BG, block.word, paint))
-        return;
-    const uint8_t index = pixel_of(paint.rows[block.row ^ paint.style.flip], block.column);
-    if (index == 0)
-        return;
+    for (const uint8_t *end = at.depth + width; at.depth != end; at.advance(1)) {
+        if (covers(style, *at.depth)) {
+            *at.depth = static_cast<uint8_t>(style.write_depth);
+            at.paint<math>(0, colour);
+        }
+    }
+}
 
-    const uint16_t colour = paint.colours[index];
-    const int width = block.width;
-    PixelCursor at = cursor_at(block.offset);
-    for (int lines = block.lines; lines > 0; lines--, at.advance(GFX.PixelsPerLine)) {
-        for (int i = 0; i < width; i++) {
-            if (covers(paint.style, at.depth[i])) {
-                at.depth[i] = static_cast<uint8_t>(paint.style.write_depth);
-                at.paint<math>(i, colour);
-            }
+template <ColourMath math> void DrawLargePixel16(const LargePixels &pixels)
+{
+    const LargePixels blocks = pixels;
+    const int line_step = GFX.PixelsPerLine;
+    const PixelCursor start = cursor_at(blocks.offset);
+    const auto source_of = [&](int x) { return unsigned(blocks.first_pixel + (x << blocks.halved)); };
+
+    for (int left = 0, right = blocks.first_block; left < blocks.width;) {
+        const unsigned tile = source_of(left) / TILE_SIDE;
+        Paint paint{};
+        const TileRow row = fetch_tile(BG, blocks.words[tile], paint)
+                                ? paint.rows[blocks.row ^ paint.style.flip]
+                                : TileRow{};
+        for (; left < blocks.width && source_of(left) / TILE_SIDE == tile;
+             left = right, right += blocks.block) {
+            const uint8_t index = pixel_of(row, source_of(left) % TILE_SIDE);
+            if (index == 0)
+                continue;
+            const uint16_t colour = paint.colours[index];
+            const int width = std::min(right, blocks.width) - left;
+            PixelCursor at = start;
+            at.advance(left);
+            for (int lines = blocks.lines; lines > 0; lines--, at.advance(line_step))
+                fill_block_line<math>(at, width, paint.style, colour);
         }
     }
 }

@@ -97,11 +97,16 @@ struct TileStrip {
     int line_step;   ///< added to the offset for each line
 };
 
-/// One pixel of a tile, blown up to a rectangle.
-struct LargePixel {
-    uint16_t word;
-    int column, row; ///< before any flip
-    int offset, width, lines;
+/// A row of mosaic blocks over tiles side by side. Each block is its first pixel, blown up.
+struct LargePixels {
+    const uint16_t *words;
+    int first_pixel, row; ///< where the first block begins in the first tile, before any flip
+    int halved;           ///< 1 when two tile pixels go to one of the screen
+
+    // In screen pixels
+    int offset, width;
+    int first_block, block;
+    int lines;
 };
 
 /// The screen pixels that a tile's pixel becomes.
@@ -113,7 +118,7 @@ enum class PixelSize {
 };
 
 using TileDrawer = void (*)(const TileStrip &);
-using LargePixelDrawer = void (*)(const LargePixel &);
+using LargePixelDrawer = void (*)(const LargePixels &);
 
 TileDrawer tile_drawer(ColourMath math);
 LargePixelDrawer large_pixel_drawer(ColourMath math);

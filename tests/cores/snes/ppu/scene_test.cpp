@@ -90,6 +90,11 @@ TEST_F(Scene, Mode7TransformsThePlane)
 TEST_F(Scene, ColumnsTakeTheirOwnOffsets)
 {
     check_frames(3, SCENE_LINES, [this] { randomise_layers(2); });
+    check_frames(2, 3, [this] {
+        randomise_layers(2);
+        randomise_windows();
+        randomise_colour_math();
+    });
 
     // Mode 4 takes the fine scroll from the table too, so give every entry the layers' own.
     for (int address = 0; address < 0x1000; address++)
