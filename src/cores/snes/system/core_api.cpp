@@ -350,10 +350,14 @@ void zelto_cheat_reset()
 
 void zelto_cheat_set(unsigned index, bool enabled, const char *code)
 {
+    if (!game.loaded)
+        return;
     uint32_t address = 0;
     uint8_t byte = 0;
-    if (game.loaded && parse_cheat_code(string_or_empty(code), address, byte))
+    if (parse_cheat_code(string_or_empty(code), address, byte))
         set_cheat(index, enabled, address, byte);
+    else if (index == Cheat.Count)
+        MvxAddCheat(false, false, 0, 0); // holds the place, or every later index would be refused
 }
 
 bool zelto_load_game(const zelto_game_info *info)

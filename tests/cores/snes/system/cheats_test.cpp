@@ -40,6 +40,17 @@ TEST_F(Cheats, RamIsPatchedAgainAfterEveryFrame)
     EXPECT_EQ(read_word(0x10), 0x5509);
 }
 
+TEST_F(Cheats, AnUnreadableCodeDoesNotStopTheOnesAfterIt)
+{
+    load();
+    zelto_cheat_set(0, true, "7E00");
+    zelto_cheat_set(1, true, "7E000109");
+    run();
+    EXPECT_EQ(read_word(0), 0x0955);
+    zelto_cheat_reset();
+    EXPECT_EQ(read_word(0), 0x5555);
+}
+
 TEST_F(Cheats, RomGetsItsOwnByteBack)
 {
     load();
