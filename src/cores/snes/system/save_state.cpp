@@ -42,6 +42,11 @@ using Spc7110Section = Sa1Section::Next<SPC7110_STATE_SIZE>;
 using ClockSection = Spc7110Section::Next<SPC7110_CLOCK_SIZE>;
 static_assert(ClockSection::end == STATE_SIZE);
 
+// A game that reads its pads bit by bit may do so before they are next sampled, so their words are
+// stored too: over bytes of the register shadow that no read can see.
+constexpr size_t SHADOW_START = MemorySection::end - REGISTER_SHADOW_SIZE;
+using PadSection = Section<SHADOW_START + 0x40E0, sizeof IPPU.Joypads>;
+
 // Places in the program bank are stored as if its memory lay at this address.
 constexpr uint32_t STORED_BANK_BASE = 0x10000;
 
@@ -151,12 +156,19 @@ template <typename Io> void transfer_memories(Io io)
     io.bytes(Memory.RegisterShadow, REGISTER_SHADOW_SIZE);
 }
 
+template <typename Io> void transfer_pads(Io io)
+{
+    for (uint32_t &word : IPPU.Joypads)
+        io.u32(word);
+}
+
 template <typename Io> void transfer_console(auto state, uint32_t &idle_offset)
 {
     transfer_cpu(Io(CpuSection::of(state)), idle_offset);
     transfer_registers(Io(RegisterSection::of(state)));
     transfer_dma(Io(DmaSection::of(state)));
     transfer_memories(Io(MemorySection::of(state)));
+    transfer_pads(Io(PadSection::of(state)));
 }
 
 void constrain_timing()

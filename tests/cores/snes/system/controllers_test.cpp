@@ -49,6 +49,19 @@ TEST_F(Controllers, PadsAreReadAutomaticallyAndBitByBit)
     EXPECT_EQ(shift_in(JOYSER1), 0x0A00FFFFu);
 }
 
+TEST_F(Controllers, AStateKeepsWhatThePadsLastReported)
+{
+    load();
+    pads = {B, R};
+    run();
+    const test::Bytes state = save_state();
+    pads = {};
+    run();
+    load_state(state);
+    EXPECT_EQ(shift_in(JOYSER0), 0x8000FFFF);
+    EXPECT_EQ(shift_in(JOYSER1), 0x0010FFFFu);
+}
+
 TEST_F(Controllers, AMultitapSwitchesBetweenTwoPairs)
 {
     plug_in(5);
