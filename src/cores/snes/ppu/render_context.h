@@ -115,12 +115,6 @@ constexpr ColourWindowMode sub_window_mode(uint8_t cgwsel)
 
 constexpr int MODE_7 = 7;
 
-/// Modes 5 and 6 have backgrounds of 512 pixels a line.
-inline bool is_hires_mode()
-{
-    return PPU.BgMode == 5 || PPU.BgMode == 6;
-}
-
 /// The batch is drawn 512 pixels wide, rather than widened afterwards.
 inline bool draws_hires()
 {

@@ -210,7 +210,9 @@ template <ColourMath math> void DrawLargePixel16(const LargePixels &pixels)
     const LargePixels blocks = pixels;
     const int line_step = GFX.PixelsPerLine;
     const PixelCursor start = cursor_at(blocks.offset);
-    const auto source_of = [&](int x) { return unsigned(blocks.first_pixel + (x << blocks.halved)); };
+    const auto source_of = [&](int x) {
+        return unsigned(blocks.first_pixel + (x << blocks.halved));
+    };
 
     for (int left = 0, right = blocks.first_block; left < blocks.width;) {
         const unsigned tile = source_of(left) / TILE_SIDE;

@@ -272,8 +272,8 @@ void HiROMMap()
 {
     begin_map();
     map_rom_everywhere(masked<hirom, BANK_SIZE>);
-    Memory.ComputedChecksum =
-        sum_banks(0x40, 0x7F, claimed_megabits(Memory.RomSizeByte + 1), WHOLE_BANK);
+    const int64_t banks = claimed_megabits(Memory.RomSizeByte + 1); // two to the megabit
+    Memory.ComputedChecksum = sum_banks(0x40, 0x7F, banks, WHOLE_BANK);
     map_hirom_chip_window();
     MapRAM();
 }

@@ -189,6 +189,12 @@ struct ChipVersions {
 inline constexpr ChipVersions M1SNES{1, 3, 2};
 inline constexpr const ChipVersions *Model = &M1SNES;
 
+// Modes 5 and 6 have backgrounds of 512 pixels a line.
+inline bool is_hires_mode()
+{
+    return PPU.BgMode == 5 || PPU.BgMode == 6;
+}
+
 // A 15-bit colour at the current brightness, as RGB565 with green's lowest bit clear.
 inline uint16_t screen_colour(uint16_t colour)
 {

@@ -16,11 +16,6 @@ namespace {
 
 // ---- The screen
 
-bool in_hires_mode()
-{
-    return PPU.BgMode == 5 || PPU.BgMode == 6;
-}
-
 void write_inidisp(uint8_t byte)
 {
     if (const uint8_t brightness = byte & FULL_BRIGHTNESS; brightness != PPU.Brightness) {
@@ -49,7 +44,7 @@ void write_setini(uint8_t byte)
     if (changed & SETINI_OBJ_INTERLACE)
         IPPU.ObjChanged = true;
     IPPU.InterlaceObj = false;
-    if (in_hires_mode())
+    if (is_hires_mode())
         IPPU.Interlace = byte & SETINI_INTERLACE;
 }
 
@@ -95,7 +90,7 @@ void write_bgmode(uint8_t byte)
     PPU.Bg3Priority = (byte & 15) == mode_1_with_bg3_in_front;
     for (int bg = 0; bg < BACKGROUND_COUNT; ++bg)
         PPU.Backgrounds[bg].TileSize16 = byte & (0x10 << bg);
-    if (in_hires_mode())
+    if (is_hires_mode())
         IPPU.Interlace = shadow(SETINI) & SETINI_INTERLACE;
 }
 
