@@ -106,7 +106,8 @@ void read_wide_entries(const Background &background, unsigned column, unsigned y
     }
 }
 
-void read_narrow_entries(MapRow row, unsigned column, unsigned count, uint16_t *words)
+[[gnu::always_inline]] inline void read_narrow_entries(MapRow row, unsigned column, unsigned count,
+                                                       uint16_t *words)
 {
     while (count > 0) {
         const unsigned run = std::min(count, SCREEN_SIDE - column % SCREEN_SIDE);
