@@ -28,7 +28,8 @@ bool deferred_wait_keys = false;
 
 void set_typing(bool typing)
 {
-    if (config_get_ptr()->osk.enable)
+    const settings_t *settings = config_get_ptr(); // gone when a shut-down drops the line
+    if (settings && settings->osk.enable)
         input_driver_ctl(typing ? KESTA_INPUT_CTL_SET_KEYBOARD_LINEFEED_ENABLED
                                 : KESTA_INPUT_CTL_UNSET_KEYBOARD_LINEFEED_ENABLED);
     input_driver_keyboard_mapping_set_block(typing);
@@ -90,6 +91,12 @@ const std::string *input_keyboard_start_line(void *userdata,
     line = {.callback = callback, .userdata = userdata};
     set_typing(true);
     return &line.text;
+}
+
+void input_keyboard_cancel_line()
+{
+    if (std::exchange(line, {}).callback)
+        set_typing(false);
 }
 
 void input_keyboard_wait_keys(void *userdata, input_keyboard_press_t callback)

@@ -27,6 +27,9 @@ constexpr uint32_t input_keyboard_character(unsigned code)
 const std::string *input_keyboard_start_line(void *userdata,
                                              input_keyboard_line_complete_t callback);
 
+// Drops the line that is being typed, if any, without its callback.
+void input_keyboard_cancel_line();
+
 // Hands every key that goes down to `callback`, until that has had enough or is cancelled.
 void input_keyboard_wait_keys(void *userdata, input_keyboard_press_t callback);
 void input_keyboard_wait_keys_cancel();

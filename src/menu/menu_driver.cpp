@@ -284,6 +284,8 @@ void take_over_from_game()
 
 void hand_back_to_game()
 {
+    menu_input_release_keyboard();
+    flags.pending_action = false;
     if (!runloop_ctl(RUNLOOP_CTL_IS_SHUTDOWN))
         driver_ctl(KESTA_DRIVER_CTL_SET_NONBLOCK_STATE);
     if (config_get_ptr() && menu_pauses_core())

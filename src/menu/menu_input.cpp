@@ -4,6 +4,7 @@
 #include "menu/input/line_entry.h"
 #include "menu/input/pointing.h"
 #include "menu/menu_animation.h"
+#include "menu/menu_display.h"
 #include "menu/menu_navigation.h"
 #include "menu/menu_setting.h"
 #include "runtime/config/settings.h"
@@ -29,9 +30,8 @@ constexpr float REPEAT_DELAY = 6;
 constexpr unsigned MAX_SCROLL_ACCELERATION = 64;
 
 struct auto_repeat_t {
-    bool counting = false; // a delay is under way
     float delay = FIRST_REPEAT_DELAY;
-    float count = 0;
+    float count = 0; // since the press or the last repeat
 };
 
 auto_repeat_t repeat;
@@ -46,8 +46,6 @@ zelto_input_t repeated_buttons(zelto_input_t input)
         menu_navigation_ctl(MENU_NAVIGATION_CTL_SET_SCROLL_ACCEL, &acceleration);
         return 0;
     }
-    if (!std::exchange(repeat.counting, true))
-        repeat.count = 0;
     if (repeat.count < repeat.delay)
         return 0;
 
@@ -103,9 +101,8 @@ void set_bind_range(const menu_input_ctx_bind_limits_t &limits)
 
 void deinit()
 {
-    menu_bind_capture_deinit();
+    menu_input_release_keyboard();
     menu_pointing = {};
-    menu_line.display = false;
     repeat = {};
 }
 
@@ -176,16 +173,24 @@ bool menu_input_ctl(menu_input_ctl_state state, void *data)
     }
 }
 
+void menu_input_release_keyboard()
+{
+    menu_bind_capture_deinit();
+    menu_line_drop();
+}
+
 menu_action menu_input_frame_zeltopad(uint64_t input, uint64_t trigger_input)
 {
     const settings_t &settings = *config_get_ptr();
     core_ctl(CORE_CTL_ZELTO_CTX_POLL_CB);
     const zelto_input_t pressed = trigger_input | repeated_buttons(input);
-    repeat.count += menu_animation_elapsed_frames();
+    if (input & REPEATING_BUTTONS)
+        repeat.count += menu_animation_elapsed_frames();
     menu_input_frame_pointer();
 
     if (!menu_line.display)
         return menu_input_frame_build(settings, pressed);
+    menu_display_ctl(MENU_DISPLAY_CTL_SET_FRAMEBUFFER_DIRTY_FLAG); // the text may have changed
     // A player without a keyboard has to get out of the line too.
     if (input_has(pressed, settings.menu_cancel_btn))
         input_keyboard_event(true, '\n', '\n', 0, ZELTO_DEVICE_KEYBOARD);

@@ -63,6 +63,9 @@ enum menu_input_ctl_state {
 
 bool menu_input_ctl(menu_input_ctl_state state, void *data = nullptr);
 
+// Gives up a capture or a typed line, so that the keys reach the hotkeys and the game again.
+void menu_input_release_keyboard();
+
 // The action of this pass, from the masks of the held and of the newly pressed binds.
 menu_action menu_input_frame_zeltopad(uint64_t input, uint64_t trigger_input);
 

@@ -88,6 +88,14 @@ bool menu_line_start_search()
         {.label = menu_hash_to_str(MENU_TEXT_SEARCH), .cb = menu_input_search_cb});
 }
 
+void menu_line_drop()
+{
+    if (!menu_line.display)
+        return;
+    input_keyboard_cancel_line();
+    menu_input_key_end_line();
+}
+
 void menu_input_st_uint_cb(void *, const char *text)
 {
     complete(text, store_number);

@@ -19,3 +19,6 @@ inline menu_line_t menu_line;
 // Both are false without a menu.
 bool menu_line_start(const menu_input_ctx_line_t &request);
 bool menu_line_start_search();
+
+// Closes the open line, if there is one, and makes no use of its text.
+void menu_line_drop();

@@ -48,6 +48,7 @@ struct touch_t {
 };
 
 std::optional<touch_t> touch;
+std::pair<int16_t, int16_t> mouse_place;
 bool mouse_oldleft;
 bool mouse_oldright;
 bool pointer_oldback;
@@ -78,8 +79,26 @@ int tap(int x, int y, unsigned row_under_it, menu_action action)
     return event.retcode;
 }
 
+// A renderer that rests would neither show what a device does nor tell the row under it.
+void wake_renderer()
+{
+    menu_display_ctl(MENU_DISPLAY_CTL_SET_FRAMEBUFFER_DIRTY_FLAG);
+}
+
+bool mouse_is_in_use()
+{
+    const std::pair place(menu_input_mouse_state(MENU_MOUSE_X_AXIS),
+                          menu_input_mouse_state(MENU_MOUSE_Y_AXIS));
+    return std::exchange(mouse_place, place) != place ||
+           menu_input_mouse_state(MENU_MOUSE_LEFT_BUTTON) ||
+           menu_input_mouse_state(MENU_MOUSE_WHEEL_UP) ||
+           menu_input_mouse_state(MENU_MOUSE_WHEEL_DOWN);
+}
+
 int follow_mouse(menu_action action)
 {
+    if (mouse_is_in_use())
+        wake_renderer();
     int result = 0;
     if (newly_down(mouse_oldleft, menu_input_mouse_state(MENU_MOUSE_LEFT_BUTTON)))
         result = tap(menu_input_mouse_state(MENU_MOUSE_X_AXIS),
@@ -136,6 +155,8 @@ int end_touch(menu_action action)
 int follow_pointer(menu_action action)
 {
     auto &pointer = menu_pointing.pointer;
+    if (pointer.pressed || touch)
+        wake_renderer();
     int result = 0;
     if (pointer.pressed && touch) {
         follow_drag();
