@@ -30,10 +30,11 @@ function(kestavane_test name)
         PROPERTIES LABELS ${arg_LABEL} TIMEOUT ${TEST_SECONDS})
 endfunction()
 
-# kestavane_script_test(NAME LABEL label SCRIPT file.py [THREADED])
-# A Python unittest script that drives built programs through tests/support/harness.py.
+# kestavane_script_test(NAME LABEL label SCRIPT file.py [CLASS name] [THREADED])
+# A Python unittest script, or one class of it, that drives built programs through
+# tests/support/harness.py.
 function(kestavane_script_test name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "THREADED" "LABEL;SCRIPT" "")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "THREADED" "LABEL;SCRIPT;CLASS" "")
     skip_unless_wanted(arg_THREADED)
     list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " emulator)
     set(environment
@@ -42,7 +43,8 @@ function(kestavane_script_test name)
         "KESTAVANE_EMULATOR=${emulator}"
         "KESTAVANE_SANITIZERS=${KESTAVANE_SANITIZERS}"
         "CONFORMANCE_DIR=${CONFORMANCE_DIR}")
-    add_test(NAME ${name} COMMAND "${PYTHON}" -B "${CMAKE_CURRENT_SOURCE_DIR}/${arg_SCRIPT}" -v)
+    add_test(NAME ${name}
+        COMMAND "${PYTHON}" -B "${CMAKE_CURRENT_SOURCE_DIR}/${arg_SCRIPT}" -v ${arg_CLASS})
     set_tests_properties(${name} PROPERTIES
         LABELS ${arg_LABEL} TIMEOUT ${TEST_SECONDS} ENVIRONMENT "${environment}")
 endfunction()

@@ -36,6 +36,8 @@ def like(pixels, colour):
 
 
 class OnScreen(desktop.TestCase):
+    """Each class built on this one is named in tabbed/CMakeLists.txt."""
+
     program = "vispar"
     screen_size = 1280, 720
 
@@ -69,6 +71,8 @@ class OnScreen(desktop.TestCase):
             return list(numpy.flatnonzero(like(self.screen()[below:], colour).any(axis=1)))
         return below + self.wait_for(f"{colour} below line {below}", lines)[0]
 
+
+class Lumo(OnScreen):
     def test_lumo_moves_its_selection_with_both_video_drivers(self):
         for video_driver in "gl", "sdl2":
             with self.subTest(video_driver), self.menu(
@@ -91,10 +95,14 @@ class OnScreen(desktop.TestCase):
                 self.send("MENU_" + command)
             self.expect({VOZ_ENTRY: BLUE})
 
+
+class Nuvex(OnScreen):
     def test_nuvex_draws_its_tabs(self):
         with self.menu("nuvex"):
             self.expect({(5, 5): NUVEX_HIGHLIGHT, (600, 62): NUVEX_HIGHLIGHT})
 
+
+class Vivo(OnScreen):
     def test_vivo_without_icons(self):
         self.write("assets/vivo/main_tab_active.png", "damaged")
         with self.menu("vivo"):
@@ -117,6 +125,8 @@ class OnScreen(desktop.TestCase):
             self.send("MENU_A")
             self.expect({(30, 30): YELLOW, (1066, 718): (178, 178, 178)})
 
+
+class Voz(OnScreen):
     def test_voz_without_icons_shades_the_game_and_leaves_no_squares(self):
         # The cartridge's middle band is green.
         with self.menu("voz", self.cartridge("snes-timing.sfc")):
@@ -149,6 +159,8 @@ class OnScreen(desktop.TestCase):
             self.send("MENU_UP")
             self.expect(playlist | {VOZ_BOXART: BLUE})
 
+
+class SmallWindow(OnScreen):
     def test_each_can_be_worked_in_a_small_window_and_without_the_gl(self):
         for renderer in "voz", "vivo", "nuvex":
             for video_driver in "gl", "sdl2":
