@@ -16,17 +16,34 @@ constexpr unsigned OK = ZELTO_DEVICE_ID_JOYPAD_A, BACK = ZELTO_DEVICE_ID_JOYPAD_
 // The rows to press OK on, from the main menu.
 using route = std::vector<size_t>;
 
-class Crawl : public ScreenTest, public testing::WithParamInterface<unsigned> {
+struct languages {
+    unsigned at_start, crawled;
+};
+
+class Crawl : public ScreenTest, public testing::WithParamInterface<languages> {
 protected:
     void go_to(const route &rows)
     {
         runloop_ctl(RUNLOOP_CTL_UNSET_SHUTDOWN); // a row may have asked for another program
         open_quick_menu("menu_show_advanced_settings = true\ndebug_panel_enable = true\n"
                         "input_max_users = 1\nuser_language = " +
-                        std::to_string(GetParam()));
+                        std::to_string(GetParam().at_start));
         press(BACK);
+        if (GetParam().crawled != GetParam().at_start)
+            switch_from_english(GetParam().crawled);
         for (const size_t row : rows)
             press_row(row, OK);
+    }
+
+    void switch_from_english(unsigned language)
+    {
+        enter({"Settings", "User"});
+        select("Language");
+        for (unsigned step = ZELTO_LANGUAGE_ENGLISH; step < language; ++step)
+            press(ZELTO_DEVICE_ID_JOYPAD_RIGHT);
+        ASSERT_EQ(settings().user_language, language);
+        press(BACK);
+        press(BACK);
     }
 
     void press_row(size_t row, unsigned button)
@@ -116,7 +133,9 @@ TEST_P(Crawl, EveryScreenHasItsTextsAndCanBeLeft)
     EXPECT_GE(screens.size(), 80u) << testing::PrintToString(screens);
 }
 
+constexpr unsigned ENGLISH = ZELTO_LANGUAGE_ENGLISH, GERMAN = ZELTO_LANGUAGE_GERMAN;
 INSTANTIATE_TEST_SUITE_P(InEnglishAndGerman, Crawl,
-                         testing::Values(ZELTO_LANGUAGE_ENGLISH, ZELTO_LANGUAGE_GERMAN));
+                         testing::Values(languages{ENGLISH, ENGLISH}, languages{GERMAN, GERMAN},
+                                         languages{ENGLISH, GERMAN}));
 
 } // namespace
