@@ -103,6 +103,9 @@ private:
     std::vector<route> ways_onward(const route &here)
     {
         std::vector<route> onward;
+        // Another configuration would start the machine's real drivers.
+        if (menu_entries_get_last_stack()->label == "configurations")
+            return onward;
         const size_t depth = menu_entries_get_stack_size();
         for (size_t row = 0; row < menu_entries_get_size(); ++row) {
             if (needs_no_ok(row))
