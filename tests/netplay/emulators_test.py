@@ -42,10 +42,10 @@ class Vispar(wire.TestCase):
         relay = wire.Relay(self, port, lambda datagram, _: [datagram] * go.wait())
         client = self.start("--connect=localhost", f"--port={relay.port}",
                             network_remote_base_port=pad_port + 1, **both)
-        for offset, (player, buttons) in enumerate([(host, RIGHT), (client, LEFT)]):
-            player.wait_for_log("Bringing up remote interface")
+        for pad, buttons in [(pad_port, RIGHT), (pad_port + 1, LEFT)]:
+            network.wait_for_listener(pad, "udp")
             for _ in range(FRAMES - 20):
-                network.send_datagram(pad_port + offset, b"%d" % buttons)
+                network.send_datagram(pad, b"%d" % buttons)
         go.set()
 
         state = self.final_state(host)
