@@ -47,12 +47,6 @@ decltype(glBufferData) __real_glBufferData;
 decltype(glGetString) __real_glGetString;
 decltype(glPixelStorei) __real_glPixelStorei;
 
-// The GL's driver keeps some memory for good, which would count as leaked once it is unloaded.
-int dlclose(void *)
-{
-    return 0;
-}
-
 // With eight bits a channel, so that computed colours can be checked closely.
 EGLBoolean __wrap_eglChooseConfig(EGLDisplay display, const EGLint *, EGLConfig *configs,
                                   EGLint size, EGLint *count)

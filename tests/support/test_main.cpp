@@ -7,6 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 
+// A GL driver keeps some memory for good, which the leak checker would count as lost once the
+// driver is unloaded; so no test program unloads a library.
+extern "C" int dlclose(void *)
+{
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     namespace fs = std::filesystem;
