@@ -5,13 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <filesystem>
+#include <link.h>
+#include <string_view>
 
 // A GL driver keeps some memory for good, which the leak checker would count as lost once the
-// driver is unloaded; so no test program unloads a library.
-extern "C" int dlclose(void *)
+// driver is unloaded. So only our own plug-ins, whose unloading the tests check, are unloaded.
+extern "C" int dlclose(void *library)
 {
-    return 0;
+    static const auto real_dlclose = reinterpret_cast<int (*)(void *)>(dlsym(RTLD_NEXT, "dlclose"));
+    link_map *map = nullptr;
+    if (dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name)
+        return 0;
+    const std::string_view name = map->l_name;
+    return name.ends_with(".elf") ? real_dlclose(library) : 0;
 }
 
 int main(int argc, char **argv)
