@@ -10,6 +10,7 @@
 #include "runtime/kesta.h"
 #include "runtime/runloop.h"
 #include "ruzidaze-common/file/file_path.h"
+#include "ruzidaze-common/string/stdstring.h"
 
 namespace {
 
@@ -22,6 +23,13 @@ content_playlist_t *open_playlist(std::string path)
     menu_driver_ctl(KESTA_MENU_CTL_PLAYLIST_INIT, path.data());
     menu_handle()->db_playlist_file = std::move(path);
     return screen_playlist();
+}
+
+// An entry without a label sorts as an empty one, so before every labelled entry.
+int menu_displaylist_sort_playlist(const content_playlist_entry_t &a,
+                                   const content_playlist_entry_t &b)
+{
+    return string_compare_noncase(a.label, b.label);
 }
 
 std::string entry_text(const content_playlist_entry_t &entry, bool with_core)
@@ -56,7 +64,7 @@ bool push_collection(menu_displaylist_info_t &info, std::string_view directory,
     content_playlist_t *playlist = open_playlist(fill_pathname_join(directory, file_name));
     if (!playlist)
         return false;
-    content_playlist_qsort(*playlist, content_playlist_compare_labels);
+    content_playlist_qsort(*playlist, menu_displaylist_sort_playlist);
     menu_displaylist_parse_playlist(info, *playlist, "collection", file_name == HISTORY_FILE);
     info.need_sort = true;
     return true;

@@ -107,17 +107,20 @@ TEST_F(Library, AScanThatCannotWriteItsCollectionSaysSo)
 TEST_F(Library, ThePlaylistsCoreIsStoredInTheEntryThatWasStarted)
 {
     const std::string core = install_core("only", "rom");
-    // The entry without a label is shown first but kept last. Its path spells a row's label.
+    // Entries without a label sort as empty ones, in their order, and are shown by their paths'
+    // names among the others. The first one's path spells a row's label.
     make_file("quit_kestavane");
     make_file("playlists/mine.lpl", entry("quit_kestavane", "", "DETECT") +
                                         entry(make_file("z.rom"), "Zed", "DETECT") +
-                                        entry(make_file("r.rom"), "Red", "DETECT"));
+                                        entry(make_file("b.rom"), "", "DETECT") +
+                                        entry(make_file("a.rom"), "Apple", "DETECT"));
     open_menu("playlist_names = \"other.lpl;mine.lpl\"\nplaylist_cores = \"DETECT;" + core + "\"");
     enter({"Load Content", "Select From Collection", "mine.lpl"});
-    EXPECT_EQ(shown(), (texts{"quit_kestavane", "Red", "Zed"}));
+    EXPECT_EQ(shown(), (texts{"Apple", "b", "quit_kestavane", "Zed"}));
     enter({"quit_kestavane", "Run"});
     EXPECT_EQ(successor(), (texts{core, "--", "quit_kestavane"}));
-    EXPECT_EQ(cores_in("playlists/mine.lpl"), (texts{"Red: DETECT", "Zed: DETECT", ": " + core}));
+    EXPECT_EQ(cores_in("playlists/mine.lpl"),
+              (texts{": " + core, ": DETECT", "Apple: DETECT", "Zed: DETECT"}));
 }
 
 TEST_F(Library, TheHistoryStartsTheChosenEntryUnlessItsFileIsGone)
