@@ -27,7 +27,7 @@ class Player(frontend.TestCase):
         self.states = self.write("states/.keep", "").parent
         self.configure(stdin_cmd_enable=True, lumo_show_start_screen=False,
                        lumo_browser_directory=self.archive.parent, savestate_directory=self.states,
-                       content_history_path=self.history)
+                       content_history_path=self.history, log_verbosity=True)
 
     def choose(self, *rows):
         """Goes down to a row and presses OK, on one screen after the other."""
@@ -39,7 +39,7 @@ class Player(frontend.TestCase):
         self.wait_for(repr(text), lambda: text in self.log.read_text())
 
     def test_a_zipped_game_is_found_played_saved_and_loaded(self):
-        with self.running("--menu"):
+        with self.running(verbose=False):
             self.send()
             self.choose(LOAD_CONTENT, SELECT_FILE, FIRST_FILE, OPEN_AS_FOLDER, FIRST_FILE)
             self.send("MENU_TOGGLE")
@@ -55,7 +55,7 @@ class Player(frontend.TestCase):
         recorder.chmod(0o755)
         games = [self.write(name, "game") for name in ("first.rom", "-2nd $one.rom", "third.rom")]
         self.history.write_text("".join(f"{game}\n\n{recorder}\nRecorder\n\n\n" for game in games))
-        with self.running("--menu"):
+        with self.running(verbose=False):
             self.send()
             self.choose(LOAD_RECENT, 1)
             self.process.stdin.write(b"MENU_A\n")  # "Run", after which nobody reads commands
@@ -68,7 +68,7 @@ class Player(frontend.TestCase):
         folder = self.home / ".config/kestavane"
         subprocess.run(["cmake", "--install", harness.BUILD_DIR, "--prefix", folder], check=True)
         self.program = folder / "cores/sorvik.elf"
-        with self.running("--menu"):
+        with self.running(verbose=False):
             self.send()
             self.choose(LOAD_CONTENT, SELECT_FILE_AND_DETECT_CORE, FIRST_FILE, OPEN_AS_FOLDER,
                         FIRST_FILE)

@@ -57,11 +57,13 @@ class TestCase(harness.TestCase):
         return self.run_program(self.program, f"--max-frames={frames}", *arguments, status=status)
 
     @contextlib.contextmanager
-    def running(self, *arguments):
-        """Starts the program; afterwards asks it to end and checks that it does so in order."""
+    def running(self, *arguments, verbose=True):
+        """Starts the program; afterwards asks it to end and checks that it does so in order.
+        Without `verbose` it is given no option of its own, only `arguments`."""
         self.log = self.home / "log"
         with self.log.open("w") as log, subprocess.Popen(
-                harness.command(self.program, "-v", *arguments), env=self.env,
+                harness.command(self.program, *(["-v"] if verbose else []), *arguments),
+                env=self.env,
                 cwd=self.home, stdin=subprocess.PIPE, stdout=log, stderr=log) as self.process:
             try:
                 yield
