@@ -7,6 +7,7 @@
 #include "menu/screens/screen_fixture.h"
 #include "runtime/runloop.h"
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -81,18 +82,43 @@ protected:
         }
     }
 
+    // A help text covers the list until OK.
+    static bool is_help(const std::string &label)
+    {
+        return label.starts_with("help") && label != "help_list";
+    }
+
+    // Back leaves the screen from any of its rows; the main menu stays.
+    void leave_from(const route &here, size_t row)
+    {
+        const size_t depth = menu_entries_get_stack_size();
+        const std::string label = menu_entries_get_last_stack()->label;
+        press_row(row, BACK);
+        EXPECT_EQ(menu_entries_get_stack_size(), std::max<size_t>(depth - 1, 1))
+            << "row " << row << " of " << title();
+        if (here.empty())
+            return;
+        // Back where it came from, or all the way again.
+        press_row(here.back(), OK);
+        if (menu_entries_get_stack_size() != depth || menu_entries_get_last_stack()->label != label)
+            go_to(here);
+    }
+
     void crawl(const route &here)
     {
         go_to(here);
-        const item_file &screen = *menu_entries_get_last_stack();
-        if (!screens.insert(screen.label).second)
+        const std::string label = menu_entries_get_last_stack()->label;
+        if (!screens.insert(label).second)
             return;
-        EXPECT_FALSE(title().starts_with("null")) << screen.label;
+        EXPECT_FALSE(title().starts_with("null")) << label;
 
         const std::vector<route> onward = ways_onward(here);
         go_to(here);
         for (size_t row = 0; row < menu_entries_get_size(); ++row)
             try_row(row);
+        go_to(here);
+        for (size_t row = 0; row < menu_entries_get_size() && !is_help(label); ++row)
+            leave_from(here, row);
         for (const route &next : onward)
             crawl(next);
     }
@@ -119,7 +145,7 @@ private:
                 onward.push_back(here);
                 onward.back().push_back(row);
                 const std::string label = menu_entries_get_last_stack()->label;
-                press(label.starts_with("help") && label != "help_list" ? OK : BACK);
+                press(is_help(label) ? OK : BACK);
                 EXPECT_EQ(menu_entries_get_stack_size(), depth) << label << " cannot be left";
             }
             if (!menu_is_open() || menu_entries_get_stack_size() != depth || run() == -1)
@@ -134,6 +160,47 @@ TEST_P(Crawl, EveryScreenHasItsTextsAndCanBeLeft)
     make_file("roms/game.tst");
     crawl({});
     EXPECT_GE(screens.size(), 80u) << testing::PrintToString(screens);
+}
+
+// The rows' keys, which no language changes.
+texts keys_shown()
+{
+    texts keys;
+    for (size_t row = 0; row < menu_entries_get_size(); ++row)
+        keys.push_back(menu_entry_get(row, false).label);
+    return keys;
+}
+
+using Languages = ScreenTest;
+
+TEST_F(Languages, SettingsListsTheSameGroupsAfterEachChange)
+{
+    const auto select_by_key = [&](const std::string &key) {
+        const texts keys = keys_shown();
+        const auto found = std::ranges::find(keys, key);
+        ASSERT_NE(found, keys.end()) << key << " in " << testing::PrintToString(keys);
+        menu_navigation_scroll_to(found - keys.begin());
+    };
+    const auto open_by_key = [&](const std::string &key) {
+        select_by_key(key);
+        press(OK);
+    };
+    open_menu();
+    open_by_key("settings");
+    const texts english = keys_shown();
+    EXPECT_GE(english.size(), 15u);
+    press(BACK);
+    for (const unsigned language : {ZELTO_LANGUAGE_GERMAN, ZELTO_LANGUAGE_POLISH}) {
+        settings().user_language = language - 1;
+        open_by_key("settings");
+        open_by_key("User");
+        select_by_key("user_language");
+        press(ZELTO_DEVICE_ID_JOYPAD_RIGHT);
+        ASSERT_EQ(settings().user_language, language);
+        press(BACK);
+        EXPECT_EQ(keys_shown(), english) << language;
+        press(BACK);
+    }
 }
 
 constexpr unsigned ENGLISH = ZELTO_LANGUAGE_ENGLISH, GERMAN = ZELTO_LANGUAGE_GERMAN;
