@@ -140,6 +140,20 @@ TEST_F(Library, TheHistoryStartsTheChosenEntryUnlessItsFileIsGone)
     EXPECT_EQ(successor(), (texts{"/b", "--", second}));
 }
 
+TEST_F(Library, AnEntryOfTheHistoryLeadsToItsOwnDatabase)
+{
+    // The game started with the program is in the open history, not yet in its file.
+    const std::string history =
+        make_file("history.lpl", make_file("a.rom") + "\nAlpha\n/a\nA\n\nGames v1.1.lpl\n" +
+                                     make_file("b.rom") + "\nBeta\n/b\nB\n\nOther.lpl\n");
+    open_quick_menu("content_history_path = " + history);
+    press(ZELTO_DEVICE_ID_JOYPAD_B);
+    enter({"Load Recent"});
+    ASSERT_EQ(shown().size(), 3u);
+    enter({"Alpha (A)"});
+    EXPECT_EQ(shown(), (texts{"Run", "Alpha"}));
+}
+
 TEST_F(Library, TheRunningGamesEntryOffersTheQuickMenu)
 {
     make_file("roms/played.tst");
