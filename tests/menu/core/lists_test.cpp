@@ -153,6 +153,20 @@ TEST_F(Lists, RowsBeyondTheCoreOptionsDoNotStepThem)
     EXPECT_EQ(menu_entries_get_last_stack()->label, "razorov_description");
 }
 
+// Their labels come from a server or a shader file, and may spell any row's.
+TEST_F(Lists, AchievementsAndShaderParametersAreBoundByTheirTypes)
+{
+    open_quick_menu();
+    file_list_t *list = menu_entries_get_selection_buf_ptr();
+    list_rows({});
+    menu_entries_push(list, "Quit", "quit_kestavane", ACHIEVEMENT_ENTRY_BASE, 0, 0);
+    menu_entries_push(list, "Quit", "quit_kestavane", MENU_SETTINGS_SHADER_PARAMETER_0, 0, 0);
+    EXPECT_FALSE(menu_entries_get_actiondata_at_offset(list, 1)->action_ok);
+    menu_entry_select(0);
+    EXPECT_EQ(menu_entries_get_last_stack()->label, "razorov_description");
+    EXPECT_TRUE(menu_is_open());
+}
+
 TEST_F(Lists, ARowsSettingCanBeEditedDirectly)
 {
     open_menu();
