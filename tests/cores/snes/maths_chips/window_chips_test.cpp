@@ -105,6 +105,42 @@ TEST_F(C4, BuildsSpritesAndDrawsWireframes)
               (Words{0x01FE, 0x0100, 0}));
 }
 
+// A copy into the window stops at the end of its source and at the end of the window.
+TEST_F(C4, CopiesBlocksIntoItsWindow)
+{
+    const auto copy = [](uint32_t source, uint16_t count, uint16_t destination) {
+        fill(0x7F40, {uint8_t(source), uint8_t(source >> 8), uint8_t(source >> 16), uint8_t(count),
+                      uint8_t(count >> 8), uint8_t(destination), uint8_t(destination >> 8), 0});
+    };
+    const auto read_bytes = [](uint32_t address, size_t count) {
+        Bytes bytes(count);
+        for (size_t i = 0; i < count; ++i)
+            bytes[i] = read(address + i);
+        return bytes;
+    };
+    Bytes data(16);
+    std::ranges::generate(data, std::ref(random));
+    const auto half = [&](uint8_t rest) {
+        Bytes bytes(data.begin(), data.begin() + 8);
+        bytes.resize(16, rest);
+        return bytes;
+    };
+    fill(0x7E1000, data);
+    fill(0x7FFFF8, Bytes(data.begin(), data.begin() + 8));
+    for (const uint32_t at : {0x6100, 0x6200, 0x7FF0, 0x6000})
+        fill(at, Bytes(16, 0xAA));
+
+    copy(0x7E1000, 16, 0x6100);
+    EXPECT_EQ(read_bytes(0x6100, 16), data);
+    copy(0x7FFFF8, 16, 0x6200);
+    EXPECT_EQ(read_bytes(0x6200, 16), half(0xAA)) << "the end of work RAM";
+    copy(0x7E1000, 16, 0x7FF8);
+    Bytes window_end(8, 0xAA);
+    window_end.insert(window_end.end(), data.begin(), data.begin() + 8);
+    EXPECT_EQ(read_bytes(0x7FF0, 16), window_end);
+    EXPECT_EQ(read_bytes(0x6000, 16), Bytes(16, 0xAA)) << "no wrap to the start";
+}
+
 TEST_F(C4, AnyCommandStaysInsideTheWindow)
 {
     const uint16_t ram = read_word(0x7E0000);
