@@ -5,6 +5,7 @@
 ; colour n of its palette being red 2n.
 
 .include "snes.inc"
+.include "picture.inc"
 .include "sa1.inc"
 
 CDMA     = $2231
@@ -22,7 +23,7 @@ FROM_CONVERSION = $20
 
 .zeropage
 converted: .res 1
-row_start: .res 2                       ; the number of a row's first tile
+scratch: .res 2
 
 .code
 .a8
@@ -35,66 +36,13 @@ row_start: .res 2                       ; the number of a row's first tile
 :   lda converted
     beq :-
 
-    set VMAIN, $80
-    ldx #0
-    stx VMADDL
-    ldx #$1801                          ; two registers, to VMDATAL
-    stx DMAP0
-    ldx #0
-    stx A1T0L
-    set A1B0, ^BWRAM
-    ldx #SIDE * SIDE / 64 * TILE_BYTES
-    stx DAS0L
-    set MDMAEN, 1
+    copy_to_video_memory BWRAM, SIDE * SIDE / 64 * TILE_BYTES
     set CDMA, $80                       ; ends the conversion
 
-    ldx #TILE_MAP
-    stx VMADDL
-    rep #$20
-    .a16
-    ldy #0
-next_entry:
-    tya
-    and #$0318                          ; the first 8 columns of the first 8 rows
-    bne empty
-    tya
-    lsr
-    lsr
-    and #$0038
-    sta row_start
-    tya
-    and #$0007
-    ora row_start
-    bra store
-empty:
-    lda #EMPTY_TILE
-store:
-    sta VMDATAL
-    iny
-    cpy #32 * 32
-    bne next_entry
-    sep #$20
-    .a8
+    ; 8 rows of 8 tiles
+    write_tile_map TILE_MAP, $0318, 0, 3, EMPTY_TILE, scratch
 
-    stz CGADD
-    ldx #0
-next_colour:
-    txa
-    asl
-    sta CGDATA
-    stz CGDATA
-    inx
-    cpx #16
-    bne next_colour
-
-    set BGMODE, 1
-    set BG1SC, >TILE_MAP
-    stz BG12NBA
-    set BG1VOFS, $FF
-    set BG1VOFS, $03                    ; the first line is line 0
-    set TM, $01
-    set INIDISP, $0F
-:   bra :-
+    show_picture TILE_MAP
 .endproc
 
 .proc irq

@@ -5,6 +5,7 @@
 ; red 2n.
 
 .include "snes.inc"
+.include "picture.inc"
 
 GSU_R15  = $301E
 GSU_SFR  = $3030
@@ -47,7 +48,7 @@ GSU_BMI = $0B
 
 .zeropage
 stopped: .res 1
-column_start: .res 2                    ; the number of a column's first tile
+scratch: .res 2
 
 .code
 .a8
@@ -97,73 +98,12 @@ plot:
     beq :-
     set GSU_SCMR, SCMR_4_BITS           ; the console may read the RAM again
 
-    set VMAIN, $80
-    ldx #0
-    stx VMADDL
-    ldx #$1801                          ; two registers, to VMDATAL
-    stx DMAP0
-    ldx #.loword(GSU_RAM)
-    stx A1T0L
-    set A1B0, ^GSU_RAM
-    ldx #SCREEN_BYTES
-    stx DAS0L
-    set MDMAEN, 1
+    copy_to_video_memory GSU_RAM, SCREEN_BYTES
 
-    ; The chip numbers its tiles down each column.
-    ldx #TILE_MAP
-    stx VMADDL
-    rep #$20
-    .a16
-    ldy #0
-next_entry:
-    tya
-    and #$0210                          ; the 16 columns and 16 rows that were drawn
-    bne empty
-    tya
-    and #$001F
-    asl
-    asl
-    asl
-    asl
-    sta column_start
-    tya
-    lsr
-    lsr
-    lsr
-    lsr
-    lsr
-    clc
-    adc column_start
-    bra store
-empty:
-    lda #EMPTY_TILE
-store:
-    sta VMDATAL
-    iny
-    cpy #32 * 32
-    bne next_entry
-    sep #$20
-    .a8
+    ; The chip numbers its tiles down each column, and has drawn 16 columns of 16.
+    write_tile_map TILE_MAP, $0210, 4, 0, EMPTY_TILE, scratch
 
-    stz CGADD
-    ldx #0
-next_colour:
-    txa
-    asl
-    sta CGDATA
-    stz CGDATA
-    inx
-    cpx #16
-    bne next_colour
-
-    set BGMODE, 1
-    set BG1SC, >TILE_MAP
-    stz BG12NBA
-    set BG1VOFS, $FF
-    set BG1VOFS, $03                    ; the first line is line 0
-    set TM, $01
-    set INIDISP, $0F
-:   bra :-
+    show_picture TILE_MAP
 .endproc
 
 .proc irq
