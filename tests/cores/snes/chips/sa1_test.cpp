@@ -275,6 +275,11 @@ TEST_F(Sa1, AConversionLastsFromItsStartUntilItsEnd)
     EXPECT_EQ(dma(0x40000F, 2), (Bytes{0b0101'1111, 0b0011'1111})) << "from inside the character";
     write(0x2231, 0x80);
     EXPECT_EQ(dma(0x400000, 2), (Bytes{0b11'10'01'00, 0xFF}));
+
+    write(0x2231, 0x02);
+    copy(0xB0, 0x400000, 0x3000, 0);
+    zelto_reset();
+    EXPECT_EQ(dma(0x400000, 2), (Bytes{0b11'10'01'00, 0xFF})) << "a reset ends it too";
 }
 
 } // namespace
