@@ -90,9 +90,12 @@ TEST_F(Sa1, PaintsAPictureThatTheConsoleTakesAsTiles)
         packed[i / 2] |= painting[i] << 4 * (i % 2);
     }
     load_cartridge("snes-sa1-pictures");
-    // The console polls a flag, and while it does the SA-1 gets few turns: this takes some frames.
-    for (int frames = 0; frames < 60 && read(0) != 0x20; ++frames)
+    // About 140,000 instructions of the SA-1, at three for each of the console's, in some 24 cycles
+    // of the master clock: just over three frames, also while the console only polls a flag.
+    int frames = 0;
+    for (; frames < 60 && read(0) != 0x20; ++frames)
         run();
+    EXPECT_LE(frames, 5);
     run(2);
     EXPECT_EQ(bytes_at(0x400000, packed.size()), packed);
     EXPECT_EQ(Bytes(Memory.VideoRam, Memory.VideoRam + packed.size()),
