@@ -8,12 +8,6 @@
 .include "picture.inc"
 .include "sa1.inc"
 
-CDMA     = $2231
-BBF      = $223F
-VBD      = $2258
-VDA      = $2259
-VDP      = $230C
-
 BITMAP = $600000
 SIDE = 64
 TILE_BYTES = 32
