@@ -225,6 +225,32 @@ TEST_F(Seta, St010DrivesACarToItsTarget)
     EXPECT_NEAR(read_word(RAM + 0xCA), 600, 10);
 }
 
+// The sanitizers judge this one: every command of the ST010 on wild operands, and wild traffic to
+// the other two.
+TEST_F(Seta, AnyTrafficIsSurvived)
+{
+    load({.chip_type = 0xF6, .rom_size = 10});
+    write(0x600000, 0);
+    for (int round = 0; round < 2000; ++round) {
+        for (const uint32_t start : {0x00, 0x24, 0x40, 0x80, 0xC0})
+            for (uint32_t address = RAM + start; address < RAM + start + 0x24; ++address)
+                write(address, wild_byte());
+        command(random() % 10);
+    }
+
+    for (const uint8_t rom_size : {9, 10}) {
+        restart();
+        load({.chip_type = uint8_t(rom_size == 9 ? 0xF6 : 0xF5), .rom_size = rom_size});
+        testing::internal::CaptureStdout();
+        for (int round = 0; round < 3000; ++round) {
+            const uint32_t address = (rom_size == 9 ? 0x600000 : 0x3800) + random() % 8;
+            write(address, wild_byte());
+            read(address);
+        }
+        testing::internal::GetCapturedStdout();
+    }
+}
+
 TEST_F(Seta, St011AndSt018GiveTheirFixedAnswers)
 {
     load({.chip_type = 0xF6, .rom_size = 9});
