@@ -27,10 +27,13 @@ constexpr uint8_t C4TestPattern[] = {
 
 void copy_block()
 {
+    const uint8_t *source = MvxGetMemPointer(get_24(COPY_SOURCE));
+    if (!source)
+        return;
     const uint32_t offset = get_unsigned(COPY_DESTINATION) % CHIP_WINDOW_SIZE;
-    const uint32_t count = std::min<uint32_t>(get_unsigned(COPY_COUNT), CHIP_WINDOW_SIZE - offset);
-    if (const uint8_t *source = MvxGetMemPointer(get_24(COPY_SOURCE)))
-        std::memmove(Memory.C4WorkRam + offset, source, count);
+    const size_t count = std::min<size_t>(
+        {get_unsigned(COPY_COUNT), CHIP_WINDOW_SIZE - offset, rest_of_memory(source).size()});
+    std::memmove(Memory.C4WorkRam + offset, source, count);
 }
 
 void propulsion()

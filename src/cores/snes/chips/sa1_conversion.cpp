@@ -39,8 +39,8 @@ void convert_sa1_characters(uint32_t address, std::span<uint8_t> tiles)
     const unsigned per_band = 1 << ((control >> 2) & 7);
     const unsigned tile_size = depth * SIDE;
 
-    // An address inside a character stands for the next one.
-    unsigned character = (address % SAVE_RAM_SIZE + tile_size - 1) / tile_size;
+    // An address inside a character stands for that character.
+    unsigned character = address % SAVE_RAM_SIZE / tile_size;
     for (size_t done = 0; done < tiles.size(); done += tile_size, ++character) {
         const uint32_t band = character / per_band * per_band * tile_size;
         const Tile tile =

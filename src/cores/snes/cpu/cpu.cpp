@@ -3,15 +3,18 @@
 #include "cores/snes/apu/apu.h"
 #include "cores/snes/chips/sa1.h"
 #include "cores/snes/cpu/opcode_table.h"
+#include "cores/snes/cpu/sa1_cpu.h"
 #include "cores/snes/system/bus.h"
 #include "cores/snes/system/settings.h"
 
 namespace snes {
 namespace {
 
-// Nothing can change for a waiting program before the next scanline event.
+// Nothing can change for a waiting program before the next scanline event, but what an SA-1 does.
 void skip_to_next_event()
 {
+    if (Settings.Sa1)
+        MvxSA1ExecuteDuringSleep(CPU.NextEventCycle - CPU.Cycles);
     CPU.Cycles = CPU.NextEventCycle;
     MvxAPURunToEvent(CPU.NextEventCycle);
 }

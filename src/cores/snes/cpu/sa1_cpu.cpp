@@ -91,6 +91,18 @@ void MvxSA1UnpackStatus()
     cpu::select_table<Sa1Cpu>();
 }
 
+void MvxSA1ExecuteDuringSleep(int32_t cycles)
+{
+    // An instruction of the console takes some 24 cycles of the master clock, about as long as
+    // three of the SA-1, which has a clock three times as fast.
+    constexpr int32_t CYCLES_PER_TURN = 24;
+    for (int32_t turns = cycles / CYCLES_PER_TURN; turns > 0 && SA1.running; --turns) {
+        if (SA1.in_wai && !(SA1.event_flags & IRQ_PENDING_FLAG))
+            return; // nothing can interrupt it before the console goes on
+        MvxSA1MainLoop();
+    }
+}
+
 void run_watchful_sa1_turn()
 {
     if (SA1.event_flags & IRQ_PENDING_FLAG)

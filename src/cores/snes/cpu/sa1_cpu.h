@@ -1,5 +1,6 @@
 // The SA-1's 65c816: the second instance of the interpreter, and its turn in the main loop.
-// It has no clock: it runs three instructions for each of the console's. It takes no NMI, and
+// It has no clock: it runs three instructions for each of the console's, and while the console
+// sleeps through a wait, as many as those instructions would have given it. It takes no NMI, and
 // its stack leaves page 1 in emulation mode too.
 #pragma once
 
@@ -35,5 +36,9 @@ inline void MvxSA1MainLoop()
     execute_sa1_instruction();
     execute_sa1_instruction();
 }
+
+// The console skips `cycles` of the master clock while it waits. The SA-1 gets the turns that the
+// console's instructions would have given it meanwhile, unless it stops or waits for an interrupt.
+void MvxSA1ExecuteDuringSleep(int32_t cycles);
 
 } // namespace snes

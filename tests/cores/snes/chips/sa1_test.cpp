@@ -63,6 +63,50 @@ TEST_F(Sa1, TheProcessorsInterruptEachOtherOnceForEachSignal)
     EXPECT_TRUE(save_state() == at_the_end);
 }
 
+// Pixels of 4 bits, row by row, as the console's tiles: eight rows of planes 0 and 1, then eight of
+// planes 2 and 3, the left pixel in bit 7.
+Bytes planar_tiles(const Bytes &pixels, unsigned width)
+{
+    Bytes tiles(pixels.size() / 2);
+    for (unsigned i = 0; i < pixels.size(); ++i) {
+        const unsigned x = i % width, y = i / width;
+        const unsigned tile = y / 8 * (width / 8) + x / 8;
+        for (unsigned plane = 0; plane < 4; ++plane)
+            if (pixels[i] >> plane & 1)
+                tiles[32 * tile + plane / 2 * 16 + y % 8 * 2 + plane % 2] |= 0x80 >> x % 8;
+    }
+    return tiles;
+}
+
+// The SA-1 paints with its bitmap view, multiplier and bit reader, and the console shows the
+// picture through a conversion of the first type.
+TEST_F(Sa1, PaintsAPictureThatTheConsoleTakesAsTiles)
+{
+    constexpr unsigned SIDE = 64;
+    Bytes painting(SIDE * SIDE), packed(SIDE * SIDE / 2);
+    for (unsigned i = 0; i < painting.size(); ++i) {
+        const unsigned x = i % SIDE, y = i / SIDE, stream_byte = i / 2 * 151 + i / 2 / 7;
+        painting[i] = ((x * y >> 4) ^ (stream_byte & 0xFF) >> 4 * (i % 2)) & 15;
+        packed[i / 2] |= painting[i] << 4 * (i % 2);
+    }
+    load_cartridge("snes-sa1-pictures");
+    // About 140,000 instructions of the SA-1, at three for each of the console's, in some 24 cycles
+    // of the master clock: just over three frames, also while the console only polls a flag.
+    int frames = 0;
+    for (; frames < 60 && read(0) != 0x20; ++frames)
+        run();
+    EXPECT_LE(frames, 5);
+    run(2);
+    EXPECT_EQ(bytes_at(0x400000, packed.size()), packed);
+    EXPECT_EQ(Bytes(Memory.VideoRam, Memory.VideoRam + packed.size()),
+              planar_tiles(painting, SIDE));
+    unsigned wrong = 0;
+    for (unsigned y = 0; y < height; ++y)
+        for (unsigned x = 0; x < 256; ++x)
+            wrong += pixel(x, y) >> 11 != (x < SIDE && y < SIDE ? 2 * painting[y * SIDE + x] : 0);
+    EXPECT_EQ(wrong, 0u);
+}
+
 TEST_F(Sa1, ASignalWaitsUntilItIsEnabledAndLastsUntilItIsAcknowledged)
 {
     write(0x2200, 0xB7); // IRQ, NMI and a message, still in reset
@@ -231,8 +275,14 @@ TEST_F(Sa1, AConversionLastsFromItsStartUntilItsEnd)
     copy(0xB0, 0x400000, 0x3000, 0);
     EXPECT_EQ(read(0x2300), 0x20);
     EXPECT_EQ(dma(0x400000, 2), (Bytes{0b0101'1111, 0b0011'1111}));
+    EXPECT_EQ(dma(0x40000F, 2), (Bytes{0b0101'1111, 0b0011'1111})) << "from inside the character";
     write(0x2231, 0x80);
     EXPECT_EQ(dma(0x400000, 2), (Bytes{0b11'10'01'00, 0xFF}));
+
+    write(0x2231, 0x02);
+    copy(0xB0, 0x400000, 0x3000, 0);
+    zelto_reset();
+    EXPECT_EQ(dma(0x400000, 2), (Bytes{0b11'10'01'00, 0xFF})) << "a reset ends it too";
 }
 
 } // namespace

@@ -105,6 +105,42 @@ TEST_F(C4, BuildsSpritesAndDrawsWireframes)
               (Words{0x01FE, 0x0100, 0}));
 }
 
+// A copy into the window stops at the end of its source and at the end of the window.
+TEST_F(C4, CopiesBlocksIntoItsWindow)
+{
+    const auto copy = [](uint32_t source, uint16_t count, uint16_t destination) {
+        fill(0x7F40, {uint8_t(source), uint8_t(source >> 8), uint8_t(source >> 16), uint8_t(count),
+                      uint8_t(count >> 8), uint8_t(destination), uint8_t(destination >> 8), 0});
+    };
+    const auto read_bytes = [](uint32_t address, size_t count) {
+        Bytes bytes(count);
+        for (size_t i = 0; i < count; ++i)
+            bytes[i] = read(address + i);
+        return bytes;
+    };
+    Bytes data(16);
+    std::ranges::generate(data, std::ref(random));
+    const auto half = [&](uint8_t rest) {
+        Bytes bytes(data.begin(), data.begin() + 8);
+        bytes.resize(16, rest);
+        return bytes;
+    };
+    fill(0x7E1000, data);
+    fill(0x7FFFF8, Bytes(data.begin(), data.begin() + 8));
+    for (const uint32_t at : {0x6100, 0x6200, 0x7FF0, 0x6000})
+        fill(at, Bytes(16, 0xAA));
+
+    copy(0x7E1000, 16, 0x6100);
+    EXPECT_EQ(read_bytes(0x6100, 16), data);
+    copy(0x7FFFF8, 16, 0x6200);
+    EXPECT_EQ(read_bytes(0x6200, 16), half(0xAA)) << "the end of work RAM";
+    copy(0x7E1000, 16, 0x7FF8);
+    Bytes window_end(8, 0xAA);
+    window_end.insert(window_end.end(), data.begin(), data.begin() + 8);
+    EXPECT_EQ(read_bytes(0x7FF0, 16), window_end);
+    EXPECT_EQ(read_bytes(0x6000, 16), Bytes(16, 0xAA)) << "no wrap to the start";
+}
+
 TEST_F(C4, AnyCommandStaysInsideTheWindow)
 {
     const uint16_t ram = read_word(0x7E0000);
@@ -187,6 +223,32 @@ TEST_F(Seta, St010DrivesACarToItsTarget)
     EXPECT_EQ(read_word(RAM + 0xC0), 77);
     EXPECT_NEAR(read_word(RAM + 0xC6), 1500, 16);
     EXPECT_NEAR(read_word(RAM + 0xCA), 600, 10);
+}
+
+// The sanitizers judge this one: every command of the ST010 on wild operands, and wild traffic to
+// the other two.
+TEST_F(Seta, AnyTrafficIsSurvived)
+{
+    load({.chip_type = 0xF6, .rom_size = 10});
+    write(0x600000, 0);
+    for (int round = 0; round < 2000; ++round) {
+        for (const uint32_t start : {0x00, 0x24, 0x40, 0x80, 0xC0})
+            for (uint32_t address = RAM + start; address < RAM + start + 0x24; ++address)
+                write(address, wild_byte());
+        command(random() % 10);
+    }
+
+    for (const uint8_t rom_size : {9, 10}) {
+        restart();
+        load({.chip_type = uint8_t(rom_size == 9 ? 0xF6 : 0xF5), .rom_size = rom_size});
+        testing::internal::CaptureStdout();
+        for (int round = 0; round < 3000; ++round) {
+            const uint32_t address = (rom_size == 9 ? 0x600000 : 0x3800) + random() % 8;
+            write(address, wild_byte());
+            read(address);
+        }
+        testing::internal::GetCapturedStdout();
+    }
 }
 
 TEST_F(Seta, St011AndSt018GiveTheirFixedAnswers)

@@ -89,6 +89,24 @@ TEST_F(SuperFxPlot, TheConsoleShowsWhatWasPlottedInEachDepthAndHeight)
     }
 }
 
+// The cartridge's program comes from ROM through the chip's view of it, and it says by its
+// interrupt that the picture is ready.
+TEST_F(SuperFx, ACartridgeDrawsAStripedDisc)
+{
+    load_cartridge("snes-superfx-disc");
+    run(4);
+    unsigned wrong = 0;
+    for (unsigned y = 0; y < height; ++y) {
+        for (unsigned x = 0; x < 256; ++x) {
+            const int dx = int(x) - 64, dy = int(y) - 64;
+            const bool inside = x < 128 && y < 128 && dx * dx + dy * dy < 48 * 48;
+            wrong += pixel(x, y) >> 11 != (inside ? 2 * (1 + x / 16) : 0);
+        }
+    }
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(pixel(64, 64) >> 11, 2 * 5);
+}
+
 TEST_F(SuperFxPlot, OptionsDecideWhatIsDrawn)
 {
     struct Case {
