@@ -81,6 +81,31 @@ TEST(ReadFile, GoesByTheContentsNotByTheClaimedSize)
               "zelto_read_file: Failed to open missing: No such file or directory\n");
 }
 
+TEST(ReadSavedData, OnlyAMissingFileMayBeTakenForNoProgress)
+{
+    fs::create_directory("folder");
+    test::write_file(test::scratch_path("not_a_folder"), "x");
+    const struct {
+        const char *path;
+        size_t limit;
+        saved_data found;
+        std::string contents;
+    } cases[] = {
+        {"missing", SIZE_MAX, saved_data::absent, ""},
+        {"folder", SIZE_MAX, saved_data::unreadable, ""},
+        {"not_a_folder/save", SIZE_MAX, saved_data::unreadable, ""},
+        {"save", SIZE_MAX, saved_data::read, "progress"},
+        {"save", 3, saved_data::read, "pro"},
+        {"/proc/version", 5, saved_data::read, "Linux"},
+    };
+    test::write_file(test::scratch_path("save"), "progress");
+    for (const auto &each : cases) {
+        std::vector<uint8_t> contents(4, 'x');
+        EXPECT_EQ(zelto_read_saved_data(each.path, contents, each.limit), each.found) << each.path;
+        EXPECT_EQ(std::string(contents.begin(), contents.end()), each.contents) << each.path;
+    }
+}
+
 TEST(FileHandle, UpdatingTruncatesAStreamButNotADescriptor)
 {
     for (const unsigned hint : {VFILE_HINT_MMAP, VFILE_HINT_UNBUFFERED}) {

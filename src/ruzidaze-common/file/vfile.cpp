@@ -32,7 +32,9 @@ unique_fd open_for_reading(std::string_view path)
     return unique_fd(open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC));
 }
 
-template <typename Buffer> bool read_to_end(const unique_fd &file, Buffer &contents)
+// Reads up to `limit` bytes.
+template <typename Buffer>
+bool read_to_end(const unique_fd &file, Buffer &contents, size_t limit = SIZE_MAX)
 {
     struct stat status;
     if (fstat(file.get(), &status) != 0)
@@ -42,11 +44,14 @@ template <typename Buffer> bool read_to_end(const unique_fd &file, Buffer &conte
         return true;
 
     // The spare byte lets the read that finds the end do so without growing the buffer.
-    uint64_t room = S_ISREG(status.st_mode) ? uint64_t(status.st_size) + 1 : UNSIZED_READ_STEP;
+    uint64_t room = std::min<uint64_t>(limit, S_ISREG(status.st_mode) ? uint64_t(status.st_size) + 1
+                                                                      : UNSIZED_READ_STEP);
     size_t length = 0;
     for (;;) {
+        if (length == limit)
+            break;
         if (length == room)
-            room += std::max<uint64_t>(room, UNSIZED_READ_STEP);
+            room = std::min<uint64_t>(limit, room + std::max<uint64_t>(room, UNSIZED_READ_STEP));
         if (!try_resize(contents, room)) {
             errno = ENOMEM;
             return false;
@@ -105,6 +110,19 @@ bool zelto_try_read_file(std::string_view path, std::vector<uint8_t> &contents)
 bool zelto_try_read_file(std::string_view path, std::string &contents)
 {
     return read_file(path, contents, false);
+}
+
+saved_data zelto_read_saved_data(std::string_view path, std::vector<uint8_t> &contents,
+                                 size_t limit)
+{
+    const unique_fd file = open_for_reading(path);
+    contents.clear();
+    if (file && read_to_end(file, contents, limit))
+        return saved_data::read;
+    const int error = errno;
+    contents.clear();
+    errno = error;
+    return error == ENOENT ? saved_data::absent : saved_data::unreadable;
 }
 
 bool zelto_write_file(std::string_view path, const void *data, size_t size)

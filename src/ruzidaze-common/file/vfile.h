@@ -23,6 +23,24 @@
 [[nodiscard]] bool zelto_try_read_file(std::string_view path, std::vector<uint8_t> &contents);
 [[nodiscard]] bool zelto_try_read_file(std::string_view path, std::string &contents);
 
+// What a read of a player's saved data found.
+enum class saved_data {
+    read,
+    absent,
+    unreadable
+};
+
+// Reads at most `limit` bytes of a file that a game keeps its progress in; `contents` are empty
+// unless it was read, and errno says why not. Only a missing file counts as absent: one that is
+// there but cannot be read must never be replaced, since the game starts without what it holds.
+[[nodiscard]] saved_data zelto_read_saved_data(std::string_view path,
+                                               std::vector<uint8_t> &contents,
+                                               size_t limit = SIZE_MAX);
+
+// What the player is told when that happens.
+constexpr const char *SAVED_DATA_UNREADABLE =
+    "The save file cannot be read; nothing will be saved.";
+
 // Writes a whole file through file_replace.
 [[nodiscard]] bool zelto_write_file(std::string_view path, const void *data, size_t size);
 

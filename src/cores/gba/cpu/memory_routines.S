@@ -297,17 +297,26 @@ routine smc_write
         j       lookup_pc
          sw     a2, REG_PC(reg)
 
+/*
+ * After a store over code. A word of a block transfer before its last only forgets the code, and the
+ * transfer goes on; the other stores leave the block.
+ */
+        .macro  code_overwritten kind
+        .ifc    \kind, u32a
+        host    partial_clear_metadata
+        return
+        .else
+        b       smc_write
+         nop
+        .endif
+        .endm
+
         .macro  work_ram_store memory, region, bits, kind, store, size
 routine execute_store_\memory\()_\kind
         expect  store_\kind, \region
          masked_offset \bits, \size
-        .ifc    \kind, u32a
-        return_stored \store, \memory\()_data
-        .else
         store_checking_code \memory, \region, \memory\()_data, \store, \size
-        b       smc_write
-         nop
-        .endif
+        code_overwritten \kind
         .endm
 
         .macro  video_stores kind, store, size
@@ -322,13 +331,7 @@ routine execute_store_vram_\kind
          vram_offset 17, \size
         widen_byte \kind
         store_checking_code vram, 6, vram, \store, \size
-        .ifc    \kind, u32a
-        host    partial_clear_metadata
-        return
-        .else
-        b       smc_write
-         nop
-        .endif
+        code_overwritten \kind
 
 routine execute_store_oam_\kind
         expect  store_\kind, 7

@@ -67,16 +67,16 @@ bool load_backup(std::string_view content_path)
         return false;
     }
 
-    const bool was_read = zelto_try_read_file(backup_path, file_contents);
+    const saved_data found = zelto_read_saved_data(backup_path, file_contents);
     const int error = errno;
     file_contents.reserve(BACKUP_MAX_SIZE); // nothing is allocated while the game runs
     std::copy_n(file_contents.begin(), bytes_in_memory(), gamepak_backup);
-    if (was_read || error == ENOENT)
-        return was_read;
+    if (found != saved_data::unreadable)
+        return found == saved_data::read;
 
     Ombrel_Trace("E: Failed to read %s: %s. It will not be overwritten.", backup_path.c_str(),
                  std::strerror(error));
-    backup_warning = "The save file cannot be read; nothing will be saved.";
+    backup_warning = SAVED_DATA_UNREADABLE;
     backup_path.clear();
     return false;
 }

@@ -1,7 +1,6 @@
 #include "cores/snes/system/battery.h"
 
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 #include "cores/snes/chips/spc7110_clock.h"
@@ -30,18 +29,6 @@ uint32_t file_size()
 bool is_save_ram(const uint8_t *byte)
 {
     return byte >= Memory.SaveRam && byte < Memory.SaveRam + SAVE_RAM_SIZE;
-}
-
-// As much of the file as can matter.
-std::optional<std::vector<uint8_t>> read_battery_file(const std::string &path)
-{
-    const std::unique_ptr<VFILE> file = zelto_fopen(path, VFILE_MODE_READ);
-    std::vector<uint8_t> contents(SAVE_RAM_SIZE + COPIER_HEADER_SIZE + 1);
-    const ssize_t count = file ? zelto_fread(*file, contents.data(), contents.size()) : -1;
-    if (count < 0)
-        return std::nullopt;
-    contents.resize(count);
-    return contents;
 }
 
 } // namespace
@@ -76,11 +63,14 @@ bool LoadSRAM(const std::string &path)
         MvxLoadSPC7110RTC(rtc_f9);
     if (file_size() == 0)
         return true;
-    const std::optional contents = read_battery_file(path);
-    if (!contents)
+    // As much of the file as can matter.
+    std::vector<uint8_t> contents;
+    const saved_data found =
+        zelto_read_saved_data(path, contents, SAVE_RAM_SIZE + COPIER_HEADER_SIZE + 1);
+    if (found == saved_data::unreadable)
         return false;
 
-    std::span<const uint8_t> image = *contents;
+    std::span<const uint8_t> image = contents;
     if (image.size() == save_ram_size() + COPIER_HEADER_SIZE)
         image = image.subspan(COPIER_HEADER_SIZE);
     std::copy_n(image.begin(), std::min<size_t>(image.size(), SAVE_RAM_SIZE), Memory.SaveRam);

@@ -17,7 +17,8 @@ bool has_unflagged_ram_writes();
 // Whether the cartridge has an S-RTC, and its state fits into SaveRam behind the RAM image.
 bool has_srtc_trailer();
 
-// Defines all of SaveRam. False when the cartridge has RAM or a clock but the file cannot be read.
+// Defines all of SaveRam. False when the cartridge has RAM or a clock and the file is there but
+// cannot be read; it must not be written then.
 bool LoadSRAM(const std::string &path);
 
 // True when the file was written, or the cartridge's RAM has no battery. After a failure the old

@@ -21,6 +21,7 @@
 #include "cores/snes/system/save_state.h"
 #include "cores/snes/system/settings.h"
 #include "ruzidaze-common/file/file_path.h"
+#include "ruzidaze-common/file/vfile.h"
 #include "ruzidaze-common/string/stdstring.h"
 
 namespace snes {
@@ -141,9 +142,8 @@ std::string choose_battery_file()
 void open_battery_file()
 {
     game.battery_file = choose_battery_file();
-    if (!LoadSRAM(game.battery_file) && path_is_valid(game.battery_file)) {
-        // A game that starts without its save must not replace it.
-        warn_player("The save file cannot be read; nothing will be saved.");
+    if (!LoadSRAM(game.battery_file)) {
+        warn_player(SAVED_DATA_UNREADABLE);
         game.battery_file.clear();
     }
     if (has_battery() && has_unflagged_ram_writes())

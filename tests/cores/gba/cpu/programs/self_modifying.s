@@ -83,8 +83,11 @@
         rewrite 0x03000100, 0x03FF8100
         rewrite 0x06010100, 0x06038100
 
-@ In VRAM, a word of a block transfer before its last is noticed too
-        ldr     r4, =0x06000000
+@ In every RAM, a word of a block transfer before its last is noticed too
+        ldr     r7, =BX_LR
+        mov     r8, #0
+        .irp    place, 0x02000200, 0x03000300, 0x06000000
+        ldr     r4, =\place
         ldr     r5, =MOV_R0 + 1
         stm     r4, {r5, r7}
         run_at  r4
@@ -92,17 +95,25 @@
         stm     r4, {r5, r7, r8}
         run_at  r4
         expect  r0, 2
+        .endr
 
-@ The BIOS's fast copy replaces a routine that reaches the last of its eight words
-        .irp    step, 1, 2
-        ldr     r0, =adds_\step
-        ldr     r1, =0x03000200
+@ The BIOS's fast copy replaces a routine of eight words, and one that is shorter
+        .macro  fast_copy routine, place, value
+        ldr     r0, =\routine
+        ldr     r1, =\place
         mov     r2, #8
         swi     0x0C0000
-        ldr     r4, =0x03000200
+        ldr     r4, =\place
         mov     r0, #0
         run_at  r4
-        expect  r0, 7 * \step
+        expect  r0, \value
+        .endm
+
+        .irp    step, 1, 2
+        fast_copy adds_\step, 0x03000200, 7 * \step
+        .endr
+        .irp    value, 3, 4
+        fast_copy short_\value, 0x03000400, \value
         .endr
         b       end
 
@@ -112,6 +123,15 @@ adds_\step:
         add     r0, r0, #\step
         .endr
         bx      lr
+        .endr
+        .irp    value, 3, 4
+        .balign 32
+short_\value:
+        mov     r0, #\value
+        bx      lr
+        .rept   6
+        .word   0
+        .endr
         .endr
 six:    mov     r0, #6
 seven:  mov     r0, #7
