@@ -117,8 +117,8 @@ const video_poke_interface_t *video_driver_get_poke();
 // marker for a frame drawn on the GPU. The pixels must stay valid until the next call.
 void video_driver_frame(const void *data, unsigned width, unsigned height, size_t pitch);
 
-// The last frame, before filtering and with 0RGB1555 converted to RGB565. Setting a null frame
-// changes nothing; any out-pointer may be null.
+// The last frame, before filtering and with 0RGB1555 converted to RGB565: null and 0 x 0 until the
+// core has sent one. Setting a null frame changes nothing; any out-pointer may be null.
 void video_driver_cached_frame_set(const void *data, unsigned width, unsigned height, size_t pitch);
 void video_driver_cached_frame_get(const void **data, unsigned *width, unsigned *height,
                                    size_t *pitch);

@@ -189,14 +189,16 @@ void video_driver_cached_frame_set(const void *data, unsigned width, unsigned he
 void video_driver_cached_frame_get(const void **data, unsigned *width, unsigned *height,
                                    size_t *pitch)
 {
+    // The black stand-in is for redraws only: it is no picture of the game.
+    const frame_t &frame = frame_cache.data == dummy_frame.data ? frame_t{} : frame_cache;
     if (data)
-        *data = frame_cache.data;
+        *data = frame.data;
     if (width)
-        *width = frame_cache.width;
+        *width = frame.width;
     if (height)
-        *height = frame_cache.height;
+        *height = frame.height;
     if (pitch)
-        *pitch = frame_cache.pitch;
+        *pitch = frame.pitch;
 }
 
 void video_frame_cache_set_pixels(const void *pixels)

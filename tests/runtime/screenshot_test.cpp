@@ -1,6 +1,7 @@
 #include "runtime/screenshot.h"
 
 #include "gfx/video_driver.h"
+#include "gfx/video_front.h"
 #include "ruzidaze-common/formats/png/vpng.h"
 #include "support/service_fixture.h"
 
@@ -62,6 +63,10 @@ TEST_F(Screenshot, FailsCleanlyWithoutAPlaceOrAPicture)
     // The null driver offers a read-back, but has no viewport.
     settings().screenshot_directory = "roms";
     EXPECT_FALSE(take_screenshot_viewport());
+
+    // Until the core has sent a frame, only the black stand-in for redraws is there.
+    video_frame_cache_reset();
+    EXPECT_FALSE(take_screenshot());
     EXPECT_EQ(files_in("roms"), 0);
 }
 
