@@ -20,12 +20,14 @@ std::optional<string_list> list_files(std::string_view dir, const char *filter)
     return dir_list_new(dir, filter, false, false);
 }
 
-// Every file, when no core says what it supports.
+// Every file, when no core says what it supports. Archives are named in the filter, which ignores
+// case, so that "GAMES.ZIP" is listed as well.
 std::optional<string_list> list_supported_content(std::string_view dir)
 {
     const core_info_list_t *cores = known_cores();
-    const bool has_filter = cores && !cores->all_ext.empty();
-    return dir_list_new(dir, has_filter ? cores->all_ext.c_str() : nullptr, false, true);
+    if (!cores || cores->all_ext.empty())
+        return dir_list_new(dir, nullptr, false, true);
+    return dir_list_new(dir, (cores->all_ext + "zip|7z").c_str(), false, true);
 }
 
 string_list list_supporting_cores(std::string_view content_path, std::string core_info_t::*text)

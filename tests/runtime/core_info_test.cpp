@@ -51,11 +51,11 @@ TEST_F(CoreInfo, FindsTheCoresThatSupportAFile)
 
 TEST_F(CoreInfo, ContentListingsHoldWhatAnyCoreSupportsAndArchives)
 {
-    for (const char *file : {"a.gba", "b.swc", "c.zip", "d.txt", "e.gba/f.gba"})
+    for (const char *file : {"a.gba", "b.swc", "c.zip", "C.ZIP", "D.7Z", "d.txt", "e.gba/f.gba"})
         write_file(std::string("roms/") + file, "");
-    EXPECT_EQ(dir_list_new_special("roms", DIR_LIST_CORE_INFO)->size(), 3u);
+    EXPECT_EQ(dir_list_new_special("roms", DIR_LIST_CORE_INFO)->size(), 5u);
     core_info_ctl(CORE_INFO_CTL_LIST_DEINIT);
-    EXPECT_EQ(dir_list_new_special("roms", DIR_LIST_CORE_INFO)->size(), 4u);
+    EXPECT_EQ(dir_list_new_special("roms", DIR_LIST_CORE_INFO)->size(), 6u);
 }
 
 TEST_F(CoreInfo, TheCurrentCoreLearnsOfMissingFirmwareAndOutlivesTheList)
