@@ -1,3 +1,4 @@
+#include "frontend/program_traits.h"
 #include "gfx/bitmap_font.h"
 #include "intl/glyph_text.h"
 #include "menu/drivers/lumo_canvas.h"
@@ -169,6 +170,39 @@ TEST_F(Lumo, ShowsTheTypedLineButNotAPassword)
         type("\n");
         run(2);
     }
+}
+
+TEST_F(Lumo, TextsTooLongForThePictureAreCutOrClipped)
+{
+    open();
+    zelto_system_info *core = nullptr;
+    menu_driver_ctl(KESTA_MENU_CTL_SYSTEM_INFO_GET, &core);
+    const std::string long_name(70, 'N');
+    core->library_name = long_name.c_str();
+    menu_entries_push(menu_entries_get_menu_stack_ptr(), std::string(300, 'T'), "", 0, 0, 0);
+    redraw();
+    core->library_name = nullptr;
+
+    // The title has 38 of the 48 columns, centred; "SELECT FILE " and then the path.
+    EXPECT_TRUE(shows(45, 15, "S", GREEN));
+    EXPECT_TRUE(shows(45 + 37 * 6, 15, "T", GREEN));
+    EXPECT_TRUE(shows(45 + 38 * 6, 15, " ", GREEN));
+    // The bottom line runs off the right edge, where the last glyph just fits.
+    EXPECT_TRUE(shows(15, 215, std::string(program_traits.version) + " - NNN", GREEN));
+    EXPECT_TRUE(shows(15 + 50 * 6, 215, "N", GREEN));
+
+    std::string tall;
+    for (int line = 0; line < 40; line++)
+        tall += std::string(60, 'M') + "\n";
+    menu_handle()->menu_state.msg = tall;
+    menu_driver_ctl(KESTA_MENU_CTL_RENDER_MESSAGEBOX);
+    redraw();
+    // A box of 303 by 456 at (8, -108), whose lines are cut to 48 columns: the tenth is the first
+    // that shows whole, and the picture ends in the twenty-second.
+    for (const int line : {10, 20})
+        EXPECT_TRUE(shows(16, -100 + line * 11, std::string(45, 'M') + "...")) << line;
+    EXPECT_EQ(std::tuple(pixel(7, 0), pixel(8, 0), pixel(310, 239), pixel(311, 239)),
+              std::tuple(0x444C, 0x242C, 0x242C, 0x222C));
 }
 
 TEST_F(Lumo, CutsAWideMessageAndClipsATallOne)

@@ -192,6 +192,23 @@ TEST_F(Voz, AScreenBuiltAnewHasNoOldIconOverItsSelection)
     EXPECT_EQ(old->alpha, 0);
 }
 
+TEST_F(Voz, AnEntryOpenedOnItsWayToTheSelectionStillGetsThere)
+{
+    open("voz", 1920, 1080);
+    enter({"Information"});
+    voz_handle_t voz;
+    voz.icon = {.spacing = {200, 64}, .size = 128};
+    voz.selection_ptr_old = 1;
+    for (const float y : {-128.0f, 250.0f}) // the second one half-way from below
+        voz.selection_buf_old.list.emplace_back().userdata =
+            std::make_shared<voz_node_t>(voz_node_t{.alpha = 0.7f, .zoom = 0.7f, .y = y});
+    voz_list_open(voz);
+    finish_tweens();
+    const voz_node_t &opened = *voz_entry_node(voz.selection_buf_old.list[1]);
+    EXPECT_EQ(std::tuple(opened.y, opened.zoom, opened.alpha), std::tuple(3 * 64, 1, 1));
+    EXPECT_EQ(voz_entry_node(voz.selection_buf_old.list[0])->alpha, 0);
+}
+
 TEST_F(Vivo, TheTabsAnswerToThePadAndToTaps)
 {
     write_playlist("First", {"Owl"});

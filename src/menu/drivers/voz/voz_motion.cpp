@@ -107,7 +107,13 @@ void open_lists(const voz_handle_t &voz, int direction)
     const float offset = direction * depth_step(voz);
     for_each_node(voz.selection_buf_old, [&](voz_node_t &node, size_t i) {
         // Only the entry that was opened stays in sight, and only beside the new list.
-        slide(voz, node, i == voz.selection_ptr_old && direction > 0 ? ACTIVE : 0, 0, -offset);
+        const bool stays = i == voz.selection_ptr_old && direction > 0;
+        slide(voz, node, stays ? ACTIVE : 0, 0, -offset);
+        if (stays) {
+            // It may have been opened while it was still on its way to the selected place.
+            menu_tabbed_glide(node.y, voz_item_y(voz, i, i));
+            menu_tabbed_glide(node.zoom, ACTIVE);
+        }
     });
 
     const size_t current = menu_navigation_get_selection();
