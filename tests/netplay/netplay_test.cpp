@@ -2,16 +2,32 @@
 #include "input/input_driver.h"
 #include "netplay/netplay.h"
 #include "netplay/netplay_private.h"
+#include "online/razorov.h"
 #include "runtime/command_event.h"
 #include "runtime/config/settings.h"
 #include "ruzidaze-common/utils/byte_order.h"
+#include "support/http_server.h"
 #include "support/loopback.h"
 #include "support/menu_fixture.h"
 #include "support/test_files.h"
 
 #include <csignal>
+#include <cstdlib>
+#include <new>
 #include <sys/time.h>
 #include <thread>
+
+// Counts this thread's allocations. The sanitizers bring operators of their own.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#define COUNTS_ALLOCATIONS
+thread_local unsigned allocations;
+
+void *operator new(size_t size)
+{
+    ++allocations;
+    return std::malloc(size ? size : 1);
+}
+#endif
 
 namespace {
 
@@ -38,10 +54,39 @@ protected:
                           settings));
     }
 
+    // What the host holds in a frame: something new in each, so that every guess is wrong.
+    static uint16_t host_buttons(uint32_t frame) { return frame * 7 & 0xFFFF; }
+
+    // Sends the host's frames up to `last` to wherever the client's datagrams come from.
+    void send_host_frames(uint32_t last)
+    {
+        for (netplay_address sender;
+             recvfrom(udp.get(), nullptr, 0, MSG_DONTWAIT, sender.get(), &sender.size) >= 0;
+             sender = {})
+            client = sender;
+        netplay_packet packet;
+        for (unsigned index = 0; index < packet.size(); ++index) {
+            const uint32_t frame = std::max<int64_t>(int64_t{last} - 15 + index, 0);
+            packet[index] = {frame, {host_buttons(frame)}};
+        }
+        const netplay_packet_bytes bytes = np_packet_generate(packet);
+        sendto(udp.get(), bytes.data(), bytes.size(), 0, client.get(), client.size);
+    }
+
+    // What the test core makes of the first `frames` frames, when only the host held anything.
+    static uint32_t input_hash(uint32_t frames)
+    {
+        uint32_t hash = 2166136261;
+        for (uint32_t frame = 0; frame < frames; ++frame)
+            hash = (hash ^ host_buttons(frame)) * 16777619 * 16777619;
+        return hash;
+    }
+
     const uint16_t host_port = test::free_port();
     const unique_fd listener = np_listen(host_port, 1);
     netplay_connection connection;
     unique_fd udp;
+    netplay_address client;
 };
 
 TEST_F(NetplayClient, SendsTheSticksOfItsSecondPadWithoutSwappingAndAnswersOnlyWhatExists)
@@ -86,6 +131,66 @@ TEST_F(NetplayClient, GoesOnAloneWhenTheCoreCannotSaveItsState)
     run(1, input_bit(0));
     EXPECT_EQ(machine().buttons[0], 1);
     EXPECT_EQ(machine().buttons[1], 0);
+}
+
+TEST_F(NetplayClient, GoesOnAloneWhenTheCoreCannotGoBackToAState)
+{
+    connect();
+    run(4); // the host's input for three of them is a guess
+    test_core::behaviour.refuses_to_unserialize = true;
+    send_host_frames(3);
+    run();
+    std::string shown;
+    for (std::string text; !(text = message()).empty();)
+        shown += text + "\n";
+    EXPECT_NE(shown.find("Netplay has disconnected."), std::string::npos) << shown;
+    test_core::behaviour.refuses_to_unserialize = false;
+    run(1, input_bit(0));
+    EXPECT_EQ(machine().buttons[0], 1);
+}
+
+// Each frame saves a state, takes the host's late input and goes back to mend the guesses; the
+// command port and the achievements are polled and tested. None of it may allocate.
+TEST_F(NetplayClient, AFrameAllocatesNothingWhileItGuessesIsCommandedAndTestsAchievements)
+{
+#ifdef COUNTS_ALLOCATIONS
+    constexpr uint32_t FRAMES = 120;
+    constexpr uint32_t HOST_LAG = 2;
+    const test::http_server service([](const std::string &target) {
+        if (target.find("r=login") != target.npos)
+            return test::http_answer(R"({"Token": "t"})");
+        if (target.find("r=gameid") != target.npos)
+            return test::http_answer(R"({"GameID": 1})");
+        // Every kind of operand and condition, never met.
+        return test::http_answer(R"({"Achievements": [{"ID": 1, "Flags": 3, "MemAddr":
+            "0xH0>d0xH0_0xX4=0_P:0xM0=1_R:0x10=300S0xU10=15S0xMC=1.60000."}]})");
+    });
+    const uint16_t command_port = test::free_port();
+    connect("network_cmd_enable = true\nnetwork_cmd_port = " + std::to_string(command_port) +
+            "\nrazorov_enable = true\nrazorov_username = \"u\"\nrazorov_password = \"p\"\n" +
+            "razorov_server_url = \"" + service.url("/") + "\"");
+    ASSERT_TRUE(razorov_ctl(RAZOROV_CTL_TEST));
+
+    unsigned allocated = 0;
+    for (uint32_t frame = 0; frame < FRAMES; ++frame) {
+        if (frame >= HOST_LAG)
+            send_host_frames(frame - HOST_LAG);
+        test::send_datagram(command_port, "MENU_UP\nMENU_DOWN");
+        const unsigned before = allocations;
+        run();
+        if (frame >= FRAMES / 2)
+            allocated += allocations - before;
+    }
+    EXPECT_EQ(allocated, 0u);
+
+    // The guesses were mended: the game is where the host's input takes it.
+    send_host_frames(FRAMES);
+    run();
+    EXPECT_EQ(machine().frame, FRAMES + 1);
+    EXPECT_EQ(machine().input_hash, input_hash(FRAMES + 1));
+#else
+    GTEST_SKIP() << "the sanitizer owns the allocator";
+#endif
 }
 
 TEST_F(NetplayClient, TheMenuPausesTheGameWhateverTheSetting)

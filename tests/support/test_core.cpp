@@ -213,7 +213,7 @@ bool zelto_serialize(void *data, size_t size)
 
 bool zelto_unserialize(const void *data, size_t size)
 {
-    if (size != sizeof state)
+    if (size != sizeof state || behaviour.refuses_to_unserialize)
         return false;
     std::memcpy(&state, data, sizeof state);
     if (behaviour.states_clear_save_memory)

@@ -41,6 +41,7 @@ struct behaviour_record {
     bool by_path = false;
     bool exposes_memory = true; // the emulator cores do not
     bool refuses_to_serialize = false;
+    bool refuses_to_unserialize = false;
     bool states_clear_save_memory = false;
     unsigned api_version = ZELTO_API_VERSION;
     void (*announce)(zelto_environment_t environment) = nullptr; // from zelto_set_environment
