@@ -9,6 +9,7 @@ import network
 import wire
 
 FRAMES = 90
+SNAPSHOT_FRAME = 60
 RIGHT, LEFT = 1 << 7, 1 << 6
 
 
@@ -31,26 +32,56 @@ class Vispar(wire.TestCase):
         return next(player.folder.glob("*.state.auto")).read_bytes()
 
     def play_together(self, delay):
-        port, pad_port = network.free_port(), network.free_port(2)
+        port, pad_port, first_command_port = (network.free_port(), network.free_port(2),
+                                              network.free_port(2))
+        command_ports = (first_command_port, first_command_port + 1)
+
+        def commands(command_port):
+            return dict(network_cmd_enable=True, network_cmd_port=command_port)
         both = dict(network_remote_enable=True, network_remote_enable_user_p1=True,
-                    netplay_delay_frames=delay)
-        host = self.start("--host", f"--port={port}", network_remote_base_port=pad_port, **both)
+                    netplay_delay_frames=delay, video_gpu_screenshot=False)
+        host = self.start("--host", f"--port={port}", network_remote_base_port=pad_port, **both,
+                          **commands(command_ports[0]))
         network.wait_for_listener(port)
 
-        # The game stands still until both pads have their presses waiting.
-        go = threading.Event()
-        relay = wire.Relay(self, port, lambda datagram, _: [datagram] * go.wait())
+        # The game stands still until both pads have their presses waiting. Then neither side
+        # learns the other's input from SNAPSHOT_FRAME on, until both have gone as far as they
+        # can without it, so that both take a picture of the same frame.
+        go, snap, both_wait = threading.Event(), threading.Event(), threading.Event()
+        waiting = set()
+
+        def hold_up(datagram, direction):
+            go.wait()
+            if snap.is_set():
+                return [datagram]
+            records = [wire.RECORD.unpack_from(datagram, offset)
+                       for offset in range(0, len(datagram), wire.RECORD.size)]
+            if records[-1][0] >= SNAPSHOT_FRAME + delay:
+                waiting.add(direction)
+                if len(waiting) == 2:
+                    both_wait.set()
+            known = [record for record in records if record[0] < SNAPSHOT_FRAME]
+            known += known[-1:] * (len(records) - len(known))
+            return [b"".join(wire.RECORD.pack(*record) for record in known)]
+        relay = wire.Relay(self, port, hold_up)
         client = self.start("--connect=localhost", f"--port={relay.port}",
-                            network_remote_base_port=pad_port + 1, **both)
+                            network_remote_base_port=pad_port + 1, **both,
+                            **commands(command_ports[1]))
         for pad, buttons in [(pad_port, RIGHT), (pad_port + 1, LEFT)]:
             network.wait_for_listener(pad, "udp")
             for _ in range(FRAMES - 20):
                 network.send_datagram(pad, b"%d" % buttons)
         go.set()
+        both_wait.wait(harness.RUN_SECONDS / 2)
+        for command_port in command_ports:
+            network.send_datagram(command_port, b"SCREENSHOT")
+        snap.set()
 
         state = self.final_state(host)
         self.assertTrue(state == self.final_state(client), host.log + client.log)
         self.assertTrue(state != self.final_state(self.start()))
+        pictures = [next(player.folder.glob("*.png")).read_bytes() for player in (host, client)]
+        self.assertTrue(pictures[0] == pictures[1])
 
     def test_two_players_end_in_the_same_state(self):
         self.play_together(delay=0)

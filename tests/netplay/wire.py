@@ -50,9 +50,12 @@ def command(number, payload=b""):
     return struct.pack(">HH", number, len(payload)) + payload
 
 
+RECORD = struct.Struct(">4I")  # of a frame: its number, buttons, left and right stick
+
+
 def packet(buttons, last):
     """The datagram that ends with frame `last`, from a list of every frame's buttons."""
-    return b"".join(struct.pack(">4I", max(frame, 0), buttons[max(frame, 0)], 0, 0)
+    return b"".join(RECORD.pack(max(frame, 0), buttons[max(frame, 0)], 0, 0)
                     for frame in range(last - 15, last + 1))
 
 
