@@ -193,6 +193,13 @@ TEST_F(NetplayClient, AFrameAllocatesNothingWhileItGuessesIsCommandedAndTestsAch
 #endif
 }
 
+TEST_F(NetplayClient, TheFullscreenKeyTogglesOnce)
+{
+    connect();
+    press(KESTA_FULLSCREEN_TOGGLE_KEY);
+    EXPECT_TRUE(config_get_ptr()->video.fullscreen);
+}
+
 TEST_F(NetplayClient, TheMenuPausesTheGameWhateverTheSetting)
 {
     connect("menu_pause_ruzidaze = false\nlumo_show_start_screen = false");

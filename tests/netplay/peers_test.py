@@ -41,7 +41,9 @@ class Peers(wire.TestCase):
     def play_through_bad_network(self, delay, lose_every):
         first, second = wire.play(1, FRAMES), wire.play(2, FRAMES)
         script = [held | wire.FLIP_BIND * (frame in FLIPS) for frame, held in enumerate(first)]
-        host = self.host(f"--frames={delay}", script=script, frames=FRAMES)
+        # The run loop then holds the lock of the save memory around each frame, and with it
+        # the replays.
+        host = self.host(f"--frames={delay}", script=script, frames=FRAMES, autosave_interval=1)
         relay = wire.Relay(self, host.port, BadNetwork(host.port, lose_every))
         sound = self.home / "sound.raw"
         client = self.player(relay.port, "--connect=localhost", f"--frames={delay}", script=second,
