@@ -6,28 +6,15 @@
 #include "runtime/command_event.h"
 #include "runtime/config/settings.h"
 #include "ruzidaze-common/utils/byte_order.h"
+#include "support/allocation_count.h"
 #include "support/http_server.h"
 #include "support/loopback.h"
 #include "support/menu_fixture.h"
 #include "support/test_files.h"
 
 #include <csignal>
-#include <cstdlib>
-#include <new>
 #include <sys/time.h>
 #include <thread>
-
-// Counts this thread's allocations. The sanitizers bring operators of their own.
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-#define COUNTS_ALLOCATIONS
-thread_local unsigned allocations;
-
-void *operator new(size_t size)
-{
-    ++allocations;
-    return std::malloc(size ? size : 1);
-}
-#endif
 
 namespace {
 

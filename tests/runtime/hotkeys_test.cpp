@@ -6,23 +6,9 @@
 #include "runtime/environment.h"
 #include "runtime/global.h"
 #include "runtime/runloop.h"
+#include "support/allocation_count.h"
 #include "support/frontend_fixture.h"
 #include "support/test_files.h"
-
-#include <cstdlib>
-#include <new>
-
-// Counts this thread's allocations. The sanitizers bring operators of their own.
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-#define COUNTS_ALLOCATIONS
-thread_local unsigned allocations;
-
-void *operator new(size_t size)
-{
-    ++allocations;
-    return std::malloc(size ? size : 1);
-}
-#endif
 
 namespace {
 
