@@ -75,6 +75,12 @@ bool send_packet(netplay_t &netplay)
                   netplay.their_addr->size) == std::ssize(bytes);
 }
 
+void take_peer_frames(netplay_t &netplay)
+{
+    if (netplay_ring_take(netplay.ring, netplay.peer_packet))
+        netplay.timeout_cnt = 0;
+}
+
 bool receive_packet(netplay_t &netplay)
 {
     uint8_t datagram[sizeof(netplay_packet_bytes) + 1]; // one more, to notice a longer one
@@ -91,8 +97,8 @@ bool receive_packet(netplay_t &netplay)
         return false;
     if (netplay.is_server)
         netplay.their_addr = sender;
-    if (netplay_ring_take(netplay.ring, *packet))
-        netplay.timeout_cnt = 0;
+    netplay.peer_packet = *packet;
+    take_peer_frames(netplay);
     return true;
 }
 
@@ -150,8 +156,12 @@ bool netplay_poll(netplay_t &netplay)
     std::shift_left(netplay.packet_buffer.begin(), netplay.packet_buffer.end(), 1);
     netplay.packet_buffer.back() = {ring.frame_count, own};
 
-    if (!send_packet(netplay) || !netplay_ring_begin_frame(ring, own) ||
-        (netplay_ring_lacks_input(ring) && !await_peer(netplay)))
+    if (!send_packet(netplay) || !netplay_ring_begin_frame(ring, own))
+        return false;
+    // A peer that is a frame ahead has sent this one already, and may not send again until ours
+    // has arrived.
+    take_peer_frames(netplay);
+    if (netplay_ring_lacks_input(ring) && !await_peer(netplay))
         return false;
     netplay_ring_predict(ring);
     return true;

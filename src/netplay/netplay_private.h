@@ -39,6 +39,7 @@ struct netplay_t {
     unique_fd udp_fd;
     std::optional<netplay_address> their_addr; // a host learns it from the client's datagrams
     netplay_packet packet_buffer;              // our last frames
+    netplay_packet peer_packet = {};           // the peer's last, which may hold frames to come
     unsigned timeout_cnt = 0;                  // waits since the peer's last news
     netplay_ring ring;
 

@@ -34,11 +34,12 @@ protected:
         });
     }
 
-    void connect(const std::string &settings = "")
+    void connect(const std::string &settings = "", const std::string &delay_frames = "4")
     {
         const std::jthread waiting = host();
-        ASSERT_TRUE(start({"-C", "127.0.0.1", "--port", std::to_string(host_port), "-F", "4", GAME},
-                          settings));
+        ASSERT_TRUE(start(
+            {"-C", "127.0.0.1", "--port", std::to_string(host_port), "-F", delay_frames, GAME},
+            settings));
     }
 
     // What the host holds in a frame: something new in each, so that every guess is wrong.
@@ -178,6 +179,17 @@ TEST_F(NetplayClient, AFrameAllocatesNothingWhileItGuessesIsCommandedAndTestsAch
 #else
     GTEST_SKIP() << "the sanitizer owns the allocator";
 #endif
+}
+
+// When the host's datagram for one frame is lost, its next one holds two frames, and it sends no
+// further one until ours for the second frame has arrived.
+TEST_F(NetplayClient, KeepsWhatTheHostSendsAheadInLockstep)
+{
+    connect("", "0");
+    run(); // the first frame waits for nobody
+    send_host_frames(2);
+    run(2);
+    EXPECT_EQ(machine().buttons[0], host_buttons(2));
 }
 
 TEST_F(NetplayClient, TheFullscreenKeyTogglesOnce)
