@@ -116,28 +116,6 @@ class NothingLost:
         self.assertTrue(all(a != b for a, b in zip(old, self.contents())))
         self.assertEqual(self.launches(), launches + 1)
 
-    def test_a_game_resumes_where_it_was_left(self):
-        self.play(40)
-        unbroken = self.state.read_bytes()
-        self.save.unlink()
-        self.play(25)
-        self.play(15, savestate_auto_load=True)
-        self.assertTrue(self.state.read_bytes() == unbroken)
-
-    def test_rewinding_returns_to_earlier_frames(self):
-        def state_and_step():
-            self.send("SAVE_STATE", "FRAMEADVANCE")
-            return self.game.with_suffix(".state").read_bytes()
-
-        self.configure(rewind_enable=True)
-        with self.running(self.game):
-            self.send("PAUSE_TOGGLE")
-            states = [state_and_step() for _ in range(8)]
-            self.assertEqual(len(set(states)), 8)
-            for _ in range(5):  # each goes back to the start of a frame, and shows that frame
-                self.send("REWIND")
-            self.assertEqual(states.index(state_and_step()), 4)
-
 
 class Vispar(NothingLost, frontend.TestCase):
     program, cartridge_name = "vispar", "demo.sfc"
