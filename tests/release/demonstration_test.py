@@ -40,7 +40,8 @@ class Demonstration:
                     network.wait_for_listener(port, "udp")
                     for _ in range(FLIGHT_FRAMES - 20):  # each holds the pad for one poll
                         network.send_datagram(port, b"%d" % RIGHT)
-                self.assertEqual(process.wait(harness.RUN_SECONDS), 0, (self.home / "log").read_text())
+                self.assertEqual(process.wait(harness.RUN_SECONDS), 0,
+                                 (self.home / "log").read_text())
             finally:
                 process.kill()
         return self.state.read_bytes()
@@ -53,7 +54,9 @@ class Demonstration:
     def test_a_game_resumes_where_it_was_left(self):
         self.play(40)
         unbroken = self.state.read_bytes()
-        self.game.with_suffix(self.save_suffix).unlink()
+        # vispar's demonstration counts its starts in its save: without it, the second start is
+        # like the first.
+        self.game.with_suffix(self.save_suffix).unlink(missing_ok=True)
         self.play(25)
         self.play(15, savestate_auto_load=True)
         self.assertTrue(self.state.read_bytes() == unbroken)
