@@ -91,20 +91,30 @@ class NothingLost:
             for path, *versions, found in zip(self.files, old, new, self.contents()):
                 self.assertTrue(found in versions, f"{path.name} has {len(found)} bytes")
 
-    def test_on_a_full_card_the_old_files_stay_and_the_player_is_told(self):
-        def fill_card():  # unlike a folder's permissions, this also binds root
+    def test_on_a_card_that_takes_no_writes_the_old_files_stay_and_the_player_is_told(self):
+        # A folder's permissions would not bind root, as these do.
+        def fill_card():
             signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
             resource.setrlimit(resource.RLIMIT_FSIZE, (1000, 1000))
 
+        read_only = ["unshare", "--map-root-user", "--mount", "sh", "-c",
+                     'mount --bind -o ro "$0" "$0" && exec "$@"', self.home]
+
         self.play(5)
         old, names = self.contents(), set(self.home.rglob("*"))
-        log = self.run_program(self.program, "-v", "--max-frames=70", self.game,
-                               stdin=subprocess.DEVNULL, preexec_fn=fill_card)
-        self.assertTrue(self.contents() == old)
-        self.assertEqual(set(self.home.rglob("*")), names)
-        self.assertIn("SET_MESSAGE: The save file cannot be written.", log)
-        self.assertIn(f'Failed to save state to "{self.state}"', log)
-        self.assertIn(f'Failed saving config to "{self.home / CONFIG}"', log)
+        for card, wrapper, preparation in (("full", [], fill_card), ("read-only", read_only, None)):
+            with self.subTest(card=card):
+                run = subprocess.run(
+                    [*wrapper, *harness.command(self.program, "-v", "--max-frames=70", self.game)],
+                    env=self.env, cwd=self.home, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                    stderr=subprocess.STDOUT, text=True, errors="replace",
+                    timeout=harness.RUN_SECONDS, preexec_fn=preparation)
+                self.assertEqual(run.returncode, 0, run.stdout)
+                self.assertTrue(self.contents() == old)
+                self.assertEqual(set(self.home.rglob("*")), names)
+                self.assertIn("SET_MESSAGE: The save file cannot be written.", run.stdout)
+                self.assertIn(f'Failed to save state to "{self.state}"', run.stdout)
+                self.assertIn(f'Failed saving config to "{self.home / CONFIG}"', run.stdout)
 
     def test_a_request_to_end_saves_everything_and_the_next_start_finds_it(self):
         self.play(5)
