@@ -29,8 +29,9 @@ class Demonstration:
         """Plays from a cold start, holding right most of the way when told to steer, and returns
         the state that the flight ends in."""
         port = network.free_port()
+        # At the console's pace, so that the presses come while the flight lasts.
         self.configure(network_remote_enable=steer, network_remote_enable_user_p1=steer,
-                       network_remote_base_port=port)
+                       network_remote_base_port=port, fastforward_ratio=1.0)
         with (self.home / "log").open("w") as log, subprocess.Popen(
                 harness.command(self.program, "-v", f"--max-frames={FLIGHT_FRAMES}", *arguments,
                                 self.game), env=self.env, cwd=self.home,
