@@ -68,7 +68,8 @@ bool read_to_end(const unique_fd &file, Buffer &contents, size_t limit = SIZE_MA
     return true;
 }
 
-template <typename Buffer> bool read_file(std::string_view path, Buffer &contents, bool report)
+template <typename Buffer>
+bool read_file(std::string_view path, Buffer &contents, bool report, size_t limit = SIZE_MAX)
 {
     const unique_fd file = open_for_reading(path);
     if (!file && report) {
@@ -79,7 +80,7 @@ template <typename Buffer> bool read_file(std::string_view path, Buffer &content
     }
 
     contents.clear();
-    if (file && read_to_end(file, contents))
+    if (file && read_to_end(file, contents, limit))
         return true;
     contents.clear();
     return false;
@@ -115,14 +116,9 @@ bool zelto_try_read_file(std::string_view path, std::string &contents)
 saved_data zelto_read_saved_data(std::string_view path, std::vector<uint8_t> &contents,
                                  size_t limit)
 {
-    const unique_fd file = open_for_reading(path);
-    contents.clear();
-    if (file && read_to_end(file, contents, limit))
+    if (read_file(path, contents, false, limit))
         return saved_data::read;
-    const int error = errno;
-    contents.clear();
-    errno = error;
-    return error == ENOENT ? saved_data::absent : saved_data::unreadable;
+    return errno == ENOENT ? saved_data::absent : saved_data::unreadable;
 }
 
 bool zelto_write_file(std::string_view path, const void *data, size_t size)
