@@ -1,51 +1,26 @@
 """Programs that run side by side and meet on loopback."""
 
 import pathlib
-import random
 import socket
 import subprocess
 import tempfile
-import time
 
 import frontend
 import harness
+import ports
 
 LOOPBACK = "127.0.0.1"
 
-promised_ports = set()  # given out by free_port, though perhaps not opened yet
-
-
-def free_port(count=1):
-    """The first of `count` ports free for TCP and UDP, below those that the system hands out."""
-    while True:
-        first = random.SystemRandom().randrange(10000, 32000)
-        ports = range(first, first + count)
-        if promised_ports.intersection(ports):
-            continue
-        promised_ports.update(ports)
-        try:
-            for port in ports:
-                for kind in (socket.SOCK_STREAM, socket.SOCK_DGRAM):
-                    with socket.socket(type=kind) as probe:
-                        probe.bind(("", port))
-            return first
-        except OSError:
-            continue
+free_port = ports.free_port
 
 
 def wait_until(condition, what):
-    deadline = time.monotonic() + harness.RUN_SECONDS / 2
-    while not condition():
-        if time.monotonic() > deadline:
-            raise AssertionError(f"gave up waiting for {what}")
-        time.sleep(0.01)
+    ports.wait_until(condition, what, harness.RUN_SECONDS / 2)
 
 
 def wait_for_listener(port, protocol="tcp"):
     """Waits for a port to open, without using up the one connection that it may accept."""
-    state = {"tcp": "0A", "udp": "07"}[protocol]  # the kernel's "listening" and "unconnected"
-    entry = f":{port:04X} 00000000:0000 {state}"
-    wait_until(lambda: entry in pathlib.Path("/proc/net", protocol).read_text(), f"port {port}")
+    ports.wait_for_listener(port, protocol, harness.RUN_SECONDS / 2)
 
 
 def send_datagram(port, data, source=LOOPBACK):
