@@ -13,6 +13,8 @@
 //   read_map, write_map              its block maps
 //   read8, write8                    the bus
 //   read16, write16                  the same for a word that lies within one block
+//   plain_host_memory                optional: host memory has no side effects, so a stack word
+//                                    there may be moved in one piece
 //   jump(address)                    installs the program counter
 //   skips_branch(target), branched(), jumped(), counted()   what finds idle loops
 //   wait(), stop(), note_brk()       the consequences of WAI, STP and BRK
@@ -217,10 +219,31 @@ template <typename Cpu, Stack stack> void settle_stack()
     move_stack<Cpu, stack>(0);
 }
 
+// The two bytes of a stack word from `low` up, where they lie in one block of host memory that
+// the context reads and writes without side effects; otherwise null.
+template <typename Cpu, Stack stack> uint8_t *plain_stack_word(uint16_t low, const BlockTable &map)
+{
+    if constexpr (requires { Cpu::plain_host_memory; }) {
+        const uint16_t high = low + 1;
+        const bool together =
+            stack == Stack::Free || (in_page_one(low) == low && in_page_one(high) == high);
+        const BlockEntry entry = map[block_of(low)];
+        if (together && !ends_block(low) && is_host_memory(entry)) [[likely]]
+            return host_byte(entry, low);
+    }
+    return nullptr;
+}
+
 template <typename Cpu, Stack stack, typename T> void push(T value)
 {
-    if constexpr (!is_byte<T>)
+    if constexpr (!is_byte<T>) {
+        if (uint8_t *bytes = plain_stack_word<Cpu, stack>(Cpu::regs.S - 1, Cpu::write_map)) {
+            bytes[0] = value & 0xFF;
+            bytes[1] = value >> 8;
+            return move_stack<Cpu, stack>(-2);
+        }
         push<Cpu, stack, uint8_t>(value >> 8);
+    }
     const uint16_t address = Cpu::regs.S;
     move_stack<Cpu, stack>(-1);
     Cpu::write8(value & 0xFF, address);
@@ -228,6 +251,12 @@ template <typename Cpu, Stack stack, typename T> void push(T value)
 
 template <typename Cpu, Stack stack, typename T> T pull()
 {
+    if constexpr (!is_byte<T>) {
+        if (const uint8_t *bytes = plain_stack_word<Cpu, stack>(Cpu::regs.S + 1, Cpu::read_map)) {
+            move_stack<Cpu, stack>(+2);
+            return bytes[0] | bytes[1] << 8;
+        }
+    }
     move_stack<Cpu, stack>(+1);
     const uint8_t low = Cpu::read8(Cpu::regs.S);
     if constexpr (is_byte<T>)
