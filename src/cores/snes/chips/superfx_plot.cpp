@@ -160,9 +160,10 @@ void fx_set_up_screen(GsuState &gsu)
             : gsu.realScreenHeight / TILE_PIXELS * GSU_SCREEN_TILES * mode.tile_size;
     gsu.screenBase = std::min(gsu.window(FX_SCBR) * SCBR_UNIT, SAVE_RAM_SIZE - screenSize);
 
-    for (unsigned prefixes = 0; prefixes < PREFIX_COMBINATIONS; ++prefixes)
-        fx_apfOpcodeTable[fx_handler_index(prefixes, GSU_PLOT)] =
-            prefixes & PREFIX_ALT1 ? mode.rpixHandler : mode.plotHandler;
+    for (FxOpcodeTable *table : {&fx_apfOpcodeTable, &fx_pairedOpcodeTable})
+        for (unsigned prefixes = 0; prefixes < PREFIX_COMBINATIONS; ++prefixes)
+            (*table)[fx_handler_index(prefixes, GSU_PLOT)] =
+                prefixes & PREFIX_ALT1 ? mode.rpixHandler : mode.plotHandler;
     fx_computeScreenPointers(gsu);
 }
 
