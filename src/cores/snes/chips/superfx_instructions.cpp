@@ -434,7 +434,7 @@ void fx_rol(GsuState &gsu)
 }
 
 // Joins two texture coordinates. Each flag tells whether either has one of its top bits set.
-void fx_merge(GsuState &gsu)
+inline void merge_into(GsuState &gsu, uint16_t *target)
 {
     const uint16_t merged = (gsu.regs[GSU_MERGE_HIGH] & 0xFF00) | gsu.regs[GSU_MERGE_LOW] >> 8;
     const uint32_t either = merged | merged << 8;
@@ -442,23 +442,35 @@ void fx_merge(GsuState &gsu)
     gsu.overflowValue = either | either << 1;
     gsu.carryValue = (either & 0xE000) != 0;
     gsu.zeroValue = (either & 0xF000) == 0;
-    write_destination(gsu, merged);
+    write_register(gsu, target, merged);
+}
+
+void fx_merge(GsuState &gsu)
+{
+    merge_into(gsu, gsu.destReg);
 }
 
 // ---- Pairs
 
 constexpr uint8_t GSU_ADD = 0x50;
 constexpr uint8_t GSU_SUB = 0x60;
+constexpr uint8_t GSU_MERGE = 0x70;
+
+// Steps past the first of a pair, fetching as the run loop would.
+inline void fx_pair_step(GsuState &gsu)
+{
+    const uint16_t pc = gsu.regs[GSU_PC] + 1;
+    gsu.pipe = gsu.programBankPtr[pc];
+    gsu.regs[GSU_PC] = pc;
+    ++gsu.pairedSteps;
+}
 
 // WITH and the ADD or SUB of a register that the pipe holds, as the run loop would step through
 // them, less its dispatch. Only entered where no ALT prefix is set.
 template <unsigned n, bool subtract> void fx_with_then(GsuState &gsu)
 {
     const unsigned m = gsu.pipe & 0x0F;
-    const uint16_t pc = gsu.regs[GSU_PC] + 1; // past WITH
-    gsu.pipe = gsu.programBankPtr[pc];
-    gsu.regs[GSU_PC] = pc;
-    ++gsu.pairedSteps;
+    fx_pair_step(gsu);
     const uint16_t operand = gsu.regs[m];
     const uint16_t sum = add_to(gsu, gsu.regs[n], subtract ? ~operand : operand, subtract);
     gsu.signValue = gsu.zeroValue = sum;
@@ -473,6 +485,15 @@ template <unsigned n> void fx_with_paired(GsuState &gsu)
     if (next - GSU_SUB < 0x10)
         return fx_with_then<n, true>(gsu);
     fx_with<n>(gsu);
+}
+
+// TO and a MERGE, which takes no source.
+template <unsigned n> void fx_to_paired(GsuState &gsu)
+{
+    if (gsu.pipe != GSU_MERGE)
+        return fx_to<n>(gsu);
+    fx_pair_step(gsu);
+    merge_into(gsu, &gsu.regs[n]);
 }
 
 // ---- The opcode map
@@ -584,6 +605,8 @@ template <unsigned... n> constexpr FxOpcodeTable map_pairs(std::integer_sequence
     OpcodeMap map = map_opcodes(std::integer_sequence<unsigned, n...>());
     for (const unsigned prefixes : {0u, unsigned{PREFIX_WITH}})
         ((map.table[fx_handler_index(prefixes, 0x20 + n)] = fx_with_paired<n>), ...);
+    for (unsigned alt = 0; alt <= PREFIX_ALT3; ++alt)
+        ((map.table[fx_handler_index(alt, 0x10 + n)] = fx_to_paired<n>), ...);
     return map.table;
 }
 

@@ -116,8 +116,8 @@ using FxHandler = void (*)(GsuState &gsu);
 using FxOpcodeTable = std::array<FxHandler, PREFIX_COMBINATIONS << 8>;
 extern FxOpcodeTable fx_apfOpcodeTable;
 
-// The same, but WITH runs an ADD or SUB of a register after it as part of its own step, and
-// counts it in `pairedSteps`. A step may then run two instructions.
+// The same, but WITH runs an ADD or SUB of a register after it, and TO a MERGE, as part of its
+// own step, and counts that in `pairedSteps`. A step may then run two instructions.
 extern FxOpcodeTable fx_pairedOpcodeTable;
 
 constexpr uint32_t fx_handler_index(uint32_t prefixes, uint32_t opcode)
