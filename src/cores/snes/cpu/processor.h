@@ -219,11 +219,17 @@ template <typename Cpu, Stack stack> void settle_stack()
     move_stack<Cpu, stack>(0);
 }
 
+// The context says that its memory can be reached as plain host memory.
+template <typename Cpu> constexpr bool has_plain_stack = requires
+{
+    Cpu::plain_host_memory;
+};
+
 // The two bytes of a stack word from `low` up, where they lie in one block of host memory that
 // the context reads and writes without side effects; otherwise null.
 template <typename Cpu, Stack stack> uint8_t *plain_stack_word(uint16_t low, const BlockTable &map)
 {
-    if constexpr (requires { Cpu::plain_host_memory; }) {
+    if constexpr (has_plain_stack<Cpu>) {
         const uint16_t high = low + 1;
         const bool together =
             stack == Stack::Free || (in_page_one(low) == low && in_page_one(high) == high);
@@ -234,14 +240,34 @@ template <typename Cpu, Stack stack> uint8_t *plain_stack_word(uint16_t low, con
     return nullptr;
 }
 
+// A word pushed or pulled in one piece where the stack is plain memory; false where it is not,
+// and nothing has moved.
+template <typename Cpu, Stack stack> bool push_in_place(uint16_t value)
+{
+    uint8_t *const bytes = plain_stack_word<Cpu, stack>(Cpu::regs.S - 1, Cpu::write_map);
+    if (!bytes) [[unlikely]]
+        return false;
+    bytes[0] = value & 0xFF;
+    bytes[1] = value >> 8;
+    move_stack<Cpu, stack>(-2);
+    return true;
+}
+
+template <typename Cpu, Stack stack> bool pull_in_place(uint16_t &value)
+{
+    const uint8_t *const bytes = plain_stack_word<Cpu, stack>(Cpu::regs.S + 1, Cpu::read_map);
+    if (!bytes) [[unlikely]]
+        return false;
+    move_stack<Cpu, stack>(+2);
+    value = bytes[0] | bytes[1] << 8;
+    return true;
+}
+
 template <typename Cpu, Stack stack, typename T> void push(T value)
 {
     if constexpr (!is_byte<T>) {
-        if (uint8_t *bytes = plain_stack_word<Cpu, stack>(Cpu::regs.S - 1, Cpu::write_map)) {
-            bytes[0] = value & 0xFF;
-            bytes[1] = value >> 8;
-            return move_stack<Cpu, stack>(-2);
-        }
+        if (push_in_place<Cpu, stack>(value))
+            return;
         push<Cpu, stack, uint8_t>(value >> 8);
     }
     const uint16_t address = Cpu::regs.S;
@@ -252,10 +278,8 @@ template <typename Cpu, Stack stack, typename T> void push(T value)
 template <typename Cpu, Stack stack, typename T> T pull()
 {
     if constexpr (!is_byte<T>) {
-        if (const uint8_t *bytes = plain_stack_word<Cpu, stack>(Cpu::regs.S + 1, Cpu::read_map)) {
-            move_stack<Cpu, stack>(+2);
-            return bytes[0] | bytes[1] << 8;
-        }
+        if (uint16_t value; pull_in_place<Cpu, stack>(value))
+            return value;
     }
     move_stack<Cpu, stack>(+1);
     const uint8_t low = Cpu::read8(Cpu::regs.S);
