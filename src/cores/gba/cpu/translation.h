@@ -26,7 +26,10 @@ struct translation {
 
     uint32_t index = 0; // of the instruction at hand
     uint32_t pending_cycles = 0;
-    bool is_conditional = false; // the instruction's code may be skipped
+    uint32_t charged_cycles = 0; // by the code so far, along the way that runs it all
+    const uint32_t
+        *charged_before_instruction; // charged_cycles where each instruction's code starts
+    bool is_conditional = false;     // the instruction's code may be skipped
 
     inner_jump inner_jumps[MAX_EXITS];
     uint32_t inner_jump_count = 0;
@@ -86,6 +89,7 @@ inline void emit_call_without_arguments(translation &block, routine *target)
 inline void emit_charge(translation &block)
 {
     block.emit.addiu(cycles_left, cycles_left, -block.pending_cycles);
+    block.charged_cycles += block.pending_cycles;
     block.pending_cycles = 0;
 }
 
