@@ -95,9 +95,16 @@ effect loads_at(uint32_t destination, uint32_t size, uint32_t address)
     return e;
 }
 
-effect branches(uint32_t target, bool is_conditional)
+// The flags that each condition tests, from EQ to LE; "always" tests none.
+constexpr uint8_t condition_flags[16] = {
+    FLAG_Z,          FLAG_Z,          FLAG_C,    FLAG_C,          FLAG_N,
+    FLAG_N,          FLAG_V,          FLAG_V,    FLAG_C | FLAG_Z, FLAG_C | FLAG_Z,
+    FLAG_N | FLAG_V, FLAG_N | FLAG_V, FLAGS_ALL, FLAGS_ALL,
+};
+
+effect branches(uint32_t target, uint32_t condition)
 {
-    return {.allowed = true, .reads = is_conditional ? flag_bits(FLAGS_ALL) : 0, .target = target};
+    return {.allowed = true, .reads = flag_bits(condition_flags[condition]), .target = target};
 }
 
 // ---- Thumb
@@ -159,8 +166,9 @@ effect thumb_effect(uint32_t opcode, uint32_t pc, const known_values &known)
     const uint32_t literal_base = (pc + 4) & ~3u;
 
     if (opcode < 0x1800) {
-        effect e = computes(low, register_bit(middle), FLAGS_NZ, FLAG_C);
         const uint32_t amount = field(opcode, 6, 5);
+        const bool keeps_carry = opcode >> 11 == 0 && amount == 0; // LSL #0 is a move
+        effect e = computes(low, register_bit(middle), keeps_carry ? FLAGS_NZ : FLAGS_NZC);
         if (known[middle] && opcode >> 11 == 0)
             e.written = *known[middle] << amount;
         else if (known[middle] && opcode >> 11 == 1 && amount > 0)
@@ -224,9 +232,9 @@ effect thumb_effect(uint32_t opcode, uint32_t pc, const known_values &known)
         return e;
     }
     if (thumb::is_conditional_branch(opcode))
-        return branches(thumb::conditional_branch_target(opcode, pc), true);
+        return branches(thumb::conditional_branch_target(opcode, pc), field(opcode, 8, 4));
     if (thumb::is_branch(opcode))
-        return branches(thumb::branch_target(opcode, pc), false);
+        return branches(thumb::branch_target(opcode, pc), CONDITION_ALWAYS);
     return {};
 }
 
@@ -342,7 +350,8 @@ effect arm_effect(uint32_t opcode, uint32_t pc, const known_values &known)
 {
     const bool always = arm::condition(opcode) >= CONDITION_ALWAYS;
     if (arm::is_branch(opcode))
-        return bit(opcode, 24) ? effect{} : branches(arm::branch_target(opcode, pc), !always);
+        return bit(opcode, 24) ? effect{}
+                               : branches(arm::branch_target(opcode, pc), arm::condition(opcode));
     if (!always)
         return {};
     switch (field(opcode, 26, 2)) {
@@ -415,7 +424,7 @@ bool is_quiet_read(uint32_t address, uint32_t size)
 
 std::optional<idle_loop> find_idle_loop(const scanned_block &block, uint32_t first, uint32_t branch)
 {
-    if (branch < first || branch - first >= MAX_LOOP_LENGTH)
+    if (branch < first || branch >= block.count || branch - first >= MAX_LOOP_LENGTH)
         return std::nullopt;
     const uint32_t start = block.address_of(first);
     const uint32_t end = block.address_of(branch);
