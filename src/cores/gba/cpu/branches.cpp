@@ -57,17 +57,22 @@ void emit_idle_loop_skip(translation &block, uint32_t target)
     const std::optional<idle_loop> loop = find_idle_loop(source, first, block.index);
     if (!loop)
         return;
-    remember_idle_loop(*loop);
+    const uint32_t noisy_flag = address_of(&remember_idle_loop(*loop).is_noisy);
 
     emitter &emit = block.emit;
     const uint32_t cycles_per_iteration =
         block.charged_cycles - block.charged_before_instruction[first];
+    emit.lui(at, (noisy_flag + 0x8000) >> 16);
+    emit.lw(at, noisy_flag & 0xFFFF, at);
+    uint32_t *is_noisy = emit.bne(at, zero);
+    emit.nop();
     emit.li(a0, loop->key);
     emit.li(a1, cycles_per_iteration);
     emit.li(v0, address_of(skip_idle_loop));
     emit.jal(address_of(call_host));
     emit.move(a2, cycles_left);
     emit.move(cycles_left, v0);
+    emitter::aim(is_noisy, emit.here());
 }
 
 // Follows the load of the target into a0, whose last instruction goes into the delay slot.

@@ -482,20 +482,22 @@ std::optional<idle_loop> find_idle_loop(const scanned_block &block, uint32_t fir
     return loop;
 }
 
-void remember_idle_loop(const idle_loop &loop)
+const idle_loop &remember_idle_loop(const idle_loop &loop)
 {
-    loops[slot_of(loop.key)] = loop;
+    return loops[slot_of(loop.key)] = loop;
 }
 
 extern "C" int32_t skip_idle_loop(uint32_t key, int32_t cycles_per_iteration, int32_t budget)
 {
-    const idle_loop &loop = loops[slot_of(key)];
-    if (budget < 0 || loop.key != key)
+    idle_loop &loop = loops[slot_of(key)];
+    if (budget < 0 || loop.key != key || loop.is_noisy || cycles_per_iteration <= 0)
         return budget;
     for (const idle_loop_read &read : std::span(loop.reads, loop.read_count)) {
         const uint32_t index = read.index == NO_INDEX ? 0 : reg[read.index] << read.shift;
-        if (!is_quiet_read(reg[read.base] + index + read.offset, read.size))
+        if (!is_quiet_read(reg[read.base] + index + read.offset, read.size)) {
+            loop.is_noisy = 1;
             return budget;
+        }
     }
     ++idle_loop_skips;
     // The iterations go on while the budget lasts, and the last one overdraws it.

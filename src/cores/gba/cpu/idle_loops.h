@@ -33,7 +33,8 @@ constexpr uint8_t NO_INDEX = 0xFF;
 constexpr uint32_t MAX_IDLE_LOOP_READS = 4;
 
 struct idle_loop {
-    uint32_t key; // idle_loop_key()
+    uint32_t key;      // idle_loop_key()
+    uint32_t is_noisy; // it has once read somewhere that is not quiet, so it is never skipped
     uint32_t read_count;
     idle_loop_read reads[MAX_IDLE_LOOP_READS];
 };
@@ -48,16 +49,17 @@ constexpr uint32_t idle_loop_key(uint32_t start, instruction_set set)
 std::optional<idle_loop> find_idle_loop(const scanned_block &block, uint32_t first,
                                         uint32_t branch);
 
-// Keeps the loop for skip_idle_loop(), in place of any other with the same slot.
-void remember_idle_loop(const idle_loop &loop);
+// Keeps the loop for skip_idle_loop(), in place of any other with the same slot. The result stays
+// where it is until the slot is taken again.
+const idle_loop &remember_idle_loop(const idle_loop &loop);
 
 // Whether a read of `size` bytes at `address` gives the same until the next event, and changes
 // nothing.
 bool is_quiet_read(uint32_t address, uint32_t size);
 
 // Called by the loop's branch back, once its iteration is charged, with the guest registers in
-// `reg`. Returns the budget that the iterations up to the end of the slice leave, or `budget` when
-// the loop is not known or reads somewhere that is not quiet now.
+// `reg`, unless the loop is noisy. Returns the budget that the iterations up to the end of the
+// slice leave, or `budget` when the loop is not known or reads somewhere that is not quiet now.
 extern "C" int32_t skip_idle_loop(uint32_t key, int32_t cycles_per_iteration, int32_t budget);
 
 } // namespace gba

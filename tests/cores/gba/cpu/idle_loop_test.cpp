@@ -145,7 +145,7 @@ TEST_F(GbaIdleLoops, ASkipChargesTheIterationsThatTheSliceHasLeft)
     const std::optional<idle_loop> loop =
         loop_at(CODE, thumb, {"", {0x8801, 0x299F, 0xD8FC}, 2, true});
     ASSERT_TRUE(loop);
-    remember_idle_loop(*loop);
+    const idle_loop &remembered = remember_idle_loop(*loop);
     const uint32_t skips = idle_loop_skips;
 
     // Iterations of 7 cycles go on while the budget is not negative: 15 more from 100 leave -5.
@@ -157,8 +157,12 @@ TEST_F(GbaIdleLoops, ASkipChargesTheIterationsThatTheSliceHasLeft)
 
     EXPECT_EQ(skip_idle_loop(loop->key, 7, -2), -2) << "the slice is over anyway";
     EXPECT_EQ(skip_idle_loop(loop->key + 2, 7, 100), 100) << "another loop";
+    EXPECT_FALSE(remembered.is_noisy);
     reg[0] = 0x04000100;
     EXPECT_EQ(skip_idle_loop(loop->key, 7, 100), 100) << "a timer's counter";
+    EXPECT_TRUE(remembered.is_noisy);
+    reg[0] = 0x04000006;
+    EXPECT_EQ(skip_idle_loop(loop->key, 7, 100), 100) << "a loop that was noisy once";
     EXPECT_EQ(idle_loop_skips, skips + 3);
 }
 
