@@ -57,10 +57,10 @@ static void start(void)
 {
     for (unsigned i = 0; i < sizeof samples; ++i)
         samples[i] = sine(24 * i) / 3;
-    for (int i = 0; i < 0x800; ++i)
+    for (int i = 16; i < 0x800; ++i) // tile 0 stays clear
         TILE_BLOCK(0)[i] = i * 0x1357;
-    for (int i = 0; i < 0x400; ++i)
-        MAP_BLOCK(24)[i] = i % 64;
+    for (int i = 0; i < 0x400; ++i) // the lower half shows the backdrop
+        MAP_BLOCK(24)[i] = i < 0x140 ? i % 64 : 0;
     for (int i = 1; i < 256; ++i)
         BG_PALETTE[i] = OBJ_PALETTE[i] = i * 0x0421;
     hide_sprites();
