@@ -17,13 +17,13 @@ uint32_t idle_loop_skips;
 namespace {
 
 constexpr uint32_t MAX_LOOP_LENGTH = 8; // instructions, the branch back included
-constexpr uint32_t LOOP_SLOTS = 1024;
+constexpr uint32_t LOOP_SLOT_BITS = 10;
 
-idle_loop loops[LOOP_SLOTS];
+idle_loop loops[1 << LOOP_SLOT_BITS];
 
 uint32_t slot_of(uint32_t key)
 {
-    return (key * 0x9E3779B1u) >> 22;
+    return (key * 0x9E3779B1u) >> (32 - LOOP_SLOT_BITS);
 }
 
 // Registers are bits 0-15 of a set, the flags bits 16-19.

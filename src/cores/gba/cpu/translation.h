@@ -26,10 +26,12 @@ struct translation {
 
     uint32_t index = 0; // of the instruction at hand
     uint32_t pending_cycles = 0;
-    uint32_t charged_cycles = 0; // by the code so far, along the way that runs it all
-    const uint32_t
-        *charged_before_instruction; // charged_cycles where each instruction's code starts
-    bool is_conditional = false;     // the instruction's code may be skipped
+    bool is_conditional = false; // the instruction's code may be skipped
+
+    // What the code so far charges, every charge counted once, and what it had charged where each
+    // instruction's code starts: the cost of a pass through a loop is the difference.
+    uint32_t charged_cycles = 0;
+    const uint32_t *charged_before_instruction;
 
     inner_jump inner_jumps[MAX_EXITS];
     uint32_t inner_jump_count = 0;
