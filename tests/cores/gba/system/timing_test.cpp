@@ -74,26 +74,60 @@ TEST_F(GbaTiming, TimersOverflowAtTheirRatesAndCascade)
     EXPECT_EQ(io16(REG_TM0CNT_L), 0x10000 - 1000 + 10 * 280896 % 1000);
 }
 
-TEST_F(GbaTiming, AHaltedProcessorSleepsUntilAnInterruptIsTaken)
+// A V-count request at line 100 ends a halt whether it is taken or not, and a stop only if it is.
+TEST_F(GbaTiming, AHaltEndsAtAnEnabledRequestAndAStopAtOneThatIsTaken)
 {
     static int slices;
     each_slice = [] { ++slices; };
-    write_io(REG_DISPSTAT, 100 << 8 | DISPSTAT_VCOUNT_IRQ);
-    write_io(REG_IE, IRQ_VCOUNT);
-    write_io_register8(REG_HALTCNT, 0);
-    reg[REG_PC] = 0x08000102;
-    reg[REG_CPSR] = 0x6000003F;
-    run(2);
-    EXPECT_EQ(slices, 0);
+    const struct {
+        uint8_t haltcnt;
+        uint16_t ime;
+        uint32_t cpsr;
+        bool wakes, enters;
+    } cases[] = {
+        {0x00, 1, 0x6000003F, true, true},   {0x00, 0, 0x6000003F, true, false},
+        {0x00, 1, 0x600000BF, true, false},  {0x80, 1, 0x6000003F, true, true},
+        {0x80, 0, 0x6000003F, false, false}, {0x80, 1, 0x600000BF, false, false},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << std::hex << int{test.haltcnt} << " " << test.ime << " " << test.cpsr);
+        start();
+        run(1);
+        write_io(REG_DISPSTAT, 100 << 8 | DISPSTAT_VCOUNT_IRQ);
+        write_io(REG_IE, IRQ_VCOUNT);
+        write_io(REG_IME, test.ime);
+        reg[REG_PC] = 0x08000102;
+        reg[REG_CPSR] = test.cpsr;
+        EXPECT_EQ(write_io_register8(REG_HALTCNT, test.haltcnt), CPU_ALERT_HALT);
+        slices = 0;
+        run(2);
+        EXPECT_EQ(slices, test.wakes ? 2 * 60 + 2 * 228 : 0);
+        EXPECT_EQ(reg[CPU_HALT_STATE], test.wakes ? CPU_ACTIVE : CPU_STOP);
+        EXPECT_EQ(reg[REG_PC], test.enters ? 0x18u : 0x08000102u);
+        if (!test.enters)
+            continue;
+        EXPECT_EQ(reg[REG_LR], 0x08000106u);
+        EXPECT_EQ(reg[REG_SP], 0x03007FA0u);
+        EXPECT_EQ(reg[REG_CPSR], 0x600000D2u);
+        EXPECT_EQ(spsr[MODE_IRQ], 0x6000003Fu);
+    }
+}
 
-    write_io(REG_IME, 1);
-    run(1);
-    EXPECT_EQ(slices, 2 * 60);
-    EXPECT_EQ(reg[REG_PC], 0x18u);
-    EXPECT_EQ(reg[REG_LR], 0x08000106u);
-    EXPECT_EQ(reg[REG_SP], 0x03007FA0u);
-    EXPECT_EQ(reg[REG_CPSR], 0x600000D2u);
-    EXPECT_EQ(spsr[MODE_IRQ], 0x6000003Fu);
+TEST_F(GbaTiming, AHaltWithARequestAlreadyWaitingDoesNotBegin)
+{
+    write_io(REG_IE, IRQ_TIMER0 << 2 | IRQ_VBLANK);
+    io16(REG_IF) = IRQ_TIMER0 << 2;
+    EXPECT_EQ(write_io_register8(REG_HALTCNT, 0), CPU_ALERT_NONE);
+    EXPECT_EQ(write_io(REG_POSTFLG, 0x0001), CPU_ALERT_NONE);
+    EXPECT_EQ(reg[CPU_HALT_STATE], CPU_ACTIVE);
+    EXPECT_EQ(write_io_register8(REG_HALTCNT, 0x80), CPU_ALERT_HALT);
+    EXPECT_EQ(reg[CPU_HALT_STATE], CPU_STOP);
+
+    reg[CPU_HALT_STATE] = CPU_ACTIVE;
+    io16(REG_IF) = IRQ_TIMER0 << 3;
+    EXPECT_EQ(write_io_register8(REG_HALTCNT, 0), CPU_ALERT_HALT);
+    EXPECT_EQ(reg[CPU_HALT_STATE], CPU_HALT);
 }
 
 TEST(GbaCoroutine, ResumesWhereItLeftOffAndLeavesTheSignalAsItWas)
