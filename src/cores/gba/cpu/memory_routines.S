@@ -9,7 +9,8 @@
 
         .equ    BIOS_SIZE, 0x4000
         .equ    PAGE_BITS, 15
-        .equ    FIRST_UNMAPPED_REGION, 15
+        .equ    FIRST_UNMAPPED_REGION, 16
+        .equ    OPEN_BUS_REGION, 1              /* whose routines serve the unmapped ones too */
         .equ    METADATA_FLAGS, 6               /* in a record of eight bytes */
         .equ    JAL, 0x0C000000
 
@@ -21,11 +22,17 @@
 
 /* ---- Checks. Each ends in a branch, whose delay slot the next instruction fills. */
 
-/* The address has to be in `region`, with its low `bits` equal to `low`. */
-        .macro  expect family, region, bits=0, low=0
+/*
+ * The address has to be in `region`, with its low `bits` equal to `low`. With `mirrored`, the region
+ * may also be the even one below.
+ */
+        .macro  expect family, region, bits=0, low=0, mirrored=0
         srl     at, a0, 24
         .if     \bits
         ins     at, a0, 8, \bits
+        .endif
+        .if     \mirrored
+        ori     at, at, 1
         .endif
         xori    at, at, \region | \low << 8
         bnez    at, patch_\family
@@ -33,7 +40,7 @@
 
         .macro  expect_unmapped family
         srl     at, a0, 24
-        xori    v0, at, 1
+        xori    v0, at, OPEN_BUS_REGION
         sltiu   at, at, FIRST_UNMAPPED_REGION
         movz    at, zero, v0
         bnez    at, patch_\family
@@ -46,7 +53,7 @@ patch_\family:
         sltiu   v0, at, FIRST_UNMAPPED_REGION
         bnez    v0, 1f
          nop
-        ori     at, zero, FIRST_UNMAPPED_REGION
+        ori     at, zero, OPEN_BUS_REGION
 1:
         .if     \bits
         ins     at, a0, 4, \bits
@@ -188,7 +195,7 @@ routine execute_load_gamepak\digit\()_\kind
         .word   execute_load_gamepak8_\kind, execute_load_gamepak9_\kind
         .word   execute_load_gamepakA_\kind, execute_load_gamepakB_\kind
         .word   execute_load_gamepakC_\kind, execute_load_eeprom_\family
-        .word   execute_load_backup_\family, execute_load_open_\family
+        .word   execute_load_backup_\family, execute_load_backup_\family
         .popsection
         .endm
 
@@ -218,11 +225,17 @@ routine execute_load_eeprom_\family
         host    load_eeprom
         return
 
+/* The save memory has an 8-bit bus: a wider load finds the addressed byte in every lane. */
 routine execute_load_backup_\family
-        expect  load_\family, 14
-         addiu  v0, zero, -(1 << \bits)
-        and     a0, a0, v0
+        expect  load_\family, 15, mirrored=1
+         nop
         host    load_backup_byte
+        .if     \width > 8
+        ins     v0, v0, 8, 8
+        .endif
+        .if     \width > 16
+        ins     v0, v0, 16, 16
+        .endif
         jr      ra
          \extend_byte v0, v0
         .endm
@@ -346,9 +359,9 @@ routine execute_store_oam_\kind
         .endm
 
 /* The general bus knows which widths each of these devices takes. */
-        .macro  bus_store name, region, kind, width
+        .macro  bus_store name, region, kind, width, mirrored=0
 routine execute_store_\name\()_\kind
-        expect  store_\kind, \region
+        expect  store_\kind, \region, mirrored=\mirrored
          nop
         .ifc    \kind, u32a
         host    store_inner_word_on_bus
@@ -376,7 +389,7 @@ routine execute_store_ignore\digit\()_\kind
         bus_store io, 4, \kind, \width
         bus_store rtc, 8, \kind, \width
         bus_store eeprom, 13, \kind, \width
-        bus_store backup, 14, \kind, \width
+        bus_store backup, 15, \kind, \width, mirrored=1
         .irp    digit, 0, 9, A, B, C
         ignored_store \digit, \kind
         .endr
@@ -393,7 +406,7 @@ routine execute_store_open_\kind
         .word   execute_store_rtc_\kind, execute_store_ignore9_\kind
         .word   execute_store_ignoreA_\kind, execute_store_ignoreB_\kind
         .word   execute_store_ignoreC_\kind, execute_store_eeprom_\kind
-        .word   execute_store_backup_\kind, execute_store_open_\kind
+        .word   execute_store_backup_\kind, execute_store_backup_\kind
         .popsection
         .endm
 
