@@ -12,6 +12,7 @@
         .equ    FIRST_UNMAPPED_REGION, 16
         .equ    OPEN_BUS_REGION, 1              /* whose routines serve the unmapped ones too */
         .equ    METADATA_FLAGS, 6               /* in a record of eight bytes */
+        .equ    TIMER_REGISTERS, 0x100          /* sixteen bytes, counters and controls */
         .equ    JAL, 0x0C000000
 
 /*
@@ -146,6 +147,22 @@ routine execute_load_\name\()_\kind
         return_element \load, \array, \skew
         .endm
 
+/* The timers' counters are brought up to the cycle before they are read. */
+        .macro  io_load family, kind, bits, low, load, skew
+routine execute_load_io_\kind
+        expect  load_\family, 4, \bits, \low
+         masked_offset 10
+        srl     at, v0, 4
+        xori    at, at, TIMER_REGISTERS >> 4
+        beqz    at, 1f
+         lui    at, %hi(io_registers - \skew)
+        addu    at, at, v0
+        return_loaded \load, %lo(io_registers-\skew)(at), \skew
+1:      host    refresh_timer_counters
+        masked_offset 10
+        return_element \load, io_registers, \skew
+        .endm
+
         .macro  bios_load family, kind, bits, low, load, skew
 routine execute_load_bios_\kind
         expect  load_\family, 0, \bits, \low
@@ -180,7 +197,7 @@ routine execute_load_gamepak\digit\()_\kind
         bios_load \family, \kind, \bits, \low, \load, \skew
         array_load ewram, 2, ewram_data, masked_offset, 18, \family, \kind, \bits, \low, \load, \skew
         array_load iwram, 3, iwram_data, masked_offset, 15, \family, \kind, \bits, \low, \load, \skew
-        array_load io, 4, io_registers, masked_offset, 10, \family, \kind, \bits, \low, \load, \skew
+        io_load \family, \kind, \bits, \low, \load, \skew
         array_load palette, 5, palette_ram, masked_offset, 10, \family, \kind, \bits, \low, \load, \skew
         array_load vram, 6, vram, vram_offset, 17, \family, \kind, \bits, \low, \load, \skew
         array_load oam, 7, oam_ram, masked_offset, 10, \family, \kind, \bits, \low, \load, \skew

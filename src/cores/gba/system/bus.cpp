@@ -7,6 +7,7 @@
 #include "cores/gba/system/io_registers.h"
 #include "cores/gba/system/memory.h"
 #include "cores/gba/system/rtc.h"
+#include "cores/gba/system/timers.h"
 
 #include <optional>
 
@@ -73,6 +74,8 @@ template <typename Unit> std::optional<Unit> read_device(uint32_t address)
     case REGION_IO:
         if (address % REGION_SIZE >= IO_REGISTER_FILE_SIZE)
             return std::nullopt;
+        if (address % REGION_SIZE - REG_TM0CNT_L < TIMER_COUNT * TIMER_STRIDE)
+            show_live_counters();
         return load<Unit>(io_registers, address % REGION_SIZE);
     case REGION_PALETTE:
         return load<Unit>(palette_ram, address % PALETTE_SIZE);
