@@ -36,9 +36,11 @@ int32_t period_of(const timer_record &record)
     return static_cast<int32_t>(record.reload << record.prescale);
 }
 
+// A tick comes at the end of its cycles, so the ticks left are rounded up.
 void show_count(uint32_t number, int32_t count)
 {
-    io16(REG_TM0CNT_L + number * TIMER_STRIDE) = -(count >> timer[number].prescale);
+    const uint32_t prescale = timer[number].prescale;
+    io16(REG_TM0CNT_L + number * TIMER_STRIDE) = -((count + (1 << prescale) - 1) >> prescale);
 }
 
 void show_counter(uint32_t number)

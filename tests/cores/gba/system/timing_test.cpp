@@ -74,6 +74,47 @@ TEST_F(GbaTiming, TimersOverflowAtTheirRatesAndCascade)
     EXPECT_EQ(io16(REG_TM0CNT_L), 0x10000 - 1000 + 10 * 280896 % 1000);
 }
 
+// The processor stands `cycles` into the running slice.
+void use_of_slice(uint32_t cycles)
+{
+    slice_cycles_left = static_cast<int32_t>(execute_cycles - cycles);
+}
+
+TEST_F(GbaTiming, ACounterReadWithinASliceCountsTheCyclesUsedOfIt)
+{
+    start_timer(0, 1000, 0);
+    start_timer(2, 100, 1); // 64 cycles a tick
+    const uint32_t slice = execute_cycles;
+    ASSERT_GT(slice, 100u);
+    const struct {
+        uint32_t cycles, full_speed, slow;
+    } cases[] = {
+        {0, 0x10000 - 1000, 0x10000 - 100},
+        {1, 0x10000 - 999, 0x10000 - 100},
+        {64, 0x10000 - 936, 0x10000 - 99},
+        {100, 0x10000 - 900, 0x10000 - 99},
+        {slice, 0x10000 - 1000 + slice, 0x10000 - 100 + slice / 64},
+        {slice + 50, 0x10000 - 1000 + slice, 0x10000 - 100 + slice / 64},
+    };
+    for (const auto &test : cases) {
+        use_of_slice(test.cycles);
+        show_live_counters();
+        EXPECT_EQ(io16(REG_TM0CNT_L), test.full_speed) << test.cycles;
+        EXPECT_EQ(io16(REG_TM0CNT_L + 2 * TIMER_STRIDE), test.slow) << test.cycles;
+    }
+
+    // One stopped keeps what it showed; one started counts from now, and ends the slice when it
+    // overflows within it.
+    use_of_slice(100);
+    write_io(REG_TM0CNT_H, 0);
+    EXPECT_EQ(io16(REG_TM0CNT_L), 0x10000 - 900);
+    start_timer(1, 30, 0);
+    EXPECT_EQ(execute_cycles, 130u);
+    EXPECT_EQ(slice_cycles_left, 30);
+    start_timer(3, 1, 3);
+    EXPECT_EQ(execute_cycles, 130u);
+}
+
 // A V-count request at line 100 ends a halt whether it is taken or not, and a stop only if it is.
 TEST_F(GbaTiming, AHaltEndsAtAnEnabledRequestAndAStopAtOneThatIsTaken)
 {
