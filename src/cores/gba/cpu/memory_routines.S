@@ -224,7 +224,7 @@ routine execute_load_gamepak\digit\()_\kind
         .endm
 
 /* Starts a family, with the routines that do not care about alignment. */
-        .macro  load_family family, bits, width, extend=move, extend_byte=move
+        .macro  load_family family, bits, width, extend=move
         begin_table load_\family
         patcher load_\family, \bits
 
@@ -253,21 +253,30 @@ routine execute_load_backup_\family
         .if     \width > 16
         ins     v0, v0, 16, 16
         .endif
+        .ifc    \extend, seh
+        andi    at, a0, 1
+        bnez    at, 1f                          /* at an odd address the processor loads a byte */
+         seh    v0, v0
+        return
+1:      jr      ra
+         seb    v0, v0
+        .else
         jr      ra
-         \extend_byte v0, v0
+         \extend v0, v0
+        .endif
         .endm
 
         load_family u8, 0, 8
         load_kind u8, u8, 0, 0, lbu, 0
 
-        load_family s8, 0, 8, seb, seb
+        load_family s8, 0, 8, seb
         load_kind s8, s8, 0, 0, lb, 0
 
         load_family u16, 1, 16
         load_kind u16, u16, 1, 0, lhu, 0
         load_kind u16, u16u, 1, 1, lhu, 1
 
-        load_family s16, 1, 16, seh, seb
+        load_family s16, 1, 16, seh
         load_kind s16, s16, 1, 0, lh, 0
         load_kind s16, s16u, 1, 1, lb, 0        /* the processor loads just the byte */
 

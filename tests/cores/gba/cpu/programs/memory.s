@@ -132,5 +132,9 @@ other_regions:
         expect  r2, 0x44
         at      load_signed_byte, 0x0E000004
         expect  r2, 0xFFFFFFFF
+        at      load_signed_half, 0x0E000002
+        expect  r2, 0xFFFF8585
+        at      load_signed_half, 0x0F000005
+        expect  r2, 0x44
         at      load_half, 0x0D000000
         expect  r2, 1
