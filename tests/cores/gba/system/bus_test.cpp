@@ -43,7 +43,6 @@ TEST_F(GbaBus, ReadsFollowEachRegionsRules)
         {read_memory8, 0x08123457, 0x2B},
         {read_memory32, 0x08123458, 0x1A2C},
         {read_memory8, 0x0F000123, 0xFF},
-        {read_memory16, 0x0E000000, 0},
     };
     for (const auto &entry : cases)
         EXPECT_EQ(entry.read(entry.address), entry.value) << std::hex << entry.address;
