@@ -82,10 +82,10 @@ bool content_member_fits(std::string_view archive, std::string_view member, uint
     const uint64_t largest = program_traits.largest_content;
     if (size <= largest)
         return true;
-    KESTA_ERR("Failed to extract content from zipped file: %.*s.\n", int(archive.size()),
-              archive.data());
-    KESTA_ERR("%.*s is %llu bytes, more than the largest game (%llu bytes).\n", int(member.size()),
-              member.data(), static_cast<unsigned long long>(size),
+    KESTA_ERR("Failed to extract content from zipped file: %.*s.\n",
+              static_cast<int>(archive.size()), archive.data());
+    KESTA_ERR("%.*s is %llu bytes, more than the largest game (%llu bytes).\n",
+              static_cast<int>(member.size()), member.data(), static_cast<unsigned long long>(size),
               static_cast<unsigned long long>(largest));
     return false;
 }
