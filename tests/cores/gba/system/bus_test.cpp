@@ -13,7 +13,9 @@ class GbaBus : public test::GbaConsole {
 protected:
     void SetUp() override
     {
-        test::write_file("gba_bios.bin", "BIOSbios");
+        test::bytes bios(BIOS_SIZE);
+        std::ranges::copy(std::string_view("BIOSbios"), bios.begin());
+        test::write_file("gba_bios.bin", bios);
         test::bytes image = make_image(0x100000);
         std::ranges::copy(test::bytes{0x11, 0x22, 0x33, 0x84}, image.begin() + 0x104);
         start(image);
