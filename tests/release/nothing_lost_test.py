@@ -122,7 +122,9 @@ class NothingLost:
         self.configure()
         old = self.contents()
         with self.running(self.game):
-            self.send()
+            # Each takes three polls, so more frames pass than the game needs to count its launch.
+            for _ in range(3):
+                self.send()
         self.assertTrue(all(a != b for a, b in zip(old, self.contents())))
         self.assertEqual(self.launches(), launches + 1)
 
