@@ -28,7 +28,7 @@ bool audio_driver_data_own = false;
 zelto_audio_callback audio_callback = {};
 
 // The game plays on without sound. A player who hears nothing is told why once, not at every
-// restart of the drivers.
+// restart of the drivers, and in the first sentence, which fits on the screen.
 bool start_failed = false;
 bool failure_shown = false;
 
@@ -36,8 +36,10 @@ void report_failed_start(const std::string &text)
 {
     KESTA_ERR("%s\n", text.c_str());
     start_failed = true;
+    const size_t first_end = text.find(". ");
     if (!std::exchange(failure_shown, true))
-        runloop_msg_queue_push(text, NOTICE_PRIORITY, NOTICE_FRAMES, false);
+        runloop_msg_queue_push(text.substr(0, first_end == text.npos ? first_end : first_end + 1),
+                               NOTICE_PRIORITY, NOTICE_FRAMES, false);
 }
 
 // Runs a change to the sample path while no other thread is on it.

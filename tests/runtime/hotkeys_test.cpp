@@ -66,7 +66,7 @@ TEST_F(RunLoop, TheFrameLimiterAddsOneFrameTimeForEachPass)
 TEST_F(RunLoop, WithoutSoundTheGameKeepsItsRate)
 {
     ASSERT_TRUE(start({GAME}, "audio_driver = oss\naudio_device = /nonexistent/dsp\n"));
-    EXPECT_EQ(message(), "Failed to initialize audio driver. Will continue without audio.");
+    EXPECT_EQ(message(), "Failed to initialize audio driver.");
 
     // As the program's main loop does, sleeping as long as each pass asks. 120 frames at 60 Hz
     // take two seconds, whatever the machine.
