@@ -186,7 +186,7 @@ void REGISTER_2122(uint8_t byte)
     if (colour != old) {
         FLUSH_REDRAW();
         PPU.Cgram[index] = colour;
-        IPPU.ScreenColours[index] = screen_colour(colour);
+        MvxUpdateScreenColour(index);
         IPPU.ColoursChanged = true;
     }
     PPU.CgramAddress += PPU.CgramSecondByte;
