@@ -11,10 +11,14 @@ namespace snes {
 namespace {
 
 // Nothing can change for a waiting program before the next scanline event, but what an SA-1 does.
+// After a long transfer the event may be due already; time never runs back.
 void skip_to_next_event()
 {
+    const int32_t skipped = CPU.NextEventCycle - CPU.Cycles;
+    if (skipped <= 0)
+        return;
     if (Settings.Sa1)
-        MvxSA1ExecuteDuringSleep(CPU.NextEventCycle - CPU.Cycles);
+        MvxSA1ExecuteDuringSleep(skipped);
     CPU.Cycles = CPU.NextEventCycle;
     MvxAPURunToEvent(CPU.NextEventCycle);
 }
@@ -101,6 +105,25 @@ struct ConsoleCpu {
     static void jumped() {}
     static void counted() { CPU.IdleLoopAddress = nullptr; }
 
+    // The loop goes round as often as it would have before the next event, all at once. A pending
+    // interrupt counts down in instructions, and an SA-1 at work runs three for each of them, so
+    // then it is left to run.
+    static void spin(cpu::Cost cost)
+    {
+        if (!Settings.IdleLoopSkip || CPU.Flags & (NMI_PENDING_FLAG | IRQ_PENDING_FLAG) ||
+            (Settings.Sa1 && SA1.running))
+            return;
+        const int32_t turn =
+            CPU.FetchSpeed + cost.fetches * CPU.FetchSpeed + cost.internal * FAST_CYCLE;
+        const int32_t turns = (CPU.NextEventCycle - CPU.Cycles + turn - 1) / turn;
+        if (turns <= 0)
+            return;
+        // The sound processor gets as far as the main loop would have taken it before the last
+        // turn.
+        MvxAPUCatchUp(CPU.Cycles + (turns - 1) * turn);
+        CPU.Cycles += turns * turn;
+    }
+
     static void wait()
     {
         CPU.WaitingForIrq = true;
@@ -110,7 +133,12 @@ struct ConsoleCpu {
             charge({0, 2});
     }
 
-    static void stop() { CPU.Flags |= STOPPED_FLAG; }
+    // Until a reset the processor does nothing, not even take an interrupt (see the main loop).
+    static void stop()
+    {
+        CPU.Flags |= STOPPED_FLAG;
+        skip_to_next_event();
+    }
     static void note_brk() { CPU.BrkSeen = true; }
 };
 
