@@ -10,6 +10,8 @@
 namespace snes {
 namespace {
 
+constexpr uint32_t INTERRUPT_PENDING = NMI_PENDING_FLAG | IRQ_PENDING_FLAG;
+
 // Nothing can change for a waiting program before the next scanline event, but what an SA-1 does.
 // After a long transfer the event may be due already; time never runs back.
 void skip_to_next_event()
@@ -23,6 +25,19 @@ void skip_to_next_event()
     MvxAPURunToEvent(CPU.NextEventCycle);
 }
 
+// Lets a loop that only waits go round, `turn` cycles at a time, as often as it would have before
+// the next event, all at once. The sound processor gets as far as the main loop would have taken
+// it before the last turn, so that it sees the event at the same point of its program.
+void go_round_until_next_event(int32_t turn)
+{
+    const int32_t turns = (CPU.NextEventCycle - CPU.Cycles + turn - 1) / turn;
+    if (turns <= 0)
+        return;
+    const int32_t skipped = turns * turn;
+    MvxAPUCatchUp(CPU.Cycles + skipped - turn);
+    CPU.Cycles += skipped;
+}
+
 // A branch has come back to a poll with no write or count in between. After a scanline event the
 // loop gets two more turns to notice what changed, and so it does while an interrupt is pending.
 [[gnu::noinline]] void CPUShutdown()
@@ -31,7 +46,7 @@ void skip_to_next_event()
         return;
     if (CPU.IdleLoopCounter >= 2) {
         CPU.IdleLoopCounter = 1;
-    } else if (CPU.IdleLoopCounter == 1 || (CPU.Flags & (NMI_PENDING_FLAG | IRQ_PENDING_FLAG))) {
+    } else if (CPU.IdleLoopCounter == 1 || (CPU.Flags & INTERRUPT_PENDING)) {
         --CPU.IdleLoopCounter;
     } else {
         CPU.IdleLoopAddress = nullptr;
@@ -105,23 +120,15 @@ struct ConsoleCpu {
     static void jumped() {}
     static void counted() { CPU.IdleLoopAddress = nullptr; }
 
-    // The loop goes round as often as it would have before the next event, all at once. A pending
-    // interrupt counts down in instructions, and an SA-1 at work runs three for each of them, so
-    // then it is left to run.
+    // Nothing but an interrupt can end such a loop. A pending one counts down in instructions,
+    // and an SA-1 at work runs three for each of them, so then the loop is left to run.
     static void spin(cpu::Cost cost)
     {
-        if (!Settings.IdleLoopSkip || CPU.Flags & (NMI_PENDING_FLAG | IRQ_PENDING_FLAG) ||
+        if (!Settings.IdleLoopSkip || CPU.Flags & INTERRUPT_PENDING ||
             (Settings.Sa1 && SA1.running))
             return;
-        const int32_t turn =
-            CPU.FetchSpeed + cost.fetches * CPU.FetchSpeed + cost.internal * FAST_CYCLE;
-        const int32_t turns = (CPU.NextEventCycle - CPU.Cycles + turn - 1) / turn;
-        if (turns <= 0)
-            return;
-        // The sound processor gets as far as the main loop would have taken it before the last
-        // turn.
-        MvxAPUCatchUp(CPU.Cycles + (turns - 1) * turn);
-        CPU.Cycles += turns * turn;
+        go_round_until_next_event(CPU.FetchSpeed + cost.fetches * CPU.FetchSpeed +
+                                  cost.internal * FAST_CYCLE);
     }
 
     static void wait()
