@@ -55,7 +55,7 @@ TEST_F(Machine, SkippedWaitsChangeNothingThatTheGameCanSee)
         std::vector<std::pair<int, int>> interrupts; // line, with bit 15 for an IRQ, and dot
     };
     const auto play = [this](bool skipping) {
-        restart();
+        restart(); // the core keeps the remainder of its sample count through a new game
         std::filesystem::remove(test::scratch_path("game.srm")); // the last play's log
         load_cartridge("snes-waits");
         Settings.IdleLoopSkip = skipping;
