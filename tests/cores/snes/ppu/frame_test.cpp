@@ -83,13 +83,14 @@ TEST_F(Frame, DrawsEachLineAtTheBrightnessAndPaletteOfItsOwn)
     for (int brightness = 0; brightness <= FULL_BRIGHTNESS; brightness++)
         steady.push_back(draw([=](int) { return brightness; }));
 
+    constexpr int LEVELS = FULL_BRIGHTNESS + 1;
     std::vector<int> brightness(PPU.ScreenHeight);
     for (int line = 0; line < PPU.ScreenHeight; line++)
-        brightness[line] = line > 0 && random() % 4 == 0 ? brightness[line - 1] : random() % 16;
+        brightness[line] = line > 0 && random() % 4 == 0 ? brightness[line - 1] : random() % LEVELS;
     for (int frame = 0; frame < 2; frame++) {
         const auto picture = draw([&](int line) {
-            for (int write = random() % 4; write > 0; write--) // what a transfer into it leaves
-                this->write(INIDISP, random() % 16);
+            for (int extra = random() % 4; extra > 0; extra--) // what a transfer into it leaves
+                write(INIDISP, random() % LEVELS);
             return brightness[line];
         });
         for (int y = 0; y < IPPU.RenderedHeight; y++)
