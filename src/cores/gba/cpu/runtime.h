@@ -38,6 +38,10 @@ extern "C" {
 // Not callable from C++: the arguments are as the comments say.
 using routine = void();
 
+// Calls the function at v0 with a0-a2, the guest's registers and flags stored in `reg` around it.
+// The result is in v0.
+RUNTIME_ROUTINE routine call_host;
+
 // Enters generated code at REG_PC, for good.
 RUNTIME_ROUTINE void execute_arm_translate(uint32_t cycles);
 
