@@ -3,7 +3,10 @@
 
 #include "bare_frontend.h"
 #include "cores/gba/cpu/processor.h"
+#include "cores/gba/system/memory.h"
 #include "cores/gba/system/timing.h"
+
+#include <vector>
 
 // Loads a game for a processor that executes nothing, while the rest of the machine runs.
 inline bool load_gba_game(fuzz_input image)
@@ -14,6 +17,7 @@ inline bool load_gba_game(fuzz_input image)
                               for (;;)
                                   gba::update_gba();
                           }};
-    as_file({}, "gba_bios.bin");
+    static const std::vector<uint8_t> bios(gba::BIOS_SIZE);
+    as_file(bios, "gba_bios.bin");
     return load_game(as_file(image, "game.gba"));
 }

@@ -9,9 +9,12 @@
 #include "runtime/driver_table.h"
 #include "runtime/global.h"
 #include "runtime/kesta.h"
+#include "runtime/runloop_messages.h"
 #include "runtime/special_lists.h"
+#include "ruzidaze-common/string/string_format.h"
 
 #include <cmath>
+#include <utility>
 
 audio_driver_input_data_t audio_state;
 
@@ -23,6 +26,21 @@ const audio_driver_t *const audio_drivers[] = {
 
 bool audio_driver_data_own = false;
 zelto_audio_callback audio_callback = {};
+
+// The game plays on without sound. A player who hears nothing is told why once, not at every
+// restart of the drivers, and in the first sentence, which fits on the screen.
+bool start_failed = false;
+bool failure_shown = false;
+
+void report_failed_start(const std::string &text)
+{
+    KESTA_ERR("%s\n", text.c_str());
+    start_failed = true;
+    const size_t first_end = text.find(". ");
+    if (!std::exchange(failure_shown, true))
+        runloop_msg_queue_push(text.substr(0, first_end == text.npos ? first_end : first_end + 1),
+                               NOTICE_PRIORITY, NOTICE_FRAMES, false);
+}
 
 // Runs a change to the sample path while no other thread is on it.
 template <typename Change> void change_sample_path(Change change)
@@ -125,12 +143,13 @@ bool start_resampling(const audio_settings &settings)
     }
     derive_source_ratio();
     if (settings.out_rate == 0 || audio_state.source_ratio >= AUDIO_MAX_RATIO) {
-        KESTA_ERR("Cannot resample from %.2f Hz to %u Hz. Will continue without audio.\n",
-                  audio_state.input_rate, settings.out_rate);
+        report_failed_start(string_format("Cannot resample from %.2f Hz to %u Hz. Will continue "
+                                          "without audio.",
+                                          audio_state.input_rate, settings.out_rate));
         return false;
     }
     if (!init_resampler()) {
-        KESTA_ERR("Failed to initialize resampler \"%s\".\n", settings.resampler.c_str());
+        report_failed_start("Failed to initialize resampler \"" + settings.resampler + "\".");
         return false;
     }
     return true;
@@ -150,6 +169,7 @@ bool init_audio()
 {
     const audio_settings &settings = config_get_ptr()->audio;
     audio_state.nonblocking = false;
+    start_failed = false;
     if (!settings.enable) {
         audio_state.active = false;
         return false;
@@ -161,7 +181,7 @@ bool init_audio()
         return false;
     }
     if (!audio_state.driver_data) {
-        KESTA_ERR("Failed to initialize audio driver. Will continue without audio.\n");
+        report_failed_start("Failed to initialize audio driver. Will continue without audio.");
         audio_state.active = false;
     }
     audio_state.use_float = audio_state.active && ask_driver(&audio_driver_t::use_float);
@@ -170,6 +190,8 @@ bool init_audio()
 
     if (!start_resampling(settings))
         audio_state.active = false;
+    else if (audio_state.active)
+        failure_shown = false;
     audio_sample_path_init();
     if (audio_state.active && settings.rate_control && !audio_callback.callback)
         start_rate_control();
@@ -336,6 +358,18 @@ void audio_driver_set_nonblocking_state(bool enable)
         audio_state.driver->set_nonblock_state(audio_state.driver_data, nonblocking);
     }
     change_sample_path([&] { audio_state.nonblocking = enable; });
+}
+
+bool audio_driver_sets_pace()
+{
+    const audio_settings &settings = config_get_ptr()->audio;
+    return audio_state.active && audio_state.driver_data && audio_state.driver != &audio_null &&
+           !audio_callback.callback && settings.sync && !settings.mute_enable;
+}
+
+bool audio_driver_start_failed()
+{
+    return start_failed;
 }
 
 void audio_driver_set_volume_gain(float gain)

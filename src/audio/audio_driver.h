@@ -92,6 +92,13 @@ size_t audio_driver_sample_batch_rewind(const int16_t *data, size_t frames);
 // While set, or whenever audio sync is off, sound that does not fit the device is dropped.
 void audio_driver_set_nonblocking_state(bool enable);
 
+// Whether writing the sound waits for the device, which then holds the game to its rate: a driver
+// that plays, with audio sync on, not muted and not fed by a core that makes sound on demand.
+bool audio_driver_sets_pace();
+
+// Whether the last start of the sound output failed, so that the game plays without sound.
+bool audio_driver_start_failed();
+
 // A linear factor, not decibels.
 void audio_driver_set_volume_gain(float gain);
 

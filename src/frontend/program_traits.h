@@ -28,6 +28,12 @@ struct program_traits_t {
     bool reports_refused_callbacks;
     // Re-execution logs the program that it is about to start.
     bool logs_reexecution;
+
+    // The largest file that the core takes as a whole cartridge. A member of an archive that is
+    // larger is refused before it is unpacked.
+    uint64_t largest_content;
+    // The core applies the IPS patch that has the name of the file it opens, with ".ips".
+    bool core_applies_ips_beside_content;
 };
 
 extern const program_traits_t program_traits;

@@ -12,4 +12,6 @@ const program_traits_t program_traits = {
     .saves_beside_content = true,
     .reports_refused_callbacks = false,
     .logs_reexecution = true,
+    .largest_content = 32 << 20, // 32 MiB: the whole cartridge address space
+    .core_applies_ips_beside_content = false,
 };

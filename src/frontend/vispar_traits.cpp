@@ -12,4 +12,6 @@ const program_traits_t program_traits = {
     .saves_beside_content = false,
     .reports_refused_callbacks = true,
     .logs_reexecution = false,
+    .largest_content = (8 << 20) + 512, // 8 MiB, and a copier's header
+    .core_applies_ips_beside_content = true,
 };

@@ -1,5 +1,6 @@
 #include "runtime/archive_7z.h"
 
+#include "runtime/content_file.h"
 #include "runtime/log.h"
 #include "ruzidaze-common/file/dir_list.h"
 #include "ruzidaze-common/file/file_path.h"
@@ -92,7 +93,7 @@ bool content_7zip_file_read(const std::string &path, const std::string &member,
     const bool is_archive = walk(path, [&](const char *name, archive *reader,
                                            archive_entry *entry) {
         found = name == member;
-        if (found) {
+        if (found && content_member_fits(path, name, archive_entry_size(entry))) {
             KESTA_LOG_OUTPUT("Opened archive %s. Now trying to extract %s\n", path.c_str(), name);
             unpacked = unpack(reader, archive_entry_size(entry), contents);
         }
@@ -104,4 +105,17 @@ bool content_7zip_file_read(const std::string &path, const std::string &member,
     if (is_archive && !unpacked)
         KESTA_ERR("Failed to open compressed file inside 7zip archive.\n");
     return unpacked;
+}
+
+std::optional<sized_member> content_7zip_first_member(const std::string &path,
+                                                      std::string_view extensions)
+{
+    const string_list wanted = string_split(extensions, "|");
+    std::optional<sized_member> first;
+    walk(path, [&](const char *name, archive *, archive_entry *entry) {
+        if (string_list_find_elem(wanted, path_get_extension(name)) != 0)
+            first = sized_member{name, static_cast<uint64_t>(archive_entry_size(entry))};
+        return !first;
+    });
+    return first;
 }

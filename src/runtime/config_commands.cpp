@@ -41,6 +41,12 @@ void event_save_current_config()
     const kesta_path_t &paths = global_get_ptr()->path;
     const bool per_core = settings.core_specific_config && !paths.core_specific_config.empty();
     const std::string &path = per_core ? paths.core_specific_config : paths.config;
+    // What a game or core override changed belongs to that game or core, not to every game.
+    if (settings.config_save_on_exit && runloop_ctl(RUNLOOP_CTL_IS_OVERRIDES_ACTIVE)) {
+        runloop_announce("Not saving config to \"" + path +
+                         "\": an override of this game or core is in force.");
+        return;
+    }
     announce_save(path, settings.config_save_on_exit && !paths.config.empty() &&
                             (per_core ? config_save_core_specific() : config_save_file(path)));
 }

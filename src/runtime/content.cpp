@@ -100,22 +100,20 @@ void use_extracted(content_entry &entry, const extracted_file &file)
     temporary_content.push_back(file.path);
 }
 
-// A zip archive stands for the first file in it that the core can take.
-bool extract_from_plain_zip(content_entry &entry)
+// A zip or 7z archive stands for the first file in it that the core can take.
+bool extract_from_plain_archive(content_entry &entry)
 {
-    if (entry.slot.block_extract ||
-        !string_is_equal_noncase(path_get_extension(entry.path), std::string_view("zip")))
+    const std::string_view extension = path_get_extension(entry.path);
+    if (entry.slot.block_extract || (!string_is_equal_noncase(extension, std::string_view("zip")) &&
+                                     !string_is_equal_noncase(extension, std::string_view("7z"))))
         return true;
 
-    const auto file = file_archive_extract_first_content_file(
-        entry.path, string_or_empty(entry.slot.valid_extensions),
-        config_get_ptr()->cache_directory);
-    if (!file) {
-        KESTA_ERR("Failed to extract content from zipped file: %s.\n", entry.path.c_str());
-        return false;
-    }
-    use_extracted(entry, *file);
-    return true;
+    const auto file =
+        content_extract_first_file(entry.path, string_or_empty(entry.slot.valid_extensions),
+                                   config_get_ptr()->cache_directory);
+    if (file)
+        use_extracted(entry, *file);
+    return file.has_value();
 }
 
 // A core that opens its content itself cannot look into an archive.
@@ -158,12 +156,16 @@ bool prepare(content_entry &entry, bool first)
         KESTA_ERR("ruzidaze core requires content, but nothing was provided.\n");
         return false;
     }
-    if (!extract_from_plain_zip(entry))
+    if (!extract_from_plain_archive(entry))
         return false;
 
     if (entry.slot.need_fullpath || entry.path.empty()) {
         KESTA_LOG("Content loading skipped. Implementation will load it on its own.\n");
-        return extract_member(entry);
+        if (!extract_member(entry))
+            return false;
+        if (first && !entry.path.empty())
+            patch_report_unapplied(entry.path);
+        return true;
     }
     return (first ? read_first_file(entry) : content_file_read(entry.path, entry.data)) ||
            unreadable(entry.path);

@@ -1,5 +1,6 @@
 #include "runtime/content_file.h"
 
+#include "frontend/program_traits.h"
 #include "runtime/archive_7z.h"
 #include "runtime/log.h"
 #include "ruzidaze-common/file/file_archive.h"
@@ -28,8 +29,11 @@ unpacked_member unpack_first(const std::string &zip, Predicate matches,
     file_archive_parse_file(zip, [&](const file_archive_member &member) {
         if (file_archive_member_is_directory(member) || !matches(member.name))
             return true;
-        result = {std::string(member.name), file_archive_read_member(member, contents)};
+        result.name = member.name;
         KESTA_LOG("[deflate] Path: %s, CRC32: 0x%x\n", result.name.c_str(), member.crc32);
+        if (!content_member_fits(zip, member.name, member.size))
+            return false;
+        result.intact = file_archive_read_member(member, contents);
         if (!result.intact)
             KESTA_ERR("Inflated checksum did not match CRC32!\n");
         return false;
@@ -71,6 +75,43 @@ std::optional<string_list> compressed_file_list_new(const std::string &path, con
     if (has_extension(path, "zip"))
         return file_archive_get_file_list(path, extensions);
     return std::nullopt;
+}
+
+bool content_member_fits(std::string_view archive, std::string_view member, uint64_t size)
+{
+    const uint64_t largest = program_traits.largest_content;
+    if (size <= largest)
+        return true;
+    KESTA_ERR("Failed to extract content from zipped file: %.*s.\n",
+              static_cast<int>(archive.size()), archive.data());
+    KESTA_ERR("%.*s is %llu bytes, more than the largest game (%llu bytes).\n",
+              static_cast<int>(member.size()), member.data(), static_cast<unsigned long long>(size),
+              static_cast<unsigned long long>(largest));
+    return false;
+}
+
+std::optional<extracted_file> content_extract_first_file(const std::string &archive,
+                                                         std::string_view extensions,
+                                                         const std::string &directory)
+{
+    bool refused = false;
+    std::optional<extracted_file> file;
+    if (has_extension(archive, "7z")) {
+        const std::optional<sized_member> member = content_7zip_first_member(archive, extensions);
+        const std::string target = directory.empty() ? fill_pathname_basedir(archive) : directory;
+        refused = member && !content_member_fits(archive, member->name, member->size);
+        if (member && !refused)
+            file = content_file_extract(archive + "#" + member->name, target);
+    } else {
+        file = file_archive_extract_first_content_file(
+            archive, extensions, directory, [&](const file_archive_member &member) {
+                refused = !content_member_fits(archive, member.name, member.size);
+                return !refused;
+            });
+    }
+    if (!file && !refused)
+        KESTA_ERR("Failed to extract content from zipped file: %s.\n", archive.c_str());
+    return file;
 }
 
 bool content_file_read(const std::string &path, std::vector<uint8_t> &contents)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The files of a zip or 7z archive that have one of the extensions ("gba|bin"), or all for null.
@@ -16,6 +17,15 @@ std::optional<string_list> compressed_file_list_new(const std::string &path,
                                                     const char *extensions);
 
 bool content_file_read(const std::string &path, std::vector<uint8_t> &contents);
+
+// False, having said why, for a member larger than any game: unpacked, it could take all memory.
+bool content_member_fits(std::string_view archive, std::string_view member, uint64_t size);
+
+// For a zip or 7z archive, extracts its first file with one of the extensions ("gba|bin") into the
+// directory, or beside the archive when that is empty. Nothing, having said why, when it cannot.
+std::optional<extracted_file> content_extract_first_file(const std::string &archive,
+                                                         std::string_view extensions,
+                                                         const std::string &directory);
 
 // Extracts the member that `path` names.
 std::optional<extracted_file> content_file_extract(const std::string &path,

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 // The log shows these by number.
@@ -33,5 +34,9 @@ patch_decoder bps_apply_patch;
 patch_decoder ups_apply_patch; // in either direction
 
 // Applies the patch that the command line names, or else the first that lies beside the content.
-// After any failure the content is as it was.
+// After any failure the content is as it was, and the player is told.
 void patch_content(std::vector<uint8_t> &content);
+
+// For a core that opens the file itself, and sees no patch: tells the player, once, of the patches
+// that were asked for or lie beside the content, unless the core applies them itself.
+void patch_report_unapplied(std::string_view opened);

@@ -1,7 +1,9 @@
 #include "runtime/runloop.h"
 
+#include "audio/audio_driver.h"
 #include "camera/camera_driver.h"
 #include "gfx/video_driver.h"
+#include "gfx/video_thread_wrapper.h"
 #include "input/input_driver.h"
 #include "menu/menu_driver.h"
 #include "menu/menu_input.h"
@@ -208,6 +210,28 @@ void run_core_frame(const settings_t &settings)
     unlock_autosave();
 }
 
+bool video_sets_pace(const settings_t &settings)
+{
+    const char *driver =
+        video_driver_is_threaded() ? kesta_threaded_video_get_ident() : video_driver_get_ident();
+    return settings.video.vsync && !runloop_ctl(RUNLOOP_CTL_IS_NONBLOCK_FORCED) && driver &&
+           std::string_view(driver) != "null";
+}
+
+// Without a fast-forward ratio the drivers that wait for the device set the pace. Where none
+// waits, a game would race, so the limiter holds it to the core's rate. A display may ignore its
+// vsync, so sound that could not start counts for that too. A run that ends after a number of
+// frames is a measurement, and goes as fast as it can.
+bool needs_limiter(const settings_t &settings)
+{
+    if (settings.fastforward_ratio != 0)
+        return true;
+    if (input_driver_ctl(KESTA_INPUT_CTL_IS_NONBLOCK_STATE) ||
+        runloop_ctl(RUNLOOP_CTL_HAS_MAX_FRAMES) || audio_driver_sets_pace())
+        return false;
+    return audio_driver_start_failed() || !video_sets_pace(settings);
+}
+
 pace run_core(const settings_t &settings, event_cmd_state_t &binds)
 {
     if (!runloop_ctl(RUNLOOP_CTL_CHECK_STATE, &binds)) {
@@ -215,7 +239,7 @@ pace run_core(const settings_t &settings, event_cmd_state_t &binds)
         return pace::idle;
     }
     run_core_frame(settings);
-    return settings.fastforward_ratio != 0 ? pace::limited : pace::free;
+    return needs_limiter(settings) ? pace::limited : pace::free;
 }
 
 pace run_pass(const settings_t &settings)

@@ -62,6 +62,7 @@ enum runloop_ctl_state {
     RUNLOOP_CTL_IS_PAUSED,
     RUNLOOP_CTL_SET_PAUSED,     // bool *
     RUNLOOP_CTL_SET_MAX_FRAMES, // unsigned *: 0 for no limit
+    RUNLOOP_CTL_HAS_MAX_FRAMES,
     RUNLOOP_CTL_CLEAR_STATE,
     RUNLOOP_CTL_STATE_FREE,
     RUNLOOP_CTL_GLOBAL_FREE,

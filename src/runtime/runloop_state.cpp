@@ -223,6 +223,8 @@ bool runloop_ctl(runloop_ctl_state state, void *data)
         return report_frame_time();
     case RUNLOOP_CTL_SET_MAX_FRAMES:
         return ctl_take<unsigned>(data, max_frames);
+    case RUNLOOP_CTL_HAS_MAX_FRAMES:
+        return max_frames != 0;
     case RUNLOOP_CTL_IS_FRAME_COUNT_END:
         return frame_count_reached();
 

@@ -122,8 +122,11 @@ class NothingLost:
         self.configure()
         old = self.contents()
         with self.running(self.game):
-            self.send()
-        self.assertTrue(all(a != b for a, b in zip(old, self.contents())))
+            # The first presses can be read before the game has run a frame, which writes its save.
+            for _ in range(3):
+                self.send()
+        unchanged = [path.name for path, a, b in zip(self.files, old, self.contents()) if a == b]
+        self.assertEqual(unchanged, [], self.log.read_text())
         self.assertEqual(self.launches(), launches + 1)
 
 

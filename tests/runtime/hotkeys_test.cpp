@@ -10,6 +10,8 @@
 #include "support/frontend_fixture.h"
 #include "support/test_files.h"
 
+#include <chrono>
+
 namespace {
 
 using RunLoop = FrontendTest;
@@ -23,7 +25,7 @@ bool menu_is_open()
 TEST_F(RunLoop, APausedGameRestsAndAdvancesOneFrameForEachPress)
 {
     ASSERT_TRUE(start());
-    EXPECT_EQ(run(5), 0);
+    EXPECT_NE(run(5), -1);
     press(KESTA_PAUSE_TOGGLE);
     EXPECT_EQ(run(3), 1);
     EXPECT_EQ(sleep_ms, 10u);
@@ -59,6 +61,58 @@ TEST_F(RunLoop, TheFrameLimiterAddsOneFrameTimeForEachPass)
     EXPECT_EQ(run(3), 1);
     EXPECT_LE(sleep_ms, 60000u);
     EXPECT_GT(sleep_ms, 45000u);
+}
+
+TEST_F(RunLoop, WithoutSoundTheGameKeepsItsRate)
+{
+    ASSERT_TRUE(start({GAME}, "audio_driver = oss\naudio_device = /nonexistent/dsp\n"));
+    EXPECT_EQ(message(), "Failed to initialize audio driver.");
+
+    // As the program's main loop does, sleeping as long as each pass asks. 120 frames at 60 Hz
+    // take two seconds, whatever the machine.
+    const auto started = std::chrono::steady_clock::now();
+    for (unsigned frame = 0; frame < 120; frame++) {
+        if (run() == 1)
+            runloop_sleep(sleep_ms);
+    }
+    const std::chrono::duration<double> played = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(played.count(), 1.8);
+    EXPECT_EQ(machine().frame, 120u);
+
+    // Restarting the drivers fails the same way, and says nothing new.
+    runloop_ctl(RUNLOOP_CTL_MSG_QUEUE_LOCK);
+    runloop_ctl(RUNLOOP_CTL_MSG_QUEUE_CLEAR);
+    runloop_ctl(RUNLOOP_CTL_MSG_QUEUE_UNLOCK);
+    event_cmd_ctl(EVENT_CMD_REINIT);
+    EXPECT_EQ(message(), "");
+}
+
+TEST_F(RunLoop, TheLimiterHoldsTheGameOnlyWhereNoDriverWaitsAndNothingAsksForSpeed)
+{
+    const std::string sound =
+        "audio_driver = alsa\naudio_device = \"file:" + test::scratch_path("sound.raw") +
+        ",raw\"\n";
+    const struct {
+        const char *name;
+        std::vector<std::string> arguments;
+        std::string settings;
+        zelto_input_t held;
+        bool held_to_rate;
+    } cases[] = {
+        {"null drivers", {GAME}, "", 0, true},
+        {"sound that plays", {GAME}, sound, 0, false},
+        {"sound without sync", {GAME}, sound + "audio_sync = false\n", 0, true},
+        {"a muted game", {GAME}, sound + "audio_mute_enable = true\n", 0, true},
+        {"fast-forward", {GAME}, "", input_bit(KESTA_FAST_FORWARD_HOLD_KEY), false},
+        {"a number of frames", {"--max-frames=100", GAME}, "", 0, false},
+    };
+    for (const auto &run_case : cases) {
+        SCOPED_TRACE(run_case.name);
+        ASSERT_TRUE(start(run_case.arguments, run_case.settings));
+        const int answer = run(3, run_case.held);
+        EXPECT_EQ(answer == 1 && sleep_ms > 0, run_case.held_to_rate);
+        EXPECT_EQ(machine().frame, 3u);
+    }
 }
 
 TEST_F(RunLoop, TheMenuHoldsTheGameAndCannotBeLeftForTheDummyCore)

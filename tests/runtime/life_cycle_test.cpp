@@ -217,6 +217,42 @@ TEST_F(LifeCycle, ASubsystemTakesExactlyItsFilesAndSavesBesideEach)
     EXPECT_EQ(test::read_bytes("cart.sav").size(), test_core::SAVE_SIZE);
 }
 
+TEST_F(ContentPaths, APatchThatIsNotAppliedIsNamedOnScreen)
+{
+    test::write_file("game.ips", "PATCH"); // no end marker
+    const struct {
+        bool by_path;
+        calls options;
+        std::string shown;
+    } cases[] = {
+        {true, {}, "Patch not applied, as the core reads the game from its file: ./game.ips."},
+        {true,
+         {"--ups", "own.ups"},
+         "Patch not applied, as the core reads the game from its "
+         "file: own.ups."},
+        {true, {"--no-patch"}, ""},
+        {false, {}, "Failed to patch IPS: Error #4"},
+        {false, {"--ups", "own.ups"}, "Could not read the patch own.ups."},
+        {false,
+         {"--ups", "own.ups", "--bps", "own.bps"},
+         "Several patches are explicitly defined, ignoring all."},
+    };
+    for (const auto &[by_path, options, shown] : cases) {
+        test_core::behaviour.by_path = by_path;
+        calls arguments = options;
+        arguments.emplace_back(GAME);
+        ASSERT_TRUE(start(arguments));
+        EXPECT_EQ(message(), shown) << by_path << " " << options.size();
+    }
+    test_core::behaviour.by_path = false;
+
+    fs::remove("game.ips");
+    test_core::behaviour.by_path = true;
+    ASSERT_TRUE(start());
+    EXPECT_EQ(message(), "");
+    test_core::behaviour.by_path = false;
+}
+
 TEST_F(ContentPaths, SavesAndStatesGoWhereTheyAreSent)
 {
     test::write_file("roms.d/game", "a game");

@@ -10,8 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <functional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -63,6 +68,66 @@ TEST(FileReplace, AFullCardFailsEveryWriterAndLeavesTheOldFileAlone)
         EXPECT_EQ(test::read_text(path), "old");
         EXPECT_EQ(std::distance(fs::directory_iterator("card"), {}), 1);
     }
+}
+
+int writer_ready = -1; // the pipe on which a writer says that it is in the middle of its write
+
+// A writer is killed in the middle of a write, while its new contents have no name of their own.
+void kill_a_writer_of(const std::string &path)
+{
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t writer = fork();
+    if (writer == 0) {
+        // The write goes past the size limit, and the writer stops there until it is killed.
+        writer_ready = ready[1];
+        std::signal(SIGXFSZ, [](int) {
+            const char byte = 0;
+            if (write(writer_ready, &byte, 1) == 1)
+                for (;;)
+                    pause();
+        });
+        rlimit limit;
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 1;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        (void)file_replace(path, "the new contents");
+        _exit(0);
+    }
+    char byte;
+    EXPECT_EQ(read(ready[0], &byte, 1), 1);
+    kill(writer, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    close(ready[0]);
+    close(ready[1]);
+}
+
+std::vector<std::string> names_in(const std::string &directory)
+{
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator(directory))
+        names.push_back(entry.path().filename());
+    std::ranges::sort(names);
+    return names;
+}
+
+TEST(FileReplace, TheNextWriteRemovesWhatAKilledWriterLeftButNotALiveOnes)
+{
+    const std::string save = test::write_file(test::scratch_path("card/game.srm"), "old");
+    const std::string live = ".replace-" + std::to_string(getppid()) + "-7.tmp";
+    test::write_file("card/" + live, "being written");
+    test::write_file("card/.replace-notes.tmp", "the player's own");
+
+    kill_a_writer_of(save);
+    EXPECT_EQ(names_in("card").size(), 4u);
+    EXPECT_EQ(test::read_text(save), "old");
+
+    ASSERT_TRUE(file_replace("card/other.srm", "another game's"));
+    EXPECT_EQ(names_in("card"),
+              (std::vector<std::string>{live, ".replace-notes.tmp", "game.srm", "other.srm"}));
+    EXPECT_EQ(test::read_text(save), "old");
 }
 
 TEST(ReadFile, GoesByTheContentsNotByTheClaimedSize)

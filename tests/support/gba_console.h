@@ -28,6 +28,7 @@ protected:
     static inline bool accepts_rgb565 = true;
     static inline unsigned buttons; // bit n: joypad id n
     static inline std::string log;
+    static inline std::string shown; // the last message for the screen
     static inline std::vector<uint16_t> picture;
     static inline std::vector<int16_t> sound;
 
@@ -37,7 +38,7 @@ protected:
     GbaConsole()
     {
         gba::processor = {[]() -> const char * { return nullptr; }, run_stub};
-        write_file("gba_bios.bin", "");
+        write_file("gba_bios.bin", bytes(gba::BIOS_SIZE));
         zelto_set_environment(environment);
         zelto_init();
         zelto_set_input_poll([] {});
@@ -153,6 +154,8 @@ private:
             return accepts_rgb565;
         if (command == ZELTO_ENVIRONMENT_GET_LOG_INTERFACE)
             static_cast<zelto_log_callback *>(data)->log = record_log;
+        else if (command == ZELTO_ENVIRONMENT_SET_MESSAGE)
+            shown = static_cast<const zelto_message *>(data)->msg;
         else if (command == ZELTO_ENVIRONMENT_GET_SYSTEM_DIRECTORY && !system_directory.empty())
             *static_cast<const char **>(data) = system_directory.c_str();
         else

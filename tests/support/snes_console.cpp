@@ -52,8 +52,9 @@ void SnesConsole::start()
     zelto_set_video_refresh([](const void *pixels, unsigned w, unsigned h, size_t line_bytes) {
         console->take_picture(pixels, w, h, line_bytes);
     });
-    zelto_set_audio_sample_batch([](const int16_t *, size_t frames) {
+    zelto_set_audio_sample_batch([](const int16_t *samples, size_t frames) {
         console->audio_batches.push_back(frames);
+        console->sound.insert(console->sound.end(), samples, samples + 2 * frames);
         return frames;
     });
     zelto_set_input_poll([] {});

@@ -73,6 +73,7 @@ protected:
     unsigned height = 0;
     size_t pitch = 0;
     std::vector<size_t> audio_batches;
+    std::vector<int16_t> sound; // left and right in turn
     std::vector<std::string> notices;
 
 private:

@@ -2,8 +2,13 @@
 
 #include "ruzidaze-common/file/dir_list.h"
 #include "ruzidaze-common/file/file_path.h"
+#include "ruzidaze-common/file/unique_fd.h"
+#include "ruzidaze-common/utils/byte_order.h"
 
 #include <algorithm>
+#include <array>
+#include <climits>
+#include <fcntl.h>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -47,8 +52,36 @@ struct viewer_state {
     unsigned held_buttons = 0;
 } viewer;
 
+// The start of a BMP file: its signature, then after 12 bytes the size of the information header
+// that follows, and in it the width and the height. A negative height stands for rows from the top.
+constexpr size_t BMP_HEADER_SIZE = 26;
+constexpr size_t BMP_INFO_SIZE_AT = 14;
+constexpr size_t BMP_WIDTH_AT = 18;
+constexpr size_t BMP_HEIGHT_AT = 22;
+constexpr uint32_t BMP_SMALL_INFO_SIZE = 12; // of the oldest header, with 16-bit sizes
+
+// The decoder cannot take a size with no positive counterpart.
+bool has_usable_size(const std::string &path)
+{
+    std::array<uint8_t, BMP_HEADER_SIZE> header;
+    const unique_fd file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file || read(file.get(), header.data(), header.size()) != ssize_t(header.size()) ||
+        header[0] != 'B' || header[1] != 'M' ||
+        load_le32(&header[BMP_INFO_SIZE_AT]) == BMP_SMALL_INFO_SIZE)
+        return true;
+    const auto usable = [&](size_t at) { return int32_t(load_le32(&header[at])) != INT32_MIN; };
+    if (usable(BMP_WIDTH_AT) && usable(BMP_HEIGHT_AT))
+        return true;
+    if (frontend.log)
+        frontend.log(ZELTO_LOG_ERROR, "%s: the picture's width or height is out of range.\n",
+                     path.c_str());
+    return false;
+}
+
 std::optional<picture> decode(const std::string &path)
 {
+    if (!has_usable_size(path))
+        return std::nullopt;
     int width = 0, height = 0;
     stbi_uc *pixels = stbi_load(path.c_str(), &width, &height, nullptr, PIXEL_BYTES);
     picture decoded = {{pixels, {}}, unsigned(width), unsigned(height)};

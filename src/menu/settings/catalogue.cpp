@@ -3,8 +3,13 @@
 
 #include "menu/menu_hash.h"
 #include "menu/settings/handlers.h"
+#include "runtime/config/config_keys.h"
 #include "runtime/config/settings.h"
 #include "ruzidaze-common/file/file_path.h"
+
+#include <memory>
+#include <type_traits>
+#include <unordered_map>
 
 namespace catalogue {
 namespace {
@@ -15,23 +20,54 @@ std::string description_of(const row_text &text)
     return std::string(key ? menu_hash_to_str(*key) : std::get<std::string_view>(text));
 }
 
-// A field of the settings record has its default at the same place in the record of defaults, so
-// that the two cannot disagree. Any other field starts out as zero or empty.
-template <typename Field> Field default_of(const Field *field)
-{
-    const uintptr_t offset =
-        reinterpret_cast<uintptr_t>(field) - reinterpret_cast<uintptr_t>(config_get_ptr());
-    if (offset >= sizeof(settings_t))
-        return {};
-    const auto defaults = reinterpret_cast<uintptr_t>(&config_get_defaults());
-    return *reinterpret_cast<const Field *>(defaults + offset);
-}
+using default_value = decltype(kesta_setting_t::default_value);
+
+// The built-in values of the fields that the configuration file stores. A table of keys made for a
+// record of defaults has each key at the same place as the table for the run's records, so the two
+// cannot disagree.
+class stored_defaults {
+public:
+    stored_defaults()
+    {
+        const auto built_in = std::make_unique<config_values>();
+        built_in->settings = config_get_defaults();
+        const std::vector<config_key> keys = config_key_table(*config_get_ptr(), *global_get_ptr());
+        const std::vector<config_key> defaults =
+            config_key_table(built_in->settings, built_in->global);
+        for (size_t i = 0; i < keys.size(); i++) {
+            std::visit(
+                [&](auto field) {
+                    if constexpr (std::is_pointer_v<decltype(field)>) {
+                        // A key of a switch outside the two records names it in both.
+                        const auto built_in_field = std::get<decltype(field)>(defaults[i].field);
+                        if (built_in_field != field)
+                            values_.emplace(field, *built_in_field);
+                    }
+                },
+                keys[i].field);
+        }
+    }
+
+    // Any other field starts out as zero or empty.
+    template <typename Field> default_value of(const Field *field) const
+    {
+        const auto found = values_.find(field);
+        return found != values_.end() ? found->second : default_value(Field{});
+    }
+
+private:
+    std::unordered_map<const void *, default_value> values_;
+};
+
+// Those of the list that is being built.
+const stored_defaults *defaults_in_use = nullptr;
 
 template <typename... Fields> void take_default(kesta_setting_t &setting)
 {
     const auto take = [&](const auto *field) {
         if (field)
-            setting.default_value = default_of(field);
+            setting.default_value =
+                defaults_in_use ? defaults_in_use->of(field) : stored_defaults().of(field);
     };
     (take(setting_get_ptr<Fields>(setting)), ...);
 }
@@ -244,11 +280,14 @@ bool has_recorder()
 
 setting_list build()
 {
+    const stored_defaults defaults;
+    defaults_in_use = &defaults;
     setting_list list;
     for (const auto append_options : GROUPS)
         append_options(list);
     list.push_back({.type = ST_NONE});
     list.shrink_to_fit();
+    defaults_in_use = nullptr;
     return list;
 }
 

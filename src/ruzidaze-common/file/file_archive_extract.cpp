@@ -70,9 +70,9 @@ std::optional<extracted_file> file_archive_place(std::string_view directory,
     return std::nullopt;
 }
 
-std::optional<extracted_file> file_archive_extract_first_content_file(std::string_view path,
-                                                                      std::string_view extensions,
-                                                                      std::string_view directory)
+std::optional<extracted_file> file_archive_extract_first_content_file(
+    std::string_view path, std::string_view extensions, std::string_view directory,
+    const std::function<bool(const file_archive_member &member)> &may_unpack)
 {
     const string_list wanted = string_split(extensions, "|");
     const std::string target =
@@ -82,7 +82,8 @@ std::optional<extracted_file> file_archive_extract_first_content_file(std::strin
         if (file_archive_member_is_directory(member) ||
             string_list_find_elem(wanted, path_get_extension(member.name)) == 0)
             return true;
-        if (std::vector<uint8_t> contents; file_archive_read_member(member, contents))
+        if (std::vector<uint8_t> contents;
+            may_unpack(member) && file_archive_read_member(member, contents))
             file = file_archive_place(target, member.name, contents);
         return false;
     });

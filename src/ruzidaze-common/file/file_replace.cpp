@@ -3,11 +3,13 @@
 #include "ruzidaze-common/file/file_path.h"
 #include "ruzidaze-common/file/unique_fd.h"
 #include "ruzidaze-common/string/stdstring.h"
-#include "ruzidaze-common/string/string_format.h"
 
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -58,12 +60,50 @@ bool sync_to_storage(const unique_fd &file)
     return fsync(file.get()) == 0 || errno == EINVAL;
 }
 
+constexpr std::string_view TEMPORARY_PREFIX = ".replace-";
+
 // The name does not grow with the target's, which may be as long as a name can be.
+std::string temporary_name(pid_t writer, unsigned serial)
+{
+    return std::string(TEMPORARY_PREFIX) + std::to_string(writer) + '-' + std::to_string(serial) +
+           ".tmp";
+}
+
+// The process that wrote one of these temporary files, or 0 for any other name.
+pid_t writer_of(std::string_view name)
+{
+    if (!name.starts_with(TEMPORARY_PREFIX))
+        return 0;
+    const char *end = name.data() + name.size();
+    int writer = 0;
+    unsigned serial = 0;
+    const auto [dash, error] = std::from_chars(name.data() + TEMPORARY_PREFIX.size(), end, writer);
+    if (error != std::errc() || dash == end || *dash != '-' ||
+        std::from_chars(dash + 1, end, serial).ec != std::errc())
+        return 0;
+    return temporary_name(writer, serial) == name ? writer : 0;
+}
+
+// A writer that was killed before its rename left its file behind. Only a writer that no longer
+// runs is known to be done with it; a process that may not be signalled is running.
+void remove_leftovers(const std::string &directory)
+{
+    DIR *listing = opendir(directory.empty() ? "." : directory.c_str());
+    if (!listing)
+        return;
+    while (const dirent *entry = readdir(listing)) {
+        const pid_t writer = writer_of(entry->d_name);
+        if (writer > 0 && writer != getpid() && kill(writer, 0) != 0 && errno == ESRCH)
+            unlinkat(dirfd(listing), entry->d_name, 0);
+    }
+    closedir(listing);
+}
+
 unique_fd create_temporary(const std::string &directory, mode_t mode, std::string &path)
 {
     static std::atomic<unsigned> serial;
     for (;;) {
-        path = directory + string_format(".replace-%d-%u.tmp", int(getpid()), serial++);
+        path = directory + temporary_name(getpid(), serial++);
         const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return unique_fd(fd);
@@ -74,6 +114,8 @@ bool write_and_rename(const std::string &target, std::optional<mode_t> mode,
                       std::span<const uint8_t> contents, bool synced)
 {
     const std::string directory = directory_of(target);
+    // First, since on a full card the leftovers may hold the room that this write needs.
+    remove_leftovers(directory);
     std::string temporary;
     unique_fd file = create_temporary(directory, mode.value_or(NEW_FILE_MODE), temporary);
     if (!file)

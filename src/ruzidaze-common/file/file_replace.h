@@ -19,7 +19,8 @@ enum class file_access {
 
 // Creates or replaces the file. An existing file keeps its mode, a symbolic link is followed, and a
 // device or pipe is simply written to. On failure errno says why, the old file is untouched and
-// nothing is left behind. Safe to call from any thread.
+// nothing is left behind. What writers that were killed left in the folder is removed first. Safe
+// to call from any thread.
 [[nodiscard]] bool file_replace(std::string_view path, std::span<const uint8_t> contents,
                                 file_durability durability = file_durability::synced,
                                 file_access permissions = file_access::unchanged);

@@ -146,3 +146,5 @@ copy:   push    {r4-r6}
 6:      pop     {r4-r6}
         bx      lr
         .pool
+
+        .org    0x4000          @ the size of every BIOS image

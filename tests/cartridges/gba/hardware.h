@@ -113,6 +113,7 @@ enum {
     IRQ_VCOUNT = 0x0004,
     IRQ_TIMER0 = 0x0008,
     IRQ_TIMER1 = 0x0010,
+    IRQ_TIMER2 = 0x0020,
     IRQ_DMA3 = 0x0800,
 };
 

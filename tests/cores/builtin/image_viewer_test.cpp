@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+
 namespace {
 
 constexpr unsigned LEFT = 1 << ZELTO_DEVICE_ID_JOYPAD_LEFT;
@@ -23,14 +27,28 @@ struct {
     bool shut_down;
 } seen;
 
+std::string logged;
+
+void log(zelto_log_level, const char *format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    char line[256];
+    std::vsnprintf(line, sizeof line, format, arguments);
+    va_end(arguments);
+    logged += line;
+}
+
 bool environment(unsigned command, void *data)
 {
     if (command == ZELTO_ENVIRONMENT_SET_GEOMETRY) {
         seen.announced_width = static_cast<zelto_game_geometry *>(data)->base_width;
         seen.pixel_redrawn = seen.frame ? seen.frame[0] : 0;
     }
+    if (command == ZELTO_ENVIRONMENT_GET_LOG_INTERFACE)
+        static_cast<zelto_log_callback *>(data)->log = log;
     seen.shut_down |= command == ZELTO_ENVIRONMENT_SHUTDOWN;
-    return command != ZELTO_ENVIRONMENT_GET_LOG_INTERFACE;
+    return true;
 }
 
 // Picture n is a TGA file of one row, n + 1 pixels wide.
@@ -129,6 +147,54 @@ TEST_F(ImageViewer, PagingDoesNothingWithoutAList)
     ASSERT_TRUE(open("alone/picture.dat"));
     EXPECT_EQ(hold(UP | DOWN | RIGHT), 4u);
     EXPECT_FALSE(seen.shut_down);
+}
+
+// One pixel, 0x112233, with a width and height as given.
+std::vector<uint8_t> bmp_file(int32_t width, int32_t height)
+{
+    std::vector<uint8_t> file(58);
+    const auto put = [&](size_t at, uint32_t value, unsigned bytes) {
+        for (unsigned byte = 0; byte < bytes; byte++)
+            file[at + byte] = uint8_t(value >> 8 * byte);
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put(2, file.size(), 4);
+    put(10, 54, 4); // where the pixels start
+    put(14, 40, 4); // the size of the information header
+    put(18, uint32_t(width), 4);
+    put(22, uint32_t(height), 4);
+    put(26, 1, 2);  // planes
+    put(28, 24, 2); // bits for each pixel
+    put(34, 4, 4);  // bytes of pixels, a row being padded to four
+    put(54, 0x112233, 3);
+    return file;
+}
+
+TEST_F(ImageViewer, ABmpOpensFromEitherEndAndASizeWithoutMagnitudeIsRefusedBeforeDecoding)
+{
+    const struct {
+        int32_t width, height;
+        bool opens;
+    } cases[] = {
+        {1, 1, true},
+        {1, -1, true},
+        {1, INT32_MIN, false},
+        {INT32_MIN, 1, false},
+    };
+    for (const auto &[width, height, opens] : cases) {
+        SCOPED_TRACE(testing::Message() << width << " x " << height);
+        const std::string path =
+            test::write_file(test::scratch_path("odd.bmp"), bmp_file(width, height));
+        logged.clear();
+        EXPECT_EQ(open(path), opens);
+        if (opens) {
+            EXPECT_EQ(hold(0), 0u);
+            EXPECT_EQ(seen.frame[0], 0xFF112233);
+        } else {
+            EXPECT_EQ(logged, path + ": the picture's width or height is out of range.\n");
+        }
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "runtime/config/overrides.h"
 
+#include "runtime/command_event.h"
 #include "runtime/config/config_binds.h"
 #include "runtime/config/configuration.h"
 #include "runtime/system_info.h"
@@ -41,6 +42,24 @@ TEST_F(Overrides, TheGamesWinsAndUnloadingLeavesNoTraceOfEither)
     EXPECT_EQ(global().path.append_config, "");
     ASSERT_TRUE(config_save_file("after.cfg"));
     EXPECT_EQ(read_keys("after.cfg"), read_keys("before.cfg"));
+}
+
+TEST_F(Overrides, WhileOneIsInForceTheMainFileIsKeptAndThatIsNoError)
+{
+    write_file("Core/game.cfg", "audio_latency = 30\n");
+    ASSERT_TRUE(config_load_override());
+    runloop_ctl(RUNLOOP_CTL_SET_OVERRIDES_ACTIVE); // as the core's start records it
+    settings().config_save_on_exit = true;
+    start_log();
+
+    event_cmd_ctl(EVENT_CMD_MENU_SAVE_CURRENT_CONFIG);
+    EXPECT_EQ(read_text(main_file), "audio_latency = 10\n");
+    const std::string why =
+        "Not saving config to \"" + main_file + "\": an override of this game or core is in force.";
+    EXPECT_EQ(shown_message(), why);
+    EXPECT_TRUE(logged("[INFO] :: " + why)) << log_text();
+    EXPECT_FALSE(logged("[ERROR]")) << log_text();
+    runloop_ctl(RUNLOOP_CTL_UNSET_OVERRIDES_ACTIVE);
 }
 
 TEST_F(Overrides, UnloadingKeepsAPendingCorePathAndTheConnectedPads)

@@ -12,6 +12,7 @@ namespace {
 constexpr uint32_t MAX_PENDING_CYCLES = 0x7000;
 
 uint32_t *instruction_starts[MAX_BLOCK_SIZE];
+uint32_t charged_before[MAX_BLOCK_SIZE];
 
 void emit_head(translation &block)
 {
@@ -26,6 +27,7 @@ void translate_instruction(translation &block)
     if (block.source.labels[block.index] || block.pending_cycles > MAX_PENDING_CYCLES)
         emit_charge_if_pending(block);
     instruction_starts[block.index] = block.emit.here();
+    charged_before[block.index] = block.charged_cycles;
 
     const auto &cycles = waitstate_cycles_sequential[region_of(block.pc())];
     block.pending_cycles += cycles[instruction_size(block.source.set) / 2];
@@ -46,7 +48,10 @@ void emit_way_on(translation &block)
 
 uint32_t *translate_block(const scanned_block &source, uint32_t *head, const uint32_t *limit)
 {
-    translation block = {.source = source, .head = head, .emit = emitter(head)};
+    translation block = {.source = source,
+                         .head = head,
+                         .emit = emitter(head),
+                         .charged_before_instruction = charged_before};
     emit_head(block);
     for (; block.index < source.count; ++block.index) {
         translate_instruction(block);

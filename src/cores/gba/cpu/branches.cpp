@@ -1,6 +1,7 @@
 #include "cores/gba/cpu/branches.h"
 
 #include "cores/gba/cpu/code_cache.h"
+#include "cores/gba/cpu/idle_loops.h"
 #include "cores/gba/cpu/opcodes.h"
 #include "cores/gba/system/game_config.h"
 
@@ -42,6 +43,36 @@ comparison prepare_comparison(emitter &emit, uint32_t pair)
     default:
         return {single_flags[pair], zero, false};
     }
+}
+
+// A branch back to the start of a loop that only waits. Once the iteration is charged, the rest of
+// the slice is charged too when the loop's reads are quiet at the moment, and the budget check
+// that follows ends the slice.
+void emit_idle_loop_skip(translation &block, uint32_t target)
+{
+    const scanned_block &source = block.source;
+    if (!skip_idle_loops || target > block.pc() || source.index_of(target) >= source.count)
+        return;
+    const uint32_t first = source.index_of(target);
+    const std::optional<idle_loop> loop = find_idle_loop(source, first, block.index);
+    if (!loop)
+        return;
+    const uint32_t noisy_flag = address_of(&remember_idle_loop(*loop).is_noisy);
+
+    emitter &emit = block.emit;
+    const uint32_t cycles_per_iteration =
+        block.charged_cycles - block.charged_before_instruction[first];
+    emit.lui(at, (noisy_flag + 0x8000) >> 16);
+    emit.lw(at, noisy_flag & 0xFFFF, at);
+    uint32_t *is_noisy = emit.bne(at, zero);
+    emit.nop();
+    emit.li(a0, loop->key);
+    emit.li(a1, cycles_per_iteration);
+    emit.li(v0, address_of(skip_idle_loop));
+    emit.jal(address_of(call_host));
+    emit.move(a2, cycles_left);
+    emit.move(cycles_left, v0);
+    emitter::aim(is_noisy, emit.here());
 }
 
 // Follows the load of the target into a0, whose last instruction goes into the delay slot.
@@ -117,6 +148,8 @@ void end_condition(translation &block, uint32_t *skip)
 void emit_direct_branch(translation &block, uint32_t target, instruction_set set)
 {
     emit_charge_if_pending(block);
+    if (set == block.source.set && !is_idle_loop_branch(block.pc()))
+        emit_idle_loop_skip(block, target);
     emit_address(block, a0, target);
     emit_budget_check(block);
     emit_jump(block, target, set);

@@ -108,10 +108,14 @@ uint32_t &user_register(uint32_t number)
     return reg[number];
 }
 
+bool is_requested()
+{
+    return (io16(REG_IE) & io16(REG_IF)) != 0;
+}
+
 bool interrupt_is_due()
 {
-    return (io16(REG_IE) & io16(REG_IF)) && (io16(REG_IME) & 1) &&
-           !(reg[REG_CPSR] & PSR_IRQ_DISABLE);
+    return is_requested() && (io16(REG_IME) & 1) && !(reg[REG_CPSR] & PSR_IRQ_DISABLE);
 }
 
 void enter_irq_mode(uint32_t next_instruction)
@@ -125,6 +129,10 @@ void enter_irq_mode(uint32_t next_instruction)
 void raise_interrupt(uint32_t bits)
 {
     io16(REG_IF) |= bits;
+    // Halt lasts only while no enabled request is waiting, whether it is taken or not; stop waits
+    // for one that is taken.
+    if (reg[CPU_HALT_STATE] == CPU_HALT && is_requested())
+        reg[CPU_HALT_STATE] = CPU_ACTIVE;
     if (!interrupt_is_due() || is_entering_bios_call())
         return;
 

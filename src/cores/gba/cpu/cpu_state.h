@@ -87,13 +87,17 @@ void set_cpu_mode(uint32_t mode);
 // Where r0-r14 of user mode are kept while the current mode is what it is.
 uint32_t &user_register(uint32_t number);
 
+// Whether IE and IF share a bit. That is enough to end a halt.
+bool is_requested();
+
 // Whether an enabled interrupt is requested and the CPSR lets it in.
 bool interrupt_is_due();
 
 // Saves the CPSR and the return address and switches to IRQ mode. The caller jumps to the vector.
 void enter_irq_mode(uint32_t next_instruction);
 
-// Requests the IRQ_* bits. An interrupt that is taken sets REG_PC and wakes a halted processor.
+// Requests the IRQ_* bits. An interrupt that is taken sets REG_PC and wakes a stopped processor;
+// a halted one wakes for any request that IE enables.
 void raise_interrupt(uint32_t bits);
 
 void init_cpu(bool boot_from_bios);

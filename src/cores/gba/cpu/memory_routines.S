@@ -9,8 +9,10 @@
 
         .equ    BIOS_SIZE, 0x4000
         .equ    PAGE_BITS, 15
-        .equ    FIRST_UNMAPPED_REGION, 15
+        .equ    FIRST_UNMAPPED_REGION, 16
+        .equ    OPEN_BUS_REGION, 1              /* whose routines serve the unmapped ones too */
         .equ    METADATA_FLAGS, 6               /* in a record of eight bytes */
+        .equ    TIMER_REGISTERS, 0x100          /* sixteen bytes, counters and controls */
         .equ    JAL, 0x0C000000
 
 /*
@@ -21,11 +23,17 @@
 
 /* ---- Checks. Each ends in a branch, whose delay slot the next instruction fills. */
 
-/* The address has to be in `region`, with its low `bits` equal to `low`. */
-        .macro  expect family, region, bits=0, low=0
+/*
+ * The address has to be in `region`, with its low `bits` equal to `low`. With `mirrored`, the region
+ * may also be the even one below.
+ */
+        .macro  expect family, region, bits=0, low=0, mirrored=0
         srl     at, a0, 24
         .if     \bits
         ins     at, a0, 8, \bits
+        .endif
+        .if     \mirrored
+        ori     at, at, 1
         .endif
         xori    at, at, \region | \low << 8
         bnez    at, patch_\family
@@ -33,7 +41,7 @@
 
         .macro  expect_unmapped family
         srl     at, a0, 24
-        xori    v0, at, 1
+        xori    v0, at, OPEN_BUS_REGION
         sltiu   at, at, FIRST_UNMAPPED_REGION
         movz    at, zero, v0
         bnez    at, patch_\family
@@ -46,7 +54,7 @@ patch_\family:
         sltiu   v0, at, FIRST_UNMAPPED_REGION
         bnez    v0, 1f
          nop
-        ori     at, zero, FIRST_UNMAPPED_REGION
+        ori     at, zero, OPEN_BUS_REGION
 1:
         .if     \bits
         ins     at, a0, 4, \bits
@@ -139,6 +147,22 @@ routine execute_load_\name\()_\kind
         return_element \load, \array, \skew
         .endm
 
+/* The timers' counters are brought up to the cycle before they are read. */
+        .macro  io_load family, kind, bits, low, load, skew
+routine execute_load_io_\kind
+        expect  load_\family, 4, \bits, \low
+         masked_offset 10
+        srl     at, v0, 4
+        xori    at, at, TIMER_REGISTERS >> 4
+        beqz    at, 1f
+         lui    at, %hi(io_registers - \skew)
+        addu    at, at, v0
+        return_loaded \load, %lo(io_registers-\skew)(at), \skew
+1:      host    refresh_timer_counters
+        masked_offset 10
+        return_element \load, io_registers, \skew
+        .endm
+
         .macro  bios_load family, kind, bits, low, load, skew
 routine execute_load_bios_\kind
         expect  load_\family, 0, \bits, \low
@@ -173,7 +197,7 @@ routine execute_load_gamepak\digit\()_\kind
         bios_load \family, \kind, \bits, \low, \load, \skew
         array_load ewram, 2, ewram_data, masked_offset, 18, \family, \kind, \bits, \low, \load, \skew
         array_load iwram, 3, iwram_data, masked_offset, 15, \family, \kind, \bits, \low, \load, \skew
-        array_load io, 4, io_registers, masked_offset, 10, \family, \kind, \bits, \low, \load, \skew
+        io_load \family, \kind, \bits, \low, \load, \skew
         array_load palette, 5, palette_ram, masked_offset, 10, \family, \kind, \bits, \low, \load, \skew
         array_load vram, 6, vram, vram_offset, 17, \family, \kind, \bits, \low, \load, \skew
         array_load oam, 7, oam_ram, masked_offset, 10, \family, \kind, \bits, \low, \load, \skew
@@ -188,7 +212,7 @@ routine execute_load_gamepak\digit\()_\kind
         .word   execute_load_gamepak8_\kind, execute_load_gamepak9_\kind
         .word   execute_load_gamepakA_\kind, execute_load_gamepakB_\kind
         .word   execute_load_gamepakC_\kind, execute_load_eeprom_\family
-        .word   execute_load_backup_\family, execute_load_open_\family
+        .word   execute_load_backup_\family, execute_load_backup_\family
         .popsection
         .endm
 
@@ -200,7 +224,7 @@ routine execute_load_gamepak\digit\()_\kind
         .endm
 
 /* Starts a family, with the routines that do not care about alignment. */
-        .macro  load_family family, bits, width, extend=move, extend_byte=move
+        .macro  load_family family, bits, width, extend=move
         begin_table load_\family
         patcher load_\family, \bits
 
@@ -218,26 +242,41 @@ routine execute_load_eeprom_\family
         host    load_eeprom
         return
 
+/* The save memory has an 8-bit bus: a wider load finds the addressed byte in every lane. */
 routine execute_load_backup_\family
-        expect  load_\family, 14
-         addiu  v0, zero, -(1 << \bits)
-        and     a0, a0, v0
+        expect  load_\family, 15, mirrored=1
+         nop
         host    load_backup_byte
+        .if     \width > 8
+        ins     v0, v0, 8, 8
+        .endif
+        .if     \width > 16
+        ins     v0, v0, 16, 16
+        .endif
+        .ifc    \extend, seh
+        andi    at, a0, 1
+        bnez    at, 1f                          /* at an odd address the processor loads a byte */
+         seh    v0, v0
+        return
+1:      jr      ra
+         seb    v0, v0
+        .else
         jr      ra
-         \extend_byte v0, v0
+         \extend v0, v0
+        .endif
         .endm
 
         load_family u8, 0, 8
         load_kind u8, u8, 0, 0, lbu, 0
 
-        load_family s8, 0, 8, seb, seb
+        load_family s8, 0, 8, seb
         load_kind s8, s8, 0, 0, lb, 0
 
         load_family u16, 1, 16
         load_kind u16, u16, 1, 0, lhu, 0
         load_kind u16, u16u, 1, 1, lhu, 1
 
-        load_family s16, 1, 16, seh, seb
+        load_family s16, 1, 16, seh
         load_kind s16, s16, 1, 0, lh, 0
         load_kind s16, s16u, 1, 1, lb, 0        /* the processor loads just the byte */
 
@@ -346,9 +385,9 @@ routine execute_store_oam_\kind
         .endm
 
 /* The general bus knows which widths each of these devices takes. */
-        .macro  bus_store name, region, kind, width
+        .macro  bus_store name, region, kind, width, mirrored=0
 routine execute_store_\name\()_\kind
-        expect  store_\kind, \region
+        expect  store_\kind, \region, mirrored=\mirrored
          nop
         .ifc    \kind, u32a
         host    store_inner_word_on_bus
@@ -376,7 +415,7 @@ routine execute_store_ignore\digit\()_\kind
         bus_store io, 4, \kind, \width
         bus_store rtc, 8, \kind, \width
         bus_store eeprom, 13, \kind, \width
-        bus_store backup, 14, \kind, \width
+        bus_store backup, 15, \kind, \width, mirrored=1
         .irp    digit, 0, 9, A, B, C
         ignored_store \digit, \kind
         .endr
@@ -393,7 +432,7 @@ routine execute_store_open_\kind
         .word   execute_store_rtc_\kind, execute_store_ignore9_\kind
         .word   execute_store_ignoreA_\kind, execute_store_ignoreB_\kind
         .word   execute_store_ignoreC_\kind, execute_store_eeprom_\kind
-        .word   execute_store_backup_\kind, execute_store_open_\kind
+        .word   execute_store_backup_\kind, execute_store_backup_\kind
         .popsection
         .endm
 

@@ -42,16 +42,23 @@
         ext     v_flag, at, 28, 1
         .endm
 
-/* The body of the `host` macro: calls the function at v0, which sees the whole CPU in `reg`. */
+/*
+ * The body of the `host` macro: calls the function at v0, which sees the whole CPU in `reg`, and
+ * what is left of the slice in slice_cycles_left, which it may lower.
+ */
 routine call_host
         sw      ra, FRAME_HOST_RETURN(sp)
         sw      a0, FRAME_ARGUMENTS(sp)
         sw      a1, FRAME_ARGUMENTS + 4(sp)
         fold_flags
         for_guest_registers sw
+        lui     at, %hi(slice_cycles_left)
+        sw      cycles_left, %lo(slice_cycles_left)(at)
         move    t9, v0
         jalr    t9
          sw     a2, FRAME_ARGUMENTS + 8(sp)
+        lui     at, %hi(slice_cycles_left)
+        lw      cycles_left, %lo(slice_cycles_left)(at)
         lw      ra, FRAME_HOST_RETURN(sp)
         for_guest_registers lw
         lw      a0, FRAME_ARGUMENTS(sp)

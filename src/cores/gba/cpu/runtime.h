@@ -38,6 +38,10 @@ extern "C" {
 // Not callable from C++: the arguments are as the comments say.
 using routine = void();
 
+// Calls the function at v0 with a0-a2, the guest's registers and flags stored in `reg` around it.
+// The result is in v0.
+RUNTIME_ROUTINE routine call_host;
+
 // Enters generated code at REG_PC, for good.
 RUNTIME_ROUTINE void execute_arm_translate(uint32_t cycles);
 
@@ -96,6 +100,7 @@ uint32_t load_open_bus16(uint32_t address, uint32_t pc);
 uint32_t load_open_bus32(uint32_t address, uint32_t pc);
 uint32_t load_eeprom();
 uint32_t load_backup_byte(uint32_t address);
+void refresh_timer_counters();
 const uint8_t *load_rom_page(uint32_t address);
 
 // Stores to the I/O registers and the cartridge's chips. They return a cpu_alert.

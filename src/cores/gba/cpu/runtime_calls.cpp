@@ -4,6 +4,7 @@
 #include "cores/gba/system/backup.h"
 #include "cores/gba/system/bus.h"
 #include "cores/gba/system/gamepak.h"
+#include "cores/gba/system/timers.h"
 
 #include <algorithm>
 #include <utility>
@@ -108,6 +109,11 @@ uint32_t load_eeprom()
 uint32_t load_backup_byte(uint32_t address)
 {
     return read_backup(address % BACKUP_WINDOW_SIZE);
+}
+
+void refresh_timer_counters()
+{
+    show_live_counters();
 }
 
 const uint8_t *load_rom_page(uint32_t address)

@@ -28,6 +28,11 @@ struct translation {
     uint32_t pending_cycles = 0;
     bool is_conditional = false; // the instruction's code may be skipped
 
+    // What the code so far charges, every charge counted once, and what it had charged where each
+    // instruction's code starts: the cost of a pass through a loop is the difference.
+    uint32_t charged_cycles = 0;
+    const uint32_t *charged_before_instruction;
+
     inner_jump inner_jumps[MAX_EXITS];
     uint32_t inner_jump_count = 0;
 
@@ -86,6 +91,7 @@ inline void emit_call_without_arguments(translation &block, routine *target)
 inline void emit_charge(translation &block)
 {
     block.emit.addiu(cycles_left, cycles_left, -block.pending_cycles);
+    block.charged_cycles += block.pending_cycles;
     block.pending_cycles = 0;
 }
 

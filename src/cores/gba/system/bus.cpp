@@ -7,6 +7,7 @@
 #include "cores/gba/system/io_registers.h"
 #include "cores/gba/system/memory.h"
 #include "cores/gba/system/rtc.h"
+#include "cores/gba/system/timers.h"
 
 #include <optional>
 
@@ -18,6 +19,24 @@ constexpr uint32_t FIRST_SILENT_REGION = 0x20; // from here on even open bus rea
 template <typename Unit> constexpr uint32_t aligned(uint32_t address)
 {
     return address & ~uint32_t{sizeof(Unit) - 1};
+}
+
+constexpr bool is_save_memory(uint32_t address)
+{
+    return region_of(address) == REGION_BACKUP || region_of(address) == REGION_BACKUP_MIRROR;
+}
+
+// The save memory has an 8-bit bus, which sees every address bit. A wider load finds the addressed
+// byte in every lane, and a wider store drives the lane that the address picks.
+template <typename Unit> Unit read_save_memory(uint32_t address)
+{
+    return static_cast<Unit>(read_backup(address % BACKUP_WINDOW_SIZE) * 0x01010101u);
+}
+
+template <typename Unit> void write_save_memory(uint32_t address, Unit value)
+{
+    write_backup(address % BACKUP_WINDOW_SIZE,
+                 static_cast<uint8_t>(value >> address % sizeof(Unit) * 8));
 }
 
 template <typename Unit> std::optional<Unit> read_bios(uint32_t address)
@@ -55,6 +74,8 @@ template <typename Unit> std::optional<Unit> read_device(uint32_t address)
     case REGION_IO:
         if (address % REGION_SIZE >= IO_REGISTER_FILE_SIZE)
             return std::nullopt;
+        if (address % REGION_SIZE - REG_TM0CNT_L < TIMER_COUNT * TIMER_STRIDE)
+            show_live_counters();
         return load<Unit>(io_registers, address % REGION_SIZE);
     case REGION_PALETTE:
         return load<Unit>(palette_ram, address % PALETTE_SIZE);
@@ -64,7 +85,7 @@ template <typename Unit> std::optional<Unit> read_device(uint32_t address)
         return load<Unit>(oam_ram, address % OAM_SIZE);
     case REGION_BACKUP:
     case REGION_BACKUP_MIRROR:
-        return sizeof(Unit) == 1 ? read_backup(address % BACKUP_WINDOW_SIZE) : 0;
+        return read_save_memory<Unit>(address);
     default:
         return region_of(address) < FIRST_SILENT_REGION ? std::nullopt : std::optional<Unit>(0);
     }
@@ -86,6 +107,8 @@ template <typename Unit> Unit read_open_bus(uint32_t address)
 
 template <typename Unit> uint32_t read_memory(uint32_t address)
 {
+    if (is_save_memory(address))
+        return read_save_memory<Unit>(address);
     const std::optional<Unit> answer = read_device<Unit>(aligned<Unit>(address));
     const uint32_t value = answer ? *answer : read_open_bus<Unit>(aligned<Unit>(address));
     return std::rotr(value, static_cast<int>(address % sizeof(Unit) * 8));
@@ -102,6 +125,10 @@ template <typename Unit> void store_video(void *memory, uint32_t offset, Unit va
 
 template <typename Unit> cpu_alert write_memory(uint32_t address, Unit value)
 {
+    if (is_save_memory(address)) {
+        write_save_memory(address, value);
+        return CPU_ALERT_NONE;
+    }
     address = aligned<Unit>(address);
     switch (region_of(address)) {
     case REGION_EWRAM:
@@ -132,10 +159,6 @@ template <typename Unit> cpu_alert write_memory(uint32_t address, Unit value)
         break;
     case REGION_EEPROM:
         write_eeprom(value);
-        break;
-    case REGION_BACKUP:
-        if constexpr (sizeof(Unit) == 1)
-            write_backup(address % BACKUP_WINDOW_SIZE, value);
         break;
     }
     return CPU_ALERT_NONE;

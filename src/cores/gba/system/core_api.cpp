@@ -87,11 +87,23 @@ std::string directory_of(const std::string &path)
     return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
-std::string bios_path()
+std::string bios_directory()
 {
     const char *directory = nullptr;
     const bool given = environ_cb(ZELTO_ENVIRONMENT_GET_SYSTEM_DIRECTORY, &directory) && directory;
-    return (given ? directory : main_path) + "/gba_bios.bin";
+    return given ? directory : main_path;
+}
+
+// The player has to supply the image, so the refusal says where it goes, on screen too.
+bool refuse_bios(const std::string &directory)
+{
+    const std::string text = "Could not load BIOS image file.\nNeeded: gba_bios.bin, the 16 KiB "
+                             "BIOS image, looked for in " +
+                             directory + ".";
+    refuse(text.c_str());
+    zelto_message message{text.c_str(), WARNING_FRAMES};
+    environ_cb(ZELTO_ENVIRONMENT_SET_MESSAGE, &message);
+    return false;
 }
 
 bool start_processor()
@@ -193,8 +205,8 @@ bool zelto_load_game(const zelto_game_info *game)
 
     const std::string path = game && game->path ? game->path : "";
     main_path = directory_of(path);
-    if (load_bios(bios_path()) < 0)
-        return refuse("Could not load BIOS image file.");
+    if (const std::string directory = bios_directory(); load_bios(directory + "/gba_bios.bin") < 0)
+        return refuse_bios(directory);
     if (load_gamepak(path) < 0)
         return refuse("Could not load the game file.");
     return start_processor();

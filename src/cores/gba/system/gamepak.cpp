@@ -29,6 +29,7 @@ struct header_field {
 constexpr header_field HEADER_TITLE = {0xA0, 12};
 constexpr header_field HEADER_CODE = {0xAC, 4};
 constexpr header_field HEADER_MAKER = {0xB0, 2};
+constexpr uint32_t HEADER_SIZE = 0xC0; // with the checksum and the reserved bytes
 
 rom_buffer gamepak_rom; // the image, or the slots of a paged one
 
@@ -67,10 +68,20 @@ bool allocate_image(uint32_t size)
     return gamepak_rom != nullptr;
 }
 
+// Shorter files are no cartridge, and would run on as zeros at a crawl.
+bool holds_header(int64_t size)
+{
+    if (size >= int64_t{HEADER_SIZE})
+        return true;
+    Ombrel_Trace("E: The image is %lld bytes, shorter than a cartridge's %u-byte header\n",
+                 static_cast<long long>(size), HEADER_SIZE);
+    return false;
+}
+
 bool read_plain_image(unique_stream file)
 {
     const int64_t length = FILE_LENGTH(file.get());
-    if (length <= 0)
+    if (!holds_header(length))
         return false;
     const auto size = static_cast<uint32_t>(std::min<int64_t>(length, ROM_MAX_SIZE));
     if (allocate_image(size))
@@ -99,9 +110,16 @@ bool page_zipped_image(FILE *archive, const zip_member &member, uint32_t size)
 bool load_file_zip(FILE *archive)
 {
     const std::optional<zip_member> member = find_zipped_image(archive);
-    if (!member)
+    if (!member || !holds_header(member->size))
         return false;
-    const uint32_t size = std::min(member->size, ROM_MAX_SIZE);
+    // Refused before anything is unpacked: it could fill the memory card, or the memory.
+    if (member->size > ROM_MAX_SIZE) {
+        Ombrel_Trace("E: Failed to extract content from zipped file: its image is %u bytes, "
+                     "more than the largest cartridge's %u\n",
+                     member->size, ROM_MAX_SIZE);
+        return false;
+    }
+    const uint32_t size = member->size;
     if (!allocate_image(size))
         return page_zipped_image(archive, *member, size);
 

@@ -95,7 +95,12 @@ cpu_alert write_system_register(uint32_t offset, uint16_t value)
         stored &= ~value;
         break;
     case REG_POSTFLG:
-        reg[CPU_HALT_STATE] = value & HALTCNT_STOP ? CPU_STOP : CPU_HALT;
+        if (value & HALTCNT_STOP)
+            reg[CPU_HALT_STATE] = CPU_STOP;
+        else if (!is_requested()) // a waiting request would end the halt at once
+            reg[CPU_HALT_STATE] = CPU_HALT;
+        else
+            return CPU_ALERT_NONE;
         return CPU_ALERT_HALT;
     default:
         stored = value;

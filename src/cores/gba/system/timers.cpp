@@ -36,10 +36,25 @@ int32_t period_of(const timer_record &record)
     return static_cast<int32_t>(record.reload << record.prescale);
 }
 
+// A tick comes at the end of its cycles, so the ticks left are rounded up.
+void show_count(uint32_t number, int32_t count)
+{
+    const uint32_t prescale = timer[number].prescale;
+    io16(REG_TM0CNT_L + number * TIMER_STRIDE) = -((count + (1 << prescale) - 1) >> prescale);
+}
+
 void show_counter(uint32_t number)
 {
+    show_count(number, timer[number].count);
+}
+
+// A counting timer as it stands now, in the running slice. One that overflows at the slice's end
+// has reloaded already.
+void show_live_counter(uint32_t number)
+{
     const timer_record &record = timer[number];
-    io16(REG_TM0CNT_L + number * TIMER_STRIDE) = -(record.count >> record.prescale);
+    const int32_t count = record.count - static_cast<int32_t>(slice_cycles_used());
+    show_count(number, count > 0 ? count : count + period_of(record));
 }
 
 void start(uint32_t number, uint16_t control)
@@ -48,10 +63,14 @@ void start(uint32_t number, uint16_t control)
     const bool cascades = (control & CONTROL_COUNT_UP) && number > 0;
     record.status = cascades ? TIMER_CASCADE : TIMER_PRESCALE;
     record.prescale = cascades ? 0 : prescale_table[control & CONTROL_PRESCALER];
-    record.count = period_of(record);
     record.irq = (control & CONTROL_IRQ) != 0;
+    record.count = period_of(record);
     show_counter(number);
-    execute_cycles = std::min(execute_cycles, static_cast<uint32_t>(record.count));
+    if (!cascades) {
+        // Counted from the slice's start, as the slice's end takes off the whole of it.
+        record.count += static_cast<int32_t>(slice_cycles_used());
+        shorten_slice(static_cast<uint32_t>(record.count));
+    }
 
     if (number >= SOUND_TIMER_COUNT)
         return;
@@ -120,9 +139,11 @@ void timer_reload_write(uint32_t number, uint16_t value)
 
 void timer_control_write(uint32_t number, uint16_t value)
 {
-    if (!(value & CONTROL_ENABLE))
+    if (!(value & CONTROL_ENABLE)) {
+        if (timer[number].status == TIMER_PRESCALE)
+            show_live_counter(number); // a stopped timer keeps what it showed
         timer[number].status = TIMER_INACTIVE;
-    else if (timer[number].status == TIMER_INACTIVE)
+    } else if (timer[number].status == TIMER_INACTIVE)
         start(number, value);
     io16(REG_TM0CNT_H + number * TIMER_STRIDE) = value;
 }
@@ -145,6 +166,14 @@ uint32_t advance_timers()
         overflow(number);
     }
     return requests;
+}
+
+void show_live_counters()
+{
+    for (uint32_t number = 0; number < TIMER_COUNT; ++number) {
+        if (timer[number].status == TIMER_PRESCALE)
+            show_live_counter(number);
+    }
 }
 
 uint32_t cycles_to_next_overflow(uint32_t limit)

@@ -1,5 +1,6 @@
-// The four hardware timers. They move only at the end of a time slice, which is chosen so that no
-// overflow falls inside one. A running timer keeps its settings until it is started again.
+// The four hardware timers. They move at the end of a time slice, which is chosen so that no
+// overflow falls inside one, and their counters can be brought up to the cycle within one. A
+// running timer keeps its settings until it is started again.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +37,9 @@ void timer_control_write(uint32_t number, uint16_t value);
 
 // Moves the timers on by the slice that has just ended. Returns the interrupts that they request.
 uint32_t advance_timers();
+
+// Brings the counters of the timers that count cycles up to the cycle in the running slice.
+void show_live_counters();
 
 // The cycles until the next overflow, if that is below `limit`; otherwise `limit`.
 uint32_t cycles_to_next_overflow(uint32_t limit);

@@ -12,11 +12,14 @@
 #include "cores/gba/system/timers.h"
 #include "cores/gba/video/video.h"
 
+#include <algorithm>
+
 namespace gba {
 
 uint32_t cpu_ticks;
 uint32_t execute_cycles = HDRAW_CYCLES;
 int32_t video_count = HDRAW_CYCLES;
+int32_t slice_cycles_left = HDRAW_CYCLES;
 
 namespace {
 
@@ -100,10 +103,13 @@ uint32_t step_display(uint32_t requests)
 void choose_slice()
 {
     execute_cycles = cycles_to_next_overflow(static_cast<uint32_t>(video_count));
+    slice_cycles_left = static_cast<int32_t>(execute_cycles);
 }
 
 void finish_slice()
 {
+    slice_cycles_left =
+        static_cast<int32_t>(execute_cycles); // what happens now, happens at its end
     cpu_ticks += execute_cycles;
     reg[CHANGED_PC_STATUS] = 0;
     if (gbc_sound_update)
@@ -125,6 +131,7 @@ void init_main()
     reset_timers();
     cpu_ticks = 0;
     execute_cycles = HDRAW_CYCLES;
+    slice_cycles_left = HDRAW_CYCLES;
     video_count = HDRAW_CYCLES;
     forget_all_code();
 }
@@ -135,6 +142,21 @@ void reset_gba()
     init_memory();
     init_cpu(true);
     reset_sound();
+}
+
+uint32_t slice_cycles_used()
+{
+    // A slice ends at the first branch past its end; time stands still till then.
+    const int32_t used = static_cast<int32_t>(execute_cycles) - slice_cycles_left;
+    return static_cast<uint32_t>(std::clamp(used, 0, static_cast<int32_t>(execute_cycles)));
+}
+
+void shorten_slice(uint32_t length)
+{
+    if (length >= execute_cycles)
+        return;
+    slice_cycles_left -= static_cast<int32_t>(execute_cycles - length);
+    execute_cycles = length;
 }
 
 uint32_t update_gba()

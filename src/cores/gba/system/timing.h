@@ -17,6 +17,16 @@ extern uint32_t cpu_ticks;      // cycles since the reset
 extern uint32_t execute_cycles; // the length of the running slice
 extern int32_t video_count;     // cycles to the next display event
 
+// What translated code had left of the running slice when it last called the host, which may set
+// it lower. Between slices it is the whole next slice.
+extern "C" int32_t slice_cycles_left;
+
+// The cycles that the processor has used of the running slice, at most all of them.
+uint32_t slice_cycles_used();
+
+// Ends the running slice `length` cycles after its start, unless it ends sooner.
+void shorten_slice(uint32_t length);
+
 // Resets the DMA channels, the timers, the display's timing and the translation caches.
 void init_main();
 

@@ -159,10 +159,12 @@ template <typename Cpu> uint16_t fetch_relative()
     return Cpu::pc + displacement;
 }
 
+constexpr Cost BRANCH_TAKEN = {1, 1};
+
 template <typename Cpu> void take_branch(uint16_t target)
 {
     Cpu::pc = target;
-    Cpu::charge({1, 1});
+    Cpu::charge(BRANCH_TAKEN);
     Cpu::branched();
 }
 
@@ -189,9 +191,21 @@ template <typename Cpu, uint16_t flag, bool wanted> [[gnu::flatten]] void op_bra
         Cpu::charge({1, 0});
 }
 
+// A branch or jump to its own opcode leaves nothing to do but wait for an interrupt. `cost` is what
+// each turn charges beyond its opcode fetch; a context may let that time pass in one go.
+template <typename Cpu> void spin_if_at(uint32_t opcode, uint32_t target, Cost cost)
+{
+    if constexpr (requires { Cpu::spin(cost); }) {
+        if (target == opcode) [[unlikely]]
+            Cpu::spin(cost);
+    }
+}
+
 template <typename Cpu> [[gnu::flatten]] void op_bra()
 {
+    const uint16_t opcode = Cpu::pc - 1;
     take_branch<Cpu>(fetch_relative<Cpu>());
+    spin_if_at<Cpu>(opcode, Cpu::pc, BRANCH_TAKEN);
 }
 
 // ---- Jumps, calls and returns. Their operands are charged at the speed of the code they leave.
@@ -218,21 +232,33 @@ template <typename Cpu> uint16_t AbsoluteIndexedIndirect()
 
 template <typename Cpu> void op_brl()
 {
-    Cpu::charge({2, 1});
-    jump_near<Cpu>(fetch_relative_long<Cpu>());
+    constexpr Cost cost = {2, 1};
+    const uint16_t opcode = Cpu::pc - 1;
+    Cpu::charge(cost);
+    const uint16_t target = fetch_relative_long<Cpu>();
+    jump_near<Cpu>(target);
+    spin_if_at<Cpu>(opcode, target, cost);
 }
 
 template <typename Cpu> [[gnu::flatten]] void op_jmp()
 {
-    Cpu::charge({2, 0});
-    jump_near<Cpu>(fetch<Cpu, 2>());
+    constexpr Cost cost = {2, 0};
+    const uint16_t opcode = Cpu::pc - 1;
+    Cpu::charge(cost);
+    const uint16_t target = fetch<Cpu, 2>();
+    jump_near<Cpu>(target);
     Cpu::jumped();
+    spin_if_at<Cpu>(opcode, target, cost);
 }
 
 template <typename Cpu> void op_jml()
 {
-    Cpu::charge({3, 0});
-    jump_far<Cpu>(fetch<Cpu, 3>());
+    constexpr Cost cost = {3, 0};
+    const uint32_t opcode = Cpu::program_base | static_cast<uint16_t>(Cpu::pc - 1);
+    Cpu::charge(cost);
+    const uint32_t target = fetch<Cpu, 3>();
+    jump_far<Cpu>(target);
+    spin_if_at<Cpu>(opcode, target, cost);
 }
 
 template <typename Cpu> void op_jmp_indirect()

@@ -10,13 +10,32 @@
 namespace snes {
 namespace {
 
+constexpr uint32_t INTERRUPT_PENDING = NMI_PENDING_FLAG | IRQ_PENDING_FLAG;
+
 // Nothing can change for a waiting program before the next scanline event, but what an SA-1 does.
+// After a long transfer the event may be due already; time never runs back.
 void skip_to_next_event()
 {
+    const int32_t skipped = CPU.NextEventCycle - CPU.Cycles;
+    if (skipped <= 0)
+        return;
     if (Settings.Sa1)
-        MvxSA1ExecuteDuringSleep(CPU.NextEventCycle - CPU.Cycles);
+        MvxSA1ExecuteDuringSleep(skipped);
     CPU.Cycles = CPU.NextEventCycle;
     MvxAPURunToEvent(CPU.NextEventCycle);
+}
+
+// Lets a loop that only waits go round, `turn` cycles at a time, as often as it would have before
+// the next event, all at once. The sound processor gets as far as the main loop would have taken
+// it before the last turn, so that it sees the event at the same point of its program.
+void go_round_until_next_event(int32_t turn)
+{
+    const int32_t turns = (CPU.NextEventCycle - CPU.Cycles + turn - 1) / turn;
+    if (turns <= 0)
+        return;
+    const int32_t skipped = turns * turn;
+    MvxAPUCatchUp(CPU.Cycles + skipped - turn);
+    CPU.Cycles += skipped;
 }
 
 // A branch has come back to a poll with no write or count in between. After a scanline event the
@@ -27,7 +46,7 @@ void skip_to_next_event()
         return;
     if (CPU.IdleLoopCounter >= 2) {
         CPU.IdleLoopCounter = 1;
-    } else if (CPU.IdleLoopCounter == 1 || (CPU.Flags & (NMI_PENDING_FLAG | IRQ_PENDING_FLAG))) {
+    } else if (CPU.IdleLoopCounter == 1 || (CPU.Flags & INTERRUPT_PENDING)) {
         --CPU.IdleLoopCounter;
     } else {
         CPU.IdleLoopAddress = nullptr;
@@ -101,6 +120,17 @@ struct ConsoleCpu {
     static void jumped() {}
     static void counted() { CPU.IdleLoopAddress = nullptr; }
 
+    // Nothing but an interrupt can end such a loop. A pending one counts down in instructions,
+    // and an SA-1 at work runs three for each of them, so then the loop is left to run.
+    static void spin(cpu::Cost cost)
+    {
+        if (!Settings.IdleLoopSkip || CPU.Flags & INTERRUPT_PENDING ||
+            (Settings.Sa1 && SA1.running))
+            return;
+        go_round_until_next_event(CPU.FetchSpeed + cost.fetches * CPU.FetchSpeed +
+                                  cost.internal * FAST_CYCLE);
+    }
+
     static void wait()
     {
         CPU.WaitingForIrq = true;
@@ -110,7 +140,12 @@ struct ConsoleCpu {
             charge({0, 2});
     }
 
-    static void stop() { CPU.Flags |= STOPPED_FLAG; }
+    // Until a reset the processor does nothing, not even take an interrupt (see the main loop).
+    static void stop()
+    {
+        CPU.Flags |= STOPPED_FLAG;
+        skip_to_next_event();
+    }
     static void note_brk() { CPU.BrkSeen = true; }
 };
 

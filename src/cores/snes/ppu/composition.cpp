@@ -202,6 +202,7 @@ void draw_batch()
 
 void MvxUpdateScreen()
 {
+    MvxPrepareScreenColours();
     if (IPPU.ObjChanged)
         MvxSetupOBJ();
     if (PPU.RecomputeClipWindows) {

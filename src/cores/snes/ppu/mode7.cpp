@@ -133,9 +133,10 @@ PlaneRun run_of(int line, Band band, Sampling sampling)
 
 void DrawBGMode7Background16(int layer, LayerDepths depths, ColourMath math)
 {
-    const auto &colours = GFX.Reg2130 & CGWSEL_DIRECT_COLOUR ? DirectColourMap : IPPU.ScreenColours;
+    const uint16_t *colours =
+        GFX.Reg2130 & CGWSEL_DIRECT_COLOUR ? DirectColourMap.data() : IPPU.ScreenColours;
     const uint8_t colour_mask = layer == LAYER_BG2 ? EXTBG_PRIORITY - 1 : UINT8_MAX;
-    const PlaneLayer source = {{Memory.VideoRam, colours.data(), colour_mask}, depths};
+    const PlaneLayer source = {{Memory.VideoRam, colours, colour_mask}, depths};
     for (int line = GFX.FirstLine; line <= GFX.LastLine; line++) {
         const Sampling sampling = sampling_of(line);
         const auto draw = RUN_DRAWERS[static_cast<size_t>(math)][static_cast<size_t>(sampling)];

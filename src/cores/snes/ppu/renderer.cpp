@@ -99,6 +99,7 @@ void MvxStartScreenRefresh()
         choose_frame_size();
         PPU.RecomputeClipWindows = true;
     }
+    MvxForgetOtherBrightnesses();
     count_frame();
 }
 

@@ -106,18 +106,22 @@ uint8_t read_device(uint32_t address)
     case BLOCK_BWRAM:
         return bwram_byte(address);
     case BLOCK_DSP:
+        forget_poll();
         return MvxGetDSP(offset);
     case BLOCK_C4:
         return MvxGetC4(offset);
     case BLOCK_SPC7110_ROM:
         return MvxGetSPC7110Byte(address & ADDRESS_MASK);
     case BLOCK_SPC7110_PORT:
+        forget_poll();
         return MvxGetSPC7110(SPC7110_DATA_PORT);
     case BLOCK_OBC1:
         return GetOBC1(offset);
     case BLOCK_SETA_DSP:
+        forget_poll();
         return MvxGetSetaDSP(address & ADDRESS_MASK);
     case BLOCK_ST018:
+        forget_poll();
         return MvxGetST018(address & ADDRESS_MASK);
     default:
         return OpenBus;

@@ -171,6 +171,7 @@ uint8_t read_status_register(uint16_t address)
         return flag | (OpenBus & RDNMI_OPEN_BUS) | Model->Cpu;
     }
     case TIMEUP: {
+        forget_poll();
         const uint8_t flag = CPU.IrqSources & IRQ_SOURCE_TIMERS ? TIMEUP_RAISED : 0;
         MvxClearIRQ(IRQ_SOURCE_TIMERS);
         return flag | hblank_bit() | (OpenBus & TIMEUP_OPEN_BUS);
@@ -195,8 +196,10 @@ void write_chip_register(uint8_t byte, uint16_t address)
 
 uint8_t read_chip_register(uint16_t address)
 {
-    if (Settings.Spc7110)
+    if (Settings.Spc7110) {
+        forget_poll();
         return MvxGetSPC7110(address);
+    }
     return Settings.Sdd1 && address < SDD1_REGISTERS_END ? shadow(address) : OpenBus;
 }
 
@@ -236,7 +239,10 @@ uint8_t MvxGetCPU(uint16_t address)
         return read_chip_register(address);
     if (address < NMITIMEN)
         CPU.Cycles += FAST_CYCLE;
-    return address == JOYSER0 || address == JOYSER1 ? read_pad_port(address - JOYSER0) : OpenBus;
+    if (address != JOYSER0 && address != JOYSER1)
+        return OpenBus;
+    forget_poll();
+    return read_pad_port(address - JOYSER0);
 }
 
 } // namespace snes

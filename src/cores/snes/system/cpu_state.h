@@ -112,4 +112,11 @@ inline void note_poll()
     CPU.IdleLoopAddress = CPU.OpcodeStart;
 }
 
+// A loop that takes bytes from a port, or asks another processor, does more than wait: skipping
+// its turns would lose what it reads between events.
+inline void forget_poll()
+{
+    CPU.IdleLoopAddress = nullptr;
+}
+
 } // namespace snes

@@ -33,13 +33,16 @@ void count_down_irq()
         MvxOpcode_IRQ();
 }
 
-// Takes the interrupts that are due. False when the frame is done.
+// Takes the interrupts that are due. False when the frame is done. A processor stopped by STP
+// takes none: only a reset starts it again.
 bool attend_to_flags()
 {
-    if (CPU.Flags & NMI_PENDING_FLAG)
-        count_down_nmi();
-    if (CPU.Flags & IRQ_PENDING_FLAG)
-        count_down_irq();
+    if (!(CPU.Flags & STOPPED_FLAG)) {
+        if (CPU.Flags & NMI_PENDING_FLAG)
+            count_down_nmi();
+        if (CPU.Flags & IRQ_PENDING_FLAG)
+            count_down_irq();
+    }
     return !(CPU.Flags & FRAME_DONE_FLAG);
 }
 

@@ -183,14 +183,14 @@ void REGISTER_2122(uint8_t byte)
     const uint16_t old = PPU.Cgram[index];
     const uint16_t colour =
         PPU.CgramSecondByte ? (byte & 0x7F) << 8 | (old & 0xFF) : (old & 0xFF00) | byte;
-    if (colour != old) {
-        FLUSH_REDRAW();
-        PPU.Cgram[index] = colour;
-        IPPU.ScreenColours[index] = screen_colour(colour);
-        IPPU.ColoursChanged = true;
-    }
     PPU.CgramAddress += PPU.CgramSecondByte;
     PPU.CgramSecondByte = !PPU.CgramSecondByte;
+    if (colour == old)
+        return;
+    FLUSH_REDRAW();
+    PPU.Cgram[index] = colour;
+    IPPU.ColoursChanged = true;
+    MvxUpdateScreenColour(index);
 }
 
 uint8_t read_cgram()

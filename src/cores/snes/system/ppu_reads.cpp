@@ -50,6 +50,9 @@ uint8_t read_stat78()
 
 uint8_t read_picture_register(uint16_t address)
 {
+    // From SLHV on, but for STAT77, a read latches the counters or steps through a memory.
+    if (address >= SLHV && address != STAT77)
+        forget_poll();
     switch (address) {
     case MPYL:
     case MPYM:
@@ -96,6 +99,7 @@ uint8_t imitate_sound_processor(uint16_t address)
 
 uint8_t read_sound_port(uint16_t address)
 {
+    forget_poll();
     const uint8_t byte = MvxAPUReadPort(address);
     if (!Settings.ApuEnabled)
         return imitate_sound_processor(address);
@@ -110,6 +114,7 @@ uint8_t read_superfx(uint16_t address)
     if (address == FX_SFR_LOW) {
         note_poll();
     } else if (address == FX_SFR_HIGH) {
+        forget_poll();
         MvxClearIRQ(IRQ_SOURCE_SUPERFX);
         shadow(address) &= ~FX_SFR_HIGH_IRQ;
     }
@@ -134,14 +139,18 @@ uint8_t MvxGetPPU(uint16_t address)
         return read_picture_register(address);
     if (address < WMDATA)
         return read_sound_port(address);
-    if (address == WMDATA)
+    if (address == WMDATA) {
+        forget_poll();
         return read_wram_port();
+    }
     if (Settings.Sa1 && address >= FIRST_CARTRIDGE_REGISTER)
         return MvxGetSA1(address);
     if (Settings.SuperFx && address >= FX_WINDOW && address < FX_WINDOW_END)
         return read_superfx(address);
-    if (Settings.Srtc && address == SRTC_READ_PORT)
+    if (Settings.Srtc && address == SRTC_READ_PORT) {
+        forget_poll();
         return MvxGetSRTC(address);
+    }
     return OpenBus;
 }
 

@@ -1,6 +1,7 @@
 #include "cores/snes/system/ppu_state.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "cores/snes/chips/superfx.h"
 #include "cores/snes/ppu/tile_cache.h"
@@ -22,6 +23,15 @@ constexpr auto mul_brightness = [] {
     }
     return table;
 }();
+
+void take_brightness()
+{
+    const uint8_t brightness = PPU.Brightness;
+    IPPU.BrightnessRow = mul_brightness[brightness].data();
+    IPPU.ScreenColours = IPPU.ColourTables[brightness].data();
+    IPPU.ScreenColoursStale = !(IPPU.KeptBrightnesses & 1u << brightness);
+    IPPU.KeptBrightnesses &= ~(1u << brightness);
+}
 
 // Resets both records, but not what they hold about the controllers.
 void CommonPPUReset()
@@ -62,10 +72,37 @@ void reset_register_shadow(bool keep_superfx_window)
 
 } // namespace
 
+void MvxConvertPalette()
+{
+    std::ranges::transform(PPU.Cgram, IPPU.ScreenColours, screen_colour);
+    IPPU.ScreenColoursStale = false;
+}
+
+void MvxUpdateKeptColours(uint8_t index)
+{
+    const uint16_t colour = PPU.Cgram[index];
+    for (uint32_t kept = IPPU.KeptBrightnesses; kept != 0; kept &= kept - 1) {
+        const int brightness = std::countr_zero(kept);
+        IPPU.ColourTables[brightness][index] = colour_at(colour, mul_brightness[brightness].data());
+    }
+}
+
+void MvxChangeBrightness(uint8_t previous)
+{
+    if (!IPPU.ScreenColoursStale)
+        IPPU.KeptBrightnesses |= 1u << previous;
+    take_brightness();
+}
+
 void MvxFixColourBrightness()
 {
-    IPPU.BrightnessRow = mul_brightness[PPU.Brightness].data();
-    std::ranges::transform(PPU.Cgram, IPPU.ScreenColours.begin(), screen_colour);
+    IPPU.KeptBrightnesses = 0;
+    take_brightness();
+}
+
+void MvxForgetOtherBrightnesses()
+{
+    IPPU.KeptBrightnesses = 0;
 }
 
 void MvxResetPPU()

@@ -173,8 +173,14 @@ struct PpuInternalState {
     std::array<int32_t, 2> MouseLastX{SCREEN_WIDTH / 2, SCREEN_WIDTH / 2};
     std::array<int32_t, 2> MouseLastY{STANDARD_HEIGHT / 2, STANDARD_HEIGHT / 2};
 
-    const uint8_t *BrightnessRow = nullptr;             // a 5-bit component after brightness
-    std::array<uint16_t, COLOUR_COUNT> ScreenColours{}; // Cgram after brightness, as RGB565
+    // Cgram after brightness, as RGB565, kept for each brightness that lines of this frame were
+    // drawn at, so that changing it back and forth converts nothing twice. ScreenColours is the
+    // table of the current brightness; a stale one is converted before lines are drawn with it.
+    std::array<std::array<uint16_t, COLOUR_COUNT>, FULL_BRIGHTNESS + 1> ColourTables{};
+    uint16_t KeptBrightnesses = 0; // a bit for each other table that is up to date
+    bool ScreenColoursStale = true;
+    uint16_t *ScreenColours = nullptr;
+    const uint8_t *BrightnessRow = nullptr; // a 5-bit component after brightness
 };
 
 inline PpuRegisters PPU;
@@ -195,11 +201,35 @@ inline bool is_hires_mode()
     return PPU.BgMode == 5 || PPU.BgMode == 6;
 }
 
-// A 15-bit colour at the current brightness, as RGB565 with green's lowest bit clear.
+// A 15-bit colour after brightness, given as its row of component levels, as RGB565 with green's
+// lowest bit clear.
+inline uint16_t colour_at(uint16_t colour, const uint8_t *level)
+{
+    return level[colour & 31] << 11 | level[(colour >> 5) & 31] << 6 | level[(colour >> 10) & 31];
+}
+
+// The same at the current brightness.
 inline uint16_t screen_colour(uint16_t colour)
 {
-    const uint8_t *level = IPPU.BrightnessRow;
-    return level[colour & 31] << 11 | level[(colour >> 5) & 31] << 6 | level[(colour >> 10) & 31];
+    return colour_at(colour, IPPU.BrightnessRow);
+}
+
+// Converts the palette at the current brightness when it is stale. The renderer calls it before it
+// draws.
+void MvxConvertPalette();
+inline void MvxPrepareScreenColours()
+{
+    if (IPPU.ScreenColoursStale) [[unlikely]]
+        MvxConvertPalette();
+}
+
+// Brings the converted palettes up to date with a new Cgram entry.
+void MvxUpdateKeptColours(uint8_t index);
+inline void MvxUpdateScreenColour(uint8_t index)
+{
+    IPPU.ScreenColours[index] = screen_colour(PPU.Cgram[index]);
+    if (IPPU.KeptBrightnesses != 0) [[unlikely]]
+        MvxUpdateKeptColours(index);
 }
 
 // Draws the pending lines. Called before any change that would alter their look.
@@ -209,8 +239,15 @@ inline void FLUSH_REDRAW()
         MvxUpdateScreen();
 }
 
-// Rebuilds BrightnessRow and ScreenColours from Brightness and Cgram.
+// Takes the palette at a new brightness, keeping the one at `previous`.
+void MvxChangeBrightness(uint8_t previous);
+
+// Forgets every converted palette, after Cgram or the brightness was replaced from outside.
 void MvxFixColourBrightness();
+
+// Keeps only the palette in use, so that a colour change costs a conversion for each brightness
+// of the frame and not of every frame before it.
+void MvxForgetOtherBrightnesses();
 
 // Resets both records and the register shadow. The soft form keeps the controllers' state.
 void MvxResetPPU();

@@ -19,10 +19,11 @@ namespace {
 void write_inidisp(uint8_t byte)
 {
     if (const uint8_t brightness = byte & FULL_BRIGHTNESS; brightness != PPU.Brightness) {
+        const uint8_t previous = PPU.Brightness;
         PPU.Brightness = brightness;
         IPPU.MaxBrightness = std::max(IPPU.MaxBrightness, brightness);
         IPPU.ColoursChanged = true;
-        MvxFixColourBrightness();
+        MvxChangeBrightness(previous);
     }
     if ((byte ^ shadow(INIDISP)) & INIDISP_FORCED_BLANK) {
         PPU.ForcedBlanking = byte & INIDISP_FORCED_BLANK;

@@ -2,6 +2,7 @@
 ; The timer IRQ is due early on line 0, just after the point where a frame ends, and on line 100.
 
 .include "snes.inc"
+.include "beam.inc"
 
 report       = $700000
 nmi_count    = report + 0
@@ -20,8 +21,6 @@ LOWER_LINE = 100
 
 .zeropage
 next_line: .res 1
-beam_line: .res 2
-beam_dot:  .res 2
 
 .rodata
 ; Red, green and blue bands of the backdrop, 64 lines each; the last lasts to the end.
@@ -79,21 +78,6 @@ bands:
     cli
 :   wai
     bra :-
-.endproc
-
-.macro read_counter register, variable
-    lda register
-    sta variable
-    lda register
-    and #1
-    sta variable + 1
-.endmacro
-
-.proc locate_beam
-    lda SLHV
-    read_counter OPVCT, beam_line
-    read_counter OPHCT, beam_dot
-    rts
 .endproc
 
 .macro copy from, to

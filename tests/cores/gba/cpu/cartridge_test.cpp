@@ -2,6 +2,7 @@
 #include "cartridges/gba/report.h"
 #include "cartridges/gba/workload.h"
 #include "cores/gba/cpu/code_cache.h"
+#include "cores/gba/cpu/idle_loops.h"
 #include "support/gba_console.h"
 
 #include <cstring>
@@ -67,6 +68,49 @@ TEST_F(GbaCartridges, ResumeFromAStateAsIfNeverStopped)
             }
         }
     }
+}
+
+// The cartridge waits in all the ways that are skipped, and in one that is not, between bits of
+// work. Every frame of it has to be the same either way, the save state too: that holds the
+// cartridge's memory, and so where each interrupt came and what each wait saw at its end.
+TEST_F(GbaCartridges, SkippedWaitsChangeNothingThatTheGameCanSee)
+{
+    struct playing {
+        std::vector<std::vector<uint16_t>> pictures;
+        std::vector<test::bytes> states;
+        std::vector<int16_t> sound;
+        uint32_t skips;
+    };
+    const auto play = [](bool skips_waits) {
+        skip_idle_loops = skips_waits;
+        start_cartridge("waits");
+        sound.clear();
+        playing result{};
+        const uint32_t skips = idle_loop_skips;
+        for (int frame = 0; frame < 60; ++frame) {
+            run(1);
+            result.pictures.push_back(picture);
+            result.states.push_back(save_state());
+        }
+        result.sound = sound;
+        result.skips = idle_loop_skips - skips;
+        skip_idle_loops = true;
+        return result;
+    };
+    // A load leaves some records of the last game in the state, which the new one has not used yet.
+    // So both runs follow the same one.
+    play(false);
+    const playing waiting = play(false);
+    const playing skipping = play(true);
+
+    EXPECT_EQ(waiting.skips, 0u);
+    EXPECT_GT(skipping.skips, 60u * 300);
+    for (size_t frame = 0; frame < waiting.states.size(); ++frame) {
+        ASSERT_TRUE(skipping.pictures[frame] == waiting.pictures[frame]) << frame;
+        ASSERT_TRUE(skipping.states[frame] == waiting.states[frame]) << frame;
+    }
+    EXPECT_GT(waiting.sound.size(), 60u * 1400);
+    EXPECT_TRUE(skipping.sound == waiting.sound);
 }
 
 // qemu notices writes to code by itself, so a missing flush would show only on the handheld.

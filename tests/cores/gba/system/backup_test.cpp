@@ -86,6 +86,38 @@ TEST_F(GbaSaves, SramReachesTheFileDuringPlayAndOnlyAfterAChange)
     EXPECT_EQ(save_file().size(), 0x10000u);
 }
 
+// The save memory's bus is 8 bits wide, in its window and in the mirror above it.
+TEST_F(GbaSaves, WideAccessesMeetOneByteOfTheSaveMemory)
+{
+    start();
+    const struct {
+        int width;
+        uint32_t offset;
+        uint8_t stored;
+    } stores[] = {
+        {8, 0x10, 0xDD},  {16, 0x20, 0xBB}, {16, 0x31, 0xAA}, {32, 0x40, 0xDD},
+        {32, 0x51, 0xCC}, {32, 0x62, 0xBB}, {32, 0x73, 0xAA},
+    };
+    for (const uint32_t window : {WINDOW, WINDOW + 0x01000000}) {
+        for (const auto &store : stores) {
+            const uint32_t at = window + store.offset + (window == WINDOW ? 0 : 0x100);
+            SCOPED_TRACE(testing::Message() << std::hex << at);
+            if (store.width == 8)
+                write_memory8(at, 0xDD);
+            else if (store.width == 16)
+                write_memory16(at, 0xAABB);
+            else
+                write_memory32(at, 0xAABBCCDD);
+            const uint32_t lanes = store.stored * 0x01010101u;
+            EXPECT_EQ(read_memory8(at), store.stored);
+            EXPECT_EQ(read_memory16(at), lanes & 0xFFFF);
+            EXPECT_EQ(read_memory32(at), lanes);
+            EXPECT_EQ(read_memory8(at ^ 1), 0xFFu); // the other lanes stay as they were
+            EXPECT_EQ(read_memory8(at ^ 2), 0xFFu);
+        }
+    }
+}
+
 TEST_F(GbaSaves, FlashKeepsBothBanksAndALaterRunDoesNotShortenTheFile)
 {
     start();

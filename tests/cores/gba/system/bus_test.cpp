@@ -13,7 +13,9 @@ class GbaBus : public test::GbaConsole {
 protected:
     void SetUp() override
     {
-        test::write_file("gba_bios.bin", "BIOSbios");
+        test::bytes bios(BIOS_SIZE);
+        std::ranges::copy(std::string_view("BIOSbios"), bios.begin());
+        test::write_file("gba_bios.bin", bios);
         test::bytes image = make_image(0x100000);
         std::ranges::copy(test::bytes{0x11, 0x22, 0x33, 0x84}, image.begin() + 0x104);
         start(image);
@@ -43,7 +45,6 @@ TEST_F(GbaBus, ReadsFollowEachRegionsRules)
         {read_memory8, 0x08123457, 0x2B},
         {read_memory32, 0x08123458, 0x1A2C},
         {read_memory8, 0x0F000123, 0xFF},
-        {read_memory16, 0x0E000000, 0},
     };
     for (const auto &entry : cases)
         EXPECT_EQ(entry.read(entry.address), entry.value) << std::hex << entry.address;

@@ -71,8 +71,33 @@ TEST_F(GbaLoading, RefusalsSayWhatIsWrong)
               "E: Failed to open none.gba\n\r\nCould not load the game file.\n");
     EXPECT_EQ(refusal("text.gba"), "E: Unsupported file type; first 4 bytes are <50 4B 7A 7A>\n\r\n"
                                    "Could not load the game file.\n");
-    system_directory = std::string(5000, 'x');
-    EXPECT_EQ(refusal("game.gba"), "Could not load BIOS image file.\n");
+    make_archive(make_image(32 * MIB + 1), "pack()");
+    limit_memory(MIB); // nothing so large is ever unpacked
+    EXPECT_EQ(refusal("game.gbz"),
+              "E: Failed to extract content from zipped file: its image is 33554433 bytes, more "
+              "than the largest cartridge's 33554432\n\r\n"
+              "E: Failed to unpack a .gba or .bin file from the start of game.gbz\r\n"
+              "Could not load the game file.\n");
+    EXPECT_FALSE(test::exists("ZIPTMP.GBA"));
+    limit_memory(SIZE_MAX);
+
+    test::write_file("short.gba", bytes{0, 0, 0, 0xEA, 1});
+    EXPECT_EQ(refusal("short.gba"),
+              "E: The image is 5 bytes, shorter than a cartridge's 192-byte header\n\r\n"
+              "E: Failed to read short.gba\r\nCould not load the game file.\n");
+
+    // Missing, or of any size but that of a BIOS.
+    const std::string bios_refusal = "Could not load BIOS image file.\nNeeded: gba_bios.bin, the "
+                                     "16 KiB BIOS image, looked for in bios.\n";
+    system_directory = "bios";
+    EXPECT_EQ(refusal("game.gba"), bios_refusal);
+    for (const size_t size : {0, 1, 0x3FFF, 0x4001, 0x8000}) {
+        test::write_file("bios/gba_bios.bin", bytes(size));
+        EXPECT_EQ(refusal("game.gba"), bios_refusal) << size;
+    }
+    EXPECT_EQ(shown, bios_refusal.substr(0, bios_refusal.size() - 1));
+    test::write_file("bios/gba_bios.bin", bytes(0x4000));
+    EXPECT_TRUE(load("game.gba")) << log;
 #ifndef __mips__
     use_real_processor();
     EXPECT_NE(refusal("game.gba").find("need the MIPS build"), std::string::npos);
@@ -92,7 +117,10 @@ TEST_F(GbaLoading, AnImageIsPaddedToAPageAndCutAt32MiB)
     EXPECT_EQ(read_memory16(0x0DFFFF00), 1u); // the EEPROM now
     EXPECT_EQ(read_memory8(0x09FFFEFF), 0x77u);
 
-    start(bytes{0, 0, 0, 0xEA, 1});
+    bytes header_only(0xC0);
+    header_only[3] = 0xEA;
+    header_only[4] = 1;
+    start(header_only);
     EXPECT_EQ(read_memory32(0x08000004), 1u);
     EXPECT_EQ(read_memory32(0x08007FFC), 0u);
     EXPECT_EQ(memory_map_read[0x08008000 / READ_PAGE_SIZE], nullptr);
@@ -163,7 +191,9 @@ TEST_F(GbaLoading, TheMatchingSectionOfTheSettingsApplies)
     EXPECT_TRUE(is_idle_loop_branch(0x080000A8));
     EXPECT_FALSE(is_idle_loop_branch(0x080000A9));
 
-    start(bytes{0, 0, 0, 0xEA});
+    bytes header_only(0xC0);
+    header_only[3] = 0xEA;
+    start(header_only);
     EXPECT_EQ(backup.backup_type, BACKUP_NONE);
     EXPECT_TRUE(iwram_stack_optimize);
     EXPECT_FALSE(is_idle_loop_branch(0x080000A8));
@@ -172,7 +202,6 @@ TEST_F(GbaLoading, TheMatchingSectionOfTheSettingsApplies)
 TEST_F(GbaLoading, OnlyTheConsolesOwnBiosIsPatched)
 {
     configure("bios_rom_hack_39 = yes\nbios_rom_hack_2C = yes\n");
-    test::write_file("gba_bios.bin", bytes(0x8000));
     start();
     EXPECT_EQ(bios[0x39], 0);
 

@@ -74,26 +74,101 @@ TEST_F(GbaTiming, TimersOverflowAtTheirRatesAndCascade)
     EXPECT_EQ(io16(REG_TM0CNT_L), 0x10000 - 1000 + 10 * 280896 % 1000);
 }
 
-TEST_F(GbaTiming, AHaltedProcessorSleepsUntilAnInterruptIsTaken)
+// The processor stands `cycles` into the running slice.
+void use_of_slice(uint32_t cycles)
+{
+    slice_cycles_left = static_cast<int32_t>(execute_cycles - cycles);
+}
+
+TEST_F(GbaTiming, ACounterReadWithinASliceCountsTheCyclesUsedOfIt)
+{
+    start_timer(0, 1000, 0);
+    start_timer(2, 100, 1); // 64 cycles a tick
+    const uint32_t slice = execute_cycles;
+    ASSERT_GT(slice, 100u);
+    const struct {
+        uint32_t cycles, full_speed, slow;
+    } cases[] = {
+        {0, 0x10000 - 1000, 0x10000 - 100},
+        {1, 0x10000 - 999, 0x10000 - 100},
+        {64, 0x10000 - 936, 0x10000 - 99},
+        {100, 0x10000 - 900, 0x10000 - 99},
+        {slice, 0x10000 - 1000 + slice, 0x10000 - 100 + slice / 64},
+        {slice + 50, 0x10000 - 1000 + slice, 0x10000 - 100 + slice / 64},
+    };
+    for (const auto &test : cases) {
+        use_of_slice(test.cycles);
+        show_live_counters();
+        EXPECT_EQ(io16(REG_TM0CNT_L), test.full_speed) << test.cycles;
+        EXPECT_EQ(io16(REG_TM0CNT_L + 2 * TIMER_STRIDE), test.slow) << test.cycles;
+    }
+
+    // One stopped keeps what it showed; one started counts from now, and ends the slice when it
+    // overflows within it.
+    use_of_slice(100);
+    write_io(REG_TM0CNT_H, 0);
+    EXPECT_EQ(io16(REG_TM0CNT_L), 0x10000 - 900);
+    start_timer(1, 30, 0);
+    EXPECT_EQ(execute_cycles, 130u);
+    EXPECT_EQ(slice_cycles_left, 30);
+    start_timer(3, 1, 3);
+    EXPECT_EQ(execute_cycles, 130u);
+}
+
+// A V-count request at line 100 ends a halt whether it is taken or not, and a stop only if it is.
+TEST_F(GbaTiming, AHaltEndsAtAnEnabledRequestAndAStopAtOneThatIsTaken)
 {
     static int slices;
     each_slice = [] { ++slices; };
-    write_io(REG_DISPSTAT, 100 << 8 | DISPSTAT_VCOUNT_IRQ);
-    write_io(REG_IE, IRQ_VCOUNT);
-    write_io_register8(REG_HALTCNT, 0);
-    reg[REG_PC] = 0x08000102;
-    reg[REG_CPSR] = 0x6000003F;
-    run(2);
-    EXPECT_EQ(slices, 0);
+    const struct {
+        uint8_t haltcnt;
+        uint16_t ime;
+        uint32_t cpsr;
+        bool wakes, enters;
+    } cases[] = {
+        {0x00, 1, 0x6000003F, true, true},   {0x00, 0, 0x6000003F, true, false},
+        {0x00, 1, 0x600000BF, true, false},  {0x80, 1, 0x6000003F, true, true},
+        {0x80, 0, 0x6000003F, false, false}, {0x80, 1, 0x600000BF, false, false},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << std::hex << int{test.haltcnt} << " " << test.ime << " " << test.cpsr);
+        start();
+        run(1);
+        write_io(REG_DISPSTAT, 100 << 8 | DISPSTAT_VCOUNT_IRQ);
+        write_io(REG_IE, IRQ_VCOUNT);
+        write_io(REG_IME, test.ime);
+        reg[REG_PC] = 0x08000102;
+        reg[REG_CPSR] = test.cpsr;
+        EXPECT_EQ(write_io_register8(REG_HALTCNT, test.haltcnt), CPU_ALERT_HALT);
+        slices = 0;
+        run(2);
+        EXPECT_EQ(slices, test.wakes ? 2 * 60 + 2 * 228 : 0);
+        EXPECT_EQ(reg[CPU_HALT_STATE], test.wakes ? CPU_ACTIVE : CPU_STOP);
+        EXPECT_EQ(reg[REG_PC], test.enters ? 0x18u : 0x08000102u);
+        if (!test.enters)
+            continue;
+        EXPECT_EQ(reg[REG_LR], 0x08000106u);
+        EXPECT_EQ(reg[REG_SP], 0x03007FA0u);
+        EXPECT_EQ(reg[REG_CPSR], 0x600000D2u);
+        EXPECT_EQ(spsr[MODE_IRQ], 0x6000003Fu);
+    }
+}
 
-    write_io(REG_IME, 1);
-    run(1);
-    EXPECT_EQ(slices, 2 * 60);
-    EXPECT_EQ(reg[REG_PC], 0x18u);
-    EXPECT_EQ(reg[REG_LR], 0x08000106u);
-    EXPECT_EQ(reg[REG_SP], 0x03007FA0u);
-    EXPECT_EQ(reg[REG_CPSR], 0x600000D2u);
-    EXPECT_EQ(spsr[MODE_IRQ], 0x6000003Fu);
+TEST_F(GbaTiming, AHaltWithARequestAlreadyWaitingDoesNotBegin)
+{
+    write_io(REG_IE, IRQ_TIMER0 << 2 | IRQ_VBLANK);
+    io16(REG_IF) = IRQ_TIMER0 << 2;
+    EXPECT_EQ(write_io_register8(REG_HALTCNT, 0), CPU_ALERT_NONE);
+    EXPECT_EQ(write_io(REG_POSTFLG, 0x0001), CPU_ALERT_NONE);
+    EXPECT_EQ(reg[CPU_HALT_STATE], CPU_ACTIVE);
+    EXPECT_EQ(write_io_register8(REG_HALTCNT, 0x80), CPU_ALERT_HALT);
+    EXPECT_EQ(reg[CPU_HALT_STATE], CPU_STOP);
+
+    reg[CPU_HALT_STATE] = CPU_ACTIVE;
+    io16(REG_IF) = IRQ_TIMER0 << 3;
+    EXPECT_EQ(write_io_register8(REG_HALTCNT, 0), CPU_ALERT_HALT);
+    EXPECT_EQ(reg[CPU_HALT_STATE], CPU_HALT);
 }
 
 TEST(GbaCoroutine, ResumesWhereItLeftOffAndLeavesTheSignalAsItWas)

@@ -1,4 +1,5 @@
 // Whole programs on the console's processor, with the main loop around them.
+#include "api/ruzidaze.h"
 #include "cores/snes/cpu/cpu.h"
 #include "cores/snes/system/bus.h"
 #include "cores/snes/system/registers.h"
@@ -118,12 +119,16 @@ TEST_F(Program, ABlockMoveSurvivesInterrupts)
 TEST_F(Program, OnlyLoopsThatMerelyPollAreSkipped)
 {
     const std::pair<Bytes, int> loops[] = {
-        {{0xA5, 0x10, 0xF0, 0xFC}, 6},             // lda $10; beq: on the third turn
-        {{0xAD, 0x12, 0x42, 0x10, 0xFB}, 6},       // lda $4212; bpl
-        {{0xA5, 0x10, 0x85, 0x11, 0xF0, 0xFA}, 0}, // with a store
-        {{0xA5, 0x10, 0xE8, 0x80, 0xFB}, 0},       // with a count
-        {{0xAD, 0x00, 0x80, 0xF0, 0xFB}, 0},       // on ROM
-        {{0xCB}, 1},                               // wai
+        {{0xA5, 0x10, 0xF0, 0xFC}, 6},                   // lda $10; beq: on the third turn
+        {{0xAD, 0x12, 0x42, 0x10, 0xFB}, 6},             // lda $4212; bpl
+        {{0xA5, 0x10, 0x85, 0x11, 0xF0, 0xFA}, 0},       // with a store
+        {{0xA5, 0x10, 0xE8, 0x80, 0xFB}, 0},             // with a count
+        {{0xAD, 0x00, 0x80, 0xF0, 0xFB}, 0},             // on ROM
+        {{0xA5, 0x10, 0x0D, 0x34, 0x21, 0xF0, 0xF9}, 9}, // and a product, set by writes
+        {{0xA5, 0x10, 0x0D, 0x40, 0x21, 0xF0, 0xF9}, 0}, // and a sound port
+        {{0xA5, 0x10, 0x0D, 0x39, 0x21, 0xF0, 0xF9}, 0}, // and the video memory port
+        {{0xA5, 0x10, 0x0D, 0x16, 0x40, 0xF0, 0xF9}, 0}, // and a pad's serial port
+        {{0xCB}, 1},                                     // wai
     };
     for (const auto &[loop, expected] : loops) {
         for (const bool skipping : {true, false}) {
@@ -136,6 +141,55 @@ TEST_F(Program, OnlyLoopsThatMerelyPollAreSkipped)
     start_program(loops[0].first);
     MvxSetIRQ(IRQ_SOURCE_VTIMER);
     EXPECT_EQ(instructions_until_skip(), 0) << "an interrupt is on its way";
+}
+
+TEST_F(Program, AJumpToItselfGoesRoundUntilTheNextEventAtOnce)
+{
+    const Bytes spins[] = {
+        {0x80, 0xFE},             // bra *
+        {0x82, 0xFD, 0xFF},       // brl *
+        {0x4C, 0x00, 0x81},       // jmp $8100
+        {0x5C, 0x00, 0x81, 0x00}, // jml $008100
+    };
+    const auto run_to_event = [this](const Bytes &code, bool skipping) {
+        start_program(code);
+        Settings.IdleLoopSkip = skipping;
+        CPU.NextEventCycle = CPU.Cycles + 5000;
+        int instructions = 0;
+        while (CPU.Cycles < CPU.NextEventCycle && instructions < 1000) {
+            execute_instruction();
+            ++instructions;
+        }
+        return std::pair(instructions, CPU.Cycles);
+    };
+    for (const Bytes &spin : spins) {
+        const auto [instructions, cycles] = run_to_event(spin, true);
+        EXPECT_EQ(instructions, 1) << int{spin[0]};
+        EXPECT_EQ(cycles, run_to_event(spin, false).second) << "as long as going round";
+    }
+    EXPECT_GT(run_to_event({0x80, 0x00, 0x80, 0xFC}, true).first, 100) << "a loop of two jumps";
+
+    start_program(spins[0]);
+    MvxSetIRQ(IRQ_SOURCE_VTIMER);
+    CPU.NextEventCycle = CPU.Cycles + 5000;
+    execute_instruction();
+    EXPECT_LT(CPU.Cycles, CPU.NextEventCycle) << "an interrupt is on its way";
+}
+
+TEST_F(Program, AStoppedProcessorTakesNoInterruptUntilAReset)
+{
+    // lda #$80; sta NMITIMEN; lda $700000; inc; sta $700000; stp / inc $00; rti
+    start_program(
+        {0xA9, 0x80, 0x8D, 0x00, 0x42, 0xAF, 0x00, 0x00, 0x70, 0x1A, 0x8F, 0x00, 0x00, 0x70, 0xDB},
+        {0xE6, 0x00, 0x40});
+    run(3);
+    const uint8_t launches = read(0x700000);
+    EXPECT_EQ(read(0), 0) << "no NMI";
+    EXPECT_EQ(CPU.PC, 0x810E);
+    zelto_reset();
+    run(3);
+    EXPECT_EQ(read(0x700000), launches + 1);
+    EXPECT_EQ(read(0), 0x55) << "work RAM as the reset left it";
 }
 
 TEST_F(Program, WithoutASoundProcessorAHandshakeFallsThrough)

@@ -55,6 +55,49 @@ TEST_F(Frame, IsTheSameInOneBatchAndLineByLine)
     }
 }
 
+// Each line is compared with the same line of a frame drawn at that line's brightness throughout,
+// with the palette changing alike.
+TEST_F(Frame, DrawsEachLineAtTheBrightnessAndPaletteOfItsOwn)
+{
+    randomise_memories();
+    write(TM, 0x13);
+    write(TS, 0x04);
+    write(CGWSEL, 0x02);
+    write(CGADSUB, 0x23);
+    set_fixed_colour(0x3DEF);
+    const auto draw = [this](const std::function<int(int line)> &brightness_of) {
+        std::mt19937 palette_dice{7};
+        for (int index = 0; index < COLOUR_COUNT; index++)
+            set_colour(index, palette_dice() & 0x7FFF);
+        run_frame([&](int line) {
+            if (palette_dice() % 4 == 0)
+                set_colour(palette_dice(), palette_dice() & 0x7FFF);
+            write(INIDISP, brightness_of(line));
+        });
+        std::vector<Pixels> picture;
+        for (int y = 0; y < IPPU.RenderedHeight; y++)
+            picture.push_back(screen_line(y));
+        return picture;
+    };
+    std::vector<std::vector<Pixels>> steady;
+    for (int brightness = 0; brightness <= FULL_BRIGHTNESS; brightness++)
+        steady.push_back(draw([=](int) { return brightness; }));
+
+    constexpr int LEVELS = FULL_BRIGHTNESS + 1;
+    std::vector<int> brightness(PPU.ScreenHeight);
+    for (int line = 0; line < PPU.ScreenHeight; line++)
+        brightness[line] = line > 0 && random() % 4 == 0 ? brightness[line - 1] : random() % LEVELS;
+    for (int frame = 0; frame < 2; frame++) {
+        const auto picture = draw([&](int line) {
+            for (int extra = random() % 4; extra > 0; extra--) // what a transfer into it leaves
+                write(INIDISP, random() % LEVELS);
+            return brightness[line];
+        });
+        for (int y = 0; y < IPPU.RenderedHeight; y++)
+            ASSERT_EQ(picture[y], steady[brightness[y]][y]) << "line " << y << ", frame " << frame;
+    }
+}
+
 TEST_F(Frame, ShowsAVideoMemoryWriteAtTheNextDraw)
 {
     show_solid_layers();

@@ -244,7 +244,6 @@ TEST_F(Loader, AppliesAnIpsPatch)
         {"truncation", "EOF\x04\x02\x00"s, 0x41000, {0, 0, 0}, 0x40000},
         {"truncation within the header", "EOF\x00\x01\x00"s, 0, {}},
         {"past the largest image", "\x80\x01\xFF\x00\x02xyEOF"s, 0x7FFFFF, {0}},
-        {"cut short", "\x00\x83\x00\x00\x09hi"s, 0x8100, {'h', 'i', 0}},
     };
     Bytes image = SnesImage{}.bytes();
     std::fill(image.end() - 512, image.end(), 0xEE); // must not be left behind by the header
@@ -256,6 +255,18 @@ TEST_F(Loader, AppliesAnIpsPatch)
             std::equal(patch.expected.begin(), patch.expected.end(), Memory.Rom + patch.offset))
             << patch.what;
         EXPECT_EQ(Memory.Rom[-1], 0) << patch.what;
+    }
+
+    // Anywhere before its end marker, a patch is cut short, and not one byte of it is applied.
+    for (const std::string &cut :
+         {"\x00\x83\x00\x00\x02hi"s, "\x00\x83\x00\x00\x09hi"s,
+          "\x00\x83\x00\x00\x02hi\x00\x84\x00\x00\x00\x00"s,
+          "\x00\x83\x00\x00\x02hi\x00\x84\x00\x00\x00\x00\x05"s, "\x00\x83\x00\x00\x02hiEO"s}) {
+        write_file(scratch_path("game.ips"), "PATCH" + cut);
+        EXPECT_NE(load_verbosely(Bytes(512) + image)
+                      .find("The IPS patch ends before its end marker, and is not applied."),
+                  std::string::npos);
+        EXPECT_TRUE(image_in_memory() == image) << cut.size();
     }
 }
 

@@ -1,4 +1,7 @@
 // The whole machine through its entry points.
+#include <algorithm>
+#include <filesystem>
+
 #include "api/ruzidaze.h"
 #include "cores/snes/cpu/cpu.h"
 #include "cores/snes/system/bus.h"
@@ -39,6 +42,53 @@ TEST_F(Machine, ACartridgeSeesItsInterruptsPadAndArithmetic)
         EXPECT_EQ(word(8), 54321 % 123);
     }
     EXPECT_EQ(read(0x700012), 0x62) << "two launches, counted from the fill byte";
+}
+
+// The cartridge waits by polling RAM, with `jmp *` and with `bra *` in turn, while the music plays.
+TEST_F(Machine, SkippedWaitsChangeNothingThatTheGameCanSee)
+{
+    constexpr int FRAMES = 120;
+    constexpr uint32_t LOG = 0x700000;
+    struct Play {
+        std::vector<std::vector<uint16_t>> pictures;
+        std::vector<int16_t> sound;
+        std::vector<std::pair<int, int>> interrupts; // line, with bit 15 for an IRQ, and dot
+    };
+    const auto play = [this](bool skipping) {
+        restart(); // the core keeps the remainder of its sample count through a new game
+        std::filesystem::remove(test::scratch_path("game.srm")); // the last play's log
+        load_cartridge("snes-waits");
+        Settings.IdleLoopSkip = skipping;
+        sound.clear();
+        Play result;
+        for (int frame = 0; frame < FRAMES; frame++) {
+            run();
+            result.pictures.push_back(picture);
+        }
+        result.sound = sound;
+        for (uint32_t entry = LOG; read_word(entry) != 0; entry += 4)
+            result.interrupts.emplace_back(read_word(entry), read_word(entry + 2));
+        return result;
+    };
+    const Play running = play(false);
+    const Play skipping = play(true);
+
+    ASSERT_EQ(running.pictures.size(), skipping.pictures.size());
+    for (int frame = 0; frame < FRAMES; frame++)
+        ASSERT_TRUE(running.pictures[frame] == skipping.pictures[frame]) << "frame " << frame;
+    EXPECT_TRUE(running.sound == skipping.sound);
+    EXPECT_TRUE(std::ranges::any_of(running.sound, [](int16_t sample) { return sample != 0; }));
+
+    // The poll skips to the event itself, where going round may pass it by up to a turn: a load
+    // from the direct page and a taken branch, in slow ROM.
+    constexpr int POLL_TURN_DOTS = ((3 + 2) * 8 + 6) * 340 / 1368 + 1;
+    ASSERT_GT(running.interrupts.size(), size_t{FRAMES});
+    ASSERT_EQ(running.interrupts.size(), skipping.interrupts.size());
+    for (size_t i = 0; i < running.interrupts.size(); i++) {
+        const auto [line, dot] = running.interrupts[i];
+        EXPECT_EQ(skipping.interrupts[i].first, line) << i;
+        EXPECT_NEAR(skipping.interrupts[i].second, dot, POLL_TURN_DOTS) << i;
+    }
 }
 
 TEST_F(Machine, HdmaChangesThePictureOnTheRightLines)

@@ -86,7 +86,7 @@ other_regions:
         expect  r2, 0x001212BB
 
 @ Stores that go nowhere
-        .irp    address, 0x00000000, 0x01000000, 0x04000800, 0x09000000, 0x0F000000, 0xF0000000, pattern
+        .irp    address, 0x00000000, 0x01000000, 0x04000800, 0x09000000, 0xF0000000, pattern
         at      store_word, \address
         .endr
         at      load_half, 0x04000000
@@ -105,7 +105,7 @@ other_regions:
         expect  r2, 0xE1D020B0
         at      load_half, 0x10000002
         expect  r2, 0xE1D0
-        at      load_signed_byte, 0x0F000003
+        at      load_signed_byte, 0x10000003
         expect  r2, 0xFFFFFFE8
         at      load_multiple, 0x01000000
         expect  r3, 0xE5801000
@@ -114,7 +114,7 @@ other_regions:
         at      load_byte, 0x08800003
         expect  r2, 0xEA
 
-@ The clock's ports, SRAM, and an idle EEPROM
+@ The clock's ports, SRAM on its 8-bit bus, and an idle EEPROM
         mov     r1, #0x85
         at      store_half, 0x080000C8
         at      load_half, 0x080000C8
@@ -122,7 +122,19 @@ other_regions:
         at      store_byte, 0x0E000002
         at      load_signed_byte, 0x0E000002
         expect  r2, 0xFFFFFF85
-        at      load_half, 0x0E000003
-        expect  r2, 0x85
+        at      load_half, 0x0F000002
+        expect  r2, 0x8585
+        at      load_word, 0x0E000002
+        expect  r2, 0x85858585
+        ldr     r1, =0x11224433
+        at      store_word, 0x0F000005
+        at      load_byte, 0x0E000005
+        expect  r2, 0x44
+        at      load_signed_byte, 0x0E000004
+        expect  r2, 0xFFFFFFFF
+        at      load_signed_half, 0x0E000002
+        expect  r2, 0xFFFF8585
+        at      load_signed_half, 0x0F000005
+        expect  r2, 0x44
         at      load_half, 0x0D000000
         expect  r2, 1

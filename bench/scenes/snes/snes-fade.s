@@ -1,0 +1,29 @@
+; snes-play with a brightness of its own on every line by HDMA, as a fade's gradient has.
+
+.include "snes.inc"
+.include "layers.inc"
+
+BRIGHTNESS_PERIOD = 22                  ; lines from the darkest to the darkest again
+
+.proc set_up_scene
+    set_channel 2, DMA_0, INIDISP, brightness_table
+    jmp set_up_layers
+.endproc
+
+.proc update_scene
+    jsr scroll_layers
+    set HDMAEN, 1 << 1 | 1 << 2
+    rts
+.endproc
+
+.rodata
+; Two runs of 112 lines of one byte each: 4 to 15 and back, so that no two lines in a row agree.
+brightness_table:
+.repeat 2
+    .byte $80 | 112
+    .repeat 112, line
+        distance .set line .mod BRIGHTNESS_PERIOD - BRIGHTNESS_PERIOD / 2
+        .byte 15 - distance * (1 - 2 * (distance < 0))
+    .endrepeat
+.endrepeat
+    .byte 0

@@ -1,0 +1,507 @@
+#include "cores/gba/cpu/idle_loops.h"
+
+#include "cores/gba/cpu/cpu_state.h"
+#include "cores/gba/cpu/opcodes.h"
+#include "cores/gba/system/gamepak.h"
+#include "cores/gba/system/io_registers.h"
+
+#include <array>
+#include <bit>
+#include <span>
+
+namespace gba {
+
+bool skip_idle_loops = true;
+uint32_t idle_loop_skips;
+
+namespace {
+
+constexpr uint32_t MAX_LOOP_LENGTH = 8; // instructions, the branch back included
+constexpr uint32_t LOOP_SLOT_BITS = 10;
+
+idle_loop loops[1 << LOOP_SLOT_BITS];
+
+uint32_t slot_of(uint32_t key)
+{
+    return (key * 0x9E3779B1u) >> (32 - LOOP_SLOT_BITS);
+}
+
+// Registers are bits 0-15 of a set, the flags bits 16-19.
+constexpr uint32_t register_bit(uint32_t number)
+{
+    return 1u << number;
+}
+
+constexpr uint32_t flag_bits(uint32_t flags)
+{
+    return flags << 16;
+}
+
+using known_values = std::array<std::optional<uint32_t>, 16>;
+
+// What one instruction of a loop does. Anything that is not described here is not allowed.
+struct effect {
+    bool allowed = false;
+    uint32_t reads = 0;
+    uint32_t writes = 0;             // for certain
+    uint32_t may_write = 0;          // besides
+    std::optional<uint32_t> target;  // of a branch
+    std::optional<uint32_t> written; // the value that the destination receives, when it is known
+
+    bool loads = false;
+    uint32_t destination = 0;
+    std::optional<uint32_t> address; // of a load relative to the PC
+    uint32_t base = 0;
+    uint32_t index = NO_INDEX;
+    uint32_t shift = 0;
+    int32_t offset = 0;
+    uint32_t size = 0;
+};
+
+effect computes(uint32_t destination, uint32_t reads, uint32_t flags, uint32_t may_flags = 0)
+{
+    return {.allowed = true,
+            .reads = reads,
+            .writes = register_bit(destination) | flag_bits(flags),
+            .may_write = flag_bits(may_flags),
+            .destination = destination};
+}
+
+effect compares(uint32_t reads, uint32_t flags, uint32_t may_flags = 0)
+{
+    return {.allowed = true,
+            .reads = reads,
+            .writes = flag_bits(flags),
+            .may_write = flag_bits(may_flags)};
+}
+
+effect loads(uint32_t destination, uint32_t size, uint32_t base, int32_t offset,
+             uint32_t index = NO_INDEX, uint32_t shift = 0)
+{
+    effect e = computes(destination, register_bit(base), FLAGS_NONE);
+    if (index != NO_INDEX)
+        e.reads |= register_bit(index);
+    e.loads = true;
+    e.base = base, e.index = index, e.shift = shift, e.offset = offset, e.size = size;
+    return e;
+}
+
+effect loads_at(uint32_t destination, uint32_t size, uint32_t address)
+{
+    effect e = computes(destination, 0, FLAGS_NONE);
+    e.loads = true;
+    e.address = address;
+    e.size = size;
+    return e;
+}
+
+// The flags that each condition tests, from EQ to LE; "always" tests none.
+constexpr uint8_t condition_flags[16] = {
+    FLAG_Z,          FLAG_Z,          FLAG_C,    FLAG_C,          FLAG_N,
+    FLAG_N,          FLAG_V,          FLAG_V,    FLAG_C | FLAG_Z, FLAG_C | FLAG_Z,
+    FLAG_N | FLAG_V, FLAG_N | FLAG_V, FLAGS_ALL, FLAGS_ALL,
+};
+
+effect branches(uint32_t target, uint32_t condition)
+{
+    return {.allowed = true, .reads = flag_bits(condition_flags[condition]), .target = target};
+}
+
+// ---- Thumb
+
+effect thumb_register_operation(uint32_t opcode)
+{
+    enum {
+        AND,
+        EOR,
+        LSL,
+        LSR,
+        ASR,
+        ADC,
+        SBC,
+        ROR,
+        TST,
+        NEG,
+        CMP,
+        CMN,
+        ORR,
+        MUL,
+        BIC,
+        MVN
+    };
+    const uint32_t rd = field(opcode, 0, 3);
+    const uint32_t both = register_bit(rd) | register_bit(field(opcode, 3, 3));
+    const uint32_t source = register_bit(field(opcode, 3, 3));
+    switch (field(opcode, 6, 4)) {
+    case LSL:
+    case LSR:
+    case ASR:
+    case ROR:
+        return computes(rd, both, FLAGS_NZ, FLAG_C);
+    case ADC:
+    case SBC:
+        return computes(rd, both | flag_bits(FLAG_C), FLAGS_ALL);
+    case TST:
+        return compares(both, FLAGS_NZ);
+    case NEG:
+        return computes(rd, source, FLAGS_ALL);
+    case CMP:
+    case CMN:
+        return compares(both, FLAGS_ALL);
+    case MUL:
+        return computes(rd, both, FLAGS_NZ, FLAG_C | FLAG_V);
+    case MVN:
+        return computes(rd, source, FLAGS_NZ);
+    default:
+        return computes(rd, both, FLAGS_NZ);
+    }
+}
+
+effect thumb_effect(uint32_t opcode, uint32_t pc, const known_values &known)
+{
+    const uint32_t low = field(opcode, 0, 3);
+    const uint32_t middle = field(opcode, 3, 3);
+    const uint32_t high = field(opcode, 6, 3);
+    const uint32_t upper = field(opcode, 8, 3); // the register of the formats with 8-bit values
+    const uint32_t literal_base = (pc + 4) & ~3u;
+
+    if (opcode < 0x1800) {
+        const uint32_t amount = field(opcode, 6, 5);
+        const bool keeps_carry = opcode >> 11 == 0 && amount == 0; // LSL #0 is a move
+        effect e = computes(low, register_bit(middle), keeps_carry ? FLAGS_NZ : FLAGS_NZC);
+        if (known[middle] && opcode >> 11 == 0)
+            e.written = *known[middle] << amount;
+        else if (known[middle] && opcode >> 11 == 1 && amount > 0)
+            e.written = *known[middle] >> amount;
+        return e;
+    }
+    if (opcode < 0x2000) {
+        const bool immediate = bit(opcode, 10);
+        return computes(low, register_bit(middle) | (immediate ? 0 : register_bit(high)),
+                        FLAGS_ALL);
+    }
+    if (opcode < 0x4000) {
+        switch (field(opcode, 11, 2)) {
+        case 0: {
+            effect e = computes(upper, 0, FLAGS_NZ);
+            e.written = field(opcode, 0, 8);
+            return e;
+        }
+        case 1:
+            return compares(register_bit(upper), FLAGS_ALL);
+        default:
+            return computes(upper, register_bit(upper), FLAGS_ALL);
+        }
+    }
+    if (opcode < 0x4400)
+        return thumb_register_operation(opcode);
+    if (opcode < 0x4800) {
+        const uint32_t rd = low | bit(opcode, 7) << 3;
+        const uint32_t rs = field(opcode, 3, 4);
+        const uint32_t operation = field(opcode, 8, 2);
+        if (operation == 1)
+            return compares(register_bit(rd) | register_bit(rs), FLAGS_ALL);
+        if (operation == 3 || rd == REG_PC)
+            return {};
+        effect e = computes(rd, register_bit(rs) | (operation == 0 ? register_bit(rd) : 0), 0);
+        if (operation == 2)
+            e.written = rs == REG_PC ? std::optional(pc + 4) : known[rs];
+        return e;
+    }
+    if (opcode < 0x5000)
+        return loads_at(upper, 4, literal_base + field(opcode, 0, 8) * 4);
+    if (opcode < 0x6000) {
+        constexpr uint8_t sizes[8] = {0, 0, 0, 1, 4, 2, 1, 2}; // stores first, then LDRSB to LDRSH
+        const uint32_t size = sizes[field(opcode, 9, 3)];
+        return size ? loads(low, size, middle, 0, high) : effect{};
+    }
+    if (opcode < 0x8000) {
+        const uint32_t size = bit(opcode, 12) ? 1 : 4;
+        return bit(opcode, 11) ? loads(low, size, middle, field(opcode, 6, 5) * size) : effect{};
+    }
+    if (opcode < 0x9000)
+        return bit(opcode, 11) ? loads(low, 2, middle, field(opcode, 6, 5) * 2) : effect{};
+    if (opcode < 0xA000)
+        return bit(opcode, 11) ? loads(upper, 4, REG_SP, field(opcode, 0, 8) * 4) : effect{};
+    if (opcode < 0xB000) {
+        const uint32_t offset = field(opcode, 0, 8) * 4;
+        if (bit(opcode, 11))
+            return computes(upper, register_bit(REG_SP), 0);
+        effect e = computes(upper, 0, 0);
+        e.written = literal_base + offset;
+        return e;
+    }
+    if (thumb::is_conditional_branch(opcode))
+        return branches(thumb::conditional_branch_target(opcode, pc), field(opcode, 8, 4));
+    if (thumb::is_branch(opcode))
+        return branches(thumb::branch_target(opcode, pc), CONDITION_ALWAYS);
+    return {};
+}
+
+// ---- ARM
+
+bool is_arithmetic(uint32_t operation)
+{
+    return (operation >= 2 && operation <= 7) || operation == 10 || operation == 11;
+}
+
+effect arm_data_processing(uint32_t opcode, uint32_t pc, const known_values &known)
+{
+    enum {
+        ADC = 5,
+        SBC = 6,
+        RSC = 7,
+        TST = 8,
+        CMN = 11,
+        MOV = 13,
+        MVN = 15
+    };
+    const uint32_t operation = field(opcode, 21, 4);
+    const bool sets_flags = bit(opcode, 20);
+    const uint32_t rd = field(opcode, 12, 4);
+    const uint32_t rn = field(opcode, 16, 4);
+    const bool is_test = operation >= TST && operation <= CMN;
+    if (rd == REG_PC || arm::is_msr(opcode) || (is_test && !sets_flags))
+        return {};
+
+    effect e = {.allowed = true, .destination = rd};
+    std::optional<uint32_t> operand;
+    bool shifter_carry = false;
+    if (bit(opcode, 25)) {
+        const uint32_t rotation = field(opcode, 8, 4) * 2;
+        operand = std::rotr(field(opcode, 0, 8), static_cast<int>(rotation));
+        shifter_carry = rotation != 0;
+    } else {
+        const uint32_t rm = field(opcode, 0, 4);
+        const uint32_t type = field(opcode, 5, 2);
+        const uint32_t amount = field(opcode, 7, 5);
+        e.reads |= register_bit(rm);
+        if (bit(opcode, 4)) {
+            const uint32_t rs = field(opcode, 8, 4);
+            if (rm == REG_PC || rs == REG_PC)
+                return {};
+            e.reads |= register_bit(rs);
+            shifter_carry = true;
+        } else {
+            const std::optional<uint32_t> value = rm == REG_PC ? std::optional(pc + 8) : known[rm];
+            if (type == 0 && value)
+                operand = *value << amount;
+            if (type == 3 && amount == 0)
+                e.reads |= flag_bits(FLAG_C); // a rotation through the carry
+            shifter_carry = type != 0 || amount != 0;
+        }
+    }
+    if (operation != MOV && operation != MVN)
+        e.reads |= register_bit(rn);
+    if (operation >= ADC && operation <= RSC)
+        e.reads |= flag_bits(FLAG_C);
+    if (!is_test)
+        e.writes |= register_bit(rd);
+    if (sets_flags) {
+        e.writes |= flag_bits(is_arithmetic(operation) ? FLAGS_ALL : FLAGS_NZ);
+        e.may_write |= shifter_carry ? flag_bits(FLAG_C) : 0;
+    }
+    if (operation == MOV)
+        e.written = operand;
+    return e;
+}
+
+// LDR and LDRB with an offset that leaves the base alone.
+effect arm_single_load(uint32_t opcode, uint32_t pc)
+{
+    const uint32_t rn = field(opcode, 16, 4);
+    const uint32_t rd = field(opcode, 12, 4);
+    const bool adds = bit(opcode, 23);
+    const uint32_t size = bit(opcode, 22) ? 1 : 4;
+    if (!bit(opcode, 20) || !bit(opcode, 24) || bit(opcode, 21) || rd == REG_PC)
+        return {};
+    if (!bit(opcode, 25)) {
+        const int32_t offset = static_cast<int32_t>(field(opcode, 0, 12)) * (adds ? 1 : -1);
+        return rn == REG_PC ? loads_at(rd, size, pc + 8 + offset) : loads(rd, size, rn, offset);
+    }
+    const uint32_t rm = field(opcode, 0, 4);
+    if (bit(opcode, 4) || field(opcode, 5, 2) != 0 || !adds || rn == REG_PC || rm == REG_PC)
+        return {};
+    return loads(rd, size, rn, 0, rm, field(opcode, 7, 5));
+}
+
+// LDRH, LDRSB and LDRSH, the same way.
+effect arm_halfword_load(uint32_t opcode, uint32_t pc)
+{
+    const uint32_t rn = field(opcode, 16, 4);
+    const uint32_t rd = field(opcode, 12, 4);
+    const bool adds = bit(opcode, 23);
+    const uint32_t size = field(opcode, 5, 2) == 2 ? 1 : 2;
+    if (!bit(opcode, 20) || !bit(opcode, 24) || bit(opcode, 21) || rd == REG_PC)
+        return {};
+    if (bit(opcode, 22)) {
+        const auto offset = static_cast<int32_t>(field(opcode, 8, 4) << 4 | field(opcode, 0, 4));
+        const int32_t signed_offset = adds ? offset : -offset;
+        return rn == REG_PC ? loads_at(rd, size, pc + 8 + signed_offset)
+                            : loads(rd, size, rn, signed_offset);
+    }
+    const uint32_t rm = field(opcode, 0, 4);
+    if (!adds || rn == REG_PC || rm == REG_PC)
+        return {};
+    return loads(rd, size, rn, 0, rm);
+}
+
+effect arm_effect(uint32_t opcode, uint32_t pc, const known_values &known)
+{
+    const bool always = arm::condition(opcode) >= CONDITION_ALWAYS;
+    if (arm::is_branch(opcode))
+        return bit(opcode, 24) ? effect{}
+                               : branches(arm::branch_target(opcode, pc), arm::condition(opcode));
+    if (!always)
+        return {};
+    switch (field(opcode, 26, 2)) {
+    case 0:
+        if ((opcode & 0x0E000090) != 0x00000090)
+            return arm_data_processing(opcode, pc, known);
+        // Multiplies and swaps have no size.
+        return field(opcode, 5, 2) != 0 ? arm_halfword_load(opcode, pc) : effect{};
+    case 1:
+        return bit(opcode, 25) && bit(opcode, 4) ? effect{} : arm_single_load(opcode, pc);
+    default:
+        return {};
+    }
+}
+
+// What the loop may read at an address that is not in its registers. Code in RAM may have its
+// literals changed without being translated again, so only those in the cartridge are constants.
+std::optional<uint32_t> constant_at(uint32_t address, uint32_t size)
+{
+    if (!is_rom_address(address) || region_of(address) == REGION_EEPROM || size != 4 ||
+        address % 4 != 0)
+        return std::nullopt;
+    return load<uint32_t>(gamepak_page_at(address), address % READ_PAGE_SIZE);
+}
+
+// The I/O halfwords that change between events, or when they are read: the sound unit and its
+// FIFOs, the timers' counters and the serial port.
+constexpr uint32_t SERIAL_DATA = 0x120; // the serial port's registers are these to REG_KEYINPUT,
+constexpr uint32_t SERIAL_END = 0x160;  // and REG_RCNT to here
+
+constexpr std::array<bool, IO_REGISTER_FILE_SIZE / 2> quiet_io = [] {
+    constexpr struct {
+        uint32_t from, to;
+    } noisy[] = {
+        {REG_SOUND1CNT_L, REG_DMA0SAD},
+        {REG_TM0CNT_L, REG_TM0CNT_L + 4 * TIMER_STRIDE},
+        {SERIAL_DATA, REG_KEYINPUT},
+        {REG_RCNT, SERIAL_END},
+    };
+    std::array<bool, IO_REGISTER_FILE_SIZE / 2> quiet{};
+    quiet.fill(true);
+    for (const auto &range : noisy)
+        for (uint32_t offset = range.from; offset < range.to; offset += 2)
+            quiet[offset / 2] = false;
+    return quiet;
+}();
+
+} // namespace
+
+bool is_quiet_read(uint32_t address, uint32_t size)
+{
+    switch (region_of(address)) {
+    case REGION_BIOS:
+        return address < BIOS_SIZE;
+    case REGION_EWRAM:
+    case REGION_IWRAM:
+    case REGION_PALETTE:
+    case REGION_VRAM:
+    case REGION_OAM:
+        return true;
+    case REGION_IO: {
+        const uint32_t offset = address % REGION_SIZE & ~(size - 1);
+        return offset < IO_REGISTER_FILE_SIZE && quiet_io[offset / 2] &&
+               quiet_io[(offset + size - 1) / 2];
+    }
+    default:
+        return is_rom_address(address) && region_of(address) != REGION_EEPROM;
+    }
+}
+
+std::optional<idle_loop> find_idle_loop(const scanned_block &block, uint32_t first, uint32_t branch)
+{
+    if (branch < first || branch >= block.count || branch - first >= MAX_LOOP_LENGTH)
+        return std::nullopt;
+    const uint32_t start = block.address_of(first);
+    const uint32_t end = block.address_of(branch);
+    idle_loop loop = {.key = idle_loop_key(start, block.set)};
+
+    known_values known;
+    uint32_t live_in = 0;     // read before the iteration writes it
+    uint32_t written = 0;     // by the iteration so far, for certain
+    uint32_t may_written = 0; // by the iteration, at all
+    for (uint32_t index = first; index <= branch; ++index) {
+        const uint32_t pc = block.address_of(index);
+        const effect e = block.set == instruction_set::thumb
+                             ? thumb_effect(block.opcodes[index], pc, known)
+                             : arm_effect(block.opcodes[index], pc, known);
+        if (!e.allowed)
+            return std::nullopt;
+        // Only the last instruction goes back; any other branch leaves the loop, conditionally.
+        if (e.target && (index == branch ? *e.target != start
+                                         : !e.reads || (*e.target >= start && *e.target <= end)))
+            return std::nullopt;
+        live_in |= e.reads & ~written & ~register_bit(REG_PC);
+
+        std::optional<uint32_t> written_value = e.written;
+        if (e.loads) {
+            std::optional<uint32_t> address = e.address;
+            const bool has_index = e.index != NO_INDEX;
+            if (!address && known[e.base] && (!has_index || known[e.index]))
+                address = *known[e.base] + (has_index ? *known[e.index] << e.shift : 0) + e.offset;
+            if (address) {
+                if (!is_quiet_read(*address, e.size))
+                    return std::nullopt;
+                written_value = constant_at(*address, e.size);
+            } else {
+                const uint32_t sources =
+                    register_bit(e.base) | (has_index ? register_bit(e.index) : 0);
+                if (sources & written || loop.read_count == MAX_IDLE_LOOP_READS)
+                    return std::nullopt;
+                loop.reads[loop.read_count++] = {
+                    .base = static_cast<uint8_t>(e.base),
+                    .index = static_cast<uint8_t>(e.index),
+                    .shift = static_cast<uint8_t>(e.shift),
+                    .size = static_cast<uint8_t>(e.size),
+                    .offset = e.offset,
+                };
+            }
+        }
+        if (e.writes & register_bit(e.destination))
+            known[e.destination] = written_value;
+        written |= e.writes;
+        may_written |= e.writes | e.may_write;
+    }
+    // What an iteration takes from the one before has to stay as it was.
+    if (live_in & may_written)
+        return std::nullopt;
+    return loop;
+}
+
+const idle_loop &remember_idle_loop(const idle_loop &loop)
+{
+    return loops[slot_of(loop.key)] = loop;
+}
+
+extern "C" int32_t skip_idle_loop(uint32_t key, int32_t cycles_per_iteration, int32_t budget)
+{
+    idle_loop &loop = loops[slot_of(key)];
+    if (budget < 0 || loop.key != key || loop.is_noisy || cycles_per_iteration <= 0)
+        return budget;
+    for (const idle_loop_read &read : std::span(loop.reads, loop.read_count)) {
+        const uint32_t index = read.index == NO_INDEX ? 0 : reg[read.index] << read.shift;
+        if (!is_quiet_read(reg[read.base] + index + read.offset, read.size)) {
+            loop.is_noisy = 1;
+            return budget;
+        }
+    }
+    ++idle_loop_skips;
+    // The iterations go on while the budget lasts, and the last one overdraws it.
+    return budget % cycles_per_iteration - cycles_per_iteration;
+}
+
+} // namespace gba

@@ -1,0 +1,65 @@
+// Loops that only wait. A loop that reads memory which nothing changes between two events of the
+// timing loop, and branches back on what it read, does the same in every iteration until the slice
+// ends. Its translation charges the remaining iterations at once, so that the slice ends there with
+// the cycle count that running them would have left: timers, DMA and interrupts see no difference.
+//
+// Left out: loops that store, call, or carry a value from one iteration to the next (a counter),
+// and loops that read the timers' counters, the sound unit, the serial port or the save chip.
+#pragma once
+
+#include "cores/gba/cpu/block_scan.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace gba {
+
+// Read when a loop is translated, so a change waits for the next translation.
+extern bool skip_idle_loops;
+
+// Iterations skipped since the program started. Only the tests look at it.
+extern uint32_t idle_loop_skips;
+
+// How one iteration reads memory whose address is in its registers, which it does not change.
+struct idle_loop_read {
+    uint8_t base;
+    uint8_t index; // NO_INDEX for none
+    uint8_t shift; // of the index
+    uint8_t size;  // in bytes
+    int32_t offset;
+};
+
+constexpr uint8_t NO_INDEX = 0xFF;
+constexpr uint32_t MAX_IDLE_LOOP_READS = 4;
+
+struct idle_loop {
+    uint32_t key;      // idle_loop_key()
+    uint32_t is_noisy; // it has once read somewhere that is not quiet, so it is never skipped
+    uint32_t read_count;
+    idle_loop_read reads[MAX_IDLE_LOOP_READS];
+};
+
+constexpr uint32_t idle_loop_key(uint32_t start, instruction_set set)
+{
+    return start | static_cast<uint32_t>(set);
+}
+
+// Whether the instructions `first` to `branch` of the block, the last of which branches back to the
+// first, form a waiting loop. Reads at addresses known here are checked here.
+std::optional<idle_loop> find_idle_loop(const scanned_block &block, uint32_t first,
+                                        uint32_t branch);
+
+// Keeps the loop for skip_idle_loop(), in place of any other with the same slot. The result stays
+// where it is until the slot is taken again.
+const idle_loop &remember_idle_loop(const idle_loop &loop);
+
+// Whether a read of `size` bytes at `address` gives the same until the next event, and changes
+// nothing.
+bool is_quiet_read(uint32_t address, uint32_t size);
+
+// Called by the loop's branch back, once its iteration is charged, with the guest registers in
+// `reg`, unless the loop is noisy. Returns the budget that the iterations up to the end of the
+// slice leave, or `budget` when the loop is not known or reads somewhere that is not quiet now.
+extern "C" int32_t skip_idle_loop(uint32_t key, int32_t cycles_per_iteration, int32_t budget);
+
+} // namespace gba

@@ -1,0 +1,169 @@
+// Which loops the translator takes for waits, and what skipping one charges.
+#include "cores/gba/cpu/block_scan.h"
+#include "cores/gba/cpu/idle_loops.h"
+#include "support/gba_console.h"
+
+#include <cstring>
+
+namespace {
+
+using namespace gba;
+using enum instruction_set;
+
+constexpr uint32_t CODE = 0x02000100;
+constexpr uint16_t THUMB_RETURN = 0x4770;
+constexpr uint32_t ARM_RETURN = 0xE12FFF1E;
+
+struct loop_case {
+    const char *name;
+    std::vector<uint32_t> code; // the loop, which starts the block and ends at `branch`
+    uint32_t branch;
+    bool waits;
+    uint32_t live_reads = 0;
+};
+
+class GbaIdleLoops : public test::GbaConsole {
+protected:
+    void SetUp() override { start(); }
+
+    static std::optional<idle_loop> loop_at(uint32_t address, instruction_set set,
+                                            const loop_case &loop)
+    {
+        const uint32_t size = instruction_size(set);
+        for (size_t index = 0; index < loop.code.size(); ++index) {
+            if (set == thumb)
+                write_memory16(address + size * index, loop.code[index]);
+            else
+                write_memory32(address + size * index, loop.code[index]);
+        }
+        if (set == thumb)
+            write_memory16(address + size * loop.code.size(), THUMB_RETURN);
+        else
+            write_memory32(address + size * loop.code.size(), ARM_RETURN);
+        return find_idle_loop(scan_block(address, set), 0, loop.branch);
+    }
+
+    static void check(instruction_set set, const std::vector<loop_case> &cases)
+    {
+        for (const loop_case &loop : cases) {
+            SCOPED_TRACE(loop.name);
+            const std::optional<idle_loop> found = loop_at(CODE, set, loop);
+            ASSERT_EQ(found.has_value(), loop.waits);
+            if (found) {
+                EXPECT_EQ(found->key, idle_loop_key(CODE, set));
+                EXPECT_EQ(found->read_count, loop.live_reads);
+            }
+        }
+    }
+};
+
+TEST_F(GbaIdleLoops, ThumbLoopsThatOnlyReadAndBranchBackWait)
+{
+    check(thumb, {
+                     {"b .", {0xE7FE}, 0, true},
+                     {"VCOUNT through r0", {0x8801, 0x299F, 0xD8FC}, 2, true, 1},
+                     {"IF AND r3", {0x884A, 0x421A, 0xD0FC}, 2, true, 1},
+                     {"a way out, then b back", {0x8801, 0x29A0, 0xD000, 0xE7FB}, 3, true, 1},
+                     {"eight instructions",
+                      {0x8801, 0x000A, 0x000A, 0x000A, 0x000A, 0x000A, 0x299F, 0xD8F7},
+                      7,
+                      true,
+                      1},
+                 });
+}
+
+TEST_F(GbaIdleLoops, ThumbLoopsThatChangeSomethingOrCarryAValueDoNot)
+{
+    check(thumb,
+          {
+              {"a counter", {0x3201, 0x8801, 0x299F, 0xD8FB}, 3, false},
+              {"a store", {0x8801, 0x8011, 0x299F, 0xD8FB}, 3, false},
+              {"a carry taken round", {0x8801, 0x4149, 0xD1FC}, 2, false},
+              {"an address read in the loop", {0x6810, 0x8801, 0x299F, 0xD8FB}, 3, false},
+              {"nine instructions",
+               {0x8801, 0x000A, 0x000A, 0x000A, 0x000A, 0x000A, 0x000A, 0x299F, 0xD8F6},
+               8,
+               false},
+              {"five reads to check", {0x8801, 0x8801, 0x8801, 0x8801, 0x8801, 0xD1F9}, 5, false},
+              {"a push", {0xB401, 0x8801, 0xD1FC}, 2, false},
+          });
+}
+
+TEST_F(GbaIdleLoops, ArmLoops)
+{
+    check(arm,
+          {
+              {"b .", {0xEAFFFFFE}, 0, true},
+              {"a flag in RAM", {0xE5910000, 0xE3500000, 0x0AFFFFFC}, 2, true, 1},
+              {"an indexed flag", {0xE7910102, 0xE3500000, 0x0AFFFFFC}, 2, true, 1},
+              {"a halfword", {0xE1D100B2, 0xE3500000, 0x0AFFFFFC}, 2, true, 1},
+              {"a base written back", {0xE5B10004, 0xE3500000, 0x0AFFFFFC}, 2, false},
+              {"a conditional move", {0xE5910000, 0xE3500000, 0x03A02001, 0x0AFFFFFB}, 3, false},
+              {"a store", {0xE5910000, 0xE5810004, 0x0AFFFFFC}, 2, false},
+              {"a counter", {0xE2822001, 0xE5910000, 0x0AFFFFFC}, 2, false},
+          });
+}
+
+// A literal in the cartridge is an address known while translating.
+TEST_F(GbaIdleLoops, ReadsAtKnownAddressesAreCheckedWhenTranslating)
+{
+    constexpr uint32_t LOOP = 0x100, LITERAL = 0x10C;
+    const std::vector<uint16_t> code = {0x4802, 0x8800, 0x28A0, 0xD1FB, THUMB_RETURN};
+    for (const auto &[address, waits] : std::vector<std::pair<uint32_t, bool>>{
+             {0x04000006, true}, {0x04000202, true}, {0x04000100, false}, {0x04000084, false}}) {
+        test::bytes image = make_image();
+        for (size_t index = 0; index < code.size(); ++index)
+            std::memcpy(&image[LOOP + 2 * index], &code[index], 2);
+        std::memcpy(&image[LITERAL], &address, 4);
+        start(image);
+        const std::optional<idle_loop> loop =
+            find_idle_loop(scan_block(0x08000000 + LOOP, thumb), 0, 3);
+        ASSERT_EQ(loop.has_value(), waits) << std::hex << address;
+        if (loop) {
+            EXPECT_EQ(loop->read_count, 0u);
+        }
+    }
+}
+
+TEST_F(GbaIdleLoops, OnlyReadsThatNothingChangesBetweenEventsAreQuiet)
+{
+    const std::pair<uint32_t, bool> reads[] = {
+        {0x04000004, true},  {0x04000006, true},  {0x04000200, true},  {0x04000130, true},
+        {0x040000B8, true},  {0x04000110, true},  {0x03007FFC, true},  {0x0807FFFE, true},
+        {0x00000010, true},  {0x04000100, false}, {0x0400010E, false}, {0x040000A0, false},
+        {0x04000084, false}, {0x04000060, false}, {0x04000128, false}, {0x04000400, false},
+        {0x0D000000, false}, {0x0E000000, false}, {0x00004000, false}, {0x10000000, false},
+    };
+    for (const auto &[address, quiet] : reads)
+        EXPECT_EQ(is_quiet_read(address, 2), quiet) << std::hex << address;
+    EXPECT_FALSE(is_quiet_read(0x04000106, 4)) << "the word that holds a timer's counter";
+    EXPECT_TRUE(is_quiet_read(0x0400005E, 4)) << "the word below the sound unit";
+}
+
+TEST_F(GbaIdleLoops, ASkipChargesTheIterationsThatTheSliceHasLeft)
+{
+    const std::optional<idle_loop> loop =
+        loop_at(CODE, thumb, {"", {0x8801, 0x299F, 0xD8FC}, 2, true});
+    ASSERT_TRUE(loop);
+    const idle_loop &remembered = remember_idle_loop(*loop);
+    const uint32_t skips = idle_loop_skips;
+
+    // Iterations of 7 cycles go on while the budget is not negative: 15 more from 100 leave -5.
+    reg[0] = 0x04000006;
+    EXPECT_EQ(skip_idle_loop(loop->key, 7, 100), -5);
+    EXPECT_EQ(skip_idle_loop(loop->key, 7, 0), -7);
+    EXPECT_EQ(skip_idle_loop(loop->key, 7, 6), -1);
+    EXPECT_EQ(idle_loop_skips, skips + 3);
+
+    EXPECT_EQ(skip_idle_loop(loop->key, 7, -2), -2) << "the slice is over anyway";
+    EXPECT_EQ(skip_idle_loop(loop->key + 2, 7, 100), 100) << "another loop";
+    EXPECT_FALSE(remembered.is_noisy);
+    reg[0] = 0x04000100;
+    EXPECT_EQ(skip_idle_loop(loop->key, 7, 100), 100) << "a timer's counter";
+    EXPECT_TRUE(remembered.is_noisy);
+    reg[0] = 0x04000006;
+    EXPECT_EQ(skip_idle_loop(loop->key, 7, 100), 100) << "a loop that was noisy once";
+    EXPECT_EQ(idle_loop_skips, skips + 3);
+}
+
+} // namespace

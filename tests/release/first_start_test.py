@@ -1,0 +1,150 @@
+"""What a player meets first with the real programs: games in archives, the BIOS and patches, and
+what each program says when it cannot use them."""
+
+import os
+import subprocess
+import unittest
+import zipfile
+
+import frontend
+import harness
+
+BIG = 512 << 20  # far beyond any cartridge, and a thousandth of that once deflated
+RESIDENT_BOUND = BIG // 2
+
+
+class FirstStart(frontend.TestCase):
+    def setUp(self):
+        super().setUp()
+        self.configure(system_directory=harness.BUILD_DIR / "system")
+
+    def start(self, *arguments, status=0):
+        """Runs the program for two frames and returns what it printed and its peak resident
+        memory in bytes."""
+        log = self.home / "log"
+        with log.open("w") as output:
+            process = subprocess.Popen(
+                harness.command(self.program, "-v", "--max-frames=2", *arguments), env=self.env,
+                cwd=self.home, stdin=subprocess.DEVNULL, stdout=output, stderr=output)
+            try:
+                _, code, usage = os.wait4(process.pid, 0)
+            finally:
+                process.returncode = 0
+                process.kill()
+        printed = log.read_text(errors="replace")
+        self.assertEqual(os.waitstatus_to_exitcode(code), status, printed)
+        return printed, usage.ru_maxrss * 1024
+
+    def pack(self, archive, members):
+        """Makes a zip or 7z archive of {name: bytes}, in that order."""
+        folder = self.home / "members"
+        folder.mkdir(exist_ok=True)
+        for name, content in members.items():
+            (folder / name).write_bytes(content)
+        path = self.home / archive
+        path.unlink(missing_ok=True)
+        tool = ["7z", "a", "-mx1"] if archive.endswith(".7z") else ["zip", "-q"]
+        subprocess.run([*tool, path, *members], cwd=folder, check=True,
+                       stdout=subprocess.DEVNULL)
+        for name in members:
+            (folder / name).unlink()
+        return path
+
+
+class Archives(FirstStart):
+    def big_archives(self, member):
+        """A zip and a 7z archive whose only member is BIG bytes of zeros."""
+        with zipfile.ZipFile(self.home / "big.zip", "w", zipfile.ZIP_DEFLATED) as archive:
+            with archive.open(member, "w") as stream:
+                for _ in range(BIG >> 20):
+                    stream.write(bytes(1 << 20))
+        seven = self.home / "big.7z"
+        subprocess.run(f"head -c {BIG} /dev/zero | 7z a -mx1 -si{member} {seven}", shell=True,
+                       check=True, stdout=subprocess.DEVNULL)
+        return self.home / "big.zip", seven
+
+    def test_a_bare_archive_plays_its_first_game(self):
+        for self.program, game, status in (("vispar", "demo.sfc", 0),
+                                           ("sorvik", "gba-demo.gba", 0 if harness.EMULATOR else 1)):
+            image = (harness.BUILD_DIR / "cartridges" / game).read_bytes()
+            for archive in ("game.7z", "game.zip"):
+                with self.subTest(self.program, archive=archive):
+                    path = self.pack(archive, {"readme.txt": b"not a game", game: image})
+                    printed, _ = self.start(path, status=status)
+                    self.assertIn(f"Extracting file : {self.home / game}", printed)
+                    self.assertNotIn("too small", printed)
+                    self.assertFalse((self.home / game).exists())
+
+    def test_a_member_larger_than_any_game_is_never_unpacked(self):
+        for self.program, member, largest in (("vispar", "big.sfc", (8 << 20) + 512),
+                                              ("sorvik", "big.gba", 32 << 20)):
+            for archive in self.big_archives(member):
+                for path in (archive, f"{archive}#{member}"):
+                    with self.subTest(self.program, path=path):
+                        printed, resident = self.start(path, status=1)
+                        self.assertIn(f"Failed to extract content from zipped file: {archive}.\n",
+                                      printed)
+                        self.assertIn(f"{member} is {BIG} bytes, more than the largest game "
+                                      f"({largest} bytes).", printed)
+                        self.assertLess(resident, RESIDENT_BOUND)
+                        self.assertFalse((self.home / member).exists())
+
+    @unittest.skipUnless(harness.EMULATOR, "GBA games need the MIPS build")
+    def test_sorviks_own_zip_reader_refuses_a_member_larger_than_any_game(self):
+        self.program = "sorvik"
+        with zipfile.ZipFile(self.home / "big.gbz", "w", zipfile.ZIP_DEFLATED) as archive:
+            with archive.open("big.gba", "w") as stream:
+                stream.write(b"\0\0\0\xea")
+                for _ in range(BIG >> 20):
+                    stream.write(bytes(1 << 20))
+        printed, resident = self.start(self.home / "big.gbz", status=1)
+        self.assertIn("Failed to extract content from zipped file: its image is", printed)
+        self.assertLess(resident, RESIDENT_BOUND)
+        self.assertFalse((self.home / "ZIPTMP.GBA").exists())
+
+
+@unittest.skipUnless(harness.EMULATOR, "GBA games need the MIPS build")
+class Bios(FirstStart):
+    program = "sorvik"
+
+    def test_a_missing_or_false_bios_is_named(self):
+        game = self.cartridge("gba-demo.gba")
+        system = self.home / "system"
+        system.mkdir()
+        self.configure(system_directory=system)
+        for size in (None, 0, 0x2000, 0x4001):
+            with self.subTest(size=size):
+                if size is not None:
+                    (system / "gba_bios.bin").write_bytes(bytes(size))
+                printed, _ = self.start(game, status=1)
+                self.assertIn("Could not load BIOS image file.\nNeeded: gba_bios.bin, the 16 KiB "
+                              f"BIOS image, looked for in {system}.\n", printed)
+
+    def test_a_cartridge_shorter_than_its_header_is_refused(self):
+        game = self.write("short.gba", b"\0\0\0\xea" + bytes(100))
+        printed, _ = self.start(game, status=1)
+        self.assertIn("shorter than a cartridge's 192-byte header", printed)
+
+
+class Patches(FirstStart):
+    program = "vispar"
+
+    def test_a_patch_that_cannot_apply_says_so(self):
+        game = self.cartridge("demo.sfc")
+        notice = "Patch not applied, as the core reads the game from its file: "
+        self.write("demo.ips", b"PATCH\x00\x80\x00\x00\x01xEOF")
+        self.assertNotIn(notice, self.start(game)[0])  # the core applies it itself
+
+        self.write("demo.ips", b"PATCH\x00\x80\x00\x00\x01x")
+        printed, _ = self.start(game)
+        self.assertNotIn(notice, printed)
+        self.assertIn("The IPS patch ends before its end marker, and is not applied.", printed)
+
+        self.write("demo.bps", b"BPS1")
+        self.assertIn(f"{notice}{self.home}/demo.bps.", self.start(game)[0])
+        self.assertIn(f"{notice}own.ups.", self.start("--ups", "own.ups", game)[0])
+        self.assertNotIn(notice, self.start("--no-patch", game)[0])
+
+
+if __name__ == "__main__":
+    unittest.main()
