@@ -141,6 +141,11 @@ const uint8_t *sa1_device_code_base(BlockEntry code)
     }
 }
 
+void sa1_set_device_code_base(BlockEntry code)
+{
+    SA1.pc_base = sa1_device_code_base(code);
+}
+
 void MvxSetSA1MemMap(unsigned which, uint8_t value)
 {
     for (BlockTable *table : {&Memory.BlockRead, &SA1.read_map}) {

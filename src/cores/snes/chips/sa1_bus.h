@@ -57,11 +57,16 @@ inline void sa1_write_word_in_block(uint16_t word, uint32_t address)
 }
 
 // Points the program counter at an address; the program bank is the caller's business.
+// Out of line, so that a jump into plain memory saves no registers.
+[[gnu::noinline]] void sa1_set_device_code_base(BlockEntry code);
+
 inline void MvxSA1SetPCBase(uint32_t address)
 {
     const BlockEntry entry = SA1.read_map[block_of(address)];
     SA1.PC = address & 0xFFFF;
-    SA1.pc_base = is_host_memory(entry) ? host_byte(entry, 0) : sa1_device_code_base(entry);
+    if (!is_host_memory(entry)) [[unlikely]]
+        return sa1_set_device_code_base(entry);
+    SA1.pc_base = host_byte(entry, 0);
 }
 
 // Shows a megabyte of ROM to both processors, for a value of bank register `which` (0-3).

@@ -24,9 +24,8 @@ constexpr uint32_t CACHE_SIZE = FX_WINDOW_END - FX_CACHE;
 constexpr uint32_t LINE_BUDGET = 350;
 constexpr uint32_t UNLIMITED_BUDGET = 4'000'000;
 
-// Instructions between two looks at GO and the budget.
+// Steps between two looks at GO and the budget.
 constexpr uint32_t BURST = 25;
-static_assert(LINE_BUDGET % BURST == 0 && UNLIMITED_BUDGET % BURST == 0);
 
 GsuState GSU;
 
@@ -119,19 +118,31 @@ void finish_stop(GsuState &gsu)
     fx_next(gsu);
 }
 
-void fx_run(GsuState &gsu, uint32_t budgetCounter)
+void fx_step(GsuState &gsu, const FxOpcodeTable &table)
+{
+    const FxHandler handler = table[fx_handler_index(gsu.prefixes, gsu.pipe)];
+    gsu.pipe = gsu.programBankPtr[gsu.regs[GSU_PC]];
+    handler(gsu);
+}
+
+// Runs exactly `budget` instructions, or fewer if the program stops. While a burst cannot run
+// past the budget even if every step is a pair, it steps through pairs; the rest goes one by one.
+void fx_run(GsuState &gsu, uint32_t budget)
 {
     fx_fill_rom_buffer(gsu);
-    for (; budgetCounter != 0; budgetCounter -= BURST) {
+    while (budget >= 2 * BURST) {
+        gsu.pairedSteps = 0;
 #pragma GCC unroll BURST
-        for (uint32_t step = 0; step < BURST; ++step) {
-            const FxHandler handler = fx_apfOpcodeTable[fx_handler_index(gsu.prefixes, gsu.pipe)];
-            gsu.pipe = gsu.programBankPtr[gsu.regs[GSU_PC]];
-            handler(gsu);
-        }
+        for (uint32_t step = 0; step < BURST; ++step)
+            fx_step(gsu, fx_pairedOpcodeTable);
+        budget -= BURST + gsu.pairedSteps;
         if (!(gsu.statusReg & SFR_GO))
             return finish_stop(gsu);
     }
+    for (; budget != 0; --budget)
+        fx_step(gsu, fx_apfOpcodeTable);
+    if (!(gsu.statusReg & SFR_GO))
+        finish_stop(gsu);
 }
 
 void FxEmulate(uint32_t budget)

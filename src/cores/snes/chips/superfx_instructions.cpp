@@ -283,13 +283,17 @@ template <void select(GsuState &, unsigned)> void fx_bank(GsuState &gsu)
 // ---- Arithmetic
 
 // Sets carry and overflow. A subtraction adds the complement, so its carry means "no borrow".
-inline uint16_t add_to_source(GsuState &gsu, uint16_t addend, uint32_t carry_in)
+inline uint16_t add_to(GsuState &gsu, uint32_t source, uint16_t addend, uint32_t carry_in)
 {
-    const uint32_t source = *gsu.sourceReg;
     const uint32_t sum = source + addend + carry_in;
     gsu.carryValue = sum >> 16;
     gsu.overflowValue = (source ^ sum) & (addend ^ sum);
     return sum;
+}
+
+inline uint16_t add_to_source(GsuState &gsu, uint16_t addend, uint32_t carry_in)
+{
+    return add_to(gsu, *gsu.sourceReg, addend, carry_in);
 }
 
 template <Operand operand> void fx_add(GsuState &gsu)
@@ -430,7 +434,7 @@ void fx_rol(GsuState &gsu)
 }
 
 // Joins two texture coordinates. Each flag tells whether either has one of its top bits set.
-void fx_merge(GsuState &gsu)
+inline void merge_into(GsuState &gsu, uint16_t *target)
 {
     const uint16_t merged = (gsu.regs[GSU_MERGE_HIGH] & 0xFF00) | gsu.regs[GSU_MERGE_LOW] >> 8;
     const uint32_t either = merged | merged << 8;
@@ -438,7 +442,58 @@ void fx_merge(GsuState &gsu)
     gsu.overflowValue = either | either << 1;
     gsu.carryValue = (either & 0xE000) != 0;
     gsu.zeroValue = (either & 0xF000) == 0;
-    write_destination(gsu, merged);
+    write_register(gsu, target, merged);
+}
+
+void fx_merge(GsuState &gsu)
+{
+    merge_into(gsu, gsu.destReg);
+}
+
+// ---- Pairs
+
+constexpr uint8_t GSU_ADD = 0x50;
+constexpr uint8_t GSU_SUB = 0x60;
+constexpr uint8_t GSU_MERGE = 0x70;
+
+// Steps past the first of a pair, fetching as the run loop would.
+inline void fx_pair_step(GsuState &gsu)
+{
+    const uint16_t pc = gsu.regs[GSU_PC] + 1;
+    gsu.pipe = gsu.programBankPtr[pc];
+    gsu.regs[GSU_PC] = pc;
+    ++gsu.pairedSteps;
+}
+
+// WITH and the ADD or SUB of a register that the pipe holds, as the run loop would step through
+// them, less its dispatch. Only entered where no ALT prefix is set.
+template <unsigned n, bool subtract> void fx_with_then(GsuState &gsu)
+{
+    const unsigned m = gsu.pipe & 0x0F;
+    fx_pair_step(gsu);
+    const uint16_t operand = gsu.regs[m];
+    const uint16_t sum = add_to(gsu, gsu.regs[n], subtract ? ~operand : operand, subtract);
+    gsu.signValue = gsu.zeroValue = sum;
+    write_register(gsu, &gsu.regs[n], sum);
+}
+
+template <unsigned n> void fx_with_paired(GsuState &gsu)
+{
+    const uint32_t next = gsu.pipe;
+    if (next - GSU_ADD < 0x10)
+        return fx_with_then<n, false>(gsu);
+    if (next - GSU_SUB < 0x10)
+        return fx_with_then<n, true>(gsu);
+    fx_with<n>(gsu);
+}
+
+// TO and a MERGE, which takes no source.
+template <unsigned n> void fx_to_paired(GsuState &gsu)
+{
+    if (gsu.pipe != GSU_MERGE)
+        return fx_to<n>(gsu);
+    fx_pair_step(gsu);
+    merge_into(gsu, &gsu.regs[n]);
 }
 
 // ---- The opcode map
@@ -505,7 +560,7 @@ template <unsigned n> constexpr void map_column(OpcodeMap &map)
 }
 
 // PLOT and RPIX are entered when the screen is set up.
-template <unsigned... n> constexpr FxOpcodeTable map_opcodes(std::integer_sequence<unsigned, n...>)
+template <unsigned... n> constexpr OpcodeMap map_opcodes(std::integer_sequence<unsigned, n...>)
 {
     OpcodeMap map;
     (map_column<n>(map), ...);
@@ -542,12 +597,24 @@ template <unsigned... n> constexpr FxOpcodeTable map_opcodes(std::integer_sequen
     map.set(0xC0, fx_byte<8>);
     map.set(0xDF, fx_getc, fx_getc, fx_bank<fx_select_ram_bank>, fx_bank<fx_select_rom_bank>);
     map.set(0xEF, fx_getb, fx_getbh, fx_getbl, fx_getbs);
+    return map;
+}
+
+template <unsigned... n> constexpr FxOpcodeTable map_pairs(std::integer_sequence<unsigned, n...>)
+{
+    OpcodeMap map = map_opcodes(std::integer_sequence<unsigned, n...>());
+    for (const unsigned prefixes : {0u, unsigned{PREFIX_WITH}})
+        ((map.table[fx_handler_index(prefixes, 0x20 + n)] = fx_with_paired<n>), ...);
+    for (unsigned alt = 0; alt <= PREFIX_ALT3; ++alt)
+        ((map.table[fx_handler_index(alt, 0x10 + n)] = fx_to_paired<n>), ...);
     return map.table;
 }
 
+constexpr auto REGISTERS = std::make_integer_sequence<unsigned, GSU_REGISTER_COUNT>();
+
 } // namespace
 
-constinit FxOpcodeTable fx_apfOpcodeTable =
-    map_opcodes(std::make_integer_sequence<unsigned, GSU_REGISTER_COUNT>());
+constinit FxOpcodeTable fx_apfOpcodeTable = map_opcodes(REGISTERS).table;
+constinit FxOpcodeTable fx_pairedOpcodeTable = map_pairs(REGISTERS);
 
 } // namespace snes

@@ -1,6 +1,8 @@
 #include "cores/snes/chips/superfx_plot.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "cores/snes/chips/planar_tiles.h"
 
@@ -22,6 +24,17 @@ constexpr uint32_t SPRITE_SCREEN_SIZE = 0x8000;
 constexpr uint32_t QUADRANT_TILES = 16; // across and down
 
 constexpr uint32_t avHeight[] = {128, 160, 192, SPRITE_SCREEN_HEIGHT};
+
+// A pair of planes' bits for the leftmost pixel of a row, as one 16-bit word of the host holds
+// them, by the pixel's two bits of colour. A row's bytes lie at an even offset of the RAM.
+constexpr unsigned FIRST_PLANE_SHIFT = std::endian::native == std::endian::little ? 0 : 8;
+constexpr uint32_t PAIR_BITS[] = {
+    0,
+    column_bit(0) << FIRST_PLANE_SHIFT,
+    column_bit(0) << (8 - FIRST_PLANE_SHIFT),
+    column_bit(0) * 0x0101u,
+};
+static_assert(PLANAR_ROW_BYTES == 2 && plane_offset(1) == 1 && plane_offset(2) % 2 == 0);
 
 // The bytes of the pixel's row in its tile. A screen can reach past the end of the RAM, and wraps.
 uint8_t *pixel_row(const GsuState &gsu, uint8_t x, uint8_t y)
@@ -47,12 +60,18 @@ template <unsigned planes> void fx_plot(GsuState &gsu)
     if (!(colour & visible_bits) && !(options & POR_OPAQUE))
         return;
 
+    // The two planes of a pair share a row's pair of bytes, so one 16-bit access serves both.
     uint8_t *const row = pixel_row(gsu, x, y);
-    const uint32_t bit = column_bit(x);
-#pragma GCC unroll 8
-    for (unsigned plane = 0; plane < planes; ++plane) {
-        uint8_t &byte = row[plane_offset(plane)];
-        byte = colour >> plane & 1 ? byte | bit : byte & ~bit;
+    const uint32_t mask = PAIR_BITS[3] >> x % TILE_PIXELS;
+#pragma GCC unroll 4
+    for (unsigned pair = 0; pair < planes / 2; ++pair) {
+        auto *const bytes = static_cast<uint8_t *>(
+            __builtin_assume_aligned(row + plane_offset(2 * pair), PLANAR_ROW_BYTES));
+        uint16_t both;
+        std::memcpy(&both, bytes, sizeof both);
+        const uint32_t bits = PAIR_BITS[colour >> 2 * pair & 3] >> x % TILE_PIXELS;
+        both = (both & ~mask) | bits;
+        std::memcpy(bytes, &both, sizeof both);
     }
 }
 
@@ -141,9 +160,10 @@ void fx_set_up_screen(GsuState &gsu)
             : gsu.realScreenHeight / TILE_PIXELS * GSU_SCREEN_TILES * mode.tile_size;
     gsu.screenBase = std::min(gsu.window(FX_SCBR) * SCBR_UNIT, SAVE_RAM_SIZE - screenSize);
 
-    for (unsigned prefixes = 0; prefixes < PREFIX_COMBINATIONS; ++prefixes)
-        fx_apfOpcodeTable[fx_handler_index(prefixes, GSU_PLOT)] =
-            prefixes & PREFIX_ALT1 ? mode.rpixHandler : mode.plotHandler;
+    for (FxOpcodeTable *table : {&fx_apfOpcodeTable, &fx_pairedOpcodeTable})
+        for (unsigned prefixes = 0; prefixes < PREFIX_COMBINATIONS; ++prefixes)
+            (*table)[fx_handler_index(prefixes, GSU_PLOT)] =
+                prefixes & PREFIX_ALT1 ? mode.rpixHandler : mode.plotHandler;
     fx_computeScreenPointers(gsu);
 }
 

@@ -64,6 +64,7 @@ struct GsuState {
     uint8_t prefixes = 0;        // of GsuPrefix
     uint8_t romBuffer = 0;       // the byte that R14 points at
     uint16_t lastRamAddress = 0; // where SBK stores
+    uint32_t pairedSteps = 0;    // instructions that ran as the second of a pair, for the run loop
     bool runaway = false; // the program has outlasted an unlimited run, and has not stopped since
 
     // While the chip runs, SFR is kept in pieces, the flags as the results that decide them.
@@ -114,6 +115,10 @@ struct GsuState {
 using FxHandler = void (*)(GsuState &gsu);
 using FxOpcodeTable = std::array<FxHandler, PREFIX_COMBINATIONS << 8>;
 extern FxOpcodeTable fx_apfOpcodeTable;
+
+// The same, but WITH runs an ADD or SUB of a register after it, and TO a MERGE, as part of its
+// own step, and counts that in `pairedSteps`. A step may then run two instructions.
+extern FxOpcodeTable fx_pairedOpcodeTable;
 
 constexpr uint32_t fx_handler_index(uint32_t prefixes, uint32_t opcode)
 {

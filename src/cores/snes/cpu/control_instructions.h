@@ -287,11 +287,24 @@ template <typename Cpu, Stack stack> void push_return_address()
     push<Cpu, stack, uint16_t>(Cpu::pc - 1);
 }
 
+template <typename Cpu, Stack stack> [[gnu::noinline]] void push_and_jump_near(uint16_t target)
+{
+    push_return_address<Cpu, stack>();
+    jump_near<Cpu>(target);
+}
+
+// Where the stack can be plain memory, its slow path is out of line, so that the usual one saves
+// no registers.
 template <typename Cpu, Stack stack> [[gnu::flatten]] void op_jsr()
 {
     const uint16_t target = fetch<Cpu, 2>();
     Cpu::charge({2, 1});
-    push_return_address<Cpu, stack>();
+    if constexpr (has_plain_stack<Cpu>) {
+        if (!push_in_place<Cpu, stack>(Cpu::pc - 1)) [[unlikely]]
+            return push_and_jump_near<Cpu, stack>(target);
+    } else {
+        push_return_address<Cpu, stack>();
+    }
     jump_near<Cpu>(target);
 }
 
@@ -313,11 +326,24 @@ template <typename Cpu, Stack stack> [[gnu::flatten]] void op_jsl()
     jump_far<Cpu>(target);
 }
 
-template <typename Cpu, Stack stack> [[gnu::flatten]] void op_rts()
+template <typename Cpu, Stack stack> [[gnu::noinline]] void return_apart()
 {
     const uint16_t target = pull<Cpu, stack, uint16_t>() + 1;
     Cpu::charge({0, 3});
     jump_near<Cpu>(target);
+}
+
+template <typename Cpu, Stack stack> [[gnu::flatten]] void op_rts()
+{
+    uint16_t address;
+    if constexpr (has_plain_stack<Cpu>) {
+        if (!pull_in_place<Cpu, stack>(address)) [[unlikely]]
+            return return_apart<Cpu, stack>();
+    } else {
+        address = pull<Cpu, stack, uint16_t>();
+    }
+    Cpu::charge({0, 3});
+    jump_near<Cpu>(address + 1);
 }
 
 template <typename Cpu, Stack stack> [[gnu::flatten]] void op_rtl()

@@ -13,6 +13,8 @@
 //   read_map, write_map              its block maps
 //   read8, write8                    the bus
 //   read16, write16                  the same for a word that lies within one block
+//   plain_host_memory                optional: host memory has no side effects, so a stack word
+//                                    there may be moved in one piece
 //   jump(address)                    installs the program counter
 //   skips_branch(target), branched(), jumped(), counted()   what finds idle loops
 //   wait(), stop(), note_brk()       the consequences of WAI, STP and BRK
@@ -217,10 +219,57 @@ template <typename Cpu, Stack stack> void settle_stack()
     move_stack<Cpu, stack>(0);
 }
 
+// The context says that its memory can be reached as plain host memory.
+template <typename Cpu> constexpr bool has_plain_stack = requires
+{
+    Cpu::plain_host_memory;
+};
+
+// The two bytes of a stack word from `low` up, where they lie in one block of host memory that
+// the context reads and writes without side effects; otherwise null.
+template <typename Cpu, Stack stack> uint8_t *plain_stack_word(uint16_t low, const BlockTable &map)
+{
+    if constexpr (has_plain_stack<Cpu>) {
+        const uint16_t high = low + 1;
+        const bool together =
+            stack == Stack::Free || (in_page_one(low) == low && in_page_one(high) == high);
+        const BlockEntry entry = map[block_of(low)];
+        if (together && !ends_block(low) && is_host_memory(entry)) [[likely]]
+            return host_byte(entry, low);
+    }
+    return nullptr;
+}
+
+// A word pushed or pulled in one piece where the stack is plain memory; false where it is not,
+// and nothing has moved.
+template <typename Cpu, Stack stack> bool push_in_place(uint16_t value)
+{
+    uint8_t *const bytes = plain_stack_word<Cpu, stack>(Cpu::regs.S - 1, Cpu::write_map);
+    if (!bytes) [[unlikely]]
+        return false;
+    bytes[0] = value & 0xFF;
+    bytes[1] = value >> 8;
+    move_stack<Cpu, stack>(-2);
+    return true;
+}
+
+template <typename Cpu, Stack stack> bool pull_in_place(uint16_t &value)
+{
+    const uint8_t *const bytes = plain_stack_word<Cpu, stack>(Cpu::regs.S + 1, Cpu::read_map);
+    if (!bytes) [[unlikely]]
+        return false;
+    move_stack<Cpu, stack>(+2);
+    value = bytes[0] | bytes[1] << 8;
+    return true;
+}
+
 template <typename Cpu, Stack stack, typename T> void push(T value)
 {
-    if constexpr (!is_byte<T>)
+    if constexpr (!is_byte<T>) {
+        if (push_in_place<Cpu, stack>(value))
+            return;
         push<Cpu, stack, uint8_t>(value >> 8);
+    }
     const uint16_t address = Cpu::regs.S;
     move_stack<Cpu, stack>(-1);
     Cpu::write8(value & 0xFF, address);
@@ -228,6 +277,10 @@ template <typename Cpu, Stack stack, typename T> void push(T value)
 
 template <typename Cpu, Stack stack, typename T> T pull()
 {
+    if constexpr (!is_byte<T>) {
+        if (uint16_t value; pull_in_place<Cpu, stack>(value))
+            return value;
+    }
     move_stack<Cpu, stack>(+1);
     const uint8_t low = Cpu::read8(Cpu::regs.S);
     if constexpr (is_byte<T>)

@@ -22,6 +22,7 @@ struct Sa1Cpu {
     static constexpr auto &read_map = SA1.read_map;
     static constexpr auto &write_map = SA1.write_map;
     static constexpr bool has_page_one_stack = false;
+    static constexpr bool plain_host_memory = true;
 
     static void charge(cpu::Cost) {}
     static uint8_t read8(uint32_t address) { return MvxSA1GetByte(address); }

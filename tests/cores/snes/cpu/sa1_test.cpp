@@ -61,6 +61,30 @@ TEST_F(Sa1Processor, SleepsInAKnownIdleLoopUntilItsByteIsWritten)
     EXPECT_EQ(read(0x3000), 7);
 }
 
+// A call and a pushed word, on a stack inside one block and on one across two.
+TEST_F(Sa1Processor, KeepsStackWordsWhereTheirBytesGo)
+{
+    for (const uint16_t top : {0x31F0, 0x7000, 0x6003}) {
+        // clc; xce; rep #$30; jsr $9010; stp / $9010: pea $ABCD; pla; sta $3100; rts
+        Bytes code(0x18, 0xEA); // nop
+        std::ranges::copy(Bytes{0x18, 0xFB, 0xC2, 0x30, 0x20, 0x10, 0x90, 0xDB}, code.begin());
+        std::ranges::copy(Bytes{0xF4, 0xCD, 0xAB, 0x68, 0x8D, 0x00, 0x31, 0x60}, &code[0x10]);
+        start_at(0x9000, code);
+        MvxSA1SetBWRAMMemMap(0);
+        SA1.S = top;
+        for (int turn = 0; turn < 4; ++turn)
+            MvxSA1MainLoop();
+
+        SCOPED_TRACE(top);
+        EXPECT_EQ(SA1.event_flags, STOPPED_FLAG);
+        EXPECT_EQ(SA1.S, top);
+        EXPECT_EQ(MvxSA1GetWord(0x3100), 0xABCD);
+        const Bytes stack{0xCD, 0xAB, 0x06, 0x90};
+        for (unsigned n = 0; n < stack.size(); ++n)
+            EXPECT_EQ(MvxSA1GetByte(top - 3 + n), stack[n]) << n;
+    }
+}
+
 TEST_F(Sa1Processor, CanReplaceTheConsolesVectors)
 {
     start_at(0x9000, {0xDB});

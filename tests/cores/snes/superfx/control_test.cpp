@@ -85,6 +85,32 @@ TEST_F(SuperFx, SomeTitlesRunALittleOnEachLine)
     }
 }
 
+// A line's budget can end between WITH and the ADD or SUB that it prefixes.
+TEST_F(SuperFx, ALineEndsAfterItsNumberOfInstructionsAlsoInPairs)
+{
+    constexpr uint8_t WITH_BIT = 0x10; // of SFR's high byte
+    for (const auto &[clock, instructions] : {std::pair{0, 350}, {1, 700}}) {
+        for (const unsigned lead : {0, 1}) {
+            load_chip("DIRT RACER");
+            write(CLSR, clock);
+            Bytes program(lead, NOP);
+            program.insert(program.end(), {IWT + 2, 2, 0, IWT + 3, 1, 0});
+            for (int pair = 0; pair < 400; ++pair)
+                program.insert(program.end(), {WITH + 1, ADD + 2, WITH + 4, SUB + 3});
+            execute(program);
+            // The NOP in the pipe and the lead, two IWTs, then pairs, and one WITH if that is odd.
+            const unsigned pairs = (instructions - 3 - lead) / 2;
+            EXPECT_EQ(reg(1), (pairs + 1) / 2 * 2) << clock << lead;
+            EXPECT_EQ(reg(4), static_cast<uint16_t>(-(pairs / 2))) << clock << lead;
+            EXPECT_EQ(read(SFR + 1) & WITH_BIT, lead ? 0 : WITH_BIT) << clock << lead;
+            run();
+            EXPECT_FALSE(running());
+            EXPECT_EQ(reg(1), 800);
+            EXPECT_EQ(reg(4), static_cast<uint16_t>(-400));
+        }
+    }
+}
+
 TEST_F(SuperFx, AnEndlessProgramDoesNotFreezeTheConsole)
 {
     load_chip();

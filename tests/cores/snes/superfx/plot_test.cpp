@@ -89,6 +89,22 @@ TEST_F(SuperFxPlot, TheConsoleShowsWhatWasPlottedInEachDepthAndHeight)
     }
 }
 
+TEST_F(SuperFxPlot, APixelDrawnAgainTakesOnlyItsNewColour)
+{
+    for (const auto &[colour_mode, colour_mask] : {std::pair{0, 3}, {1, 15}, {3, 255}}) {
+        SCOPED_TRACE(colour_mode);
+        load_chip();
+        fill(RAM, Bytes(0xE000));
+        write(SCMR, OWNS_MEMORY | colour_mode);
+        for (const unsigned x : {12, 13, 14})
+            plot(x, 9, 0xFF);
+        plot(13, 9, 0xA6);
+        EXPECT_EQ(read_pixel(13, 9), 0xA6 & colour_mask);
+        EXPECT_EQ(read_pixel(12, 9), colour_mask);
+        EXPECT_EQ(read_pixel(14, 9), colour_mask);
+    }
+}
+
 // The cartridge's program comes from ROM through the chip's view of it, and it says by its
 // interrupt that the picture is ready.
 TEST_F(SuperFx, ACartridgeDrawsAStripedDisc)
