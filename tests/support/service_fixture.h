@@ -1,5 +1,9 @@
 // A frontend that has its records and its message queue, but has started neither core nor drivers.
+// Each test starts from what a fresh process would have: nothing of an earlier test's record, paths
+// or platform defaults.
 #pragma once
+
+#include "frontend/frontend_driver.h"
 
 #include "runtime/config/settings.h"
 #include "runtime/global.h"
@@ -18,6 +22,8 @@ namespace test {
 struct service_fixture : testing::Test {
     service_fixture()
     {
+        runloop_ctl(RUNLOOP_CTL_CLEAR_STATE);
+        g_defaults = {};
         config_realloc();
         runloop_ctl(RUNLOOP_CTL_MSG_QUEUE_INIT);
     }
