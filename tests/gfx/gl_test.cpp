@@ -11,6 +11,8 @@
 #include <SDL.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 
 namespace {
@@ -43,17 +45,28 @@ TEST_F(Gl, WithoutAFramebufferTheNextContextIsTriedAndASignalStillQuits)
     EXPECT_FALSE(alive());
 }
 
+// A received signal stays for the rest of the process, so the test has a process of its own.
 TEST_F(Gl, OnTheFramebufferOneSignalAsksToQuitAndASecondEndsTheProcess)
 {
-    ASSERT_TRUE(start(8, 8));
-    ASSERT_EQ(context_in_use(), "fbdev");
-    std::raise(SIGINT);
-    std::raise(SIGINT); // to the process and then to its group, which is one request
-    EXPECT_FALSE(alive());
+    const auto check = [](bool holds, const char *fault) {
+        if (!holds) {
+            std::fputs(fault, stderr);
+            std::_Exit(2);
+        }
+    };
     GTEST_FLAG_SET(death_test_style, "fast");
-    EXPECT_EXIT(std::raise(SIGTERM), testing::ExitedWithCode(1), "");
-    stop();
-    EXPECT_TRUE(quit_signal_received()) << "a restart of the driver must not forget the request";
+    EXPECT_EXIT(
+        {
+            check(start(8, 8), "no start");
+            check(context_in_use() == "fbdev", "not on the framebuffer");
+            std::raise(SIGINT);
+            std::raise(SIGINT); // to the process and then to its group, which is one request
+            check(!alive(), "still alive");
+            stop();
+            check(quit_signal_received(), "a restart of the driver forgot the request");
+            std::raise(SIGTERM);
+        },
+        testing::ExitedWithCode(1), "");
 }
 
 TEST_F(Gl, TheSwapIntervalIsSetOnceThereIsAContext)
