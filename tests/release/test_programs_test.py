@@ -14,22 +14,6 @@ import harness
 
 PROGRAM_SECONDS = 240
 
-# Programs whose cases still see what an earlier case left in the frontend's or a driver's state.
-# Each is to leave this list once it passes whole; the test fails when one passes while listed.
-STILL_SHARING_STATE = {
-    "audio_test",
-    "input_test",
-    "menu_core_test",
-    "menu_library_test",
-    "menu_screens_test",
-    "record_test",
-    "renderers_test",
-    "runtime_test",
-    "settings_test",
-    "video_drivers_test",
-}
-
-
 def programs():
     listing = (harness.BUILD_DIR / "tests/programs.txt").read_text().split()
     return sorted(listing, key=os.path.basename)
@@ -54,12 +38,8 @@ class TestPrograms(unittest.TestCase):
         with concurrent.futures.ThreadPoolExecutor(os.cpu_count()) as pool:
             results = dict(zip(listed, pool.map(run_whole, listed)))
         for program, (status, report) in results.items():
-            name = os.path.basename(program)
-            with self.subTest(name):
-                if name in STILL_SHARING_STATE:
-                    self.assertNotEqual(status, 0, "passes now: take it off the list")
-                else:
-                    self.assertEqual(status, 0, report)
+            with self.subTest(os.path.basename(program)):
+                self.assertEqual(status, 0, report)
 
 
 if __name__ == "__main__":
