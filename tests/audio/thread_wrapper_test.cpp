@@ -30,6 +30,11 @@ protected:
         core_enabled = false;
         audio_driver_ctl(KESTA_AUDIO_CTL_SET_CALLBACK, &on_demand);
     }
+    ~AudioOnDemand() override
+    {
+        stop();
+        audio_driver_ctl(KESTA_AUDIO_CTL_UNSET_CALLBACK);
+    }
 
     static void await_calls()
     {
