@@ -148,6 +148,8 @@ TEST_F(LinuxPlatform, ARestartEndsTheRunWithTheProgramsOwnPathAsTheCore)
     EXPECT_TRUE(frontend_driver_set_fork(FRONTEND_FORK_RESTART));
     EXPECT_TRUE(runloop_ctl(RUNLOOP_CTL_IS_SHUTDOWN));
     EXPECT_TRUE(settings().ruzidaze.ends_with("/platform_test")) << settings().ruzidaze;
+    frontend_driver_exitspawn(
+        "absent.elf"); // uses up the request, which would start the tests anew
 }
 
 } // namespace
