@@ -31,6 +31,16 @@ bool alive()
     return video_driver_ctl(KESTA_DISPLAY_CTL_IS_ALIVE);
 }
 
+// A received signal stays for the rest of the process, so the tests send theirs from a child of
+// their own, which ends with status 2 and the fault where a check fails.
+void check(bool holds, const char *fault)
+{
+    if (!holds) {
+        std::fputs(fault, stderr);
+        std::_Exit(2);
+    }
+}
+
 TEST_F(Gl, WithoutAFramebufferTheNextContextIsTriedAndASignalStillQuits)
 {
     display.has_framebuffer = false;
@@ -41,19 +51,20 @@ TEST_F(Gl, WithoutAFramebufferTheNextContextIsTriedAndASignalStillQuits)
     video.context_driver = "";
     ASSERT_TRUE(start(8, 8));
     EXPECT_EQ(context_in_use(), "sdl_gl");
-    std::raise(SIGTERM);
-    EXPECT_FALSE(alive());
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            std::raise(SIGTERM);
+            // The window closes; or the run loop sees the signal, where an earlier start on the
+            // framebuffer has taken signals over.
+            check(!alive() || quit_signal_received(), "still alive");
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
-// A received signal stays for the rest of the process, so the test has a process of its own.
 TEST_F(Gl, OnTheFramebufferOneSignalAsksToQuitAndASecondEndsTheProcess)
 {
-    const auto check = [](bool holds, const char *fault) {
-        if (!holds) {
-            std::fputs(fault, stderr);
-            std::_Exit(2);
-        }
-    };
     GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(
         {
