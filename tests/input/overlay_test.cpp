@@ -17,6 +17,7 @@ protected:
     }
     ~Overlay() override
     {
+        input_overlay_free();
         task_queue_ctl(TASK_QUEUE_CTL_DEINIT);
         input_driver_ctl(KESTA_INPUT_CTL_UNSET_OSK_ENABLED); // the user's choice outlives drivers
     }
