@@ -7,6 +7,7 @@
 
 #include "runtime/config/settings.h"
 #include "runtime/global.h"
+#include "runtime/kesta.h"
 #include "runtime/log.h"
 #include "runtime/runloop.h"
 #include "support/test_files.h"
@@ -23,6 +24,7 @@ struct service_fixture : testing::Test {
     service_fixture()
     {
         runloop_ctl(RUNLOOP_CTL_CLEAR_STATE);
+        kesta_ctl(KESTA_CTL_UNSET_FORCE_FULLSCREEN);
         g_defaults = {};
         config_realloc();
         runloop_ctl(RUNLOOP_CTL_MSG_QUEUE_INIT);
