@@ -15,7 +15,8 @@ macro(skip_unless_wanted threaded)
 endmacro()
 
 # kestavane_test(NAME LABEL label SOURCES file... [USES target...] [NEEDS target...] [THREADED])
-# A GoogleTest program; every case is a process of its own. NEEDS names what must be built for it
+# A GoogleTest program; every case is a process of its own, and the whole program is run as one
+# process too (see list_test_programs). NEEDS names what must be built for it
 # to run: cartridges, plug-ins, programs.
 function(kestavane_test name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "THREADED" "LABEL" "SOURCES;USES;NEEDS")
@@ -26,6 +27,7 @@ function(kestavane_test name)
     if(arg_NEEDS)
         add_dependencies(${name} ${arg_NEEDS})
     endif()
+    set_property(GLOBAL APPEND PROPERTY KESTAVANE_TEST_PROGRAMS ${name})
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
         PROPERTIES LABELS ${arg_LABEL} TIMEOUT ${TEST_SECONDS})
 endfunction()
@@ -47,4 +49,12 @@ function(kestavane_script_test name)
         COMMAND "${PYTHON}" -B "${CMAKE_CURRENT_SOURCE_DIR}/${arg_SCRIPT}" -v ${arg_CLASS})
     set_tests_properties(${name} PROPERTIES
         LABELS ${arg_LABEL} TIMEOUT ${TEST_SECONDS} ENVIRONMENT "${environment}")
+endfunction()
+
+# Writes tests/programs.txt, the path of every GoogleTest program, once all are declared.
+function(list_test_programs)
+    get_property(programs GLOBAL PROPERTY KESTAVANE_TEST_PROGRAMS)
+    list(TRANSFORM programs REPLACE "(.+)" "$<TARGET_FILE:\\1>")
+    list(JOIN programs "\n" listing)
+    file(GENERATE OUTPUT "${PROJECT_BINARY_DIR}/tests/programs.txt" CONTENT "${listing}\n")
 endfunction()

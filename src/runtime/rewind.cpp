@@ -20,7 +20,7 @@ constexpr unsigned NOTICE_FRAMES = 30;
 
 std::unique_ptr<state_manager_t> history;
 std::atomic<bool> frame_is_reversed;
-bool first_frame = true; // of the process: init_rewind() has just pushed its state
+bool first_frame = true; // after a start of the buffer, which has just pushed its state
 unsigned frames_since_push;
 
 bool serialize_next_state()
@@ -90,9 +90,11 @@ void init_rewind()
     KESTA_LOG("%s: %zu MB\n", msg_hash_to_str(MSG_INITIALIZING_REWIND_BUFFER),
               settings.rewind_buffer_size / 1000000);
     history = state_manager_new(state_size, settings.rewind_buffer_size);
-    if (history)
+    if (history) {
         push_state();
-    else
+        first_frame = true;
+        frames_since_push = 0;
+    } else
         KESTA_WARN("%s.\n", msg_hash_to_str(MSG_REWIND_BUFFER_FAILED));
 }
 

@@ -103,6 +103,7 @@ void free_state()
 {
     *perfcnt_enable_ptr() = false;
     paused = idle = slow_motion = false;
+    shutdown_wanted = core_shutdown_wanted = false; // a later start plays on
     frame_time_last_stale = frame_limit_stale = overrides_active = false;
     max_frames = 0;
     frame_time_last = 0;

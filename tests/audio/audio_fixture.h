@@ -61,6 +61,7 @@ protected:
         audio.driver = "oss";
         audio.device = card.path;
         settings().video.refresh_rate = 60;
+        audio_driver_set_volume_gain(1); // which a configuration would set
     }
     ~AudioFixture() override { stop(); }
 

@@ -61,10 +61,16 @@ protected:
             audio.device = "file:" + card.path + ",raw";
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", card.path.c_str(), 1);
+        // OpenAL reads its configuration once in a process, so its file stays where the first
+        // test put it, and leads on to the card of the test that runs.
+        const auto wave_file =
+            std::filesystem::path(test::scratch_path()).parent_path() / "openal-card";
+        std::filesystem::remove(wave_file);
+        std::filesystem::create_symlink(card.path, wave_file);
         const std::string conf = "[general]\ndrivers = wave\nchannels = stereo\nfrequency = 48000\n"
                                  "sample-type = int16\ndither = false\noutput-limiter = false\n"
                                  "stereo-encoding = panpot\n[wave]\nfile = " +
-                                 card.path + "\n";
+                                 wave_file.string() + "\n";
         setenv("ALSOFT_CONF", test::write_file(test::scratch_path("al.conf"), conf).c_str(), 1);
     }
 };

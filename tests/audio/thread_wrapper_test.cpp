@@ -24,7 +24,17 @@ zelto_audio_callback on_demand = {
 
 class AudioOnDemand : public AudioFixture {
 protected:
-    AudioOnDemand() { audio_driver_ctl(KESTA_AUDIO_CTL_SET_CALLBACK, &on_demand); }
+    AudioOnDemand()
+    {
+        calls = 0;
+        core_enabled = false;
+        audio_driver_ctl(KESTA_AUDIO_CTL_SET_CALLBACK, &on_demand);
+    }
+    ~AudioOnDemand() override
+    {
+        stop();
+        audio_driver_ctl(KESTA_AUDIO_CTL_UNSET_CALLBACK);
+    }
 
     static void await_calls()
     {

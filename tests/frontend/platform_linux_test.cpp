@@ -128,7 +128,9 @@ TEST_F(LinuxPlatform, ExecutesTheCoreOnlyWhenAForkIsPending)
     EXPECT_EXIT(frontend_driver_exitspawn(core), testing::ExitedWithCode(7), "0:\\.");
     frontend_driver_set_fork(FRONTEND_FORK_CORE_WITH_ARGS);
     EXPECT_EXIT(frontend_driver_exitspawn(core), testing::ExitedWithCode(7), "2:-- -a game.gba\\.");
-    frontend_driver_exitspawn("absent.elf");
+    frontend_driver_exitspawn("absent.elf"); // which uses up the request
+    frontend_driver_exitspawn(core);
+    frontend_driver_set_fork(FRONTEND_FORK_CORE_WITH_ARGS);
 
     global().path.config = scratch_path(".config/kestavane/kestavane.cfg");
     EXPECT_EXIT(frontend_driver_exitspawn(core), testing::ExitedWithCode(7), "2:-- -a game.gba\\.");
@@ -146,6 +148,8 @@ TEST_F(LinuxPlatform, ARestartEndsTheRunWithTheProgramsOwnPathAsTheCore)
     EXPECT_TRUE(frontend_driver_set_fork(FRONTEND_FORK_RESTART));
     EXPECT_TRUE(runloop_ctl(RUNLOOP_CTL_IS_SHUTDOWN));
     EXPECT_TRUE(settings().ruzidaze.ends_with("/platform_test")) << settings().ruzidaze;
+    frontend_driver_exitspawn(
+        "absent.elf"); // uses up the request, which would start the tests anew
 }
 
 } // namespace

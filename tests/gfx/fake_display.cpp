@@ -12,6 +12,12 @@ fake::display_t fake::display;
 
 Display::Display()
 {
+    display.has_framebuffer = true;
+    display.plain_gles2 = false;
+    display.width = display.height = 0;
+    for (auto *count :
+         {&display.swaps, &display.draws, &display.texture_allocations, &display.vertex_uploads})
+        *count = 0;
     setenv("EGL_PLATFORM", "surfaceless", 1);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("LP_NUM_THREADS", "0", 1);

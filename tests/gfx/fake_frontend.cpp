@@ -32,6 +32,13 @@ void *input_data;
 
 } // namespace
 
+void fake::frontend_reset()
+{
+    frontend = {};
+    global = {};
+    system_info = {};
+}
+
 bool runloop_ctl(runloop_ctl_state request, void *data)
 {
     if (request == RUNLOOP_CTL_MSG_QUEUE_PULL)

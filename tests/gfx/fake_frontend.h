@@ -32,4 +32,7 @@ struct frontend_t {
 
 extern frontend_t frontend;
 
+// Puts the frontend, its system information and its global record back as they start.
+void frontend_reset();
+
 } // namespace fake

@@ -200,6 +200,7 @@ TEST_F(Front, TheRefreshRateComesFromTheLastFrameTimes)
         }
         return video_monitor_fps_statistics(&rate, &deviation, &samples);
     };
+    video_driver_ctl(KESTA_DISPLAY_CTL_MONITOR_RESET); // as a start of the drivers does
     EXPECT_FALSE(run(2, 0, 0)) << "one interval";
     EXPECT_FALSE(run(9, 0, 0)) << "no time has passed";
     ASSERT_TRUE(run(3000, 19000, 21000));

@@ -73,5 +73,6 @@ constexpr video_driver_t spy_driver = {
 
 SpiedVideo::SpiedVideo()
 {
+    spy = {};
     frontend.platform_driver = &spy_driver;
 }

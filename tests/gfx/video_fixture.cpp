@@ -85,6 +85,7 @@ testing::AssertionResult logged(std::string_view text)
 
 Video::Video()
 {
+    fake::frontend_reset(); // what an earlier test set
     *zelto_main_verbosity() = true;
     zelto_main_log_file_init(LOG_FILE);
     video.scale = 2;

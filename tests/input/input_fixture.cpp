@@ -64,6 +64,9 @@ const input_driver_t fake_input = keyboard_driver<fake_controls>::complete({
 
 InputFixture::InputFixture()
 {
+    screen = {};
+    controls = {};
+    core_key_events.clear();
     start_log();
     // Whatever the tests are started from, the drivers must not take over a real console.
     dup2(unique_fd(open("/dev/null", O_RDONLY)).get(), STDIN_FILENO);

@@ -15,7 +15,12 @@ protected:
         task_queue_ctl(TASK_QUEUE_CTL_INIT, &threaded);
         input.overlay = test::write_file(test::scratch_path("skin/pad.cfg"), "");
     }
-    ~Overlay() override { task_queue_ctl(TASK_QUEUE_CTL_DEINIT); }
+    ~Overlay() override
+    {
+        input_overlay_free();
+        task_queue_ctl(TASK_QUEUE_CTL_DEINIT);
+        input_driver_ctl(KESTA_INPUT_CTL_UNSET_OSK_ENABLED); // the user's choice outlives drivers
+    }
 
     static void write_image(const std::string &name, unsigned width, unsigned height)
     {

@@ -57,6 +57,7 @@ struct Recording : service_fixture {
         runloop_iterate(&sleep_ms);
     }
 
+    Recording() { recorded = {}; }
     ~Recording() override { kesta_ctl(KESTA_CTL_MAIN_DEINIT); }
 };
 

@@ -91,6 +91,11 @@ TEST_F(LifeCycle, ACoreThatShutsDownGivesWayToTheMenuUnlessSetOtherwise)
     ASSERT_TRUE(start({GAME}, "load_dummy_on_core_shutdown = false"));
     kesta_environment_cb(ZELTO_ENVIRONMENT_SHUTDOWN, nullptr);
     EXPECT_EQ(run(), -1);
+
+    // The next start in the same process plays on.
+    ASSERT_TRUE(start());
+    EXPECT_NE(run(), -1);
+    EXPECT_FALSE(kesta_ctl(KESTA_CTL_IS_DUMMY_CORE));
 }
 
 TEST_F(LifeCycle, TheMachineIsSwitchedOffOnlyAfterEveryFileIsWritten)
@@ -303,10 +308,16 @@ TEST_F(Tasks, ProgressIsShownByTitle)
 TEST_F(Tasks, AWorkerMayFlushMessagesWhileFramesAreDrawnAndTheProgramEnds)
 {
     static std::atomic<int> steps;
+    static std::atomic<bool> ended;
+    steps = 0;
+    ended = false;
     ASSERT_TRUE(start());
     auto task = std::make_unique<zelto_task_t>();
-    task->handler = [](zelto_task_t &) {
-        task_queue_msg_push(1, 60, true, "a message too long for a short string: %d", ++steps);
+    task->handler = [](zelto_task_t &self) {
+        if (ended)
+            self.finished = true;
+        else
+            task_queue_msg_push(1, 60, true, "a message too long for a short string: %d", ++steps);
     };
     task_queue_push(std::move(task));
 
@@ -319,6 +330,14 @@ TEST_F(Tasks, AWorkerMayFlushMessagesWhileFramesAreDrawnAndTheProgramEnds)
         ASSERT_EQ(text ? text : "", copy);
         run();
     }
+    stop();
+
+    // The queue keeps its tasks for a later start; this one ends before the next test.
+    ended = true;
+    bool threaded = false;
+    task_queue_ctl(TASK_QUEUE_CTL_INIT, &threaded);
+    task_queue_ctl(TASK_QUEUE_CTL_WAIT);
+    task_queue_ctl(TASK_QUEUE_CTL_DEINIT);
 }
 
 } // namespace

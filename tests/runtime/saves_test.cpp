@@ -153,16 +153,19 @@ TEST_F(SaveMemory, AFailedWriteIsReportedAndLeavesARecoveryCopy)
 
 TEST_F(Rewind, GoesBackByTheGranularityUntilTheBufferEnds)
 {
-    ASSERT_TRUE(start({GAME}, "rewind_enable = true\nrewind_granularity = 3"));
-    run(10);
-    // Each pass loads a state, and then plays one frame from it.
-    for (const unsigned state : {9, 6, 3, 0}) {
+    // The second start makes its buffer again.
+    for (int starts = 0; starts < 2; starts++) {
+        ASSERT_TRUE(start({GAME}, "rewind_enable = true\nrewind_granularity = 3"));
+        run(10);
+        // Each pass loads a state, and then plays one frame from it.
+        for (const unsigned state : {9, 6, 3, 0}) {
+            run(1, REWIND);
+            EXPECT_EQ(machine().frame, state + 1);
+            EXPECT_EQ(message(), "Rewinding.");
+        }
         run(1, REWIND);
-        EXPECT_EQ(machine().frame, state + 1);
-        EXPECT_EQ(message(), "Rewinding.");
+        EXPECT_EQ(message(), "Reached end of rewind buffer.");
     }
-    run(1, REWIND);
-    EXPECT_EQ(message(), "Reached end of rewind buffer.");
 }
 
 TEST_F(Rewind, NeverLeadsIntoThePreviousGame)

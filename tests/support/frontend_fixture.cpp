@@ -46,6 +46,14 @@ void FrontendTest::SetUp()
     };
 }
 
+void FrontendTest::TearDown()
+{
+    stop();
+    test_core::behaviour = {};
+    test_core::calls.clear();
+    held_binds = 0;
+}
+
 bool FrontendTest::start(std::vector<std::string> arguments, const std::string &settings)
 {
     stop();

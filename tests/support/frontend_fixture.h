@@ -17,7 +17,8 @@ protected:
     static constexpr char CONFIG[] = "test.cfg";
 
     void SetUp() override;
-    void TearDown() override { stop(); }
+    // Stops, and forgets how the test had the core behave.
+    void TearDown() override;
 
     // Starts as the program does with these arguments. `settings` are lines of the configuration.
     [[nodiscard]] bool start(std::vector<std::string> arguments = {GAME},

@@ -37,6 +37,15 @@ protected:
 
     GbaConsole()
     {
+        // What an earlier test in this process set is forgotten.
+        real_processor();
+        system_directory.clear();
+        accepts_rgb565 = true;
+        buttons = 0;
+        log.clear();
+        picture.clear();
+        sound.clear();
+        each_slice = nullptr;
         gba::processor = {[]() -> const char * { return nullptr; }, run_stub};
         write_file("gba_bios.bin", bytes(gba::BIOS_SIZE));
         zelto_set_environment(environment);
@@ -62,7 +71,7 @@ protected:
 
     void use_real_processor()
     {
-        gba::processor = real_processor_;
+        gba::processor = real_processor();
         system_directory = build_path("system");
     }
 
@@ -163,7 +172,12 @@ private:
         return true;
     }
 
-    const gba::processor_driver real_processor_ = gba::processor;
+    // The core's own, taken before the first test puts the stub in its place.
+    static gba::processor_driver real_processor()
+    {
+        static const gba::processor_driver real = gba::processor;
+        return real;
+    }
 };
 
 } // namespace test

@@ -1,8 +1,13 @@
 // A frontend that has its records and its message queue, but has started neither core nor drivers.
+// Each test starts from what a fresh process would have: nothing of an earlier test's record, paths
+// or platform defaults.
 #pragma once
+
+#include "frontend/frontend_driver.h"
 
 #include "runtime/config/settings.h"
 #include "runtime/global.h"
+#include "runtime/kesta.h"
 #include "runtime/log.h"
 #include "runtime/runloop.h"
 #include "support/test_files.h"
@@ -18,6 +23,9 @@ namespace test {
 struct service_fixture : testing::Test {
     service_fixture()
     {
+        runloop_ctl(RUNLOOP_CTL_CLEAR_STATE);
+        kesta_ctl(KESTA_CTL_UNSET_FORCE_FULLSCREEN);
+        g_defaults = {};
         config_realloc();
         runloop_ctl(RUNLOOP_CTL_MSG_QUEUE_INIT);
     }

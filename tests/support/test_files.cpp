@@ -14,9 +14,9 @@ std::string below(std::string folder, std::string_view name)
     return name.empty() ? folder : folder.append("/").append(name);
 }
 
-std::string make_scratch_folder()
+std::string make_folder(const std::filesystem::path &parent, std::string_view prefix)
 {
-    std::string folder = std::filesystem::temp_directory_path() / "kestavane-test-XXXXXX";
+    std::string folder = parent / std::string(prefix).append("XXXXXX");
     if (!mkdtemp(folder.data())) {
         perror("mkdtemp");
         abort();
@@ -24,12 +24,42 @@ std::string make_scratch_folder()
     return folder;
 }
 
+const std::string &process_folder()
+{
+    static const std::string folder =
+        make_folder(std::filesystem::temp_directory_path(), "kestavane-test-");
+    return folder;
+}
+
+std::string test_folder; // empty between tests
+
+// HOME and the working directory follow the folder, since the code under test finds its files
+// through them.
+void move_to(const std::string &folder)
+{
+    std::filesystem::current_path(folder);
+    setenv("HOME", folder.c_str(), 1);
+}
+
 } // namespace
 
 std::string scratch_path(std::string_view name)
 {
-    static const std::string folder = make_scratch_folder();
-    return below(folder, name);
+    return below(test_folder.empty() ? process_folder() : test_folder, name);
+}
+
+void enter_test_folder()
+{
+    test_folder = make_folder(process_folder(), "test-");
+    move_to(test_folder);
+}
+
+void leave_test_folder()
+{
+    move_to(process_folder());
+    std::error_code ignored;
+    std::filesystem::remove_all(test_folder, ignored);
+    test_folder.clear();
 }
 
 std::string source_path(std::string_view name)

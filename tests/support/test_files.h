@@ -10,8 +10,14 @@
 
 namespace test {
 
-// A path in this process's scratch folder, which is also HOME and the working directory.
+// A path in the scratch folder of the test that runs, which is also HOME and the working directory.
+// Each test has a folder of its own, removed when it ends, so that what one test leaves behind is
+// never seen by the next in the same process. Outside a test, the process's own folder.
 std::string scratch_path(std::string_view name = {});
+
+// Gives the test that starts a fresh scratch folder, and takes it away again.
+void enter_test_folder();
+void leave_test_folder();
 
 // Paths in the source tree, in the preset's build folder and in the public test data.
 std::string source_path(std::string_view name);

@@ -1,5 +1,6 @@
 // The main function of every test program: it keeps the tests away from the user's files and
-// display by giving them a scratch folder as HOME and as working directory.
+// display, and from each other's, by giving each test a scratch folder as HOME and as working
+// directory.
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,15 @@ extern "C" int dlclose(void *library)
     return name.ends_with(".elf") ? real_dlclose(library) : 0;
 }
 
+namespace {
+
+class TestFolders : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo &) override { test::enter_test_folder(); }
+    void OnTestEnd(const testing::TestInfo &) override { test::leave_test_folder(); }
+};
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     namespace fs = std::filesystem;
@@ -32,6 +42,7 @@ int main(int argc, char **argv)
     setenv("HOME", scratch.c_str(), 1);
     for (const char *name : {"XDG_CONFIG_HOME", "DISPLAY", "WAYLAND_DISPLAY"})
         unsetenv(name);
+    testing::UnitTest::GetInstance()->listeners().Append(new TestFolders);
 
     const int result = RUN_ALL_TESTS();
     std::error_code ignored;

@@ -130,10 +130,12 @@ void frontend_linux_exec(const std::string &path)
 
 void frontend_linux_exitspawn(const std::string &core_path)
 {
-    if (pending_fork == FRONTEND_FORK_NONE)
+    // Asked for once: should the program not start, the next exit runs nothing.
+    const frontend_fork fork = std::exchange(pending_fork, FRONTEND_FORK_NONE);
+    if (fork == FRONTEND_FORK_NONE)
         return;
     const std::string &content = runloop_content_path();
-    const bool with_content = pending_fork == FRONTEND_FORK_CORE_WITH_ARGS && !content.empty();
+    const bool with_content = fork == FRONTEND_FORK_CORE_WITH_ARGS && !content.empty();
 
     // A file that the next program would not find by itself holds the player's drivers and keys.
     std::vector<const char *> arguments;

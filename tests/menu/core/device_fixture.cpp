@@ -90,6 +90,18 @@ void DeviceTest::plug_in()
     video_front.poke = &counter;
 }
 
+void DeviceTest::SetUp()
+{
+    MenuTest::SetUp();
+    pads = {};
+    mouse_buttons.clear();
+    position = {};
+    pictures = 0;
+    keys.clear();
+    key_events.clear();
+    keys_blocked = false;
+}
+
 void DeviceTest::open_menu(const std::string &lines)
 {
     ASSERT_NO_FATAL_FAILURE(MenuTest::open_menu(lines + NO_CLOCK));

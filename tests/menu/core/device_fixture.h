@@ -25,6 +25,9 @@ protected:
         bool touching, back;
     } position;
 
+    // Nothing held, moved or queued by an earlier test.
+    void SetUp() override;
+
     // As in MenuTest, with the devices plugged in.
     void open_menu(const std::string &lines = "");
     void open_quick_menu(const std::string &lines = "");

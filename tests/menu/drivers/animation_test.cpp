@@ -119,6 +119,8 @@ TEST(Tween, KilledStaysWhereItIsAndCallsNobody)
 
 TEST(Ticker, CutsALongLabelAndMovesItWhenSelected)
 {
+    menu_animation_ctl(MENU_ANIMATION_CTL_DEINIT); // of an earlier test, which would want redraws
+    menu_animation_ctl(MENU_ANIMATION_CTL_CLEAR_ACTIVE);
     const std::string label = "abcdefghijklmnopqrst";
     const std::pair<int, std::string> cuts[] = {
         {20, label}, {15, "abcdefghijkl..."}, {3, "..."}, {2, "ab"}, {0, ""}, {-9, ""}};

@@ -28,6 +28,8 @@ protected:
         video_driver_set_size(&WIDTH, &HEIGHT);
         menu_display_set<void *>(MENU_DISPLAY_CTL_SET_FONT_BUF, this); // text is never measured
         frame();
+        // The renderer keeps its tab for the whole run; each test starts on the first one.
+        click("Recent");
     }
 
     void TearDown() override

@@ -21,6 +21,16 @@ protected:
     static inline unsigned uploads;
     static inline std::vector<drawn_text> drawn;
 
+    // The mouse at rest, and nothing kept of an earlier test's pictures.
+    void SetUp() override
+    {
+        MenuTest::SetUp();
+        mouse = {};
+        picture.clear();
+        uploads = 0;
+        drawn.clear();
+    }
+
     void open_with(const std::string &lines)
     {
         ASSERT_NO_FATAL_FAILURE(open_menu(lines));

@@ -361,6 +361,7 @@ TEST_F(Configuration, AFileThatCannotBeReadIsNeverReplaced)
     const bool was_saved = config_save_file(main_file);
 
     ASSERT_EQ(seteuid(user), 0);
+    ASSERT_EQ(setreuid(user, user), 0); // the real one too, or later tests would run as nobody
     EXPECT_FALSE(was_saved);
     chmod(main_file.c_str(), 0600);
     EXPECT_EQ(read_text(main_file), "mine = 1\n");

@@ -172,7 +172,7 @@ int load_gamepak(const std::string &path)
         return -1;
     }
 
-    reset_rtc(); // or the last cartridge's ports would be mirrored into this one
+    rtc = {}; // another cartridge: neither the last one's ports nor its clock's settings
     init_memory_gamepak();
     load_backup(path);
     load_game_config(header_text(HEADER_TITLE), header_text(HEADER_CODE),

@@ -4,6 +4,7 @@
 #include "cores/gba/system/backup.h"
 #include "cores/gba/system/gamepak.h"
 #include "cores/gba/system/io_registers.h"
+#include "cores/gba/system/io_writes.h"
 #include "cores/gba/system/keypad.h"
 #include "cores/gba/system/rtc.h"
 
@@ -74,6 +75,7 @@ void init_memory()
     oam_update = 1;
 
     preset_registers();
+    latch_affine_references(); // the renderer's copies, which the last game may have moved
     reset_rtc();
     reset_backup();
     bios_read_protect = BIOS_PROTECT_AFTER_BOOT;

@@ -79,6 +79,7 @@ void MvxSetST018(uint8_t byte, uint32_t address)
 
 void MvxResetSeta()
 {
+    MvxResetST010();
     ST011 = {};
 }
 

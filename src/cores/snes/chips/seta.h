@@ -8,6 +8,7 @@ namespace snes {
 
 uint8_t MvxGetST010(uint32_t address);
 void MvxSetST010(uint32_t address, uint8_t byte);
+void MvxResetST010();
 uint8_t MvxGetST011(uint32_t address);
 void MvxSetST011(uint32_t address, uint8_t byte);
 uint8_t MvxGetST018(uint32_t address);

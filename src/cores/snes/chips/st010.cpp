@@ -277,6 +277,11 @@ uint8_t MvxGetST010(uint32_t address)
     return Memory.SaveRam[address & Memory.SaveRamMask];
 }
 
+void MvxResetST010()
+{
+    ST010 = {};
+}
+
 void MvxSetST010(uint32_t address, uint8_t byte)
 {
     if (!(address & RAM_BANKS)) {

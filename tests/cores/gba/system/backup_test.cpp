@@ -338,6 +338,11 @@ TEST_F(GbaClock, KeepsItsStatusAndRecoversFromAnUnknownCommandByAReset)
     zelto_reset();
     command(0x63);
     EXPECT_EQ(receive_hex(1), "C2");
+
+    zelto_unload_game(); // another cartridge has a clock of its own
+    start();
+    command(0x63);
+    EXPECT_EQ(receive_hex(1), "40");
 }
 
 } // namespace

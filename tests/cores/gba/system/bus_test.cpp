@@ -129,6 +129,8 @@ TEST_F(GbaBus, RegisterWritesReachWhatTheyControl)
     zelto_reset();
     EXPECT_TRUE(oam_update);
     EXPECT_EQ(io16(REG_DISPCNT), 0x0080);
+    EXPECT_EQ(affine_reference_x[0], 0); // the next game's first frame starts at the origin
+    EXPECT_EQ(affine_reference_y[1], 0);
 }
 
 TEST_F(GbaBus, KeysArriveAfterTheFrameWithTurboAndTheirInterrupt)

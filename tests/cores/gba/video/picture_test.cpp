@@ -146,6 +146,7 @@ TEST_F(GbaPicture, ReferencePointsAdvanceInForcedBlankAndSurviveAState)
     io16(REG_BG2PD) = 3;
     io16(REG_BG3PB) = 2;
     io16(REG_BG3PD) = 1;
+    affine_reference_x[0] = affine_reference_x[1] = affine_reference_y[0] = 0;
     affine_reference_y[1] = INT32_MAX;
     update_scanline();
 

@@ -33,10 +33,12 @@ inline SnesImage srtc_board(uint8_t ram_size = 3)
 
 class ChipConsole : public SnesConsole {
 protected:
-    static inline uint32_t now = 1'000'000'000; // the host's time
+    static constexpr uint32_t START = 1'000'000'000;
+    static inline uint32_t now = START; // the host's time
 
     void SetUp() override
     {
+        now = START; // wherever an earlier test left it
         snes::host_time = [] { return now; };
         SnesConsole::SetUp();
     }

@@ -210,6 +210,11 @@ TEST_F(Seta, St010ComputesOnceArmed)
     command(2);
     EXPECT_EQ((Words{read(RAM + 0x80), read(RAM + 0x82), read(RAM + 0x84), read(RAM + 0x86)}),
               (Words{11, 12, 10, 13}));
+
+    load({.chip_type = 0xF6, .rom_size = 10}); // which has to arm its chip again
+    fill_words(RAM + 0x10, {0});
+    command(6, {3, -2});
+    EXPECT_EQ(read_word(RAM + 0x10), 0);
 }
 
 TEST_F(Seta, St010DrivesACarToItsTarget)
