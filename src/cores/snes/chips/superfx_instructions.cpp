@@ -182,15 +182,6 @@ template <bool condition(const GsuState &), bool expected> void fx_branch(GsuSta
     gsu.regs[GSU_PC] += condition(gsu) == expected ? distance : 1;
 }
 
-void fx_loop(GsuState &gsu)
-{
-    const uint16_t count = --gsu.regs[GSU_LOOP_COUNT];
-    gsu.signValue = gsu.zeroValue = count;
-    fx_next(gsu);
-    if (count != 0)
-        gsu.regs[GSU_PC] = gsu.regs[GSU_LOOP_START];
-}
-
 template <unsigned distance> void fx_link(GsuState &gsu)
 {
     write_register(gsu, &gsu.regs[GSU_LINK], gsu.regs[GSU_PC] + distance);
@@ -559,7 +550,7 @@ template <unsigned n> constexpr void map_column(OpcodeMap &map)
     }
 }
 
-// PLOT and RPIX are entered when the screen is set up.
+// PLOT and RPIX, and the paired LOOP, are entered when the screen is set up.
 template <unsigned... n> constexpr OpcodeMap map_opcodes(std::integer_sequence<unsigned, n...>)
 {
     OpcodeMap map;
@@ -580,7 +571,7 @@ template <unsigned... n> constexpr OpcodeMap map_opcodes(std::integer_sequence<u
     map.set(0x0D, fx_branch<carry, true>);
     map.set(0x0E, fx_branch<overflow, false>);
     map.set(0x0F, fx_branch<overflow, true>);
-    map.set(0x3C, fx_loop);
+    map.set(GSU_LOOP, fx_loop);
     map.set(0x3D, fx_alt<PREFIX_ALT1>);
     map.set(0x3E, fx_alt<PREFIX_ALT2>);
     map.set(0x3F, fx_alt<PREFIX_ALT3>);
@@ -613,6 +604,15 @@ template <unsigned... n> constexpr FxOpcodeTable map_pairs(std::integer_sequence
 constexpr auto REGISTERS = std::make_integer_sequence<unsigned, GSU_REGISTER_COUNT>();
 
 } // namespace
+
+void fx_loop(GsuState &gsu)
+{
+    const uint16_t count = --gsu.regs[GSU_LOOP_COUNT];
+    gsu.signValue = gsu.zeroValue = count;
+    fx_next(gsu);
+    if (count != 0)
+        gsu.regs[GSU_PC] = gsu.regs[GSU_LOOP_START];
+}
 
 constinit FxOpcodeTable fx_apfOpcodeTable = map_opcodes(REGISTERS).table;
 constinit FxOpcodeTable fx_pairedOpcodeTable = map_pairs(REGISTERS);

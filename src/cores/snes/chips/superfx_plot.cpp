@@ -75,6 +75,21 @@ template <unsigned planes> void fx_plot(GsuState &gsu)
     }
 }
 
+// LOOP and the PLOT in its delay slot, as the run loop would step through them, with the
+// prefixes cleared and R15 written once.
+template <unsigned planes> void fx_loop_then_plot(GsuState &gsu)
+{
+    if (gsu.pipe != GSU_PLOT)
+        return fx_loop(gsu);
+    const uint16_t count = --gsu.regs[GSU_LOOP_COUNT];
+    gsu.signValue = gsu.zeroValue = count;
+    const uint16_t pc = count != 0 ? gsu.regs[GSU_LOOP_START] : gsu.regs[GSU_PC] + 1;
+    gsu.pipe = gsu.programBankPtr[pc];
+    gsu.regs[GSU_PC] = pc;
+    ++gsu.pairedSteps;
+    fx_plot<planes>(gsu);
+}
+
 // The colour goes to R0 whatever the prefixes say.
 template <unsigned planes> void fx_rpix(GsuState &gsu)
 {
@@ -96,15 +111,16 @@ template <unsigned planes> void fx_rpix(GsuState &gsu)
 struct ColourMode {
     FxHandler plotHandler;
     FxHandler rpixHandler;
+    FxHandler loopHandler; // for the paired table
     uint32_t tile_size;
     uint32_t tile_spacing;
 };
 
 constexpr ColourMode fx_apfPlotTable[] = {
-    {fx_plot<2>, fx_rpix<2>, 16, 16},
-    {fx_plot<4>, fx_rpix<4>, 32, 32},
-    {fx_plot<4>, fx_rpix<4>, 32, 64},
-    {fx_plot<8>, fx_rpix<8>, 64, 64},
+    {fx_plot<2>, fx_rpix<2>, fx_loop_then_plot<2>, 16, 16},
+    {fx_plot<4>, fx_rpix<4>, fx_loop_then_plot<4>, 32, 32},
+    {fx_plot<4>, fx_rpix<4>, fx_loop_then_plot<4>, 32, 64},
+    {fx_plot<8>, fx_rpix<8>, fx_loop_then_plot<8>, 64, 64},
 };
 
 // A picture's tiles are numbered down each column. Sprite tiles are numbered along the rows of
@@ -164,6 +180,8 @@ void fx_set_up_screen(GsuState &gsu)
         for (unsigned prefixes = 0; prefixes < PREFIX_COMBINATIONS; ++prefixes)
             (*table)[fx_handler_index(prefixes, GSU_PLOT)] =
                 prefixes & PREFIX_ALT1 ? mode.rpixHandler : mode.plotHandler;
+    for (unsigned prefixes = 0; prefixes < PREFIX_COMBINATIONS; ++prefixes)
+        fx_pairedOpcodeTable[fx_handler_index(prefixes, GSU_LOOP)] = mode.loopHandler;
     fx_computeScreenPointers(gsu);
 }
 

@@ -50,6 +50,7 @@ enum GsuPrefix : uint8_t {
 
 constexpr uint8_t GSU_STOP = 0x00;
 constexpr uint8_t GSU_NOP = 0x01;
+constexpr uint8_t GSU_LOOP = 0x3C;
 constexpr uint8_t GSU_PLOT = 0x4C;
 constexpr uint32_t GSU_SIGN_BIT = 0x8000;
 constexpr uint32_t GSU_CACHE_LINE_SIZE = 16;
@@ -116,9 +117,13 @@ using FxHandler = void (*)(GsuState &gsu);
 using FxOpcodeTable = std::array<FxHandler, PREFIX_COMBINATIONS << 8>;
 extern FxOpcodeTable fx_apfOpcodeTable;
 
-// The same, but WITH runs an ADD or SUB of a register after it, and TO a MERGE, as part of its
-// own step, and counts that in `pairedSteps`. A step may then run two instructions.
+// The same, but WITH runs an ADD or SUB of a register after it, TO a MERGE, and LOOP a PLOT, as
+// part of its own step, and counts that in `pairedSteps`. A step may then run two instructions.
 extern FxOpcodeTable fx_pairedOpcodeTable;
+
+// Each depth has its own step for LOOP and a PLOT in its delay slot, put into the paired table
+// with the depth's PLOT.
+void fx_loop(GsuState &gsu);
 
 constexpr uint32_t fx_handler_index(uint32_t prefixes, uint32_t opcode)
 {
