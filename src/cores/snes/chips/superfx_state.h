@@ -65,7 +65,7 @@ struct GsuState {
     uint8_t prefixes = 0;        // of GsuPrefix
     uint8_t romBuffer = 0;       // the byte that R14 points at
     uint16_t lastRamAddress = 0; // where SBK stores
-    uint32_t pairedSteps = 0;    // instructions that ran as the second of a pair, for the run loop
+    uint32_t pairedSteps = 0; // instructions that ran after the first of a step, for the run loop
     bool runaway = false; // the program has outlasted an unlimited run, and has not stopped since
 
     // While the chip runs, SFR is kept in pieces, the flags as the results that decide them.
@@ -117,8 +117,9 @@ using FxHandler = void (*)(GsuState &gsu);
 using FxOpcodeTable = std::array<FxHandler, PREFIX_COMBINATIONS << 8>;
 extern FxOpcodeTable fx_apfOpcodeTable;
 
-// The same, but WITH runs an ADD or SUB of a register after it, TO a MERGE, and LOOP a PLOT, as
-// part of its own step, and counts that in `pairedSteps`. A step may then run two instructions.
+// The same, but WITH runs an ADD or SUB of a register after it, TO a MERGE (and to R14, a GETC
+// or GETB after that), and LOOP a PLOT, as part of its own step, and counts the instructions
+// after the first in `pairedSteps`. A step may then run up to three instructions.
 extern FxOpcodeTable fx_pairedOpcodeTable;
 
 // Each depth has its own step for LOOP and a PLOT in its delay slot, put into the paired table

@@ -137,6 +137,29 @@ TEST_F(SuperFx, ALineEndsAfterItsNumberOfInstructionsAlsoInALoopThatPlots)
     }
 }
 
+// And inside a MERGE into R14 and the GETC or GETB after it, which run with their TO as one step:
+// the line ends where it does in as many NOPs.
+TEST_F(SuperFx, ALineEndsAfterItsNumberOfInstructionsAlsoInTextureReads)
+{
+    const auto line_end = [this](unsigned clock, const Bytes &program) {
+        load_chip("DIRT RACER");
+        write(CLSR, clock);
+        execute(program);
+        return reg(15);
+    };
+    for (const unsigned clock : {0, 1}) {
+        for (const unsigned lead : {0, 1, 2}) {
+            for (const uint8_t get : {GETC, GETB}) {
+                Bytes program(lead, NOP);
+                for (int read = 0; read < 400; ++read)
+                    program.insert(program.end(), {TO + 14, MERGE, get});
+                EXPECT_EQ(line_end(clock, program), line_end(clock, Bytes(program.size(), NOP)))
+                    << clock << lead << int(get);
+            }
+        }
+    }
+}
+
 TEST_F(SuperFx, AnEndlessProgramDoesNotFreezeTheConsole)
 {
     load_chip();
