@@ -1,6 +1,7 @@
 #include "cores/snes/chips/superfx_plot.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -36,6 +37,14 @@ constexpr uint32_t PAIR_BITS[] = {
 };
 static_assert(PLANAR_ROW_BYTES == 2 && plane_offset(1) == 1 && plane_offset(2) % 2 == 0);
 
+// The same for two pairs, by four bits of colour: the first pair in the low half.
+constexpr std::array<uint32_t, 16> QUAD_BITS = [] {
+    std::array<uint32_t, 16> bits{};
+    for (uint32_t colour = 0; colour < bits.size(); ++colour)
+        bits[colour] = PAIR_BITS[colour & 3] | PAIR_BITS[colour >> 2] << 16;
+    return bits;
+}();
+
 // The bytes of the pixel's row in its tile. A screen can reach past the end of the RAM, and wraps.
 uint8_t *pixel_row(const GsuState &gsu, uint8_t x, uint8_t y)
 {
@@ -69,7 +78,8 @@ template <unsigned planes> void fx_plot(GsuState &gsu)
             __builtin_assume_aligned(row + plane_offset(2 * pair), PLANAR_ROW_BYTES));
         uint16_t both;
         std::memcpy(&both, bytes, sizeof both);
-        const uint32_t bits = PAIR_BITS[colour >> 2 * pair & 3] >> x % TILE_PIXELS;
+        const uint32_t quad = QUAD_BITS[colour >> 4 * (pair / 2) & 0x0F] >> x % TILE_PIXELS;
+        const uint32_t bits = pair % 2 ? quad >> 16 : quad & 0xFFFF;
         both = (both & ~mask) | bits;
         std::memcpy(bytes, &both, sizeof both);
     }
