@@ -87,7 +87,7 @@ template <unsigned planes> void fx_plot(GsuState &gsu)
 
 // LOOP and the PLOT in its delay slot, as the run loop would step through them, with the
 // prefixes cleared and R15 written once.
-template <unsigned planes> void fx_loop_then_plot(GsuState &gsu)
+template <unsigned planes> [[gnu::flatten]] void fx_loop_then_plot(GsuState &gsu)
 {
     if (gsu.pipe != GSU_PLOT)
         return fx_loop(gsu);
