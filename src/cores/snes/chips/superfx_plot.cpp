@@ -10,14 +10,6 @@
 namespace snes {
 namespace {
 
-enum PlotOption : uint8_t {
-    POR_OPAQUE = 1 << 0,      // colour 0 is drawn too
-    POR_DITHER = 1 << 1,      // every other pixel takes the colour's high nibble
-    POR_HIGH_NIBBLE = 1 << 2, // a new colour is its source's high nibble
-    POR_FREEZE_HIGH = 1 << 3, // a new colour replaces only the low nibble
-    POR_SPRITES = 1 << 4,     // the screen is laid out as sprite tiles
-};
-
 constexpr uint32_t SCBR_UNIT = 1024;
 constexpr uint32_t TILE_PIXELS = 8;
 constexpr uint32_t SPRITE_SCREEN_HEIGHT = 256;
@@ -160,16 +152,6 @@ void fx_computeScreenPointers(GsuState &gsu)
     }
 }
 
-void set_colour(GsuState &gsu, uint8_t colour)
-{
-    if (gsu.plotOptionReg & POR_HIGH_NIBBLE)
-        colour = (colour >> 4) * 0x11;
-    if (gsu.plotOptionReg & POR_FREEZE_HIGH)
-        colour = (gsu.colorReg & 0xF0) | (colour & 0x0F);
-    gsu.colorReg = colour;
-    fx_next(gsu);
-}
-
 } // namespace
 
 void fx_set_up_screen(GsuState &gsu)
@@ -193,16 +175,6 @@ void fx_set_up_screen(GsuState &gsu)
     for (unsigned prefixes = 0; prefixes < PREFIX_COMBINATIONS; ++prefixes)
         fx_pairedOpcodeTable[fx_handler_index(prefixes, GSU_LOOP)] = mode.loopHandler;
     fx_computeScreenPointers(gsu);
-}
-
-void fx_color(GsuState &gsu)
-{
-    set_colour(gsu, *gsu.sourceReg & 0xFF);
-}
-
-void fx_getc(GsuState &gsu)
-{
-    set_colour(gsu, gsu.romBuffer);
 }
 
 void fx_cmode(GsuState &gsu)
