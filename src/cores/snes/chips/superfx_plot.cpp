@@ -62,12 +62,12 @@ template <unsigned planes> void fx_plot(GsuState &gsu)
         return;
 
     // The two planes of a pair share a row's pair of bytes, so one 16-bit access serves both.
-    uint8_t *const row = pixel_row(gsu, x, y);
+    auto *const row =
+        static_cast<uint8_t *>(__builtin_assume_aligned(pixel_row(gsu, x, y), PLANAR_ROW_BYTES));
     const uint32_t mask = PAIR_BITS[3] >> x % TILE_PIXELS;
 #pragma GCC unroll 4
     for (unsigned pair = 0; pair < planes / 2; ++pair) {
-        auto *const bytes = static_cast<uint8_t *>(
-            __builtin_assume_aligned(row + plane_offset(2 * pair), PLANAR_ROW_BYTES));
+        uint8_t *const bytes = row + plane_offset(2 * pair);
         uint16_t both;
         std::memcpy(&both, bytes, sizeof both);
         const uint32_t quad = QUAD_BITS[colour >> 4 * (pair / 2) & 0x0F] >> x % TILE_PIXELS;
