@@ -24,8 +24,9 @@ constexpr uint32_t CACHE_SIZE = FX_WINDOW_END - FX_CACHE;
 constexpr uint32_t LINE_BUDGET = 350;
 constexpr uint32_t UNLIMITED_BUDGET = 4'000'000;
 
-// Steps between two looks at GO and the budget.
+// Steps between two looks at GO and the budget, and the most instructions that a step runs.
 constexpr uint32_t BURST = 25;
+constexpr uint32_t MOST_IN_A_STEP = 3;
 
 GsuState GSU;
 
@@ -126,11 +127,12 @@ void fx_step(GsuState &gsu, const FxOpcodeTable &table)
 }
 
 // Runs exactly `budget` instructions, or fewer if the program stops. While a burst cannot run
-// past the budget even if every step is a pair, it steps through pairs; the rest goes one by one.
+// past the budget even if every step runs the most that one can, it steps through pairs and
+// longer runs; the rest goes one by one.
 void fx_run(GsuState &gsu, uint32_t budget)
 {
     fx_fill_rom_buffer(gsu);
-    while (budget >= 2 * BURST) {
+    while (budget >= MOST_IN_A_STEP * BURST) {
         gsu.pairedSteps = 0;
 #pragma GCC unroll BURST
         for (uint32_t step = 0; step < BURST; ++step)

@@ -182,15 +182,6 @@ template <bool condition(const GsuState &), bool expected> void fx_branch(GsuSta
     gsu.regs[GSU_PC] += condition(gsu) == expected ? distance : 1;
 }
 
-void fx_loop(GsuState &gsu)
-{
-    const uint16_t count = --gsu.regs[GSU_LOOP_COUNT];
-    gsu.signValue = gsu.zeroValue = count;
-    fx_next(gsu);
-    if (count != 0)
-        gsu.regs[GSU_PC] = gsu.regs[GSU_LOOP_START];
-}
-
 template <unsigned distance> void fx_link(GsuState &gsu)
 {
     write_register(gsu, &gsu.regs[GSU_LINK], gsu.regs[GSU_PC] + distance);
@@ -434,7 +425,7 @@ void fx_rol(GsuState &gsu)
 }
 
 // Joins two texture coordinates. Each flag tells whether either has one of its top bits set.
-inline void merge_into(GsuState &gsu, uint16_t *target)
+inline uint16_t merge_with_flags(GsuState &gsu)
 {
     const uint16_t merged = (gsu.regs[GSU_MERGE_HIGH] & 0xFF00) | gsu.regs[GSU_MERGE_LOW] >> 8;
     const uint32_t either = merged | merged << 8;
@@ -442,7 +433,12 @@ inline void merge_into(GsuState &gsu, uint16_t *target)
     gsu.overflowValue = either | either << 1;
     gsu.carryValue = (either & 0xE000) != 0;
     gsu.zeroValue = (either & 0xF000) == 0;
-    write_register(gsu, target, merged);
+    return merged;
+}
+
+inline void merge_into(GsuState &gsu, uint16_t *target)
+{
+    write_register(gsu, target, merge_with_flags(gsu));
 }
 
 void fx_merge(GsuState &gsu)
@@ -455,6 +451,8 @@ void fx_merge(GsuState &gsu)
 constexpr uint8_t GSU_ADD = 0x50;
 constexpr uint8_t GSU_SUB = 0x60;
 constexpr uint8_t GSU_MERGE = 0x70;
+constexpr uint8_t GSU_GETC = 0xDF;
+constexpr uint8_t GSU_GETB = 0xEF;
 
 // Steps past the first of a pair, fetching as the run loop would.
 inline void fx_pair_step(GsuState &gsu)
@@ -487,12 +485,27 @@ template <unsigned n> void fx_with_paired(GsuState &gsu)
     fx_with<n>(gsu);
 }
 
-// TO and a MERGE, which takes no source.
+// MERGE into R14 and the GETC or GETB in the pipe, which reads the byte that R14 then points at,
+// with R15 written once. The prefixes are cleared between them.
+void fx_merge_then_get(GsuState &gsu)
+{
+    const bool colour = gsu.pipe == GSU_GETC;
+    gsu.regs[GSU_ROM_ADDRESS] = merge_with_flags(gsu);
+    fx_fill_rom_buffer(gsu);
+    fx_pair_step(gsu);
+    if (colour)
+        return fx_getc(gsu);
+    write_register(gsu, &gsu.regs[0], gsu.romBuffer);
+}
+
+// TO and a MERGE, which takes no source; to R14, also a GETC or GETB after them.
 template <unsigned n> void fx_to_paired(GsuState &gsu)
 {
     if (gsu.pipe != GSU_MERGE)
         return fx_to<n>(gsu);
     fx_pair_step(gsu);
+    if (n == GSU_ROM_ADDRESS && (gsu.pipe == GSU_GETC || gsu.pipe == GSU_GETB))
+        return fx_merge_then_get(gsu);
     merge_into(gsu, &gsu.regs[n]);
 }
 
@@ -559,7 +572,7 @@ template <unsigned n> constexpr void map_column(OpcodeMap &map)
     }
 }
 
-// PLOT and RPIX are entered when the screen is set up.
+// PLOT and RPIX, and the paired LOOP, are entered when the screen is set up.
 template <unsigned... n> constexpr OpcodeMap map_opcodes(std::integer_sequence<unsigned, n...>)
 {
     OpcodeMap map;
@@ -580,7 +593,7 @@ template <unsigned... n> constexpr OpcodeMap map_opcodes(std::integer_sequence<u
     map.set(0x0D, fx_branch<carry, true>);
     map.set(0x0E, fx_branch<overflow, false>);
     map.set(0x0F, fx_branch<overflow, true>);
-    map.set(0x3C, fx_loop);
+    map.set(GSU_LOOP, fx_loop);
     map.set(0x3D, fx_alt<PREFIX_ALT1>);
     map.set(0x3E, fx_alt<PREFIX_ALT2>);
     map.set(0x3F, fx_alt<PREFIX_ALT3>);
@@ -595,8 +608,8 @@ template <unsigned... n> constexpr OpcodeMap map_opcodes(std::integer_sequence<u
     map.set(0x9E, fx_byte<0>);
     map.set(0x9F, fx_fmult, fx_lmult);
     map.set(0xC0, fx_byte<8>);
-    map.set(0xDF, fx_getc, fx_getc, fx_bank<fx_select_ram_bank>, fx_bank<fx_select_rom_bank>);
-    map.set(0xEF, fx_getb, fx_getbh, fx_getbl, fx_getbs);
+    map.set(GSU_GETC, fx_getc, fx_getc, fx_bank<fx_select_ram_bank>, fx_bank<fx_select_rom_bank>);
+    map.set(GSU_GETB, fx_getb, fx_getbh, fx_getbl, fx_getbs);
     return map;
 }
 
@@ -613,6 +626,15 @@ template <unsigned... n> constexpr FxOpcodeTable map_pairs(std::integer_sequence
 constexpr auto REGISTERS = std::make_integer_sequence<unsigned, GSU_REGISTER_COUNT>();
 
 } // namespace
+
+void fx_loop(GsuState &gsu)
+{
+    const uint16_t count = --gsu.regs[GSU_LOOP_COUNT];
+    gsu.signValue = gsu.zeroValue = count;
+    fx_next(gsu);
+    if (count != 0)
+        gsu.regs[GSU_PC] = gsu.regs[GSU_LOOP_START];
+}
 
 constinit FxOpcodeTable fx_apfOpcodeTable = map_opcodes(REGISTERS).table;
 constinit FxOpcodeTable fx_pairedOpcodeTable = map_pairs(REGISTERS);

@@ -1,6 +1,7 @@
 #include "cores/snes/chips/superfx_plot.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -8,14 +9,6 @@
 
 namespace snes {
 namespace {
-
-enum PlotOption : uint8_t {
-    POR_OPAQUE = 1 << 0,      // colour 0 is drawn too
-    POR_DITHER = 1 << 1,      // every other pixel takes the colour's high nibble
-    POR_HIGH_NIBBLE = 1 << 2, // a new colour is its source's high nibble
-    POR_FREEZE_HIGH = 1 << 3, // a new colour replaces only the low nibble
-    POR_SPRITES = 1 << 4,     // the screen is laid out as sprite tiles
-};
 
 constexpr uint32_t SCBR_UNIT = 1024;
 constexpr uint32_t TILE_PIXELS = 8;
@@ -35,6 +28,14 @@ constexpr uint32_t PAIR_BITS[] = {
     column_bit(0) * 0x0101u,
 };
 static_assert(PLANAR_ROW_BYTES == 2 && plane_offset(1) == 1 && plane_offset(2) % 2 == 0);
+
+// The same for two pairs, by four bits of colour: the first pair in the low half.
+constexpr std::array<uint32_t, 16> QUAD_BITS = [] {
+    std::array<uint32_t, 16> bits{};
+    for (uint32_t colour = 0; colour < bits.size(); ++colour)
+        bits[colour] = PAIR_BITS[colour & 3] | PAIR_BITS[colour >> 2] << 16;
+    return bits;
+}();
 
 // The bytes of the pixel's row in its tile. A screen can reach past the end of the RAM, and wraps.
 uint8_t *pixel_row(const GsuState &gsu, uint8_t x, uint8_t y)
@@ -61,18 +62,34 @@ template <unsigned planes> void fx_plot(GsuState &gsu)
         return;
 
     // The two planes of a pair share a row's pair of bytes, so one 16-bit access serves both.
-    uint8_t *const row = pixel_row(gsu, x, y);
+    auto *const row =
+        static_cast<uint8_t *>(__builtin_assume_aligned(pixel_row(gsu, x, y), PLANAR_ROW_BYTES));
     const uint32_t mask = PAIR_BITS[3] >> x % TILE_PIXELS;
 #pragma GCC unroll 4
     for (unsigned pair = 0; pair < planes / 2; ++pair) {
-        auto *const bytes = static_cast<uint8_t *>(
-            __builtin_assume_aligned(row + plane_offset(2 * pair), PLANAR_ROW_BYTES));
+        uint8_t *const bytes = row + plane_offset(2 * pair);
         uint16_t both;
         std::memcpy(&both, bytes, sizeof both);
-        const uint32_t bits = PAIR_BITS[colour >> 2 * pair & 3] >> x % TILE_PIXELS;
+        const uint32_t quad = QUAD_BITS[colour >> 4 * (pair / 2) & 0x0F] >> x % TILE_PIXELS;
+        const uint32_t bits = pair % 2 ? quad >> 16 : quad & 0xFFFF;
         both = (both & ~mask) | bits;
         std::memcpy(bytes, &both, sizeof both);
     }
+}
+
+// LOOP and the PLOT in its delay slot, as the run loop would step through them, with the
+// prefixes cleared and R15 written once.
+template <unsigned planes> [[gnu::flatten]] void fx_loop_then_plot(GsuState &gsu)
+{
+    if (gsu.pipe != GSU_PLOT)
+        return fx_loop(gsu);
+    const uint16_t count = --gsu.regs[GSU_LOOP_COUNT];
+    gsu.signValue = gsu.zeroValue = count;
+    const uint16_t pc = count != 0 ? gsu.regs[GSU_LOOP_START] : gsu.regs[GSU_PC] + 1;
+    gsu.pipe = gsu.programBankPtr[pc];
+    gsu.regs[GSU_PC] = pc;
+    ++gsu.pairedSteps;
+    fx_plot<planes>(gsu);
 }
 
 // The colour goes to R0 whatever the prefixes say.
@@ -96,15 +113,16 @@ template <unsigned planes> void fx_rpix(GsuState &gsu)
 struct ColourMode {
     FxHandler plotHandler;
     FxHandler rpixHandler;
+    FxHandler loopHandler; // for the paired table
     uint32_t tile_size;
     uint32_t tile_spacing;
 };
 
 constexpr ColourMode fx_apfPlotTable[] = {
-    {fx_plot<2>, fx_rpix<2>, 16, 16},
-    {fx_plot<4>, fx_rpix<4>, 32, 32},
-    {fx_plot<4>, fx_rpix<4>, 32, 64},
-    {fx_plot<8>, fx_rpix<8>, 64, 64},
+    {fx_plot<2>, fx_rpix<2>, fx_loop_then_plot<2>, 16, 16},
+    {fx_plot<4>, fx_rpix<4>, fx_loop_then_plot<4>, 32, 32},
+    {fx_plot<4>, fx_rpix<4>, fx_loop_then_plot<4>, 32, 64},
+    {fx_plot<8>, fx_rpix<8>, fx_loop_then_plot<8>, 64, 64},
 };
 
 // A picture's tiles are numbered down each column. Sprite tiles are numbered along the rows of
@@ -134,16 +152,6 @@ void fx_computeScreenPointers(GsuState &gsu)
     }
 }
 
-void set_colour(GsuState &gsu, uint8_t colour)
-{
-    if (gsu.plotOptionReg & POR_HIGH_NIBBLE)
-        colour = (colour >> 4) * 0x11;
-    if (gsu.plotOptionReg & POR_FREEZE_HIGH)
-        colour = (gsu.colorReg & 0xF0) | (colour & 0x0F);
-    gsu.colorReg = colour;
-    fx_next(gsu);
-}
-
 } // namespace
 
 void fx_set_up_screen(GsuState &gsu)
@@ -164,17 +172,9 @@ void fx_set_up_screen(GsuState &gsu)
         for (unsigned prefixes = 0; prefixes < PREFIX_COMBINATIONS; ++prefixes)
             (*table)[fx_handler_index(prefixes, GSU_PLOT)] =
                 prefixes & PREFIX_ALT1 ? mode.rpixHandler : mode.plotHandler;
+    for (unsigned prefixes = 0; prefixes < PREFIX_COMBINATIONS; ++prefixes)
+        fx_pairedOpcodeTable[fx_handler_index(prefixes, GSU_LOOP)] = mode.loopHandler;
     fx_computeScreenPointers(gsu);
-}
-
-void fx_color(GsuState &gsu)
-{
-    set_colour(gsu, *gsu.sourceReg & 0xFF);
-}
-
-void fx_getc(GsuState &gsu)
-{
-    set_colour(gsu, gsu.romBuffer);
 }
 
 void fx_cmode(GsuState &gsu)

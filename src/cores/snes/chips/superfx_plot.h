@@ -9,8 +9,36 @@ namespace snes {
 // RPIX into the opcode table.
 void fx_set_up_screen(GsuState &gsu);
 
-void fx_color(GsuState &gsu);
-void fx_getc(GsuState &gsu);
 void fx_cmode(GsuState &gsu);
+
+// The options that CMODE sets.
+enum PlotOption : uint8_t {
+    POR_OPAQUE = 1 << 0,      // colour 0 is drawn too
+    POR_DITHER = 1 << 1,      // every other pixel takes the colour's high nibble
+    POR_HIGH_NIBBLE = 1 << 2, // a new colour is its source's high nibble
+    POR_FREEZE_HIGH = 1 << 3, // a new colour replaces only the low nibble
+    POR_SPRITES = 1 << 4,     // the screen is laid out as sprite tiles
+};
+
+// COLOR and GETC: a new colour, under the options.
+inline void fx_set_colour(GsuState &gsu, uint8_t colour)
+{
+    if (gsu.plotOptionReg & POR_HIGH_NIBBLE)
+        colour = (colour >> 4) * 0x11;
+    if (gsu.plotOptionReg & POR_FREEZE_HIGH)
+        colour = (gsu.colorReg & 0xF0) | (colour & 0x0F);
+    gsu.colorReg = colour;
+    fx_next(gsu);
+}
+
+inline void fx_color(GsuState &gsu)
+{
+    fx_set_colour(gsu, *gsu.sourceReg & 0xFF);
+}
+
+inline void fx_getc(GsuState &gsu)
+{
+    fx_set_colour(gsu, gsu.romBuffer);
+}
 
 } // namespace snes

@@ -50,6 +50,7 @@ enum GsuPrefix : uint8_t {
 
 constexpr uint8_t GSU_STOP = 0x00;
 constexpr uint8_t GSU_NOP = 0x01;
+constexpr uint8_t GSU_LOOP = 0x3C;
 constexpr uint8_t GSU_PLOT = 0x4C;
 constexpr uint32_t GSU_SIGN_BIT = 0x8000;
 constexpr uint32_t GSU_CACHE_LINE_SIZE = 16;
@@ -64,7 +65,7 @@ struct GsuState {
     uint8_t prefixes = 0;        // of GsuPrefix
     uint8_t romBuffer = 0;       // the byte that R14 points at
     uint16_t lastRamAddress = 0; // where SBK stores
-    uint32_t pairedSteps = 0;    // instructions that ran as the second of a pair, for the run loop
+    uint32_t pairedSteps = 0; // instructions that ran after the first of a step, for the run loop
     bool runaway = false; // the program has outlasted an unlimited run, and has not stopped since
 
     // While the chip runs, SFR is kept in pieces, the flags as the results that decide them.
@@ -116,9 +117,14 @@ using FxHandler = void (*)(GsuState &gsu);
 using FxOpcodeTable = std::array<FxHandler, PREFIX_COMBINATIONS << 8>;
 extern FxOpcodeTable fx_apfOpcodeTable;
 
-// The same, but WITH runs an ADD or SUB of a register after it, and TO a MERGE, as part of its
-// own step, and counts that in `pairedSteps`. A step may then run two instructions.
+// The same, but WITH runs an ADD or SUB of a register after it, TO a MERGE (and to R14, a GETC
+// or GETB after that), and LOOP a PLOT, as part of its own step, and counts the instructions
+// after the first in `pairedSteps`. A step may then run up to three instructions.
 extern FxOpcodeTable fx_pairedOpcodeTable;
+
+// Each depth has its own step for LOOP and a PLOT in its delay slot, put into the paired table
+// with the depth's PLOT.
+void fx_loop(GsuState &gsu);
 
 constexpr uint32_t fx_handler_index(uint32_t prefixes, uint32_t opcode)
 {

@@ -111,6 +111,55 @@ TEST_F(SuperFx, ALineEndsAfterItsNumberOfInstructionsAlsoInPairs)
     }
 }
 
+// And between LOOP and the PLOT in its delay slot, each of which counts in a register.
+TEST_F(SuperFx, ALineEndsAfterItsNumberOfInstructionsAlsoInALoopThatPlots)
+{
+    constexpr unsigned LOOPS = 1000;
+    for (const auto &[clock, instructions] : {std::pair{0, 350}, {1, 700}}) {
+        for (const unsigned lead : {0, 1}) {
+            load_chip("DIRT RACER");
+            write(CLSR, clock);
+            const uint16_t start = PROGRAM + lead + 6;
+            Bytes program(lead, NOP);
+            program.insert(program.end(), {IWT + 12, LOOPS & 0xFF, LOOPS >> 8, IWT + 13,
+                                           static_cast<uint8_t>(start),
+                                           static_cast<uint8_t>(start >> 8), LOOP, PLOT});
+            execute(program);
+            // The NOP in the pipe and the lead, two IWTs, then LOOP and PLOT by turns.
+            const unsigned looped = instructions - 3 - lead;
+            EXPECT_EQ(reg(12), LOOPS - (looped + 1) / 2) << clock << lead;
+            EXPECT_EQ(reg(1), looped / 2) << clock << lead;
+            run();
+            EXPECT_FALSE(running());
+            EXPECT_EQ(reg(12), 0);
+            EXPECT_EQ(reg(1), LOOPS);
+        }
+    }
+}
+
+// And inside a MERGE into R14 and the GETC or GETB after it, which run with their TO as one step:
+// the line ends where it does in as many NOPs.
+TEST_F(SuperFx, ALineEndsAfterItsNumberOfInstructionsAlsoInTextureReads)
+{
+    const auto line_end = [this](unsigned clock, const Bytes &program) {
+        load_chip("DIRT RACER");
+        write(CLSR, clock);
+        execute(program);
+        return reg(15);
+    };
+    for (const unsigned clock : {0, 1}) {
+        for (const unsigned lead : {0, 1, 2}) {
+            for (const uint8_t get : {GETC, GETB}) {
+                Bytes program(lead, NOP);
+                for (int read = 0; read < 400; ++read)
+                    program.insert(program.end(), {TO + 14, MERGE, get});
+                EXPECT_EQ(line_end(clock, program), line_end(clock, Bytes(program.size(), NOP)))
+                    << clock << lead << int(get);
+            }
+        }
+    }
+}
+
 TEST_F(SuperFx, AnEndlessProgramDoesNotFreezeTheConsole)
 {
     load_chip();

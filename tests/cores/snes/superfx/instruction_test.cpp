@@ -156,6 +156,17 @@ TEST_F(SuperFxInstructions, ReachTheRamAndTheRom)
         {"romb keeps the buffer", {ALT3, GETC, GETB}, {{0, 1}, {14, 0x2001}}, {{0, 0x20}}},
         {"getbs", {ALT3, GETB}, {{14, 0x2001}}, {{0, 0xFFA0}}},
         {"a whole bank", {ALT3, GETC, INC + 14, GETB}, {{0, 0x43}, {14, 1}}, {{0, 3}, {14, 2}}},
+        {"merge to r14, getb",
+         {TO + 14, MERGE, GETB},
+         {{7, 0x20FF}, {8, 0x0180}},
+         {{0, 0x20}, {14, 0x2001}},
+         Z | CY},
+        // Drawn opaque in two planes from the high nibble, and read back.
+        {"merge to r14, getc",
+         {IBT, 5, ALT1, COLOR, TO + 14, MERGE, GETC, PLOT, DEC + 1, ALT1, PLOT},
+         {{7, 0x3000}, {8, 0x0100}},
+         {{0, 3}, {14, 0x3001}},
+         Z | CY},
     });
     EXPECT_EQ(read_word(RAM + 0x10400), 0x4321);
 }
