@@ -25,7 +25,7 @@ bool menu_is_open()
 TEST_F(RunLoop, APausedGameRestsAndAdvancesOneFrameForEachPress)
 {
     ASSERT_TRUE(start());
-    EXPECT_NE(run(5), -1);
+    EXPECT_EQ(run(5), 1);
     press(KESTA_PAUSE_TOGGLE);
     EXPECT_EQ(run(3), 1);
     EXPECT_EQ(sleep_ms, 10u);

@@ -202,7 +202,7 @@ protected:
         const auto recorded = snapshot();
         ASSERT_TRUE(start({"-P", path, "--eof-exit", GAME}));
         const size_t frames = (fs::file_size(path) - START_SIZE) / FRAME_SIZE;
-        EXPECT_NE(run(frames, BUTTON_A), -1);
+        EXPECT_EQ(run(frames, BUTTON_A), 1);
         EXPECT_EQ(snapshot(), recorded);
         EXPECT_EQ(run(2), -1);
     }
