@@ -16,7 +16,6 @@ namespace {
 
 // How many times its own size the content may become.
 constexpr uint64_t MAX_GROWTH = 4;
-constexpr unsigned NOTICE_PRIORITY = 1;
 
 struct patch_candidate {
     const char *format;

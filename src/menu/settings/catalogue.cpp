@@ -59,15 +59,14 @@ private:
     std::unordered_map<const void *, default_value> values_;
 };
 
-// Those of the list that is being built.
+// Those of the list that is being built; rows are made only while it is.
 const stored_defaults *defaults_in_use = nullptr;
 
 template <typename... Fields> void take_default(kesta_setting_t &setting)
 {
     const auto take = [&](const auto *field) {
         if (field)
-            setting.default_value =
-                defaults_in_use ? defaults_in_use->of(field) : stored_defaults().of(field);
+            setting.default_value = defaults_in_use->of(field);
     };
     (take(setting_get_ptr<Fields>(setting)), ...);
 }
