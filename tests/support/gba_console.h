@@ -43,6 +43,7 @@ protected:
         accepts_rgb565 = true;
         buttons = 0;
         log.clear();
+        shown.clear();
         picture.clear();
         sound.clear();
         each_slice = nullptr;
