@@ -4,6 +4,7 @@
 #include "cores/gba/cpu/opcodes.h"
 #include "cores/gba/system/gamepak.h"
 #include "cores/gba/system/io_registers.h"
+#include "cores/gba/system/timers.h"
 
 #include <array>
 #include <bit>
@@ -387,7 +388,7 @@ constexpr std::array<bool, IO_REGISTER_FILE_SIZE / 2> quiet_io = [] {
         uint32_t from, to;
     } noisy[] = {
         {REG_SOUND1CNT_L, REG_DMA0SAD},
-        {REG_TM0CNT_L, REG_TM0CNT_L + 4 * TIMER_STRIDE},
+        {REG_TM0CNT_L, REG_TM0CNT_L + TIMER_COUNT * TIMER_STRIDE},
         {SERIAL_DATA, REG_KEYINPUT},
         {REG_RCNT, SERIAL_END},
     };

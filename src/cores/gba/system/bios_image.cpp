@@ -1,7 +1,7 @@
 #include "cores/gba/system/bios_image.h"
 
 #include "cores/gba/system/memory.h"
-#include "ruzidaze-common/file/file_path.h"
+#include "cores/gba/system/port.h"
 #include "ruzidaze-common/file/vfile.h"
 #include "ruzidaze-common/hash/vhash.h"
 #include "ruzidaze-common/string/stdstring.h"
@@ -14,10 +14,9 @@ bool IsNintendoBIOS;
 int load_bios(const std::string &path)
 {
     // Anything else is no BIOS, and a game would run on what the last one left, or on zeros.
-    if (path_get_size(path) != int64_t{BIOS_SIZE})
-        return -1;
     const unique_stream file(std::fopen(path.c_str(), "rb"));
-    if (!file || std::fread(bios, 1, BIOS_SIZE, file.get()) != BIOS_SIZE)
+    if (!file || FILE_LENGTH(file.get()) != int64_t{BIOS_SIZE} ||
+        std::fread(bios, 1, BIOS_SIZE, file.get()) != BIOS_SIZE)
         return -1;
     IsNintendoBIOS = string_is_equal_noncase(sha1_hash({bios, BIOS_SIZE}), nintendo_bios_sha1);
     return 0;

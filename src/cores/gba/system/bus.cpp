@@ -74,7 +74,7 @@ template <typename Unit> std::optional<Unit> read_device(uint32_t address)
     case REGION_IO:
         if (address % REGION_SIZE >= IO_REGISTER_FILE_SIZE)
             return std::nullopt;
-        if (address % REGION_SIZE - REG_TM0CNT_L < TIMER_COUNT * TIMER_STRIDE)
+        if (is_timer_register(address % REGION_SIZE))
             show_live_counters();
         return load<Unit>(io_registers, address % REGION_SIZE);
     case REGION_PALETTE:

@@ -35,11 +35,6 @@ constexpr bool is_dma_control(uint32_t offset)
     return distance < DMA_CHANNEL_COUNT * DMA_STRIDE && distance % DMA_STRIDE == 0;
 }
 
-constexpr bool is_timer_register(uint32_t offset)
-{
-    return offset - REG_TM0CNT_L < TIMER_COUNT * TIMER_STRIDE;
-}
-
 constexpr bool is_timer_control(uint32_t offset)
 {
     return is_timer_register(offset) && offset % TIMER_STRIDE == REG_TM0CNT_H % TIMER_STRIDE;

@@ -48,12 +48,12 @@ void show_counter(uint32_t number)
     show_count(number, timer[number].count);
 }
 
-// A counting timer as it stands now, in the running slice. One that overflows at the slice's end
-// has reloaded already.
-void show_live_counter(uint32_t number)
+// A counting timer as it stands `used` cycles into the running slice. One that overflows at the
+// slice's end has reloaded already.
+void show_live_counter(uint32_t number, uint32_t used)
 {
     const timer_record &record = timer[number];
-    const int32_t count = record.count - static_cast<int32_t>(slice_cycles_used());
+    const int32_t count = record.count - static_cast<int32_t>(used);
     show_count(number, count > 0 ? count : count + period_of(record));
 }
 
@@ -141,7 +141,7 @@ void timer_control_write(uint32_t number, uint16_t value)
 {
     if (!(value & CONTROL_ENABLE)) {
         if (timer[number].status == TIMER_PRESCALE)
-            show_live_counter(number); // a stopped timer keeps what it showed
+            show_live_counter(number, slice_cycles_used()); // a stopped timer keeps what it showed
         timer[number].status = TIMER_INACTIVE;
     } else if (timer[number].status == TIMER_INACTIVE)
         start(number, value);
@@ -170,9 +170,10 @@ uint32_t advance_timers()
 
 void show_live_counters()
 {
+    const uint32_t used = slice_cycles_used();
     for (uint32_t number = 0; number < TIMER_COUNT; ++number) {
         if (timer[number].status == TIMER_PRESCALE)
-            show_live_counter(number);
+            show_live_counter(number, used);
     }
 }
 

@@ -3,12 +3,20 @@
 // running timer keeps its settings until it is started again.
 #pragma once
 
+#include "cores/gba/system/io_registers.h"
+
 #include <cstdint>
 
 namespace gba {
 
 constexpr uint32_t TIMER_COUNT = 4;
 constexpr uint32_t SOUND_TIMER_COUNT = 2; // only the first two can drive a FIFO
+
+// Whether an I/O offset is one of the timers' registers.
+constexpr bool is_timer_register(uint32_t offset)
+{
+    return offset - REG_TM0CNT_L < TIMER_COUNT * TIMER_STRIDE;
+}
 
 enum timer_status : uint32_t {
     TIMER_INACTIVE,
