@@ -71,10 +71,15 @@ inline void write_destination(GsuState &gsu, uint16_t value)
     write_register(gsu, gsu.destReg, value);
 }
 
-inline void write_result(GsuState &gsu, uint16_t value)
+inline void write_result_to(GsuState &gsu, uint16_t *target, uint16_t value)
 {
     gsu.signValue = gsu.zeroValue = value;
-    write_destination(gsu, value);
+    write_register(gsu, target, value);
+}
+
+inline void write_result(GsuState &gsu, uint16_t value)
+{
+    write_result_to(gsu, gsu.destReg, value);
 }
 
 // ---- Prefixes
@@ -471,8 +476,7 @@ template <unsigned n, bool subtract> void fx_with_then(GsuState &gsu)
     fx_pair_step(gsu);
     const uint16_t operand = gsu.regs[m];
     const uint16_t sum = add_to(gsu, gsu.regs[n], subtract ? ~operand : operand, subtract);
-    gsu.signValue = gsu.zeroValue = sum;
-    write_register(gsu, &gsu.regs[n], sum);
+    write_result_to(gsu, &gsu.regs[n], sum);
 }
 
 template <unsigned n> void fx_with_paired(GsuState &gsu)

@@ -70,10 +70,12 @@ struct ConsoleCpu {
     static constexpr auto &write_map = Memory.BlockWrite;
     static constexpr bool has_page_one_stack = true;
 
-    static void charge(cpu::Cost cost)
+    static int32_t cycles_of(cpu::Cost cost)
     {
-        CPU.Cycles += cost.fetches * CPU.FetchSpeed + cost.internal * FAST_CYCLE;
+        return cost.fetches * CPU.FetchSpeed + cost.internal * FAST_CYCLE;
     }
+
+    static void charge(cpu::Cost cost) { CPU.Cycles += cycles_of(cost); }
 
     // No instruction begins during a DMA transfer, so every access is charged.
     static uint8_t read8(uint32_t address)
@@ -127,8 +129,7 @@ struct ConsoleCpu {
         if (!Settings.IdleLoopSkip || CPU.Flags & INTERRUPT_PENDING ||
             (Settings.Sa1 && SA1.running))
             return;
-        go_round_until_next_event(CPU.FetchSpeed + cost.fetches * CPU.FetchSpeed +
-                                  cost.internal * FAST_CYCLE);
+        go_round_until_next_event(CPU.FetchSpeed + cycles_of(cost));
     }
 
     static void wait()
