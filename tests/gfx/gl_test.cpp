@@ -51,13 +51,14 @@ TEST_F(Gl, WithoutAFramebufferTheNextContextIsTriedAndASignalStillQuits)
     video.context_driver = "";
     ASSERT_TRUE(start(8, 8));
     EXPECT_EQ(context_in_use(), "sdl_gl");
-    GTEST_FLAG_SET(death_test_style, "fast");
+    // A start on the framebuffer takes the signals over for the rest of the process, so the child
+    // runs this test alone, from its start: only the failed try came before.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             std::raise(SIGTERM);
-            // The window closes; or the run loop sees the signal, where an earlier start on the
-            // framebuffer has taken signals over.
-            check(!alive() || quit_signal_received(), "still alive");
+            check(!quit_signal_received(), "the failed try on the framebuffer took the signal");
+            check(!alive(), "the window stays open");
             std::_Exit(0);
         },
         testing::ExitedWithCode(0), "");
