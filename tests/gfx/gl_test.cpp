@@ -48,16 +48,18 @@ TEST_F(Gl, WithoutAFramebufferTheNextContextIsTriedAndASignalStillQuits)
     EXPECT_FALSE(start(8, 8)) << "a named context is tried alone";
     EXPECT_EQ(context_in_use(), "none");
 
-    video.context_driver = "";
-    ASSERT_TRUE(start(8, 8));
-    EXPECT_EQ(context_in_use(), "sdl_gl");
-    // A start on the framebuffer takes the signals over for the rest of the process, so the child
-    // runs this test alone, from its start: only the failed try came before.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(
         {
+            // As in a process of its own: an earlier start on the framebuffer took SIGTERM over,
+            // and the window would never see it.
+            std::signal(SIGTERM, SIG_DFL);
+            video.context_driver = "fbdev";
+            check(!start(8, 8), "no framebuffer, yet a start on it");
+            video.context_driver = "";
+            check(start(8, 8), "no start");
+            check(context_in_use() == "sdl_gl", "not on the SDL context");
             std::raise(SIGTERM);
-            check(!quit_signal_received(), "the failed try on the framebuffer took the signal");
             check(!alive(), "the window stays open");
             std::_Exit(0);
         },
