@@ -24,7 +24,7 @@ system_directory = "{MIPS}/system"
 
 
 def build(preset, *targets):
-    script = f"source scripts/common.sh; scripts/setup; build {preset} {' '.join(targets)}"
+    script = f"source scripts/common.sh; build {preset} {' '.join(targets)}"
     subprocess.run(["bash", "-ec", script], cwd=ROOT, check=True)
 
 

@@ -15,10 +15,19 @@ on_mips() {
     [[ $(uname -m) == mips* ]]
 }
 
+# Installs the missing packages, once in a run of a script.
+set_up() {
+    if [[ -z ${packages_checked:-} ]]; then
+        "$root/scripts/setup"
+        packages_checked=1
+    fi
+}
+
 # build PRESET [TARGET...]: sets up what the preset needs, configures it once and builds.
 build() {
     local preset=$1
     shift
+    set_up
     if [[ $preset == mipsel ]]; then
         "$root/scripts/make-sysroot"
     fi

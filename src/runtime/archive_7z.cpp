@@ -107,15 +107,23 @@ bool content_7zip_file_read(const std::string &path, const std::string &member,
     return unpacked;
 }
 
-std::optional<sized_member> content_7zip_first_member(const std::string &path,
-                                                      std::string_view extensions)
+std::optional<std::string> content_7zip_first_file_read(const std::string &path,
+                                                        std::string_view extensions,
+                                                        std::vector<uint8_t> &contents,
+                                                        bool &refused)
 {
     const string_list wanted = string_split(extensions, "|");
-    std::optional<sized_member> first;
-    walk(path, [&](const char *name, archive *, archive_entry *entry) {
-        if (string_list_find_elem(wanted, path_get_extension(name)) != 0)
-            first = sized_member{name, static_cast<uint64_t>(archive_entry_size(entry))};
-        return !first;
+    std::optional<std::string> first;
+    bool unpacked = false;
+    walk(path, [&](const char *name, archive *reader, archive_entry *entry) {
+        if (string_list_find_elem(wanted, path_get_extension(name)) == 0)
+            return true;
+        first = name;
+        refused = !content_member_fits(path, name, archive_entry_size(entry));
+        unpacked = !refused && unpack(reader, archive_entry_size(entry), contents);
+        return false;
     });
-    return first;
+    if (first && !refused && !unpacked)
+        KESTA_ERR("Failed to open compressed file inside 7zip archive.\n");
+    return unpacked ? first : std::nullopt;
 }

@@ -18,11 +18,9 @@ std::optional<string_list> compressed_7zip_file_list_new(const std::string &path
 bool content_7zip_file_read(const std::string &path, const std::string &member,
                             std::vector<uint8_t> &contents);
 
-struct sized_member {
-    std::string name;
-    uint64_t size; // unpacked
-};
-
-// The first file with one of the extensions ("gba|bin").
-std::optional<sized_member> content_7zip_first_member(const std::string &path,
-                                                      std::string_view extensions);
+// Unpacks the first file with one of the extensions ("gba|bin") and gives its name. `refused` tells
+// that the file was too large for any game.
+std::optional<std::string> content_7zip_first_file_read(const std::string &path,
+                                                        std::string_view extensions,
+                                                        std::vector<uint8_t> &contents,
+                                                        bool &refused);

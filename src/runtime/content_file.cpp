@@ -66,6 +66,17 @@ bool read_member(const std::string &path, std::vector<uint8_t> &contents)
                                         : content_zip_file_read(archive, member, contents);
 }
 
+// Writes a member, named by `path`, into the directory.
+std::optional<extracted_file> place(const std::string &directory, const std::string &path,
+                                    const std::vector<uint8_t> &contents)
+{
+    const auto file = file_archive_place(directory, path, contents);
+    if (!file)
+        KESTA_ERR("Could not open outfilepath %s.\n",
+                  fill_pathname_join(directory, path_basename(path)).c_str());
+    return file;
+}
+
 } // namespace
 
 std::optional<string_list> compressed_file_list_new(const std::string &path, const char *extensions)
@@ -97,11 +108,11 @@ std::optional<extracted_file> content_extract_first_file(const std::string &arch
     bool refused = false;
     std::optional<extracted_file> file;
     if (has_extension(archive, "7z")) {
-        const std::optional<sized_member> member = content_7zip_first_member(archive, extensions);
+        std::vector<uint8_t> contents;
         const std::string target = directory.empty() ? fill_pathname_basedir(archive) : directory;
-        refused = member && !content_member_fits(archive, member->name, member->size);
-        if (member && !refused)
-            file = content_file_extract(archive + "#" + member->name, target);
+        if (const auto member =
+                content_7zip_first_file_read(archive, extensions, contents, refused))
+            file = place(target, archive + "#" + *member, contents);
     } else {
         file = file_archive_extract_first_content_file(
             archive, extensions, directory, [&](const file_archive_member &member) {
@@ -125,9 +136,5 @@ std::optional<extracted_file> content_file_extract(const std::string &path,
     std::vector<uint8_t> contents;
     if (!read_member(path, contents))
         return std::nullopt;
-    const auto file = file_archive_place(directory, path, contents);
-    if (!file)
-        KESTA_ERR("Could not open outfilepath %s.\n",
-                  fill_pathname_join(directory, path_basename(path)).c_str());
-    return file;
+    return place(directory, path, contents);
 }

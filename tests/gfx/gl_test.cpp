@@ -48,16 +48,19 @@ TEST_F(Gl, WithoutAFramebufferTheNextContextIsTriedAndASignalStillQuits)
     EXPECT_FALSE(start(8, 8)) << "a named context is tried alone";
     EXPECT_EQ(context_in_use(), "none");
 
-    video.context_driver = "";
-    ASSERT_TRUE(start(8, 8));
-    EXPECT_EQ(context_in_use(), "sdl_gl");
     GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(
         {
+            // As in a process of its own: an earlier start on the framebuffer took SIGTERM over,
+            // and the window would never see it.
+            std::signal(SIGTERM, SIG_DFL);
+            video.context_driver = "fbdev";
+            check(!start(8, 8), "no framebuffer, yet a start on it");
+            video.context_driver = "";
+            check(start(8, 8), "no start");
+            check(context_in_use() == "sdl_gl", "not on the SDL context");
             std::raise(SIGTERM);
-            // The window closes; or the run loop sees the signal, where an earlier start on the
-            // framebuffer has taken signals over.
-            check(!alive() || quit_signal_received(), "still alive");
+            check(!alive(), "the window stays open");
             std::_Exit(0);
         },
         testing::ExitedWithCode(0), "");

@@ -3,6 +3,7 @@ what each program says when it cannot use them."""
 
 import os
 import subprocess
+import time
 import unittest
 import zipfile
 
@@ -26,13 +27,21 @@ class FirstStart(frontend.TestCase):
             process = subprocess.Popen(
                 harness.command(self.program, "-v", "--max-frames=2", *arguments), env=self.env,
                 cwd=self.home, stdin=subprocess.DEVNULL, stdout=output, stderr=output)
-            try:
-                _, code, usage = os.wait4(process.pid, 0)
-            finally:
-                process.returncode = 0
+        deadline = time.monotonic() + harness.RUN_SECONDS
+        try:
+            # Only wait4 tells the peak memory of this one child.
+            while not (ended := os.wait4(process.pid, os.WNOHANG))[0]:
+                if time.monotonic() > deadline:
+                    self.fail(f"still running after {harness.RUN_SECONDS} s:\n{log.read_text()}")
+                time.sleep(0.01)
+            _, code, usage = ended
+            process.returncode = os.waitstatus_to_exitcode(code)
+        finally:
+            if process.returncode is None:
                 process.kill()
+                process.wait()
         printed = log.read_text(errors="replace")
-        self.assertEqual(os.waitstatus_to_exitcode(code), status, printed)
+        self.assertEqual(process.returncode, status, printed)
         return printed, usage.ru_maxrss * 1024
 
     def pack(self, archive, members):

@@ -58,6 +58,7 @@ class Archives(ContentTest):
                     self.assertEqual(self.listing(), before)
         self.assert_core_gets(b"the first", f"{archives[0]}#per Game.tst")
         self.assert_core_gets(b"the first", archives[0])
+        self.assert_core_gets(GAME, archives[2])  # 7z sorts what it packs
         self.assertEqual(self.listing(), before)
 
     def test_a_file_of_the_members_name_is_neither_replaced_nor_removed(self):

@@ -2,13 +2,13 @@
 
 #include "ruzidaze-common/file/dir_list.h"
 #include "ruzidaze-common/file/file_path.h"
-#include "ruzidaze-common/file/unique_fd.h"
+#include "ruzidaze-common/file/vfile.h"
 #include "ruzidaze-common/utils/byte_order.h"
 
 #include <algorithm>
 #include <array>
 #include <climits>
-#include <fcntl.h>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -60,17 +60,16 @@ constexpr size_t BMP_WIDTH_AT = 18;
 constexpr size_t BMP_HEIGHT_AT = 22;
 constexpr uint32_t BMP_SMALL_INFO_SIZE = 12; // of the oldest header, with 16-bit sizes
 
-// The decoder cannot take a size with no positive counterpart.
-bool has_usable_size(const std::string &path)
+// The decoder cannot take a size with no positive counterpart. Leaves the file at its start.
+bool has_usable_size(FILE *file, const std::string &path)
 {
     std::array<uint8_t, BMP_HEADER_SIZE> header;
-    const unique_fd file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file || read(file.get(), header.data(), header.size()) != ssize_t(header.size()) ||
-        header[0] != 'B' || header[1] != 'M' ||
-        load_le32(&header[BMP_INFO_SIZE_AT]) == BMP_SMALL_INFO_SIZE)
-        return true;
+    const bool is_bmp = std::fread(header.data(), 1, header.size(), file) == header.size() &&
+                        header[0] == 'B' && header[1] == 'M' &&
+                        load_le32(&header[BMP_INFO_SIZE_AT]) != BMP_SMALL_INFO_SIZE;
+    std::rewind(file);
     const auto usable = [&](size_t at) { return int32_t(load_le32(&header[at])) != INT32_MIN; };
-    if (usable(BMP_WIDTH_AT) && usable(BMP_HEIGHT_AT))
+    if (!is_bmp || (usable(BMP_WIDTH_AT) && usable(BMP_HEIGHT_AT)))
         return true;
     if (frontend.log)
         frontend.log(ZELTO_LOG_ERROR, "%s: the picture's width or height is out of range.\n",
@@ -80,10 +79,11 @@ bool has_usable_size(const std::string &path)
 
 std::optional<picture> decode(const std::string &path)
 {
-    if (!has_usable_size(path))
+    const unique_stream file(std::fopen(path.c_str(), "rbe"));
+    if (!file || !has_usable_size(file.get(), path))
         return std::nullopt;
     int width = 0, height = 0;
-    stbi_uc *pixels = stbi_load(path.c_str(), &width, &height, nullptr, PIXEL_BYTES);
+    stbi_uc *pixels = stbi_load_from_file(file.get(), &width, &height, nullptr, PIXEL_BYTES);
     picture decoded = {{pixels, {}}, unsigned(width), unsigned(height)};
     if (!pixels || width == 0 || height == 0)
         return std::nullopt;

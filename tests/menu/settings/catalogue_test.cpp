@@ -11,6 +11,7 @@
 
 #include <map>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -48,13 +49,15 @@ std::optional<config_key> key_of(const kesta_setting_t &setting)
 {
     const auto renamed = KEY_NAMES.find(setting.name);
     const std::string &name = renamed == KEY_NAMES.end() ? setting.name : renamed->second;
-    static const auto keys = [] {
-        std::map<std::string, config_key> by_name;
+    // The keys point into the configuration, which each start of the frontend makes anew.
+    static const settings_t *keys_of = nullptr;
+    static std::map<std::string, config_key> keys;
+    if (std::exchange(keys_of, config_get_ptr()) != config_get_ptr()) {
+        keys.clear();
         for (const config_key &key : config_key_table(*config_get_ptr(), *global_get_ptr()))
-            by_name.emplace(string_format(key.name, key.user), key);
-        by_name.erase("");
-        return by_name;
-    }();
+            keys.emplace(string_format(key.name, key.user), key);
+        keys.erase("");
+    }
     const auto found = keys.find(name);
     return found == keys.end() ? std::nullopt : std::optional(found->second);
 }
@@ -77,6 +80,16 @@ field_value field_of(const kesta_setting_t &setting)
             if constexpr (std::is_pointer_v<T> && !std::is_same_v<T, zelto_keybind *>)
                 return *field;
             return {};
+        },
+        setting.value);
+}
+
+void set_field(const kesta_setting_t &setting, const field_value &value)
+{
+    std::visit(
+        [&]<typename T>(T field) {
+            if constexpr (std::is_pointer_v<T> && !std::is_same_v<T, zelto_keybind *>)
+                *field = std::get<std::remove_pointer_t<T>>(value);
         },
         setting.value);
 }
@@ -212,6 +225,9 @@ TEST_F(Catalogue, StartGivesTheValueOfAFreshConfiguration)
 TEST_F(Catalogue, EveryStoredSettingSurvivesSavingAndLoading)
 {
     const config_values fresh = {settings(), *global_get_ptr()};
+    // Some switches are kept outside both records, for the whole process.
+    std::map<std::string, field_value> before;
+    for_each_value([&](kesta_setting_t &setting) { before[setting.name] = field_of(setting); });
     std::map<std::string, field_value> changed;
     for_each_value([](kesta_setting_t &setting) { disturb(setting); });
     for_each_value([&](kesta_setting_t &setting) { changed[setting.name] = field_of(setting); });
@@ -230,7 +246,12 @@ TEST_F(Catalogue, EveryStoredSettingSurvivesSavingAndLoading)
         else
             EXPECT_EQ(field_of(setting), changed[setting.name]);
     });
+    for_each_value([&](kesta_setting_t &setting) {
+        if (const auto kept = before.find(setting.name); kept != before.end())
+            set_field(setting, kept->second);
+    });
     settings() = fresh.settings;
+    *global_get_ptr() = fresh.global;
 }
 
 TEST_F(Catalogue, EveryLanguageDescribesTheSameRecords)

@@ -118,12 +118,6 @@ void find_end()
 
 // ---- Thumb flags
 
-struct flag_status {
-    uint8_t computes;
-    uint8_t kills; // always overwrites
-    uint8_t reads;
-};
-
 constexpr flag_status NO_FLAGS = {};
 constexpr flag_status LOGICAL = {FLAGS_NZ, FLAGS_NZ, FLAGS_NONE};
 constexpr flag_status SHIFT = {FLAGS_NZC, FLAGS_NZC, FLAGS_NONE};
@@ -139,6 +133,8 @@ constexpr flag_status register_operation_status[16] = {
     LOGICAL,        LOGICAL,    LOGICAL,        LOGICAL,        // ORR MUL BIC MVN
 };
 
+} // namespace
+
 flag_status thumb_flag_status(uint32_t opcode)
 {
     const uint32_t top = opcode >> 8;
@@ -152,6 +148,8 @@ flag_status thumb_flag_status(uint32_t opcode)
         return ARITHMETIC; // CMP of high registers
     return top >= 0xD0 || is_thumb_indirect_branch(opcode) ? BRANCH : NO_FLAGS;
 }
+
+namespace {
 
 void find_wanted_flags()
 {

@@ -37,6 +37,15 @@ struct scanned_block {
     uint32_t index_of(uint32_t address) const { return (address - start) / instruction_size(set); }
 };
 
+// The flags that a Thumb instruction computes and reads, as its translation does them.
+struct flag_status {
+    uint8_t computes;
+    uint8_t kills; // always overwrites
+    uint8_t reads;
+};
+
+flag_status thumb_flag_status(uint32_t opcode);
+
 // `start` is aligned and can hold code. The result is valid until the next scan.
 const scanned_block &scan_block(uint32_t start, instruction_set set);
 

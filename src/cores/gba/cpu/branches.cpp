@@ -66,12 +66,12 @@ void emit_idle_loop_skip(translation &block, uint32_t target)
     emit.lw(at, noisy_flag & 0xFFFF, at);
     uint32_t *is_noisy = emit.bne(at, zero);
     emit.nop();
+    emit.li(v0, address_of(skip_idle_loop));
     emit.li(a0, loop->key);
     emit.li(a1, cycles_per_iteration);
-    emit.li(v0, address_of(skip_idle_loop));
+    const uint32_t last = emit.retract();
     emit.jal(address_of(call_host));
-    emit.move(a2, cycles_left);
-    emit.move(cycles_left, v0);
+    emit.put(last);
     emitter::aim(is_noisy, emit.here());
 }
 

@@ -149,13 +149,15 @@ void init_cpu(bool boot_from_bios)
     constexpr uint32_t IRQ_STACK = 0x03007FA0;
     constexpr uint32_t SUPERVISOR_STACK = 0x03007FE0;
 
-    std::fill_n(reg, REG_PC, 0);
+    // Nothing of the last game stays: not its banked registers, nor its saved status registers.
+    std::ranges::fill(reg, 0);
+    std::ranges::fill(spsr, 0);
+    std::ranges::fill(reg_mode, register_bank{});
     reg[REG_SP] = USER_STACK;
     reg[REG_PC] = boot_from_bios ? 0 : region_start(REGION_ROM);
     reg[REG_CPSR] = PSR_SYSTEM;
     reg[CPU_MODE] = MODE_USER;
     reg[CPU_HALT_STATE] = CPU_ACTIVE;
-    reg[CHANGED_PC_STATUS] = 0;
 
     reg_mode[MODE_USER].sp = USER_STACK;
     reg_mode[MODE_IRQ].sp = IRQ_STACK;

@@ -5,6 +5,7 @@
 #include "cores/gba/system/gamepak.h"
 #include "cores/gba/system/io_registers.h"
 #include "cores/gba/system/timers.h"
+#include "cores/gba/system/timing.h"
 
 #include <array>
 #include <bit>
@@ -59,27 +60,24 @@ struct effect {
     uint32_t size = 0;
 };
 
-effect computes(uint32_t destination, uint32_t reads, uint32_t flags, uint32_t may_flags = 0)
+effect computes(uint32_t destination, uint32_t reads)
 {
     return {.allowed = true,
             .reads = reads,
-            .writes = register_bit(destination) | flag_bits(flags),
-            .may_write = flag_bits(may_flags),
+            .writes = register_bit(destination),
             .destination = destination};
 }
 
-effect compares(uint32_t reads, uint32_t flags, uint32_t may_flags = 0)
+// A comparison, whose flags its caller adds.
+effect compares(uint32_t reads)
 {
-    return {.allowed = true,
-            .reads = reads,
-            .writes = flag_bits(flags),
-            .may_write = flag_bits(may_flags)};
+    return {.allowed = true, .reads = reads};
 }
 
 effect loads(uint32_t destination, uint32_t size, uint32_t base, int32_t offset,
              uint32_t index = NO_INDEX, uint32_t shift = 0)
 {
-    effect e = computes(destination, register_bit(base), FLAGS_NONE);
+    effect e = computes(destination, register_bit(base));
     if (index != NO_INDEX)
         e.reads |= register_bit(index);
     e.loads = true;
@@ -89,7 +87,7 @@ effect loads(uint32_t destination, uint32_t size, uint32_t base, int32_t offset,
 
 effect loads_at(uint32_t destination, uint32_t size, uint32_t address)
 {
-    effect e = computes(destination, 0, FLAGS_NONE);
+    effect e = computes(destination, 0);
     e.loads = true;
     e.address = address;
     e.size = size;
@@ -110,55 +108,33 @@ effect branches(uint32_t target, uint32_t condition)
 
 // ---- Thumb
 
+// The registers of the ALU operations; their flags come from thumb_flag_status().
 effect thumb_register_operation(uint32_t opcode)
 {
     enum {
-        AND,
-        EOR,
-        LSL,
-        LSR,
-        ASR,
-        ADC,
-        SBC,
-        ROR,
-        TST,
+        TST = 8,
         NEG,
         CMP,
         CMN,
-        ORR,
-        MUL,
-        BIC,
-        MVN
+        MVN = 15
     };
     const uint32_t rd = field(opcode, 0, 3);
-    const uint32_t both = register_bit(rd) | register_bit(field(opcode, 3, 3));
     const uint32_t source = register_bit(field(opcode, 3, 3));
     switch (field(opcode, 6, 4)) {
-    case LSL:
-    case LSR:
-    case ASR:
-    case ROR:
-        return computes(rd, both, FLAGS_NZ, FLAG_C);
-    case ADC:
-    case SBC:
-        return computes(rd, both | flag_bits(FLAG_C), FLAGS_ALL);
     case TST:
-        return compares(both, FLAGS_NZ);
-    case NEG:
-        return computes(rd, source, FLAGS_ALL);
     case CMP:
     case CMN:
-        return compares(both, FLAGS_ALL);
-    case MUL:
-        return computes(rd, both, FLAGS_NZ, FLAG_C | FLAG_V);
+        return compares(register_bit(rd) | source);
+    case NEG:
     case MVN:
-        return computes(rd, source, FLAGS_NZ);
+        return computes(rd, source);
     default:
-        return computes(rd, both, FLAGS_NZ);
+        return computes(rd, register_bit(rd) | source);
     }
 }
 
-effect thumb_effect(uint32_t opcode, uint32_t pc, const known_values &known)
+// What a Thumb instruction does with registers and memory; its flags come from thumb_effect().
+effect thumb_operands(uint32_t opcode, uint32_t pc, const known_values &known)
 {
     const uint32_t low = field(opcode, 0, 3);
     const uint32_t middle = field(opcode, 3, 3);
@@ -168,8 +144,7 @@ effect thumb_effect(uint32_t opcode, uint32_t pc, const known_values &known)
 
     if (opcode < 0x1800) {
         const uint32_t amount = field(opcode, 6, 5);
-        const bool keeps_carry = opcode >> 11 == 0 && amount == 0; // LSL #0 is a move
-        effect e = computes(low, register_bit(middle), keeps_carry ? FLAGS_NZ : FLAGS_NZC);
+        effect e = computes(low, register_bit(middle));
         if (known[middle] && opcode >> 11 == 0)
             e.written = *known[middle] << amount;
         else if (known[middle] && opcode >> 11 == 1 && amount > 0)
@@ -178,20 +153,19 @@ effect thumb_effect(uint32_t opcode, uint32_t pc, const known_values &known)
     }
     if (opcode < 0x2000) {
         const bool immediate = bit(opcode, 10);
-        return computes(low, register_bit(middle) | (immediate ? 0 : register_bit(high)),
-                        FLAGS_ALL);
+        return computes(low, register_bit(middle) | (immediate ? 0 : register_bit(high)));
     }
     if (opcode < 0x4000) {
         switch (field(opcode, 11, 2)) {
         case 0: {
-            effect e = computes(upper, 0, FLAGS_NZ);
+            effect e = computes(upper, 0);
             e.written = field(opcode, 0, 8);
             return e;
         }
         case 1:
-            return compares(register_bit(upper), FLAGS_ALL);
+            return compares(register_bit(upper));
         default:
-            return computes(upper, register_bit(upper), FLAGS_ALL);
+            return computes(upper, register_bit(upper));
         }
     }
     if (opcode < 0x4400)
@@ -201,10 +175,10 @@ effect thumb_effect(uint32_t opcode, uint32_t pc, const known_values &known)
         const uint32_t rs = field(opcode, 3, 4);
         const uint32_t operation = field(opcode, 8, 2);
         if (operation == 1)
-            return compares(register_bit(rd) | register_bit(rs), FLAGS_ALL);
+            return compares(register_bit(rd) | register_bit(rs));
         if (operation == 3 || rd == REG_PC)
             return {};
-        effect e = computes(rd, register_bit(rs) | (operation == 0 ? register_bit(rd) : 0), 0);
+        effect e = computes(rd, register_bit(rs) | (operation == 0 ? register_bit(rd) : 0));
         if (operation == 2)
             e.written = rs == REG_PC ? std::optional(pc + 4) : known[rs];
         return e;
@@ -227,8 +201,8 @@ effect thumb_effect(uint32_t opcode, uint32_t pc, const known_values &known)
     if (opcode < 0xB000) {
         const uint32_t offset = field(opcode, 0, 8) * 4;
         if (bit(opcode, 11))
-            return computes(upper, register_bit(REG_SP), 0);
-        effect e = computes(upper, 0, 0);
+            return computes(upper, register_bit(REG_SP));
+        effect e = computes(upper, 0);
         e.written = literal_base + offset;
         return e;
     }
@@ -237,6 +211,18 @@ effect thumb_effect(uint32_t opcode, uint32_t pc, const known_values &known)
     if (thumb::is_branch(opcode))
         return branches(thumb::branch_target(opcode, pc), CONDITION_ALWAYS);
     return {};
+}
+
+effect thumb_effect(uint32_t opcode, uint32_t pc, const known_values &known)
+{
+    effect e = thumb_operands(opcode, pc, known);
+    if (!e.target) { // a branch reads the flags of its condition
+        const flag_status flags = thumb_flag_status(opcode);
+        e.reads |= flag_bits(flags.reads);
+        e.writes |= flag_bits(flags.kills);
+        e.may_write |= flag_bits(flags.computes & ~flags.kills);
+    }
+    return e;
 }
 
 // ---- ARM
@@ -488,21 +474,22 @@ const idle_loop &remember_idle_loop(const idle_loop &loop)
     return loops[slot_of(loop.key)] = loop;
 }
 
-extern "C" int32_t skip_idle_loop(uint32_t key, int32_t cycles_per_iteration, int32_t budget)
+extern "C" void skip_idle_loop(uint32_t key, int32_t cycles_per_iteration)
 {
     idle_loop &loop = loops[slot_of(key)];
+    const int32_t budget = slice_cycles_left;
     if (budget < 0 || loop.key != key || loop.is_noisy || cycles_per_iteration <= 0)
-        return budget;
+        return;
     for (const idle_loop_read &read : std::span(loop.reads, loop.read_count)) {
         const uint32_t index = read.index == NO_INDEX ? 0 : reg[read.index] << read.shift;
         if (!is_quiet_read(reg[read.base] + index + read.offset, read.size)) {
             loop.is_noisy = 1;
-            return budget;
+            return;
         }
     }
     ++idle_loop_skips;
     // The iterations go on while the budget lasts, and the last one overdraws it.
-    return budget % cycles_per_iteration - cycles_per_iteration;
+    slice_cycles_left = budget % cycles_per_iteration - cycles_per_iteration;
 }
 
 } // namespace gba

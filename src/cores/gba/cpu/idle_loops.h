@@ -58,8 +58,8 @@ const idle_loop &remember_idle_loop(const idle_loop &loop);
 bool is_quiet_read(uint32_t address, uint32_t size);
 
 // Called by the loop's branch back, once its iteration is charged, with the guest registers in
-// `reg`, unless the loop is noisy. Returns the budget that the iterations up to the end of the
-// slice leave, or `budget` when the loop is not known or reads somewhere that is not quiet now.
-extern "C" int32_t skip_idle_loop(uint32_t key, int32_t cycles_per_iteration, int32_t budget);
+// `reg`, unless the loop is noisy. Charges the iterations up to the end of the slice to
+// slice_cycles_left, unless the loop is not known or reads somewhere that is not quiet now.
+extern "C" void skip_idle_loop(uint32_t key, int32_t cycles_per_iteration);
 
 } // namespace gba

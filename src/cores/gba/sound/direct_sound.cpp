@@ -40,7 +40,7 @@ constexpr decltype(&render_slope<0>) slope_renderers[] = {
 void reset_direct_sound()
 {
     for (direct_sound_channel_record &channel : direct_sound_channel)
-        channel = {.full_volume = channel.full_volume};
+        channel = {};
 }
 
 void sound_timer_queue32(uint32_t fifo)

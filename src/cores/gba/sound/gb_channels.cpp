@@ -301,11 +301,8 @@ void reset_gb_channels()
     gbc_sound_master_volume_right = 0;
     gbc_sound_master_volume = 0;
     std::ranges::fill(wave_samples, 0);
-    for (channel_record &channel : gbc_sound_channel) {
-        channel.output_sides = 0;
-        channel.playing = 0;
-        channel.duty_pattern = DUTY_HALF;
-    }
+    for (channel_record &channel : gbc_sound_channel)
+        channel = {.duty_pattern = DUTY_HALF};
 }
 
 uint32_t ring_position_at(uint32_t now)

@@ -115,10 +115,8 @@ bool copy_block(dma_channel_record &record)
 
 void reset_dma()
 {
-    for (dma_channel_record &record : dma) {
-        record.start_timing = DMA_INACTIVE;
-        record.sound_fifo = DMA_NO_FIFO;
-    }
+    for (dma_channel_record &record : dma)
+        record = {.sound_fifo = DMA_NO_FIFO, .start_timing = DMA_INACTIVE};
 }
 
 cpu_alert dma_control_write(uint32_t channel, uint16_t value)

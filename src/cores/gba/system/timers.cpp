@@ -120,11 +120,8 @@ bool is_possible(uint32_t number)
 
 void reset_timers()
 {
-    for (timer_record &record : timer) {
-        record.reload = COUNTER_RANGE;
-        record.status = TIMER_INACTIVE;
-        record.spare = 0;
-    }
+    for (timer_record &record : timer)
+        record = {.reload = COUNTER_RANGE, .status = TIMER_INACTIVE};
     timer[0].fifo_mask = ALL_FIFOS;
     timer[1].fifo_mask = 0;
 }

@@ -1,6 +1,7 @@
 // Which loops the translator takes for waits, and what skipping one charges.
 #include "cores/gba/cpu/block_scan.h"
 #include "cores/gba/cpu/idle_loops.h"
+#include "cores/gba/system/timing.h"
 #include "support/gba_console.h"
 
 #include <cstring>
@@ -147,22 +148,27 @@ TEST_F(GbaIdleLoops, ASkipChargesTheIterationsThatTheSliceHasLeft)
     ASSERT_TRUE(loop);
     const idle_loop &remembered = remember_idle_loop(*loop);
     const uint32_t skips = idle_loop_skips;
+    const auto budget_after_skip = [](uint32_t key, int32_t budget) {
+        slice_cycles_left = budget;
+        skip_idle_loop(key, 7);
+        return slice_cycles_left;
+    };
 
     // Iterations of 7 cycles go on while the budget is not negative: 15 more from 100 leave -5.
     reg[0] = 0x04000006;
-    EXPECT_EQ(skip_idle_loop(loop->key, 7, 100), -5);
-    EXPECT_EQ(skip_idle_loop(loop->key, 7, 0), -7);
-    EXPECT_EQ(skip_idle_loop(loop->key, 7, 6), -1);
+    EXPECT_EQ(budget_after_skip(loop->key, 100), -5);
+    EXPECT_EQ(budget_after_skip(loop->key, 0), -7);
+    EXPECT_EQ(budget_after_skip(loop->key, 6), -1);
     EXPECT_EQ(idle_loop_skips, skips + 3);
 
-    EXPECT_EQ(skip_idle_loop(loop->key, 7, -2), -2) << "the slice is over anyway";
-    EXPECT_EQ(skip_idle_loop(loop->key + 2, 7, 100), 100) << "another loop";
+    EXPECT_EQ(budget_after_skip(loop->key, -2), -2) << "the slice is over anyway";
+    EXPECT_EQ(budget_after_skip(loop->key + 2, 100), 100) << "another loop";
     EXPECT_FALSE(remembered.is_noisy);
     reg[0] = 0x04000100;
-    EXPECT_EQ(skip_idle_loop(loop->key, 7, 100), 100) << "a timer's counter";
+    EXPECT_EQ(budget_after_skip(loop->key, 100), 100) << "a timer's counter";
     EXPECT_TRUE(remembered.is_noisy);
     reg[0] = 0x04000006;
-    EXPECT_EQ(skip_idle_loop(loop->key, 7, 100), 100) << "a loop that was noisy once";
+    EXPECT_EQ(budget_after_skip(loop->key, 100), 100) << "a loop that was noisy once";
     EXPECT_EQ(idle_loop_skips, skips + 3);
 }
 

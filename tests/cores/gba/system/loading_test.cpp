@@ -18,6 +18,8 @@ constexpr size_t MIB = 1 << 20;
 
 class GbaLoading : public test::GbaConsole {
 protected:
+    ~GbaLoading() override { Ombrel_AllocateROM = unlimited_allocation; }
+
     static bytes rom_as_read(size_t size)
     {
         bytes rom(size);
@@ -46,15 +48,17 @@ open("game.gbz", "wb").write()" + line + ")");
         ASSERT_EQ(std::system("python3 make.py"), 0);
     }
 
+    // Until the end of the test.
     static void limit_memory(size_t size)
     {
         static size_t limit;
-        static const auto allocate = Ombrel_AllocateROM;
         limit = size;
         Ombrel_AllocateROM = [](size_t wanted) {
-            return wanted <= limit ? allocate(wanted) : nullptr;
+            return wanted <= limit ? unlimited_allocation(wanted) : nullptr;
         };
     }
+
+    static inline const auto unlimited_allocation = Ombrel_AllocateROM;
 };
 
 TEST_F(GbaLoading, RefusalsSayWhatIsWrong)

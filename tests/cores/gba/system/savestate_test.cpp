@@ -111,6 +111,33 @@ TEST_F(GbaStates, HaveTheSameFutureWhateverTheCoreDidBefore)
     }
 }
 
+TEST_F(GbaStates, ANewGameStartsAsOnAConsoleThatPlayedNothing)
+{
+    // The state of a game that nothing has run yet is all that a fresh console would hold.
+    each_slice = nullptr;
+    bytes other = make_image();
+    other[0xC0] ^= 1;
+    start(other, "other.gba");
+    const bytes fresh = save_state();
+
+    halts = false;
+    each_slice = [] {
+        if (!io16(REG_IME)) { // a sweeping square wave besides
+            write_io(REG_SOUND1CNT_L, 0x0017);
+            write_io(REG_SOUND1CNT_H, 0xF080);
+            write_io(REG_SOUND1CNT_X, 0x8700);
+        }
+        play();
+    };
+    start();
+    run(3);
+    each_slice = nullptr;
+    start(other, "other.gba");
+    const bytes after_a_game = save_state();
+    for (size_t offset = 0; offset < fresh.size(); ++offset)
+        ASSERT_EQ(after_a_game[offset], fresh[offset]) << "at " << offset;
+}
+
 TEST_F(GbaStates, WithAnImpossibleValueAreRefusedAndChangeNothing)
 {
     run(2);
