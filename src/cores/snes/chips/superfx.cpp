@@ -60,7 +60,9 @@ void unpack_status(uint32_t status)
 {
     constexpr uint32_t PREFIXES = SFR_ALT1 | SFR_ALT2 | SFR_WITH;
     GSU.statusReg = status & ~(PREFIXES | SFR_ZERO | SFR_CARRY | SFR_SIGN | SFR_OVERFLOW);
-    GSU.prefixes = (status / SFR_ALT1 & PREFIX_ALT3) | (status & SFR_WITH ? PREFIX_WITH : 0);
+    const bool chosen = GSU.sourceReg != GSU.regs.data() || GSU.destReg != GSU.regs.data();
+    GSU.prefixes = (status / SFR_ALT1 & PREFIX_ALT3) | (status & SFR_WITH ? PREFIX_WITH : 0) |
+                   (chosen ? PREFIX_OPERANDS : 0);
     GSU.zeroValue = status & SFR_ZERO ? 0 : 1;
     GSU.carryValue = status & SFR_CARRY ? 1 : 0;
     GSU.signValue = status & SFR_SIGN ? GSU_SIGN_BIT : 0;

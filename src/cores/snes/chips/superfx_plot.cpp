@@ -45,11 +45,9 @@ uint8_t *pixel_row(const GsuState &gsu, uint8_t x, uint8_t y)
     return gsu.ram + tile % SAVE_RAM_SIZE + y % TILE_PIXELS * PLANAR_ROW_BYTES;
 }
 
-template <unsigned planes> void fx_plot(GsuState &gsu)
+// PLOT's pixel, once R1 has moved on.
+template <unsigned planes> void draw_pixel(GsuState &gsu, uint8_t x, uint8_t y)
 {
-    const uint8_t x = gsu.regs[GSU_PLOT_X]++;
-    const uint8_t y = gsu.regs[GSU_PLOT_Y];
-    fx_next(gsu);
     if (y >= gsu.screenHeight)
         return;
 
@@ -77,19 +75,24 @@ template <unsigned planes> void fx_plot(GsuState &gsu)
     }
 }
 
-// LOOP and the PLOT in its delay slot, as the run loop would step through them, with the
-// prefixes cleared and R15 written once.
+template <unsigned planes> void fx_plot(GsuState &gsu)
+{
+    const uint8_t x = gsu.regs[GSU_PLOT_X]++;
+    const uint8_t y = gsu.regs[GSU_PLOT_Y];
+    fx_next(gsu);
+    draw_pixel<planes>(gsu, x, y);
+}
+
+// LOOP and the PLOT in its delay slot, as the run loop would step through them. Entered with no
+// prefix pending, and so leaves none.
 template <unsigned planes> [[gnu::flatten]] void fx_loop_then_plot(GsuState &gsu)
 {
     if (gsu.pipe != GSU_PLOT)
         return fx_loop(gsu);
-    const uint16_t count = --gsu.regs[GSU_LOOP_COUNT];
-    gsu.signValue = gsu.zeroValue = count;
-    const uint16_t pc = count != 0 ? gsu.regs[GSU_LOOP_START] : gsu.regs[GSU_PC] + 1;
-    gsu.pipe = gsu.programBankPtr[pc];
-    gsu.regs[GSU_PC] = pc;
-    ++gsu.pairedSteps;
-    fx_plot<planes>(gsu);
+    fx_step_to(gsu, fx_loop_target(gsu));
+    ++gsu.regs[GSU_PC];
+    const uint8_t x = gsu.regs[GSU_PLOT_X]++;
+    draw_pixel<planes>(gsu, x, gsu.regs[GSU_PLOT_Y]);
 }
 
 // The colour goes to R0 whatever the prefixes say.
@@ -172,8 +175,7 @@ void fx_set_up_screen(GsuState &gsu)
         for (unsigned prefixes = 0; prefixes < PREFIX_COMBINATIONS; ++prefixes)
             (*table)[fx_handler_index(prefixes, GSU_PLOT)] =
                 prefixes & PREFIX_ALT1 ? mode.rpixHandler : mode.plotHandler;
-    for (unsigned prefixes = 0; prefixes < PREFIX_COMBINATIONS; ++prefixes)
-        fx_pairedOpcodeTable[fx_handler_index(prefixes, GSU_LOOP)] = mode.loopHandler;
+    fx_pairedOpcodeTable[fx_handler_index(0, GSU_LOOP)] = mode.loopHandler;
     fx_computeScreenPointers(gsu);
 }
 

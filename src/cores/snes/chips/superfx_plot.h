@@ -21,13 +21,18 @@ enum PlotOption : uint8_t {
 };
 
 // COLOR and GETC: a new colour, under the options.
-inline void fx_set_colour(GsuState &gsu, uint8_t colour)
+inline void fx_take_colour(GsuState &gsu, uint8_t colour)
 {
     if (gsu.plotOptionReg & POR_HIGH_NIBBLE)
         colour = (colour >> 4) * 0x11;
     if (gsu.plotOptionReg & POR_FREEZE_HIGH)
         colour = (gsu.colorReg & 0xF0) | (colour & 0x0F);
     gsu.colorReg = colour;
+}
+
+inline void fx_set_colour(GsuState &gsu, uint8_t colour)
+{
+    fx_take_colour(gsu, colour);
     fx_next(gsu);
 }
 
