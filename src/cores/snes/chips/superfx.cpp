@@ -197,6 +197,40 @@ void MvxSuperFXExec()
         MvxSetIRQ(IRQ_SOURCE_SUPERFX);
 }
 
+namespace {
+
+constexpr uint8_t STATE_KEPT = 1; // states without it have a NOP in the pipe
+
+enum FxStateByte {
+    STATE_FLAGS,
+    STATE_PIPE,
+    STATE_OPERANDS
+};
+
+uint8_t register_number(const uint16_t *reg)
+{
+    return reg - GSU.regs.data();
+}
+
+} // namespace
+
+void FxSaveState(std::span<uint8_t, FX_STATE_SIZE> state)
+{
+    std::ranges::fill(state, 0);
+    state[STATE_FLAGS] = STATE_KEPT;
+    state[STATE_PIPE] = GSU.pipe;
+    state[STATE_OPERANDS] = register_number(GSU.sourceReg) << 4 | register_number(GSU.destReg);
+}
+
+void FxLoadState(std::span<const uint8_t, FX_STATE_SIZE> state)
+{
+    if (!(state[STATE_FLAGS] & STATE_KEPT))
+        return;
+    GSU.pipe = state[STATE_PIPE];
+    GSU.sourceReg = &GSU.regs[state[STATE_OPERANDS] >> 4];
+    GSU.destReg = &GSU.regs[state[STATE_OPERANDS] & 0x0F];
+}
+
 void FxFlushCache()
 {
     GSU.cacheLineFlags = 0;
