@@ -133,7 +133,9 @@ inline uint16_t fx_loop_target(GsuState &gsu)
 {
     const uint16_t count = --gsu.regs[GSU_LOOP_COUNT];
     gsu.signValue = gsu.zeroValue = count;
-    return count != 0 ? gsu.regs[GSU_LOOP_START] : gsu.regs[GSU_PC] + 1;
+    if (count != 0) [[likely]]
+        return gsu.regs[GSU_LOOP_START];
+    return gsu.regs[GSU_PC] + 1;
 }
 
 constexpr uint32_t fx_handler_index(uint32_t prefixes, uint32_t opcode)
