@@ -37,12 +37,11 @@ constexpr std::array<uint32_t, 16> QUAD_BITS = [] {
     return bits;
 }();
 
-// The bytes of the pixel's row in its tile. A screen can reach past the end of the RAM, and wraps.
+// The bytes of the pixel's row in its tile. A screen can reach past the end of the RAM, and wraps;
+// as tiles start at multiples of 16 bytes, a row never does.
 uint8_t *pixel_row(const GsuState &gsu, uint8_t x, uint8_t y)
 {
-    const uint32_t tile =
-        gsu.screenRowOffset[y / TILE_PIXELS] + gsu.screenColumnOffset[x / TILE_PIXELS];
-    return gsu.ram + tile % SAVE_RAM_SIZE + y % TILE_PIXELS * PLANAR_ROW_BYTES;
+    return gsu.ram + (gsu.screenLineOffset[y] + gsu.screenColumnOffset[x]) % SAVE_RAM_SIZE;
 }
 
 // PLOT's pixel, once R1 has moved on.
@@ -150,8 +149,12 @@ void fx_computeScreenPointers(GsuState &gsu)
             row_tile = 2 * quadrant + i % QUADRANT_TILES * QUADRANT_TILES;
             column_tile = quadrant + i % QUADRANT_TILES;
         }
-        gsu.screenRowOffset[i] = gsu.screenBase + row_tile * spacing;
-        gsu.screenColumnOffset[i] = column_tile * spacing;
+        for (uint32_t pixel = 0; pixel < TILE_PIXELS; ++pixel) {
+            const uint32_t line = i * TILE_PIXELS + pixel;
+            gsu.screenLineOffset[line] =
+                gsu.screenBase + row_tile * spacing + pixel * PLANAR_ROW_BYTES;
+            gsu.screenColumnOffset[line] = column_tile * spacing;
+        }
     }
 }
 

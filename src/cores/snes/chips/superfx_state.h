@@ -56,7 +56,8 @@ constexpr uint8_t GSU_PLOT = 0x4C;
 constexpr uint32_t GSU_SIGN_BIT = 0x8000;
 constexpr uint32_t GSU_CACHE_LINE_SIZE = 16;
 constexpr uint32_t GSU_RAM_BANKS = 4;
-constexpr uint32_t GSU_SCREEN_TILES = 32; // across, and at most as many down
+constexpr uint32_t GSU_SCREEN_TILES = 32;  // across, and at most as many down
+constexpr uint32_t GSU_SCREEN_LINES = 256; // and pixels across
 
 struct GsuState {
     std::array<uint16_t, GSU_REGISTER_COUNT> regs{};
@@ -94,8 +95,9 @@ struct GsuState {
     uint32_t screenBase = 0; // this and the tables are offsets into `ram`
     uint32_t realScreenHeight = 0;
     uint32_t screenHeight = 0; // all 256 lines while sprites are drawn
-    std::array<uint32_t, GSU_SCREEN_TILES> screenRowOffset{};
-    std::array<uint32_t, GSU_SCREEN_TILES> screenColumnOffset{};
+    // By the pixel's y and x: with both, the pixel's row of bytes, before it wraps.
+    std::array<uint32_t, GSU_SCREEN_LINES> screenLineOffset{};
+    std::array<uint32_t, GSU_SCREEN_LINES> screenColumnOffset{};
     uint32_t prevColorMode = 0; // what the tables were built for
     uint32_t prevScreenHeight = 0;
     bool scbrDirty = true;
