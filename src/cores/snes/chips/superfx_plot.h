@@ -6,9 +6,10 @@
 namespace snes {
 
 // Takes the screen's place, height and depth from SCBR and SCMR, and puts that depth's PLOT and
-// RPIX into the opcode table.
+// RPIX, PLOT's for the options too, into the opcode tables.
 void fx_set_up_screen(GsuState &gsu);
 
+// Sets the options, and so PLOT's handler.
 void fx_cmode(GsuState &gsu);
 
 // The options that CMODE sets.
