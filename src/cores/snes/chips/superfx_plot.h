@@ -24,10 +24,13 @@ enum PlotOption : uint8_t {
 // COLOR and GETC: a new colour, under the options.
 inline void fx_take_colour(GsuState &gsu, uint8_t colour)
 {
-    if (gsu.plotOptionReg & POR_HIGH_NIBBLE)
-        colour = (colour >> 4) * 0x11;
-    if (gsu.plotOptionReg & POR_FREEZE_HIGH)
-        colour = (gsu.colorReg & 0xF0) | (colour & 0x0F);
+    const uint8_t options = gsu.plotOptionReg;
+    if (options & (POR_HIGH_NIBBLE | POR_FREEZE_HIGH)) [[unlikely]] {
+        if (options & POR_HIGH_NIBBLE)
+            colour = (colour >> 4) * 0x11;
+        if (options & POR_FREEZE_HIGH)
+            colour = (gsu.colorReg & 0xF0) | (colour & 0x0F);
+    }
     gsu.colorReg = colour;
 }
 
