@@ -38,6 +38,14 @@ constexpr std::array<uint32_t, 16> QUAD_BITS = [] {
     return bits;
 }();
 
+// The line offset of the lines below the screen.
+constexpr uint32_t OFF_SCREEN = 0x80000000;
+
+bool on_screen(const GsuState &gsu, uint8_t y)
+{
+    return !(gsu.screenLineOffset[y] & OFF_SCREEN);
+}
+
 // The bytes of the pixel's row in its tile. A screen can reach past the end of the RAM, and wraps;
 // as tiles start at multiples of 16 bytes, a row never does.
 uint8_t *pixel_row(const GsuState &gsu, uint8_t x, uint8_t y)
@@ -62,7 +70,7 @@ constexpr uint32_t plot_variant(uint8_t options)
 // PLOT's pixel, once R1 has moved on.
 template <unsigned planes, uint32_t variant> void draw_pixel(GsuState &gsu, uint8_t x, uint8_t y)
 {
-    if (y >= gsu.screenHeight)
+    if (!on_screen(gsu, y))
         return;
 
     constexpr uint8_t options = options_of_variant(variant);
@@ -115,7 +123,7 @@ template <unsigned planes> void fx_rpix(GsuState &gsu)
     const uint8_t x = gsu.regs[GSU_PLOT_X];
     const uint8_t y = gsu.regs[GSU_PLOT_Y];
     fx_next(gsu);
-    if (y >= gsu.screenHeight)
+    if (!on_screen(gsu, y))
         return;
 
     const uint8_t *const row = pixel_row(gsu, x, y);
@@ -197,6 +205,8 @@ void fx_computeScreenPointers(GsuState &gsu)
             gsu.screenColumnOffset[line] = column_tile * spacing;
         }
     }
+    std::fill(gsu.screenLineOffset.begin() + gsu.screenHeight, gsu.screenLineOffset.end(),
+              OFF_SCREEN);
 }
 
 } // namespace

@@ -95,7 +95,8 @@ struct GsuState {
     uint32_t screenBase = 0; // this and the tables are offsets into `ram`
     uint32_t realScreenHeight = 0;
     uint32_t screenHeight = 0; // all 256 lines while sprites are drawn
-    // By the pixel's y and x: with both, the pixel's row of bytes, before it wraps.
+    // By the pixel's y and x: with both, the pixel's row of bytes, before it wraps. A line below
+    // the screen has the top bit set.
     std::array<uint32_t, GSU_SCREEN_LINES> screenLineOffset{};
     std::array<uint32_t, GSU_SCREEN_LINES> screenColumnOffset{};
     uint32_t prevColorMode = 0; // what the tables were built for
