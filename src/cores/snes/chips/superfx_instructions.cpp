@@ -475,25 +475,28 @@ inline void fx_pair_step(GsuState &gsu)
     fx_step_to(gsu, gsu.regs[GSU_PC] + 1);
 }
 
-// WITH and the ADD or SUB of a register that the pipe holds, as the run loop would step through
-// them, less its dispatch.
+// WITH and the ADD or SUB of a register other than R15 that the pipe holds, as the run loop
+// would step through them, less its dispatch.
 template <unsigned n, bool subtract> void fx_with_then(GsuState &gsu)
 {
-    const unsigned m = gsu.pipe & 0x0F;
-    fx_pair_step(gsu);
-    const uint16_t operand = gsu.regs[m];
-    const uint16_t sum = add_to(gsu, gsu.regs[n], subtract ? ~operand : operand, subtract);
+    const uint16_t pc = gsu.regs[GSU_PC] + 1; // as the ADD or SUB sees it
+    const uint16_t operand = gsu.regs[gsu.pipe & 0x0F];
+    const uint16_t source = n == GSU_PC ? pc : gsu.regs[n];
+    gsu.pipe = gsu.programBankPtr[pc];
+    ++gsu.pairedSteps;
+    const uint16_t sum = add_to(gsu, source, subtract ? ~operand : operand, subtract);
     gsu.signValue = gsu.zeroValue = sum;
-    ++gsu.regs[GSU_PC];
+    gsu.regs[GSU_PC] = pc + 1;
     set_register(gsu, &gsu.regs[n], sum);
 }
 
 template <unsigned n> void fx_with_paired(GsuState &gsu)
 {
+    constexpr uint32_t NOT_R15 = 0x0F;
     const uint32_t next = gsu.pipe;
-    if (next - GSU_ADD < 0x10)
+    if (next - GSU_ADD < NOT_R15)
         return fx_with_then<n, false>(gsu);
-    if (next - GSU_SUB < 0x10)
+    if (next - GSU_SUB < NOT_R15)
         return fx_with_then<n, true>(gsu);
     fx_with<n>(gsu);
 }

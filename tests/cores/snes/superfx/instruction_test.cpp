@@ -103,6 +103,7 @@ TEST_F(SuperFxInstructions, PrefixesLastForOneInstruction)
          {TO + 5, WITH + 1, ADD + 2, ADD + 3},
          {{0, 4}, {1, 5}, {2, 1}, {3, 2}},
          {{0, 6}, {1, 6}}},
+        {"with, and r15 as it is after the add", {WITH + 1, ADD + 15}, {}, {{1, 0xF002}}, S},
         {"merge after from",
          {FROM + 1, TO + 2, MERGE, ADD + 3},
          {{1, 5}, {3, 2}, {7, 0x1200}, {8, 0x3400}},
