@@ -58,7 +58,7 @@ void store_word(GsuState &gsu, uint16_t address, uint16_t value)
 
 // ---- Results. Each of these ends the instruction, and then writes: writing R15 is a jump.
 
-// For a step that leaves no prefix pending: it has none to clear.
+// Only the write, for a pair's last instruction, which has no prefix to clear.
 inline void set_register(GsuState &gsu, uint16_t *target, uint16_t value)
 {
     *target = value;
@@ -77,15 +77,10 @@ inline void write_destination(GsuState &gsu, uint16_t value)
     write_register(gsu, gsu.destReg, value);
 }
 
-inline void write_result_to(GsuState &gsu, uint16_t *target, uint16_t value)
-{
-    gsu.signValue = gsu.zeroValue = value;
-    write_register(gsu, target, value);
-}
-
 inline void write_result(GsuState &gsu, uint16_t value)
 {
-    write_result_to(gsu, gsu.destReg, value);
+    gsu.signValue = gsu.zeroValue = value;
+    write_destination(gsu, value);
 }
 
 // ---- Prefixes
