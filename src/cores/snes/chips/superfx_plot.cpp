@@ -55,16 +55,17 @@ uint8_t *pixel_row(const GsuState &gsu, uint8_t x, uint8_t y)
 
 // The options that decide which pixels PLOT draws, and in what colour. Each depth's PLOT has a
 // variant for each combination, put into the tables whenever they change.
-constexpr uint32_t PLOT_VARIANTS = 8;
+constexpr uint32_t VARIANT_SPRITES = 1 << 2; // the two others keep their bits
+constexpr uint32_t PLOT_VARIANTS = 2 * VARIANT_SPRITES;
 
 constexpr uint8_t options_of_variant(uint32_t variant)
 {
-    return (variant & (POR_OPAQUE | POR_DITHER)) | (variant & 4 ? POR_SPRITES : 0);
+    return (variant & (POR_OPAQUE | POR_DITHER)) | (variant & VARIANT_SPRITES ? POR_SPRITES : 0);
 }
 
 constexpr uint32_t plot_variant(uint8_t options)
 {
-    return (options & (POR_OPAQUE | POR_DITHER)) | (options & POR_SPRITES ? 4 : 0);
+    return (options & (POR_OPAQUE | POR_DITHER)) | (options & POR_SPRITES ? VARIANT_SPRITES : 0);
 }
 
 // PLOT's pixel, once R1 has moved on.

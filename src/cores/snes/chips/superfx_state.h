@@ -45,7 +45,7 @@ enum GsuPrefix : uint8_t {
     PREFIX_ALT2 = 1 << 1,
     PREFIX_ALT3 = PREFIX_ALT1 | PREFIX_ALT2,
     PREFIX_WITH = 1 << 2,
-    PREFIX_OPERANDS = 1 << 3, // a TO, FROM or WITH has chosen a register other than R0
+    PREFIX_OPERANDS = 1 << 3, // a TO, FROM or WITH has chosen `sourceReg` or `destReg`
     PREFIX_COMBINATIONS = 1 << 4,
 };
 
