@@ -60,7 +60,9 @@ void unpack_status(uint32_t status)
 {
     constexpr uint32_t PREFIXES = SFR_ALT1 | SFR_ALT2 | SFR_WITH;
     GSU.statusReg = status & ~(PREFIXES | SFR_ZERO | SFR_CARRY | SFR_SIGN | SFR_OVERFLOW);
-    GSU.prefixes = (status / SFR_ALT1 & PREFIX_ALT3) | (status & SFR_WITH ? PREFIX_WITH : 0);
+    const bool chosen = GSU.sourceReg != GSU.regs.data() || GSU.destReg != GSU.regs.data();
+    GSU.prefixes = (status / SFR_ALT1 & PREFIX_ALT3) | (status & SFR_WITH ? PREFIX_WITH : 0) |
+                   (chosen ? PREFIX_OPERANDS : 0);
     GSU.zeroValue = status & SFR_ZERO ? 0 : 1;
     GSU.carryValue = status & SFR_CARRY ? 1 : 0;
     GSU.signValue = status & SFR_SIGN ? GSU_SIGN_BIT : 0;
@@ -193,6 +195,40 @@ void MvxSuperFXExec()
     }
     if ((window_status() & (SFR_IRQ | SFR_GO)) == SFR_IRQ)
         MvxSetIRQ(IRQ_SOURCE_SUPERFX);
+}
+
+namespace {
+
+constexpr uint8_t STATE_KEPT = 1; // states without it have a NOP in the pipe
+
+enum FxStateByte {
+    STATE_FLAGS,
+    STATE_PIPE,
+    STATE_OPERANDS
+};
+
+uint8_t register_number(const uint16_t *reg)
+{
+    return reg - GSU.regs.data();
+}
+
+} // namespace
+
+void FxSaveState(std::span<uint8_t, FX_STATE_SIZE> state)
+{
+    std::ranges::fill(state, 0);
+    state[STATE_FLAGS] = STATE_KEPT;
+    state[STATE_PIPE] = GSU.pipe;
+    state[STATE_OPERANDS] = register_number(GSU.sourceReg) << 4 | register_number(GSU.destReg);
+}
+
+void FxLoadState(std::span<const uint8_t, FX_STATE_SIZE> state)
+{
+    if (!(state[STATE_FLAGS] & STATE_KEPT))
+        return;
+    GSU.pipe = state[STATE_PIPE];
+    GSU.sourceReg = &GSU.regs[state[STATE_OPERANDS] >> 4];
+    GSU.destReg = &GSU.regs[state[STATE_OPERANDS] & 0x0F];
 }
 
 void FxFlushCache()

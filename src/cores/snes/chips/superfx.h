@@ -2,7 +2,9 @@
 // processor: it runs inside the register write that starts it and at the end of each line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "cores/snes/system/memory.h"
 
@@ -46,6 +48,14 @@ void FxReset(const GsuSetup &setup);
 // A program that outlasts millions of instructions goes on under that budget too, until it stops.
 // Raises IRQ_SOURCE_SUPERFX when it has stopped with its IRQ flag set.
 void MvxSuperFXExec();
+
+// What a save state keeps of the chip beyond its window and its RAM: the opcode that it has
+// fetched and the registers that a TO, FROM or WITH has chosen, so that a program that a line's
+// budget paused goes on as it would have. All zeros, as in states that lack it, is a chip that
+// fetched a NOP and has no register chosen.
+constexpr size_t FX_STATE_SIZE = 4;
+void FxSaveState(std::span<uint8_t, FX_STATE_SIZE> state);
+void FxLoadState(std::span<const uint8_t, FX_STATE_SIZE> state); // after the machine's reset
 
 void FxFlushCache();
 void fx_dirtySCBR();

@@ -58,12 +58,18 @@ void store_word(GsuState &gsu, uint16_t address, uint16_t value)
 
 // ---- Results. Each of these ends the instruction, and then writes: writing R15 is a jump.
 
-inline void write_register(GsuState &gsu, uint16_t *target, uint16_t value)
+// Only the write, for a pair's last instruction, which has no prefix to clear.
+inline void set_register(GsuState &gsu, uint16_t *target, uint16_t value)
 {
-    fx_next(gsu);
     *target = value;
     if (target == &gsu.regs[GSU_ROM_ADDRESS])
         fx_fill_rom_buffer(gsu);
+}
+
+inline void write_register(GsuState &gsu, uint16_t *target, uint16_t value)
+{
+    fx_next(gsu);
+    set_register(gsu, target, value);
 }
 
 inline void write_destination(GsuState &gsu, uint16_t value)
@@ -71,41 +77,39 @@ inline void write_destination(GsuState &gsu, uint16_t value)
     write_register(gsu, gsu.destReg, value);
 }
 
-inline void write_result_to(GsuState &gsu, uint16_t *target, uint16_t value)
-{
-    gsu.signValue = gsu.zeroValue = value;
-    write_register(gsu, target, value);
-}
-
 inline void write_result(GsuState &gsu, uint16_t value)
 {
-    write_result_to(gsu, gsu.destReg, value);
+    gsu.signValue = gsu.zeroValue = value;
+    write_destination(gsu, value);
 }
 
 // ---- Prefixes
 
+// An ALT drops a pending WITH, but not the registers that it chose.
 template <GsuPrefix prefix> void fx_alt(GsuState &gsu)
 {
-    gsu.prefixes = (gsu.prefixes & PREFIX_ALT3) | prefix;
+    gsu.prefixes = (gsu.prefixes & (PREFIX_ALT3 | PREFIX_OPERANDS)) | prefix;
     ++gsu.regs[GSU_PC];
 }
 
 template <unsigned n> void fx_with(GsuState &gsu)
 {
     gsu.sourceReg = gsu.destReg = &gsu.regs[n];
-    gsu.prefixes |= PREFIX_WITH;
+    gsu.prefixes |= PREFIX_WITH | PREFIX_OPERANDS;
     ++gsu.regs[GSU_PC];
 }
 
 template <unsigned n> void fx_to(GsuState &gsu)
 {
     gsu.destReg = &gsu.regs[n];
+    gsu.prefixes |= PREFIX_OPERANDS;
     ++gsu.regs[GSU_PC];
 }
 
 template <unsigned n> void fx_from(GsuState &gsu)
 {
     gsu.sourceReg = &gsu.regs[n];
+    gsu.prefixes |= PREFIX_OPERANDS;
     ++gsu.regs[GSU_PC];
 }
 
@@ -453,6 +457,7 @@ void fx_merge(GsuState &gsu)
 
 // ---- Pairs
 
+constexpr uint8_t GSU_WITH = 0x20;
 constexpr uint8_t GSU_ADD = 0x50;
 constexpr uint8_t GSU_SUB = 0x60;
 constexpr uint8_t GSU_MERGE = 0x70;
@@ -462,44 +467,47 @@ constexpr uint8_t GSU_GETB = 0xEF;
 // Steps past the first of a pair, fetching as the run loop would.
 inline void fx_pair_step(GsuState &gsu)
 {
-    const uint16_t pc = gsu.regs[GSU_PC] + 1;
-    gsu.pipe = gsu.programBankPtr[pc];
-    gsu.regs[GSU_PC] = pc;
-    ++gsu.pairedSteps;
+    fx_step_to(gsu, gsu.regs[GSU_PC] + 1);
 }
 
-// WITH and the ADD or SUB of a register that the pipe holds, as the run loop would step through
-// them, less its dispatch. Only entered where no ALT prefix is set.
+// WITH and the ADD or SUB of a register other than R15 that the pipe holds, as the run loop
+// would step through them, less its dispatch.
 template <unsigned n, bool subtract> void fx_with_then(GsuState &gsu)
 {
-    const unsigned m = gsu.pipe & 0x0F;
-    fx_pair_step(gsu);
-    const uint16_t operand = gsu.regs[m];
-    const uint16_t sum = add_to(gsu, gsu.regs[n], subtract ? ~operand : operand, subtract);
-    write_result_to(gsu, &gsu.regs[n], sum);
+    const uint16_t pc = gsu.regs[GSU_PC] + 1; // as the ADD or SUB sees it
+    const uint16_t operand = gsu.regs[gsu.pipe & 0x0F];
+    const uint16_t source = n == GSU_PC ? pc : gsu.regs[n];
+    gsu.pipe = gsu.programBankPtr[pc];
+    ++gsu.pairedSteps;
+    const uint16_t sum = add_to(gsu, source, subtract ? ~operand : operand, subtract);
+    gsu.signValue = gsu.zeroValue = sum;
+    gsu.regs[GSU_PC] = pc + 1;
+    set_register(gsu, &gsu.regs[n], sum);
 }
 
 template <unsigned n> void fx_with_paired(GsuState &gsu)
 {
+    constexpr uint32_t NOT_R15 = 0x0F;
     const uint32_t next = gsu.pipe;
-    if (next - GSU_ADD < 0x10)
+    if (next - GSU_ADD < NOT_R15)
         return fx_with_then<n, false>(gsu);
-    if (next - GSU_SUB < 0x10)
+    if (next - GSU_SUB < NOT_R15)
         return fx_with_then<n, true>(gsu);
     fx_with<n>(gsu);
 }
 
 // MERGE into R14 and the GETC or GETB in the pipe, which reads the byte that R14 then points at,
-// with R15 written once. The prefixes are cleared between them.
+// with R15 written once.
 void fx_merge_then_get(GsuState &gsu)
 {
     const bool colour = gsu.pipe == GSU_GETC;
     gsu.regs[GSU_ROM_ADDRESS] = merge_with_flags(gsu);
     fx_fill_rom_buffer(gsu);
     fx_pair_step(gsu);
+    ++gsu.regs[GSU_PC];
     if (colour)
-        return fx_getc(gsu);
-    write_register(gsu, &gsu.regs[0], gsu.romBuffer);
+        return fx_take_colour(gsu, gsu.romBuffer);
+    gsu.regs[0] = gsu.romBuffer;
 }
 
 // TO and a MERGE, which takes no source; to R14, also a GETC or GETB after them.
@@ -510,7 +518,9 @@ template <unsigned n> void fx_to_paired(GsuState &gsu)
     fx_pair_step(gsu);
     if (n == GSU_ROM_ADDRESS && (gsu.pipe == GSU_GETC || gsu.pipe == GSU_GETB))
         return fx_merge_then_get(gsu);
-    merge_into(gsu, &gsu.regs[n]);
+    const uint16_t merged = merge_with_flags(gsu);
+    ++gsu.regs[GSU_PC];
+    set_register(gsu, &gsu.regs[n], merged);
 }
 
 // ---- The opcode map
@@ -528,8 +538,9 @@ struct OpcodeMap {
 
     constexpr void set_after_with(unsigned opcode, FxHandler handler)
     {
-        for (unsigned alt = 0; alt <= PREFIX_ALT3; ++alt)
-            table[fx_handler_index(PREFIX_WITH | alt, opcode)] = handler;
+        for (unsigned prefixes = 0; prefixes < PREFIX_COMBINATIONS; ++prefixes)
+            if (prefixes & PREFIX_WITH)
+                table[fx_handler_index(prefixes, opcode)] = handler;
     }
 
     // For the opcodes that ignore ALT2, and those that ignore both.
@@ -620,10 +631,8 @@ template <unsigned... n> constexpr OpcodeMap map_opcodes(std::integer_sequence<u
 template <unsigned... n> constexpr FxOpcodeTable map_pairs(std::integer_sequence<unsigned, n...>)
 {
     OpcodeMap map = map_opcodes(std::integer_sequence<unsigned, n...>());
-    for (const unsigned prefixes : {0u, unsigned{PREFIX_WITH}})
-        ((map.table[fx_handler_index(prefixes, 0x20 + n)] = fx_with_paired<n>), ...);
-    for (unsigned alt = 0; alt <= PREFIX_ALT3; ++alt)
-        ((map.table[fx_handler_index(alt, 0x10 + n)] = fx_to_paired<n>), ...);
+    ((map.table[fx_handler_index(0, GSU_WITH + n)] = fx_with_paired<n>), ...);
+    ((map.table[fx_handler_index(0, 0x10 + n)] = fx_to_paired<n>), ...);
     return map.table;
 }
 
@@ -633,11 +642,8 @@ constexpr auto REGISTERS = std::make_integer_sequence<unsigned, GSU_REGISTER_COU
 
 void fx_loop(GsuState &gsu)
 {
-    const uint16_t count = --gsu.regs[GSU_LOOP_COUNT];
-    gsu.signValue = gsu.zeroValue = count;
-    fx_next(gsu);
-    if (count != 0)
-        gsu.regs[GSU_PC] = gsu.regs[GSU_LOOP_START];
+    gsu.regs[GSU_PC] = fx_loop_target(gsu);
+    fx_reset_prefixes(gsu);
 }
 
 constinit FxOpcodeTable fx_apfOpcodeTable = map_opcodes(REGISTERS).table;

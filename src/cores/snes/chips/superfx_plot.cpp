@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 #include "cores/snes/chips/planar_tiles.h"
 
@@ -37,23 +38,43 @@ constexpr std::array<uint32_t, 16> QUAD_BITS = [] {
     return bits;
 }();
 
-// The bytes of the pixel's row in its tile. A screen can reach past the end of the RAM, and wraps.
-uint8_t *pixel_row(const GsuState &gsu, uint8_t x, uint8_t y)
+// The line offset of the lines below the screen.
+constexpr uint32_t OFF_SCREEN = 0x80000000;
+
+bool on_screen(const GsuState &gsu, uint8_t y)
 {
-    const uint32_t tile =
-        gsu.screenRowOffset[y / TILE_PIXELS] + gsu.screenColumnOffset[x / TILE_PIXELS];
-    return gsu.ram + tile % SAVE_RAM_SIZE + y % TILE_PIXELS * PLANAR_ROW_BYTES;
+    return !(gsu.screenLineOffset[y] & OFF_SCREEN);
 }
 
-template <unsigned planes> void fx_plot(GsuState &gsu)
+// The bytes of the pixel's row in its tile. A screen can reach past the end of the RAM, and wraps;
+// as tiles start at multiples of 16 bytes, a row never does.
+uint8_t *pixel_row(const GsuState &gsu, uint8_t x, uint8_t y)
 {
-    const uint8_t x = gsu.regs[GSU_PLOT_X]++;
-    const uint8_t y = gsu.regs[GSU_PLOT_Y];
-    fx_next(gsu);
-    if (y >= gsu.screenHeight)
+    return gsu.ram + (gsu.screenLineOffset[y] + gsu.screenColumnOffset[x]) % SAVE_RAM_SIZE;
+}
+
+// The options that decide which pixels PLOT draws, and in what colour. Each depth's PLOT has a
+// variant for each combination, put into the tables whenever they change.
+constexpr uint32_t VARIANT_SPRITES = 1 << 2; // the two others keep their bits
+constexpr uint32_t PLOT_VARIANTS = 2 * VARIANT_SPRITES;
+
+constexpr uint8_t options_of_variant(uint32_t variant)
+{
+    return (variant & (POR_OPAQUE | POR_DITHER)) | (variant & VARIANT_SPRITES ? POR_SPRITES : 0);
+}
+
+constexpr uint32_t plot_variant(uint8_t options)
+{
+    return (options & (POR_OPAQUE | POR_DITHER)) | (options & POR_SPRITES ? VARIANT_SPRITES : 0);
+}
+
+// PLOT's pixel, once R1 has moved on.
+template <unsigned planes, uint32_t variant> void draw_pixel(GsuState &gsu, uint8_t x, uint8_t y)
+{
+    if (!on_screen(gsu, y))
         return;
 
-    const uint8_t options = gsu.plotOptionReg;
+    constexpr uint8_t options = options_of_variant(variant);
     uint32_t colour = gsu.colorReg;
     if (planes < 8 && (options & POR_DITHER) && (x ^ y) % 2)
         colour >>= 4;
@@ -77,19 +98,24 @@ template <unsigned planes> void fx_plot(GsuState &gsu)
     }
 }
 
-// LOOP and the PLOT in its delay slot, as the run loop would step through them, with the
-// prefixes cleared and R15 written once.
-template <unsigned planes> [[gnu::flatten]] void fx_loop_then_plot(GsuState &gsu)
+template <unsigned planes, uint32_t variant> void fx_plot(GsuState &gsu)
+{
+    const uint8_t x = gsu.regs[GSU_PLOT_X]++;
+    const uint8_t y = gsu.regs[GSU_PLOT_Y];
+    fx_next(gsu);
+    draw_pixel<planes, variant>(gsu, x, y);
+}
+
+// LOOP and the PLOT in its delay slot, as the run loop would step through them. Entered with no
+// prefix pending, and so leaves none.
+template <unsigned planes, uint32_t variant> [[gnu::flatten]] void fx_loop_then_plot(GsuState &gsu)
 {
     if (gsu.pipe != GSU_PLOT)
         return fx_loop(gsu);
-    const uint16_t count = --gsu.regs[GSU_LOOP_COUNT];
-    gsu.signValue = gsu.zeroValue = count;
-    const uint16_t pc = count != 0 ? gsu.regs[GSU_LOOP_START] : gsu.regs[GSU_PC] + 1;
-    gsu.pipe = gsu.programBankPtr[pc];
-    gsu.regs[GSU_PC] = pc;
-    ++gsu.pairedSteps;
-    fx_plot<planes>(gsu);
+    fx_step_to(gsu, fx_loop_target(gsu));
+    ++gsu.regs[GSU_PC];
+    const uint8_t x = gsu.regs[GSU_PLOT_X]++;
+    draw_pixel<planes, variant>(gsu, x, gsu.regs[GSU_PLOT_Y]);
 }
 
 // The colour goes to R0 whatever the prefixes say.
@@ -98,7 +124,7 @@ template <unsigned planes> void fx_rpix(GsuState &gsu)
     const uint8_t x = gsu.regs[GSU_PLOT_X];
     const uint8_t y = gsu.regs[GSU_PLOT_Y];
     fx_next(gsu);
-    if (y >= gsu.screenHeight)
+    if (!on_screen(gsu, y))
         return;
 
     const uint8_t *const row = pixel_row(gsu, x, y);
@@ -111,19 +137,45 @@ template <unsigned planes> void fx_rpix(GsuState &gsu)
 }
 
 struct ColourMode {
-    FxHandler plotHandler;
+    std::array<FxHandler, PLOT_VARIANTS> plotHandlers;
     FxHandler rpixHandler;
-    FxHandler loopHandler; // for the paired table
+    std::array<FxHandler, PLOT_VARIANTS> loopHandlers; // for the paired table
     uint32_t tile_size;
     uint32_t tile_spacing;
 };
 
+template <unsigned planes, uint32_t... variant>
+constexpr ColourMode colour_mode(uint32_t tile_size, uint32_t tile_spacing,
+                                 std::integer_sequence<uint32_t, variant...>)
+{
+    return {{fx_plot<planes, variant>...},
+            fx_rpix<planes>,
+            {fx_loop_then_plot<planes, variant>...},
+            tile_size,
+            tile_spacing};
+}
+
+constexpr auto VARIANTS = std::make_integer_sequence<uint32_t, PLOT_VARIANTS>();
+
 constexpr ColourMode fx_apfPlotTable[] = {
-    {fx_plot<2>, fx_rpix<2>, fx_loop_then_plot<2>, 16, 16},
-    {fx_plot<4>, fx_rpix<4>, fx_loop_then_plot<4>, 32, 32},
-    {fx_plot<4>, fx_rpix<4>, fx_loop_then_plot<4>, 32, 64},
-    {fx_plot<8>, fx_rpix<8>, fx_loop_then_plot<8>, 64, 64},
+    colour_mode<2>(16, 16, VARIANTS),
+    colour_mode<4>(32, 32, VARIANTS),
+    colour_mode<4>(32, 64, VARIANTS),
+    colour_mode<8>(64, 64, VARIANTS),
 };
+
+// PLOT and RPIX for the depth and the options, and LOOP with PLOT.
+void install_plot(const GsuState &gsu)
+{
+    const ColourMode &mode = fx_apfPlotTable[gsu.colorMode];
+    const FxHandler plot = mode.plotHandlers[plot_variant(gsu.plotOptionReg)];
+    for (FxOpcodeTable *table : {&fx_apfOpcodeTable, &fx_pairedOpcodeTable})
+        for (unsigned prefixes = 0; prefixes < PREFIX_COMBINATIONS; ++prefixes)
+            (*table)[fx_handler_index(prefixes, GSU_PLOT)] =
+                prefixes & PREFIX_ALT1 ? mode.rpixHandler : plot;
+    fx_pairedOpcodeTable[fx_handler_index(0, GSU_LOOP)] =
+        mode.loopHandlers[plot_variant(gsu.plotOptionReg)];
+}
 
 // A picture's tiles are numbered down each column. Sprite tiles are numbered along the rows of
 // four quadrants.
@@ -147,9 +199,15 @@ void fx_computeScreenPointers(GsuState &gsu)
             row_tile = 2 * quadrant + i % QUADRANT_TILES * QUADRANT_TILES;
             column_tile = quadrant + i % QUADRANT_TILES;
         }
-        gsu.screenRowOffset[i] = gsu.screenBase + row_tile * spacing;
-        gsu.screenColumnOffset[i] = column_tile * spacing;
+        for (uint32_t pixel = 0; pixel < TILE_PIXELS; ++pixel) {
+            const uint32_t line = i * TILE_PIXELS + pixel;
+            gsu.screenLineOffset[line] =
+                gsu.screenBase + row_tile * spacing + pixel * PLANAR_ROW_BYTES;
+            gsu.screenColumnOffset[line] = column_tile * spacing;
+        }
     }
+    std::fill(gsu.screenLineOffset.begin() + gsu.screenHeight, gsu.screenLineOffset.end(),
+              OFF_SCREEN);
 }
 
 } // namespace
@@ -168,18 +226,14 @@ void fx_set_up_screen(GsuState &gsu)
             : gsu.realScreenHeight / TILE_PIXELS * GSU_SCREEN_TILES * mode.tile_size;
     gsu.screenBase = std::min(gsu.window(FX_SCBR) * SCBR_UNIT, SAVE_RAM_SIZE - screenSize);
 
-    for (FxOpcodeTable *table : {&fx_apfOpcodeTable, &fx_pairedOpcodeTable})
-        for (unsigned prefixes = 0; prefixes < PREFIX_COMBINATIONS; ++prefixes)
-            (*table)[fx_handler_index(prefixes, GSU_PLOT)] =
-                prefixes & PREFIX_ALT1 ? mode.rpixHandler : mode.plotHandler;
-    for (unsigned prefixes = 0; prefixes < PREFIX_COMBINATIONS; ++prefixes)
-        fx_pairedOpcodeTable[fx_handler_index(prefixes, GSU_LOOP)] = mode.loopHandler;
+    install_plot(gsu);
     fx_computeScreenPointers(gsu);
 }
 
 void fx_cmode(GsuState &gsu)
 {
     gsu.plotOptionReg = *gsu.sourceReg & 0xFF;
+    install_plot(gsu);
     fx_computeScreenPointers(gsu);
     fx_next(gsu);
 }

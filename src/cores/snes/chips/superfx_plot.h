@@ -6,9 +6,10 @@
 namespace snes {
 
 // Takes the screen's place, height and depth from SCBR and SCMR, and puts that depth's PLOT and
-// RPIX into the opcode table.
+// RPIX, PLOT's for the options too, into the opcode tables.
 void fx_set_up_screen(GsuState &gsu);
 
+// Sets the options, and so PLOT's handler.
 void fx_cmode(GsuState &gsu);
 
 // The options that CMODE sets.
@@ -21,13 +22,21 @@ enum PlotOption : uint8_t {
 };
 
 // COLOR and GETC: a new colour, under the options.
+inline void fx_take_colour(GsuState &gsu, uint8_t colour)
+{
+    const uint8_t options = gsu.plotOptionReg;
+    if (options & (POR_HIGH_NIBBLE | POR_FREEZE_HIGH)) [[unlikely]] {
+        if (options & POR_HIGH_NIBBLE)
+            colour = (colour >> 4) * 0x11;
+        if (options & POR_FREEZE_HIGH)
+            colour = (gsu.colorReg & 0xF0) | (colour & 0x0F);
+    }
+    gsu.colorReg = colour;
+}
+
 inline void fx_set_colour(GsuState &gsu, uint8_t colour)
 {
-    if (gsu.plotOptionReg & POR_HIGH_NIBBLE)
-        colour = (colour >> 4) * 0x11;
-    if (gsu.plotOptionReg & POR_FREEZE_HIGH)
-        colour = (gsu.colorReg & 0xF0) | (colour & 0x0F);
-    gsu.colorReg = colour;
+    fx_take_colour(gsu, colour);
     fx_next(gsu);
 }
 

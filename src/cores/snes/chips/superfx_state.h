@@ -45,7 +45,8 @@ enum GsuPrefix : uint8_t {
     PREFIX_ALT2 = 1 << 1,
     PREFIX_ALT3 = PREFIX_ALT1 | PREFIX_ALT2,
     PREFIX_WITH = 1 << 2,
-    PREFIX_COMBINATIONS = 1 << 3,
+    PREFIX_OPERANDS = 1 << 3, // a TO, FROM or WITH has chosen `sourceReg` or `destReg`
+    PREFIX_COMBINATIONS = 1 << 4,
 };
 
 constexpr uint8_t GSU_STOP = 0x00;
@@ -55,14 +56,15 @@ constexpr uint8_t GSU_PLOT = 0x4C;
 constexpr uint32_t GSU_SIGN_BIT = 0x8000;
 constexpr uint32_t GSU_CACHE_LINE_SIZE = 16;
 constexpr uint32_t GSU_RAM_BANKS = 4;
-constexpr uint32_t GSU_SCREEN_TILES = 32; // across, and at most as many down
+constexpr uint32_t GSU_SCREEN_TILES = 32;  // across, and at most as many down
+constexpr uint32_t GSU_SCREEN_LINES = 256; // and pixels across
 
 struct GsuState {
     std::array<uint16_t, GSU_REGISTER_COUNT> regs{};
-    uint16_t *sourceReg = nullptr; // both R0 unless a prefix has chosen another
+    uint16_t *sourceReg = nullptr; // both R0 unless PREFIX_OPERANDS is set
     uint16_t *destReg = nullptr;
     uint8_t pipe = GSU_NOP;      // one load fetches this and the next, as the handler's index
-    uint8_t prefixes = 0;        // of GsuPrefix
+    uint8_t prefixes = 0;        // of GsuPrefix: 0 when nothing is pending
     uint8_t romBuffer = 0;       // the byte that R14 points at
     uint16_t lastRamAddress = 0; // where SBK stores
     uint32_t pairedSteps = 0; // instructions that ran after the first of a step, for the run loop
@@ -93,8 +95,10 @@ struct GsuState {
     uint32_t screenBase = 0; // this and the tables are offsets into `ram`
     uint32_t realScreenHeight = 0;
     uint32_t screenHeight = 0; // all 256 lines while sprites are drawn
-    std::array<uint32_t, GSU_SCREEN_TILES> screenRowOffset{};
-    std::array<uint32_t, GSU_SCREEN_TILES> screenColumnOffset{};
+    // By the pixel's y and x: with both, the pixel's row of bytes, before it wraps. A line below
+    // the screen has the top bit set.
+    std::array<uint32_t, GSU_SCREEN_LINES> screenLineOffset{};
+    std::array<uint32_t, GSU_SCREEN_LINES> screenColumnOffset{};
     uint32_t prevColorMode = 0; // what the tables were built for
     uint32_t prevScreenHeight = 0;
     bool scbrDirty = true;
@@ -117,14 +121,25 @@ using FxHandler = void (*)(GsuState &gsu);
 using FxOpcodeTable = std::array<FxHandler, PREFIX_COMBINATIONS << 8>;
 extern FxOpcodeTable fx_apfOpcodeTable;
 
-// The same, but WITH runs an ADD or SUB of a register after it, TO a MERGE (and to R14, a GETC
-// or GETB after that), and LOOP a PLOT, as part of its own step, and counts the instructions
-// after the first in `pairedSteps`. A step may then run up to three instructions.
+// The same, but where no prefix is pending WITH runs an ADD or SUB of a register after it, TO a
+// MERGE (and to R14, a GETC or GETB after that), and LOOP a PLOT, as part of its own step, and
+// counts the instructions after the first in `pairedSteps`. A step may then run up to three
+// instructions. As each starts and ends with nothing pending, it has no prefixes to clear.
 extern FxOpcodeTable fx_pairedOpcodeTable;
 
 // Each depth has its own step for LOOP and a PLOT in its delay slot, put into the paired table
 // with the depth's PLOT.
 void fx_loop(GsuState &gsu);
+
+// LOOP's count and flags; returns where the program goes on.
+inline uint16_t fx_loop_target(GsuState &gsu)
+{
+    const uint16_t count = --gsu.regs[GSU_LOOP_COUNT];
+    gsu.signValue = gsu.zeroValue = count;
+    if (count != 0) [[likely]]
+        return gsu.regs[GSU_LOOP_START];
+    return gsu.regs[GSU_PC] + 1;
+}
 
 constexpr uint32_t fx_handler_index(uint32_t prefixes, uint32_t opcode)
 {
@@ -165,6 +180,15 @@ inline void fx_next(GsuState &gsu)
 {
     ++gsu.regs[GSU_PC];
     fx_reset_prefixes(gsu);
+}
+
+// Fetches the byte at `pc` for the instruction that runs after the pipe's in the same step, as
+// the run loop would, and counts that instruction.
+inline void fx_step_to(GsuState &gsu, uint16_t pc)
+{
+    gsu.pipe = gsu.programBankPtr[pc];
+    gsu.regs[GSU_PC] = pc;
+    ++gsu.pairedSteps;
 }
 
 } // namespace snes

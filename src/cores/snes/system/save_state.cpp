@@ -42,6 +42,10 @@ using Spc7110Section = Sa1Section::Next<SPC7110_STATE_SIZE>;
 using ClockSection = Spc7110Section::Next<SPC7110_CLOCK_SIZE>;
 static_assert(ClockSection::end == STATE_SIZE);
 
+// What the SuperFX has pending lies over the padding at the start of the registers.
+using SuperFxSection = Section<CpuSection::end, FX_STATE_SIZE>;
+static_assert(FX_STATE_SIZE <= 8);
+
 // A game that reads its pads bit by bit may do so before they are next sampled, so their words are
 // stored too: over bytes of the register shadow that no read can see.
 constexpr size_t SHADOW_START = MemorySection::end - REGISTER_SHADOW_SIZE;
@@ -226,6 +230,8 @@ void save_state(std::span<uint8_t, STATE_SIZE> state)
 
     uint32_t idle_offset = idle_loop_offset();
     transfer_console<record_writer>(state, idle_offset);
+    if (Settings.SuperFx)
+        FxSaveState(SuperFxSection::of(state));
     MvxSavePPUState(PpuSection::of(state));
     MvxSaveAPUState(ApuSection::of(state));
     MvxSaveSA1State(Sa1Section::of(state));
@@ -238,6 +244,8 @@ void load_state(std::span<const uint8_t, STATE_SIZE> state)
     MvxReset();
     uint32_t idle_offset = BANK_SIZE;
     transfer_console<record_reader>(state, idle_offset);
+    if (Settings.SuperFx)
+        FxLoadState(SuperFxSection::of(state));
     constrain_timing();
     MvxLoadPPUState(PpuSection::of(state));
     MvxLoadAPUState(ApuSection::of(state));

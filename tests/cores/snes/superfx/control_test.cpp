@@ -160,6 +160,44 @@ TEST_F(SuperFx, ALineEndsAfterItsNumberOfInstructionsAlsoInTextureReads)
     }
 }
 
+// A line's budget can end between a prefix and the instruction that it prefixes, which the chip
+// has fetched already; a state saved there goes on as the chip would have.
+TEST_F(SuperFx, AStateKeepsWhatALineLeftPending)
+{
+    struct Case {
+        const char *name;
+        Bytes prefixed;
+        unsigned target;
+        uint16_t result;
+    };
+    // R0 is 7, R1 5 and R5 3; the prefix is the line's last instruction.
+    for (const Case &c : std::initializer_list<Case>{
+             {"to", {TO + 5, ADD + 1}, 5, 12},
+             {"from", {FROM + 1, ADD + 1}, 0, 10},
+             {"with", {WITH + 5, ADD + 1}, 5, 8},
+         }) {
+        load_chip("DIRT RACER");
+        set_reg(0, 7);
+        set_reg(1, 5);
+        set_reg(5, 3);
+        Bytes program(348, NOP); // and the NOP in the pipe
+        program.insert(program.end(), c.prefixed.begin(), c.prefixed.end());
+        execute(program);
+        ASSERT_TRUE(running()) << c.name;
+        const Bytes state = save_state();
+        run();
+        ASSERT_FALSE(running()) << c.name;
+        const uint16_t expected = reg(c.target);
+
+        load_state(state);
+        run();
+        EXPECT_FALSE(running()) << c.name;
+        EXPECT_EQ(expected, c.result) << c.name;
+        EXPECT_EQ(reg(c.target), c.result) << c.name;
+        EXPECT_EQ(reg(c.target == 0 ? 5 : 0), c.target == 0 ? 3 : 7) << c.name;
+    }
+}
+
 TEST_F(SuperFx, AnEndlessProgramDoesNotFreezeTheConsole)
 {
     load_chip();

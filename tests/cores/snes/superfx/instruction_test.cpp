@@ -98,6 +98,16 @@ TEST_F(SuperFxInstructions, PrefixesLastForOneInstruction)
         {"alt ends a move", {WITH + 1, ALT2, TO + 2, ADD + 3}, {{1, 5}}, {{2, 8}}},
         {"alt1 and alt2 add up", {ALT1, ALT2, SUB + 1}, {{0, 3}, {1, 2}}, {}, CY},
         {"a branch keeps them", {TO + 5, BRA, 1, ADD + 1}, {{1, 3}}, {{5, 3}}},
+        // Also where the chip runs the next two or three instructions as one step.
+        {"with after to",
+         {TO + 5, WITH + 1, ADD + 2, ADD + 3},
+         {{0, 4}, {1, 5}, {2, 1}, {3, 2}},
+         {{0, 6}, {1, 6}}},
+        {"with, and r15 as it is after the add", {WITH + 1, ADD + 15}, {}, {{1, 0xF002}}, S},
+        {"merge after from",
+         {FROM + 1, TO + 2, MERGE, ADD + 3},
+         {{1, 5}, {3, 2}, {7, 0x1200}, {8, 0x3400}},
+         {{0, 2}, {2, 0x1234}}},
     });
 }
 
