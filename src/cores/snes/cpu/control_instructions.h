@@ -289,22 +289,16 @@ template <typename Cpu, Stack stack> void push_return_address()
 
 template <typename Cpu, Stack stack> [[gnu::noinline]] void push_and_jump_near(uint16_t target)
 {
-    push_return_address<Cpu, stack>();
+    push_bytes<Cpu, stack>(static_cast<uint16_t>(Cpu::pc - 1));
     jump_near<Cpu>(target);
 }
 
-// Where the stack can be plain memory, its slow path is out of line, so that the usual one saves
-// no registers.
 template <typename Cpu, Stack stack> [[gnu::flatten]] void op_jsr()
 {
     const uint16_t target = fetch<Cpu, 2>();
     Cpu::charge({2, 1});
-    if constexpr (has_plain_stack<Cpu>) {
-        if (!push_in_place<Cpu, stack>(Cpu::pc - 1)) [[unlikely]]
-            return push_and_jump_near<Cpu, stack>(target);
-    } else {
-        push_return_address<Cpu, stack>();
-    }
+    if (!push_word_inline<Cpu, stack>(Cpu::pc - 1)) [[unlikely]]
+        return push_and_jump_near<Cpu, stack>(target);
     jump_near<Cpu>(target);
 }
 
@@ -328,7 +322,7 @@ template <typename Cpu, Stack stack> [[gnu::flatten]] void op_jsl()
 
 template <typename Cpu, Stack stack> [[gnu::noinline]] void return_apart()
 {
-    const uint16_t target = pull<Cpu, stack, uint16_t>() + 1;
+    const uint16_t target = pull_bytes<Cpu, stack, uint16_t>() + 1;
     Cpu::charge({0, 3});
     jump_near<Cpu>(target);
 }
@@ -336,12 +330,8 @@ template <typename Cpu, Stack stack> [[gnu::noinline]] void return_apart()
 template <typename Cpu, Stack stack> [[gnu::flatten]] void op_rts()
 {
     uint16_t address;
-    if constexpr (has_plain_stack<Cpu>) {
-        if (!pull_in_place<Cpu, stack>(address)) [[unlikely]]
-            return return_apart<Cpu, stack>();
-    } else {
-        address = pull<Cpu, stack, uint16_t>();
-    }
+    if (!pull_word_inline<Cpu, stack>(address)) [[unlikely]]
+        return return_apart<Cpu, stack>();
     Cpu::charge({0, 3});
     jump_near<Cpu>(address + 1);
 }

@@ -225,68 +225,94 @@ template <typename Cpu> constexpr bool has_plain_stack = requires
     Cpu::plain_host_memory;
 };
 
-// The two bytes of a stack word from `low` up, where they lie in one block of host memory that
-// the context reads and writes without side effects; otherwise null.
-template <typename Cpu, Stack stack> uint8_t *plain_stack_word(uint16_t low, const BlockTable &map)
+// Whether the two bytes of a stack word from `low` up lie in one block of host memory, and where.
+template <Stack stack> bool find_stack_word(uint16_t low, const BlockTable &map, uint8_t *&bytes)
 {
-    if constexpr (has_plain_stack<Cpu>) {
-        const uint16_t high = low + 1;
-        const bool together =
-            stack == Stack::Free || (in_page_one(low) == low && in_page_one(high) == high);
-        const BlockEntry entry = map[block_of(low)];
-        if (together && !ends_block(low) && is_host_memory(entry)) [[likely]]
-            return host_byte(entry, low);
-    }
-    return nullptr;
+    const uint16_t high = low + 1;
+    const bool together =
+        stack == Stack::Free || (in_page_one(low) == low && in_page_one(high) == high);
+    const BlockEntry entry = map[block_of(low)];
+    bytes = host_byte(entry, low);
+    return together && !ends_block(low) && is_host_memory(entry);
 }
 
-// A word pushed or pulled in one piece where the stack is plain memory; false where it is not,
-// and nothing has moved.
-template <typename Cpu, Stack stack> bool push_in_place(uint16_t value)
+template <typename Cpu, Stack stack, typename T> void push_bytes(T value)
 {
-    uint8_t *const bytes = plain_stack_word<Cpu, stack>(Cpu::regs.S - 1, Cpu::write_map);
-    if (!bytes) [[unlikely]]
-        return false;
-    bytes[0] = value & 0xFF;
-    bytes[1] = value >> 8;
-    move_stack<Cpu, stack>(-2);
-    return true;
-}
-
-template <typename Cpu, Stack stack> bool pull_in_place(uint16_t &value)
-{
-    const uint8_t *const bytes = plain_stack_word<Cpu, stack>(Cpu::regs.S + 1, Cpu::read_map);
-    if (!bytes) [[unlikely]]
-        return false;
-    move_stack<Cpu, stack>(+2);
-    value = bytes[0] | bytes[1] << 8;
-    return true;
-}
-
-template <typename Cpu, Stack stack, typename T> void push(T value)
-{
-    if constexpr (!is_byte<T>) {
-        if (push_in_place<Cpu, stack>(value))
-            return;
-        push<Cpu, stack, uint8_t>(value >> 8);
-    }
+    if constexpr (!is_byte<T>)
+        push_bytes<Cpu, stack, uint8_t>(value >> 8);
     const uint16_t address = Cpu::regs.S;
     move_stack<Cpu, stack>(-1);
     Cpu::write8(value & 0xFF, address);
 }
 
-template <typename Cpu, Stack stack, typename T> T pull()
+template <typename Cpu, Stack stack, typename T> T pull_bytes()
 {
-    if constexpr (!is_byte<T>) {
-        if (uint16_t value; pull_in_place<Cpu, stack>(value))
-            return value;
-    }
     move_stack<Cpu, stack>(+1);
     const uint8_t low = Cpu::read8(Cpu::regs.S);
     if constexpr (is_byte<T>)
         return low;
     else
-        return low | pull<Cpu, stack, uint8_t>() << 8;
+        return low | pull_bytes<Cpu, stack, uint8_t>() << 8;
+}
+
+// Pushes a word and is true; or, where the context's stack is plain memory but this word of it is
+// not, does nothing and is false. The caller then goes the byte by byte way out of line, so that
+// the usual way saves no registers.
+template <typename Cpu, Stack stack> bool push_word_inline(uint16_t value)
+{
+    if constexpr (has_plain_stack<Cpu>) {
+        uint8_t *bytes;
+        if (!find_stack_word<stack>(Cpu::regs.S - 1, Cpu::write_map, bytes)) [[unlikely]]
+            return false;
+        bytes[0] = value & 0xFF;
+        bytes[1] = value >> 8;
+        move_stack<Cpu, stack>(-2);
+    } else {
+        push_bytes<Cpu, stack>(value);
+    }
+    return true;
+}
+
+template <typename Cpu, Stack stack> bool pull_word_inline(uint16_t &value)
+{
+    if constexpr (has_plain_stack<Cpu>) {
+        uint8_t *bytes;
+        if (!find_stack_word<stack>(Cpu::regs.S + 1, Cpu::read_map, bytes)) [[unlikely]]
+            return false;
+        move_stack<Cpu, stack>(+2);
+        value = bytes[0] | bytes[1] << 8;
+    } else {
+        value = pull_bytes<Cpu, stack, uint16_t>();
+    }
+    return true;
+}
+
+template <typename Cpu, Stack stack> [[gnu::noinline]] void push_apart(uint16_t value)
+{
+    push_bytes<Cpu, stack>(value);
+}
+
+template <typename Cpu, Stack stack> [[gnu::noinline]] uint16_t pull_apart()
+{
+    return pull_bytes<Cpu, stack, uint16_t>();
+}
+
+template <typename Cpu, Stack stack, typename T> void push(T value)
+{
+    if constexpr (is_byte<T>)
+        push_bytes<Cpu, stack>(value);
+    else if (!push_word_inline<Cpu, stack>(value)) [[unlikely]]
+        push_apart<Cpu, stack>(value);
+}
+
+template <typename Cpu, Stack stack, typename T> T pull()
+{
+    uint16_t value;
+    if constexpr (is_byte<T>)
+        return pull_bytes<Cpu, stack, T>();
+    else if (!pull_word_inline<Cpu, stack>(value)) [[unlikely]]
+        return pull_apart<Cpu, stack>();
+    return value;
 }
 
 } // namespace snes::cpu
