@@ -71,6 +71,12 @@ constexpr uint8_t SA1_REPLACES_NMI_VECTOR = 0x20; // in SA1_CONSOLE_CONTROL
 constexpr uint8_t SA1_REPLACES_IRQ_VECTOR = 0x40;
 constexpr uint8_t SA1_BITMAP_2BPP = 0x80;
 
+// The two facts that the main loop asks about before each turn, laid out to be read as one word.
+struct alignas(2) Sa1Activity {
+    bool running = false;  // never without `opcodes`
+    bool watchful = false; // an interrupt is pending or an idle loop is known: see update_sa1_watch
+};
+
 struct Sa1State {
     // The processor; the fields mean what their counterparts in CPU and ICPU do.
     const OpcodeHandler *opcodes = nullptr; // null until the console first starts the SA-1
@@ -83,8 +89,8 @@ struct Sa1State {
     uint8_t carry = 0, zero = 0, negative = 0, overflow = 0;
 
     uint32_t event_flags = 0; // IRQ_PENDING_FLAG and STOPPED_FLAG
-    bool running = false;     // never without `opcodes`
-    bool irq_line = false;    // an enabled source has not been acknowledged
+    Sa1Activity activity;
+    bool irq_line = false; // an enabled source has not been acknowledged
     bool in_wai = false;
     bool halted_by_control = false;
 
@@ -111,6 +117,13 @@ struct Sa1State {
 };
 
 extern Sa1State SA1;
+
+// A turn looks at the interrupt and the idle loop only while either may matter. Whatever raises
+// the one or sets the other calls this; what drops them leaves it to the next watchful turn.
+inline void update_sa1_watch()
+{
+    SA1.activity.watchful = (SA1.event_flags & IRQ_PENDING_FLAG) || SA1.idle_loop_address;
+}
 
 // The registers, for both processors.
 uint8_t MvxGetSA1(uint16_t address);

@@ -41,7 +41,7 @@ template <typename Io> void transfer_run_state(Io &io, bool &started)
     io.u32(SA1.pb_shifted);
     io.u32(SA1.db_shifted);
     io.u32(SA1.event_flags);
-    io.boolean(SA1.running);
+    io.boolean(SA1.activity.running);
     io.pad_to(26);
     io.boolean(SA1.irq_line);
     io.boolean(SA1.in_wai);
@@ -91,10 +91,11 @@ void MvxFixSA1AfterSnapshotLoad(bool started)
     set_console_bwram_window(shadow(SA1_CONSOLE_WINDOW));
     MvxSA1SetBWRAMMemMap(shadow(SA1_WINDOW));
     MvxSA1SetPCBase(SA1.pb_shifted + SA1.PC);
+    update_sa1_watch();
 
     // The control register does not say whether the processor runs: it may be asleep, or have been
     // told to wait, which it ignores.
-    SA1.running &= started;
+    SA1.activity.running &= started;
     if (!started)
         SA1.opcodes = nullptr;
 }

@@ -35,10 +35,12 @@ struct Sa1Cpu {
     // The SA-1 goes to sleep on its second arrival at the title's known idle loop.
     static void branched()
     {
-        if (SA1.pc_base + SA1.PC != SA1.idle_loop_address || !Settings.IdleLoopSkip) [[likely]]
+        if (SA1.idle_loop_address == nullptr) [[likely]]
+            return; // most titles have none
+        if (SA1.pc_base + SA1.PC != SA1.idle_loop_address || !Settings.IdleLoopSkip)
             return;
         if (SA1.idle_loop_count != 0)
-            SA1.running = false;
+            SA1.activity.running = false;
         else
             SA1.idle_loop_count = 1;
     }
@@ -78,7 +80,7 @@ void start_sa1_processor()
     cpu::reset_registers<Sa1Cpu>();
     MvxSA1SetPCBase(shadow_word(SA1_RESET_VECTOR));
     SA1.in_wai = false;
-    SA1.running = true;
+    SA1.activity.running = true;
 }
 
 void MvxSA1PackStatus()
@@ -97,7 +99,7 @@ void MvxSA1ExecuteDuringSleep(int32_t cycles)
     // An instruction of the console takes some 24 cycles of the master clock, about as long as
     // three of the SA-1, which has a clock three times as fast.
     constexpr int32_t CYCLES_PER_TURN = 24;
-    for (int32_t turns = cycles / CYCLES_PER_TURN; turns > 0 && SA1.running; --turns) {
+    for (int32_t turns = cycles / CYCLES_PER_TURN; turns > 0 && SA1.activity.running; --turns) {
         if (SA1.in_wai && !(SA1.event_flags & IRQ_PENDING_FLAG))
             return; // nothing can interrupt it before the console goes on
         MvxSA1MainLoop();
@@ -108,8 +110,9 @@ void run_watchful_sa1_turn()
 {
     if (SA1.event_flags & IRQ_PENDING_FLAG)
         serve_sa1_interrupt();
-    for (int left = 3; left > 0 && SA1.running; --left)
+    for (int left = 3; left > 0 && SA1.activity.running; --left)
         execute_sa1_instruction();
+    update_sa1_watch();
 }
 
 } // namespace snes

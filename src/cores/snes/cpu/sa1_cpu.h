@@ -4,6 +4,8 @@
 // its stack leaves page 1 in emulation mode too.
 #pragma once
 
+#include <bit>
+
 #include "cores/snes/chips/sa1.h"
 
 namespace snes {
@@ -27,14 +29,29 @@ inline void execute_sa1_instruction()
     handler();
 }
 
+inline void run_plain_sa1_turn()
+{
+    execute_sa1_instruction();
+    execute_sa1_instruction();
+    execute_sa1_instruction();
+}
+
 // One turn, for an SA-1 that is running: three instructions, unless it falls asleep.
 inline void MvxSA1MainLoop()
 {
-    if ((SA1.event_flags & IRQ_PENDING_FLAG) | block_entry(SA1.idle_loop_address)) [[unlikely]]
+    if (SA1.activity.watchful) [[unlikely]]
         return run_watchful_sa1_turn();
-    execute_sa1_instruction();
-    execute_sa1_instruction();
-    execute_sa1_instruction();
+    run_plain_sa1_turn();
+}
+
+// The same after any instruction of the console, which asks one question of the usual SA-1.
+inline void take_sa1_turn()
+{
+    constexpr auto PLAIN = std::bit_cast<uint16_t>(Sa1Activity{.running = true});
+    if (std::bit_cast<uint16_t>(SA1.activity) == PLAIN) [[likely]]
+        run_plain_sa1_turn();
+    else if (SA1.activity.running)
+        run_watchful_sa1_turn();
 }
 
 // The console skips `cycles` of the master clock while it waits. The SA-1 gets the turns that the

@@ -55,8 +55,8 @@ template <bool has_sa1> [[gnu::flatten]] void run_frame()
                 return;
         }
         execute_instruction();
-        if (has_sa1 && SA1.running)
-            MvxSA1MainLoop();
+        if (has_sa1)
+            take_sa1_turn();
         if (CPU.Cycles >= CPU.NextEventCycle) [[unlikely]]
             MvxDoHBlankProcessing();
     }

@@ -39,6 +39,7 @@ TEST_F(Sa1Processor, TakesOneIrqFromAWaitAndGoesOnOnceItIsDropped)
     MvxSA1MainLoop();
     SA1.irq_line = true;
     SA1.event_flags |= IRQ_PENDING_FLAG;
+    update_sa1_watch();
     MvxSA1MainLoop();
     EXPECT_EQ(SA1.S, 0x00FD) << "its stack is not held in page 1";
     EXPECT_EQ(read(0x30FE) & STATUS_BREAK, 0);
@@ -53,9 +54,9 @@ TEST_F(Sa1Processor, SleepsInAKnownIdleLoopUntilItsByteIsWritten)
 {
     start_at(0x93F1, {0xA5, 0x4A, 0xF0, 0xFC, 0x85, 0x00, 0xDB}, "ZBPJ"); // lda $4A; beq; sta $00
     run();
-    EXPECT_FALSE(SA1.running);
+    EXPECT_FALSE(SA1.activity.running);
     write(0x304B, 7);
-    EXPECT_FALSE(SA1.running);
+    EXPECT_FALSE(SA1.activity.running);
     write(0x304A, 7);
     run();
     EXPECT_EQ(read(0x3000), 7);
