@@ -82,6 +82,10 @@ struct Sa1State {
     const OpcodeHandler *opcodes = nullptr; // null until the console first starts the SA-1
     const uint8_t *pc_base = nullptr;
     uint16_t PC = 0;
+    // The offsets of the program bank that share the block of the last jump's target, so that
+    // a jump within them keeps pc_base. Empty after a change of the map.
+    uint32_t code_block_start = 0;
+    uint32_t code_block_size = 0;
     uint16_t A = 0, X = 0, Y = 0, D = 0, S = 0, P = 0;
     uint8_t PB = 0, DB = 0;
     uint32_t pb_shifted = 0;

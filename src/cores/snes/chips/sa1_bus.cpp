@@ -144,10 +144,12 @@ const uint8_t *sa1_device_code_base(BlockEntry code)
 void sa1_set_device_code_base(BlockEntry code)
 {
     SA1.pc_base = sa1_device_code_base(code);
+    forget_sa1_code_block(); // code outside host memory is looked up at every jump
 }
 
 void MvxSetSA1MemMap(unsigned which, uint8_t value)
 {
+    forget_sa1_code_block();
     for (BlockTable *table : {&Memory.BlockRead, &SA1.read_map}) {
         show_megabyte_in_high_banks(*table, which, value & 7);
         show_megabyte_in_low_banks(*table, which, value & 7);
@@ -174,6 +176,7 @@ void MvxSA1SetBWRAMMemMap(uint8_t value)
                                     : block_entry(&bwram(SA1.bwram_window), CHIP_WINDOW_START);
     if (SA1.read_map[block_of(CHIP_WINDOW_START)] == entry)
         return;
+    forget_sa1_code_block();
     for_each_block(SYSTEM_BANKS, CHIP_WINDOW, [entry](uint32_t block, uint32_t, uint32_t) {
         SA1.read_map[block] = SA1.write_map[block] = entry;
     });

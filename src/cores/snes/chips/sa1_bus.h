@@ -56,7 +56,7 @@ inline void sa1_write_word_in_block(uint16_t word, uint32_t address)
     bytes[1] = word >> 8;
 }
 
-// Points the program counter at an address; the program bank is the caller's business.
+// Points the program counter at an address in the program bank, which the caller has set.
 // Out of line, so that a jump into plain memory saves no registers.
 [[gnu::noinline]] void sa1_set_device_code_base(BlockEntry code);
 
@@ -67,6 +67,23 @@ inline void MvxSA1SetPCBase(uint32_t address)
     if (!is_host_memory(entry)) [[unlikely]]
         return sa1_set_device_code_base(entry);
     SA1.pc_base = host_byte(entry, 0);
+    SA1.code_block_start = address & (BANK_SIZE - BLOCK_SIZE);
+    SA1.code_block_size = BLOCK_SIZE;
+}
+
+// After any change of the SA-1's read map.
+inline void forget_sa1_code_block()
+{
+    SA1.code_block_size = 0;
+}
+
+// A jump in the program bank that stays in the block of the last one needs no lookup.
+inline void sa1_jump_within_bank(uint16_t target)
+{
+    if (target - SA1.code_block_start < SA1.code_block_size) [[likely]]
+        SA1.PC = target;
+    else
+        MvxSA1SetPCBase(SA1.pb_shifted + target);
 }
 
 // Shows a megabyte of ROM to both processors, for a value of bank register `which` (0-3).

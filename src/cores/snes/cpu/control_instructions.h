@@ -210,7 +210,17 @@ template <typename Cpu> [[gnu::flatten]] void op_bra()
 
 // ---- Jumps, calls and returns. Their operands are charged at the speed of the code they leave.
 
+// Within the program bank. A context may know where the last jump's memory reaches.
 template <typename Cpu> void jump_near(uint16_t target)
+{
+    if constexpr (requires { Cpu::jump_within_bank(target); })
+        Cpu::jump_within_bank(target);
+    else
+        Cpu::jump(Cpu::program_base + target);
+}
+
+// Into the program bank as it is now, after a return has changed it.
+template <typename Cpu> void jump_into_bank(uint16_t target)
 {
     Cpu::jump(Cpu::program_base + target);
 }
@@ -342,7 +352,7 @@ template <typename Cpu, Stack stack> [[gnu::flatten]] void op_rtl()
     set_program_bank<Cpu>(pull<Cpu, Stack::Free, uint8_t>());
     settle_stack<Cpu, stack>();
     Cpu::charge(PULL);
-    jump_near<Cpu>(target);
+    jump_into_bank<Cpu>(target);
 }
 
 template <typename Cpu, Stack stack> void op_rti()
@@ -352,7 +362,7 @@ template <typename Cpu, Stack stack> void op_rti()
     if (!in_emulation<Cpu>())
         set_program_bank<Cpu>(pull<Cpu, stack, uint8_t>());
     Cpu::charge(PULL);
-    jump_near<Cpu>(target);
+    jump_into_bank<Cpu>(target);
 }
 
 // ---- Interrupts

@@ -16,6 +16,7 @@
 //   plain_host_memory                optional: host memory has no side effects, so a stack word
 //                                    there may be moved in one piece
 //   jump(address)                    installs the program counter
+//   jump_within_bank(offset)         optional: the same within the program bank
 //   skips_branch(target), branched(), jumped(), counted()   what finds idle loops
 //   wait(), stop(), note_brk()       the consequences of WAI, STP and BRK
 #pragma once

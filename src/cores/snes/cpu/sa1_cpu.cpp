@@ -30,6 +30,7 @@ struct Sa1Cpu {
     static void write8(uint8_t byte, uint32_t address) { MvxSA1SetByte(byte, address); }
     static void write16(uint16_t word, uint32_t address) { sa1_write_word_in_block(word, address); }
     static void jump(uint32_t address) { MvxSA1SetPCBase(address); }
+    static void jump_within_bank(uint16_t target) { sa1_jump_within_bank(target); }
     static bool skips_branch(uint16_t) { return false; }
 
     // The SA-1 goes to sleep on its second arrival at the title's known idle loop.

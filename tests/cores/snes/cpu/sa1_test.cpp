@@ -86,6 +86,24 @@ TEST_F(Sa1Processor, KeepsStackWordsWhereTheirBytesGo)
     }
 }
 
+// The program switches the megabyte under its own feet; the next jump, though in the same block,
+// finds the new one.
+TEST_F(Sa1Processor, AJumpAfterTheRomBanksChangeGoesToTheNewRom)
+{
+    load({.size = 0x200000, .map_mode = 0x23, .chip_type = 0x35, .ram_size = 7});
+    // lda #1; sta $2220; jmp $9010
+    std::ranges::copy(Bytes{0xA9, 0x01, 0x8D, 0x20, 0x22, 0x4C, 0x10, 0x90}, &Memory.Rom[0x1000]);
+    Memory.Rom[0x1010] = 0xDB;                                         // stp
+    std::ranges::copy(Bytes{0xE6, 0x00, 0xDB}, &Memory.Rom[0x101010]); // inc $00; stp
+    std::fill_n(&shadow(SA1_IRAM), 0x800, 0);
+    set_shadow_word(SA1_RESET_VECTOR, 0x9000);
+    start_sa1_processor();
+    for (int turn = 0; turn < 3; ++turn)
+        MvxSA1MainLoop();
+    EXPECT_EQ(read(0x3000), 1);
+    EXPECT_EQ(SA1.event_flags, STOPPED_FLAG);
+}
+
 TEST_F(Sa1Processor, CanReplaceTheConsolesVectors)
 {
     start_at(0x9000, {0xDB});
