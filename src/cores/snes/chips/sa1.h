@@ -81,7 +81,12 @@ struct Sa1State {
     // The processor; the fields mean what their counterparts in CPU and ICPU do.
     const OpcodeHandler *opcodes = nullptr; // null until the console first starts the SA-1
     const uint8_t *pc_base = nullptr;
-    uint16_t PC = 0;
+    const uint8_t *pc = nullptr; // the next byte, at pc_base plus the program counter
+    // Near the end of the bank, where a fetch would have to wrap, instructions run through a
+    // table that gives them a copy of their bytes; `opcodes` is then that table, and this the one
+    // for E, M and X.
+    const uint8_t *plain_end = nullptr; // pc_base + SA1_PLAIN_END
+    const OpcodeHandler *chosen_opcodes = nullptr;
     // The offsets of the program bank that share the block of the last jump's target, so that
     // a jump within them keeps pc_base. Empty after a change of the map.
     uint32_t code_block_start = 0;
@@ -121,6 +126,25 @@ struct Sa1State {
 };
 
 extern Sa1State SA1;
+
+// Three instructions of at most four bytes from below this offset end within the bank.
+constexpr uint16_t SA1_PLAIN_END = 0x10000 - 3 * 4;
+
+// Makes the instructions wrap their fetches at the end of the bank, until they are away from it.
+void wrap_sa1_fetches();
+
+// The program counter at an offset in the program bank.
+inline void set_sa1_pc(uint16_t offset)
+{
+    SA1.pc = SA1.pc_base + offset;
+    if (offset >= SA1_PLAIN_END) [[unlikely]]
+        wrap_sa1_fetches();
+}
+
+inline uint16_t sa1_pc()
+{
+    return SA1.pc - SA1.pc_base;
+}
 
 // A turn looks at the interrupt and the idle loop only while either may matter. Whatever raises
 // the one or sets the other calls this; what drops them leaves it to the next watchful turn.

@@ -141,10 +141,12 @@ const uint8_t *sa1_device_code_base(BlockEntry code)
     }
 }
 
-void sa1_set_device_code_base(BlockEntry code)
+void sa1_set_device_code_base(BlockEntry code, uint32_t address)
 {
     SA1.pc_base = sa1_device_code_base(code);
+    SA1.plain_end = SA1.pc_base + SA1_PLAIN_END;
     forget_sa1_code_block(); // code outside host memory is looked up at every jump
+    set_sa1_pc(address & 0xFFFF);
 }
 
 void MvxSetSA1MemMap(unsigned which, uint8_t value)

@@ -58,17 +58,18 @@ inline void sa1_write_word_in_block(uint16_t word, uint32_t address)
 
 // Points the program counter at an address in the program bank, which the caller has set.
 // Out of line, so that a jump into plain memory saves no registers.
-[[gnu::noinline]] void sa1_set_device_code_base(BlockEntry code);
+[[gnu::noinline]] void sa1_set_device_code_base(BlockEntry code, uint32_t address);
 
 inline void MvxSA1SetPCBase(uint32_t address)
 {
     const BlockEntry entry = SA1.read_map[block_of(address)];
-    SA1.PC = address & 0xFFFF;
     if (!is_host_memory(entry)) [[unlikely]]
-        return sa1_set_device_code_base(entry);
+        return sa1_set_device_code_base(entry, address);
     SA1.pc_base = host_byte(entry, 0);
+    SA1.plain_end = SA1.pc_base + SA1_PLAIN_END;
     SA1.code_block_start = address & (BANK_SIZE - BLOCK_SIZE);
     SA1.code_block_size = BLOCK_SIZE;
+    set_sa1_pc(address & 0xFFFF);
 }
 
 // After any change of the SA-1's read map.
@@ -81,7 +82,7 @@ inline void forget_sa1_code_block()
 inline void sa1_jump_within_bank(uint16_t target)
 {
     if (target - SA1.code_block_start < SA1.code_block_size) [[likely]]
-        SA1.PC = target;
+        set_sa1_pc(target);
     else
         MvxSA1SetPCBase(SA1.pb_shifted + target);
 }

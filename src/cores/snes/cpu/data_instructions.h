@@ -254,7 +254,7 @@ template <typename Cpu> void op_nop()
 
 template <typename Cpu> void op_wdm()
 {
-    ++Cpu::pc;
+    step_pc<Cpu>(1);
     Cpu::charge({1, 0});
 }
 
@@ -270,7 +270,7 @@ template <typename Cpu, typename Index, int step> [[gnu::flatten]] void op_block
     assign<Index>(Cpu::regs.X, Cpu::regs.X + step);
     assign<Index>(Cpu::regs.Y, Cpu::regs.Y + step);
     if (Cpu::regs.A-- != 0)
-        Cpu::pc -= length;
+        step_pc<Cpu>(-length);
 }
 
 } // namespace snes::cpu

@@ -8,6 +8,9 @@
 //   carry, zero, negative, overflow  the unpacked flags
 //   program_base, data_base          PB and DB shifted to bits 16-23
 //   pc_base, pc, opcodes             where code is fetched, and the current handler table
+//   pc_is_pointer, set_pc(offset)    optional: pc is the host address of the next byte, not its
+//                                    offset from pc_base; the context sees that an instruction
+//                                    never fetches past the end of the bank
 //   has_page_one_stack               whether emulation mode confines the stack
 //   charge(cost)                     accounts for fetches and internal operations
 //   read_map, write_map              its block maps
@@ -125,19 +128,58 @@ template <typename Cpu> void unpack_flags()
     Cpu::overflow = (status & STATUS_OVERFLOW) != 0;
 }
 
-// ---- Fetches. They read host memory directly, and the program counter wraps within its bank.
+// ---- The program counter and fetches. Fetches read host memory directly, and the program
+// counter wraps within its bank.
+
+template <typename Cpu> constexpr bool pc_is_pointer = requires
+{
+    Cpu::pc_is_pointer;
+};
+
+template <typename Cpu> uint16_t pc_offset()
+{
+    if constexpr (pc_is_pointer<Cpu>)
+        return Cpu::pc - Cpu::pc_base;
+    else
+        return Cpu::pc;
+}
+
+template <typename Cpu> void set_pc_offset(uint16_t offset)
+{
+    if constexpr (pc_is_pointer<Cpu>)
+        Cpu::set_pc(offset);
+    else
+        Cpu::pc = offset;
+}
+
+// Over operand bytes, or back onto the opcode.
+template <typename Cpu> void step_pc(int bytes)
+{
+    Cpu::pc += bytes;
+}
 
 template <typename Cpu, unsigned bytes> uint32_t fetch()
 {
-    const uint8_t *code = Cpu::pc_base;
-    const uint16_t pc = Cpu::pc;
-    uint32_t operand = code[pc];
-    if constexpr (bytes > 1)
-        operand |= code[static_cast<uint16_t>(pc + 1)] << 8;
-    if constexpr (bytes > 2)
-        operand |= code[static_cast<uint16_t>(pc + 2)] << 16;
-    Cpu::pc = pc + bytes;
-    return operand;
+    if constexpr (pc_is_pointer<Cpu>) {
+        const uint8_t *code = Cpu::pc;
+        uint32_t operand = code[0];
+        if constexpr (bytes > 1)
+            operand |= code[1] << 8;
+        if constexpr (bytes > 2)
+            operand |= code[2] << 16;
+        Cpu::pc = code + bytes;
+        return operand;
+    } else {
+        const uint8_t *code = Cpu::pc_base;
+        const uint16_t pc = Cpu::pc;
+        uint32_t operand = code[pc];
+        if constexpr (bytes > 1)
+            operand |= code[static_cast<uint16_t>(pc + 1)] << 8;
+        if constexpr (bytes > 2)
+            operand |= code[static_cast<uint16_t>(pc + 2)] << 16;
+        Cpu::pc = pc + bytes;
+        return operand;
+    }
 }
 
 // ---- Memory

@@ -1,10 +1,80 @@
 #include "cores/snes/cpu/sa1_cpu.h"
 
+#include <array>
+
 #include "cores/snes/chips/sa1_bus.h"
 #include "cores/snes/cpu/opcode_table.h"
 #include "cores/snes/system/settings.h"
 
 namespace snes {
+namespace {
+
+// ---- Instructions at the end of the bank
+//
+// The program counter is a host pointer, so a fetch reads the bytes that follow in host memory.
+// At the end of a bank those belong elsewhere: there an instruction runs from a copy of its
+// operand bytes as the bank wraps them, under a base that gives the copy the right offsets.
+
+struct WrappedBytes {
+    std::array<uint8_t, 3> operand{};
+    const uint8_t *bank_base = nullptr; // while an instruction runs from the copy
+    const uint8_t *copy_base = nullptr;
+};
+
+WrappedBytes wrapped;
+
+void run_wrapping_instruction();
+
+constexpr auto WRAPPING_OPCODES = [] {
+    std::array<OpcodeHandler, 256> table{};
+    table.fill(run_wrapping_instruction);
+    return table;
+}();
+
+// Where the program counter is in the bank's own memory, also while it is in the copy.
+const uint8_t *unwrapped_pc()
+{
+    if (wrapped.copy_base != nullptr && SA1.pc_base == wrapped.copy_base)
+        return wrapped.bank_base + sa1_pc();
+    return SA1.pc;
+}
+
+void run_wrapping_instruction()
+{
+    const uint8_t opcode = SA1.pc[-1];
+    const uint8_t *bank = SA1.pc_base;
+    const uint16_t offset = sa1_pc();
+    for (unsigned i = 0; i < wrapped.operand.size(); ++i)
+        wrapped.operand[i] = bank[static_cast<uint16_t>(offset + i)];
+    const uint8_t *copy_base = reinterpret_cast<const uint8_t *>(
+        reinterpret_cast<uintptr_t>(wrapped.operand.data()) - offset);
+    wrapped.bank_base = bank;
+    wrapped.copy_base = copy_base;
+    SA1.pc_base = copy_base;
+    SA1.pc = wrapped.operand.data();
+
+    SA1.chosen_opcodes[opcode]();
+
+    if (SA1.pc_base == copy_base) { // no jump left the bank
+        SA1.pc_base = bank;
+        SA1.pc = bank + static_cast<uint16_t>(SA1.pc - copy_base);
+    }
+    wrapped.copy_base = nullptr;
+    if (SA1.opcodes != WRAPPING_OPCODES.data()) // the instruction changed E, M or X
+        SA1.chosen_opcodes = SA1.opcodes;
+    SA1.opcodes = SA1.pc >= SA1.plain_end ? WRAPPING_OPCODES.data() : SA1.chosen_opcodes;
+}
+
+} // namespace
+
+[[gnu::noinline]] void wrap_sa1_fetches()
+{
+    if (SA1.opcodes == WRAPPING_OPCODES.data() || SA1.opcodes == nullptr)
+        return;
+    SA1.chosen_opcodes = SA1.opcodes;
+    SA1.opcodes = WRAPPING_OPCODES.data();
+}
+
 namespace {
 
 // The interpreter's context for the SA-1; see processor.h.
@@ -18,7 +88,8 @@ struct Sa1Cpu {
     static constexpr auto &data_base = SA1.db_shifted;
     static constexpr auto &opcodes = SA1.opcodes;
     static constexpr auto &pc_base = SA1.pc_base;
-    static constexpr auto &pc = SA1.PC;
+    static constexpr auto &pc = SA1.pc;
+    static constexpr bool pc_is_pointer = true;
     static constexpr auto &read_map = SA1.read_map;
     static constexpr auto &write_map = SA1.write_map;
     static constexpr bool has_page_one_stack = false;
@@ -31,6 +102,7 @@ struct Sa1Cpu {
     static void write16(uint16_t word, uint32_t address) { sa1_write_word_in_block(word, address); }
     static void jump(uint32_t address) { MvxSA1SetPCBase(address); }
     static void jump_within_bank(uint16_t target) { sa1_jump_within_bank(target); }
+    static void set_pc(uint16_t offset) { set_sa1_pc(offset); }
     static bool skips_branch(uint16_t) { return false; }
 
     // The SA-1 goes to sleep on its second arrival at the title's known idle loop.
@@ -38,7 +110,7 @@ struct Sa1Cpu {
     {
         if (SA1.idle_loop_address == nullptr) [[likely]]
             return; // most titles have none
-        if (SA1.pc_base + SA1.PC != SA1.idle_loop_address || !Settings.IdleLoopSkip)
+        if (unwrapped_pc() != SA1.idle_loop_address || !Settings.IdleLoopSkip)
             return;
         if (SA1.idle_loop_count != 0)
             SA1.activity.running = false;
@@ -68,7 +140,7 @@ void serve_sa1_interrupt()
     }
     if (SA1.in_wai) {
         SA1.in_wai = false;
-        ++SA1.PC;
+        set_sa1_pc(sa1_pc() + 1);
     }
     if (!(SA1.P & STATUS_IRQ_DISABLE))
         MvxSA1Opcode_IRQ();
@@ -111,6 +183,7 @@ void run_watchful_sa1_turn()
 {
     if (SA1.event_flags & IRQ_PENDING_FLAG)
         serve_sa1_interrupt();
+    look_at_sa1_bank_end();
     for (int left = 3; left > 0 && SA1.activity.running; --left)
         execute_sa1_instruction();
     update_sa1_watch();

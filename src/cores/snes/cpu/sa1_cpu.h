@@ -24,13 +24,21 @@ void run_watchful_sa1_turn();
 
 inline void execute_sa1_instruction()
 {
-    const OpcodeHandler handler = SA1.opcodes[SA1.pc_base[SA1.PC]];
-    ++SA1.PC;
+    const OpcodeHandler handler = SA1.opcodes[*SA1.pc];
+    ++SA1.pc;
     handler();
+}
+
+// A turn that begins near the end of the bank wraps its fetches.
+inline void look_at_sa1_bank_end()
+{
+    if (SA1.pc >= SA1.plain_end) [[unlikely]]
+        wrap_sa1_fetches();
 }
 
 inline void run_plain_sa1_turn()
 {
+    look_at_sa1_bank_end();
     execute_sa1_instruction();
     execute_sa1_instruction();
     execute_sa1_instruction();

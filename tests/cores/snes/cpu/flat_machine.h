@@ -74,7 +74,7 @@ protected:
         };
         MvxPackStatus();
         MvxSA1PackStatus();
-        return current == Chip::Console ? copy(ICPU, CPU.PC) : copy(SA1, SA1.PC);
+        return current == Chip::Console ? copy(ICPU, CPU.PC) : copy(SA1, sa1_pc());
     }
 
     Registers step()
