@@ -88,7 +88,7 @@ struct Sa1State {
     const uint8_t *plain_end = nullptr; // pc_base + SA1_PLAIN_END
     const OpcodeHandler *chosen_opcodes = nullptr;
     // The offsets of the program bank that share the block of the last jump's target, so that
-    // a jump within them keeps pc_base. Empty after a change of the map.
+    // a jump within them keeps pc_base. Empty after a change of the map; short of SA1_PLAIN_END.
     uint32_t code_block_start = 0;
     uint32_t code_block_size = 0;
     uint16_t A = 0, X = 0, Y = 0, D = 0, S = 0, P = 0;

@@ -2,6 +2,8 @@
 // into BW-RAM. No access costs time.
 #pragma once
 
+#include <algorithm>
+
 #include "cores/snes/chips/sa1.h"
 
 namespace snes {
@@ -68,7 +70,7 @@ inline void MvxSA1SetPCBase(uint32_t address)
     SA1.pc_base = host_byte(entry, 0);
     SA1.plain_end = SA1.pc_base + SA1_PLAIN_END;
     SA1.code_block_start = address & (BANK_SIZE - BLOCK_SIZE);
-    SA1.code_block_size = BLOCK_SIZE;
+    SA1.code_block_size = std::min<uint32_t>(BLOCK_SIZE, SA1_PLAIN_END - SA1.code_block_start);
     set_sa1_pc(address & 0xFFFF);
 }
 
@@ -78,11 +80,12 @@ inline void forget_sa1_code_block()
     SA1.code_block_size = 0;
 }
 
-// A jump in the program bank that stays in the block of the last one needs no lookup.
+// A jump in the program bank that stays in the block of the last one needs no lookup. The block
+// stops short of the end of the bank, where fetches wrap.
 inline void sa1_jump_within_bank(uint16_t target)
 {
     if (target - SA1.code_block_start < SA1.code_block_size) [[likely]]
-        set_sa1_pc(target);
+        SA1.pc = SA1.pc_base + target;
     else
         MvxSA1SetPCBase(SA1.pb_shifted + target);
 }

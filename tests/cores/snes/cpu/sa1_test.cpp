@@ -86,19 +86,24 @@ TEST_F(Sa1Processor, KeepsStackWordsWhereTheirBytesGo)
     }
 }
 
-// The program runs up to the end of a bank of ROM, where an operand and the next instruction
-// come from the bank's start.
+// The program comes to the end of a bank of ROM, running or by a jump within the last block, and
+// takes an operand and the next instruction from the bank's start.
 TEST_F(Sa1Processor, RunsOnAcrossTheEndOfItsBank)
 {
-    start_at(0x9000, {0x5C, 0xF0, 0xFF, 0xC0}); // jml $C0FFF0, the first megabyte's first 64 KiB
-    std::fill_n(&Memory.Rom[0xFFF0], 14, 0xEA); // nop
-    std::ranges::copy(Bytes{0xAD, 0x00}, &Memory.Rom[0xFFFE]);    // lda $3100
-    std::ranges::copy(Bytes{0x31, 0x85, 0x10, 0xDB}, Memory.Rom); // sta $10; stp
-    shadow(SA1_IRAM + 0x100) = 0x77;
-    for (int turn = 0; turn < 8; ++turn)
-        MvxSA1MainLoop();
-    EXPECT_EQ(read(0x3010), 0x77);
-    EXPECT_EQ(SA1.event_flags, STOPPED_FLAG);
+    for (const bool jumping : {false, true}) {
+        start_at(0x9000, {0x5C, 0xF0, 0xFF, 0xC0}); // jml $C0FFF0, in the first megabyte
+        std::fill_n(&Memory.Rom[0xFFF0], 14, 0xEA); // nop
+        if (jumping)
+            std::ranges::copy(Bytes{0x4C, 0xFE, 0xFF}, &Memory.Rom[0xFFF0]); // jmp $FFFE
+        std::ranges::copy(Bytes{0xAD, 0x00}, &Memory.Rom[0xFFFE]);           // lda $3100
+        std::ranges::copy(Bytes{0x31, 0x85, 0x10, 0xDB}, Memory.Rom);        // sta $10; stp
+        shadow(SA1_IRAM + 0x100) = 0x77;
+        for (int turn = 0; turn < 8; ++turn)
+            MvxSA1MainLoop();
+        SCOPED_TRACE(jumping);
+        EXPECT_EQ(read(0x3010), 0x77);
+        EXPECT_EQ(SA1.event_flags, STOPPED_FLAG);
+    }
 }
 
 // The program switches the megabyte under its own feet; the next jump, though in the same block,
