@@ -47,7 +47,7 @@ void write_control(uint8_t byte, uint8_t previous)
         MvxSA1Reset();
     signal_sa1(byte & (SA1_SIGNAL_IRQ | SA1_SIGNAL_NMI));
     if (byte & shadow(SA1_IRQ_ENABLE) & SA1_SIGNAL_IRQ)
-        SA1.activity.running = SA1.opcodes && !SA1.halted_by_control;
+        set_sa1_running(SA1.opcodes && !SA1.halted_by_control);
 }
 
 void interrupt_console(uint8_t sources)
@@ -275,7 +275,8 @@ void MvxSA1Init()
 {
     SA1.opcodes = nullptr;
     SA1.event_flags = 0;
-    SA1.activity.running = SA1.irq_line = SA1.in_wai = SA1.halted_by_control = false;
+    SA1.irq_line = SA1.in_wai = SA1.halted_by_control = false;
+    set_sa1_running(false);
     SA1.alu_a = SA1.alu_b = 0;
     SA1.alu_mode = 0;
     SA1.alu_result = 0;

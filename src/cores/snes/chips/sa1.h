@@ -71,12 +71,6 @@ constexpr uint8_t SA1_REPLACES_NMI_VECTOR = 0x20; // in SA1_CONSOLE_CONTROL
 constexpr uint8_t SA1_REPLACES_IRQ_VECTOR = 0x40;
 constexpr uint8_t SA1_BITMAP_2BPP = 0x80;
 
-// The two facts that the main loop asks about before each turn, laid out to be read as one word.
-struct alignas(2) Sa1Activity {
-    bool running = false;  // never without `opcodes`
-    bool watchful = false; // an interrupt is pending or an idle loop is known: see update_sa1_watch
-};
-
 struct Sa1State {
     // The processor; the fields mean what their counterparts in CPU and ICPU do.
     const OpcodeHandler *opcodes = nullptr; // null until the console first starts the SA-1
@@ -87,6 +81,9 @@ struct Sa1State {
     // for E, M and X.
     const uint8_t *plain_end = nullptr; // pc_base + SA1_PLAIN_END
     const OpcodeHandler *chosen_opcodes = nullptr;
+    // A turn that begins below this runs three instructions and looks at nothing else: it is
+    // plain_end while the SA-1 runs and has nothing to watch, else null. See update_sa1_turn.
+    const uint8_t *plain_turn_end = nullptr;
     // The offsets of the program bank that share the block of the last jump's target, so that
     // a jump within them keeps pc_base. Empty after a change of the map; short of SA1_PLAIN_END.
     uint32_t code_block_start = 0;
@@ -98,7 +95,8 @@ struct Sa1State {
     uint8_t carry = 0, zero = 0, negative = 0, overflow = 0;
 
     uint32_t event_flags = 0; // IRQ_PENDING_FLAG and STOPPED_FLAG
-    Sa1Activity activity;
+    bool running = false;     // never without `opcodes`; set through set_sa1_running
+    bool watchful = false; // an interrupt is pending or an idle loop is known: see update_sa1_watch
     bool irq_line = false; // an enabled source has not been acknowledged
     bool in_wai = false;
     bool halted_by_control = false;
@@ -130,6 +128,18 @@ extern Sa1State SA1;
 // Three instructions of at most four bytes from below this offset end within the bank.
 constexpr uint16_t SA1_PLAIN_END = 0x10000 - 3 * 4;
 
+// After a change of the program's bank memory, of `running` or of `watchful`.
+inline void update_sa1_turn()
+{
+    SA1.plain_turn_end = SA1.running && !SA1.watchful ? SA1.plain_end : nullptr;
+}
+
+inline void set_sa1_running(bool running)
+{
+    SA1.running = running;
+    update_sa1_turn();
+}
+
 // Makes the instructions wrap their fetches at the end of the bank, until they are away from it.
 void wrap_sa1_fetches();
 
@@ -150,7 +160,8 @@ inline uint16_t sa1_pc()
 // the one or sets the other calls this; what drops them leaves it to the next watchful turn.
 inline void update_sa1_watch()
 {
-    SA1.activity.watchful = (SA1.event_flags & IRQ_PENDING_FLAG) || SA1.idle_loop_address;
+    SA1.watchful = (SA1.event_flags & IRQ_PENDING_FLAG) || SA1.idle_loop_address;
+    update_sa1_turn();
 }
 
 // The registers, for both processors.

@@ -145,6 +145,7 @@ void sa1_set_device_code_base(BlockEntry code, uint32_t address)
 {
     SA1.pc_base = sa1_device_code_base(code);
     SA1.plain_end = SA1.pc_base + SA1_PLAIN_END;
+    update_sa1_turn();
     forget_sa1_code_block(); // code outside host memory is looked up at every jump
     set_sa1_pc(address & 0xFFFF);
 }

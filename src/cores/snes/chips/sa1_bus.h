@@ -69,6 +69,7 @@ inline void MvxSA1SetPCBase(uint32_t address)
         return sa1_set_device_code_base(entry, address);
     SA1.pc_base = host_byte(entry, 0);
     SA1.plain_end = SA1.pc_base + SA1_PLAIN_END;
+    update_sa1_turn();
     SA1.code_block_start = address & (BANK_SIZE - BLOCK_SIZE);
     SA1.code_block_size = std::min<uint32_t>(BLOCK_SIZE, SA1_PLAIN_END - SA1.code_block_start);
     set_sa1_pc(address & 0xFFFF);

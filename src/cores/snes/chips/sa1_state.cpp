@@ -41,7 +41,7 @@ template <typename Io> void transfer_run_state(Io &io, bool &started)
     io.u32(SA1.pb_shifted);
     io.u32(SA1.db_shifted);
     io.u32(SA1.event_flags);
-    io.boolean(SA1.activity.running);
+    io.boolean(SA1.running);
     io.pad_to(26);
     io.boolean(SA1.irq_line);
     io.boolean(SA1.in_wai);
@@ -95,7 +95,7 @@ void MvxFixSA1AfterSnapshotLoad(bool started, uint16_t pc)
 
     // The control register does not say whether the processor runs: it may be asleep, or have been
     // told to wait, which it ignores.
-    SA1.activity.running &= started;
+    set_sa1_running(SA1.running && started);
     if (!started)
         SA1.opcodes = nullptr;
 }

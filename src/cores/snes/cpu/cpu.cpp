@@ -127,7 +127,7 @@ struct ConsoleCpu {
     static void spin(cpu::Cost cost)
     {
         if (!Settings.IdleLoopSkip || CPU.Flags & INTERRUPT_PENDING ||
-            (Settings.Sa1 && SA1.activity.running))
+            (Settings.Sa1 && SA1.running))
             return;
         go_round_until_next_event(CPU.FetchSpeed + cycles_of(cost));
     }

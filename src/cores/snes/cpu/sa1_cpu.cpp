@@ -113,7 +113,7 @@ struct Sa1Cpu {
         if (unwrapped_pc() != SA1.idle_loop_address || !Settings.IdleLoopSkip)
             return;
         if (SA1.idle_loop_count != 0)
-            SA1.activity.running = false;
+            set_sa1_running(false);
         else
             SA1.idle_loop_count = 1;
     }
@@ -129,6 +129,13 @@ void MvxSA1Opcode_IRQ()
 {
     cpu::begin_interrupt<Sa1Cpu>(cpu::Cause::Signal);
     cpu::enter_handler<Sa1Cpu>(shadow_word(SA1_IRQ_VECTOR));
+}
+
+// A turn that begins near the end of the bank wraps its fetches.
+void look_at_bank_end()
+{
+    if (SA1.pc >= SA1.plain_end)
+        wrap_sa1_fetches();
 }
 
 // Drops a pending interrupt, or ends a WAI and enters the handler if I allows.
@@ -153,7 +160,7 @@ void start_sa1_processor()
     cpu::reset_registers<Sa1Cpu>();
     MvxSA1SetPCBase(shadow_word(SA1_RESET_VECTOR));
     SA1.in_wai = false;
-    SA1.activity.running = true;
+    set_sa1_running(true);
 }
 
 void MvxSA1PackStatus()
@@ -172,19 +179,25 @@ void MvxSA1ExecuteDuringSleep(int32_t cycles)
     // An instruction of the console takes some 24 cycles of the master clock, about as long as
     // three of the SA-1, which has a clock three times as fast.
     constexpr int32_t CYCLES_PER_TURN = 24;
-    for (int32_t turns = cycles / CYCLES_PER_TURN; turns > 0 && SA1.activity.running; --turns) {
+    for (int32_t turns = cycles / CYCLES_PER_TURN; turns > 0 && SA1.running; --turns) {
         if (SA1.in_wai && !(SA1.event_flags & IRQ_PENDING_FLAG))
             return; // nothing can interrupt it before the console goes on
         MvxSA1MainLoop();
     }
 }
 
-void run_watchful_sa1_turn()
+void run_careful_sa1_turn()
 {
+    if (!SA1.watchful) {
+        look_at_bank_end();
+        for (int instruction = 0; instruction < 3; ++instruction)
+            execute_sa1_instruction();
+        return;
+    }
     if (SA1.event_flags & IRQ_PENDING_FLAG)
         serve_sa1_interrupt();
-    look_at_sa1_bank_end();
-    for (int left = 3; left > 0 && SA1.activity.running; --left)
+    look_at_bank_end();
+    for (int left = 3; left > 0 && SA1.running; --left)
         execute_sa1_instruction();
     update_sa1_watch();
 }

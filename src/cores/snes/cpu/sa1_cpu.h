@@ -4,8 +4,6 @@
 // its stack leaves page 1 in emulation mode too.
 #pragma once
 
-#include <bit>
-
 #include "cores/snes/chips/sa1.h"
 
 namespace snes {
@@ -19,8 +17,9 @@ void MvxSA1PackStatus();
 // The reverse, after P was set from outside; also picks the handler table.
 void MvxSA1UnpackStatus();
 
-// The turn of an SA-1 that has an interrupt pending, or an idle loop to fall asleep in.
-void run_watchful_sa1_turn();
+// The turn of an SA-1 that has an interrupt pending or an idle loop to fall asleep in, or that
+// comes near the end of its bank.
+void run_careful_sa1_turn();
 
 inline void execute_sa1_instruction()
 {
@@ -29,37 +28,17 @@ inline void execute_sa1_instruction()
     handler();
 }
 
-// A turn that begins near the end of the bank wraps its fetches.
-inline void look_at_sa1_bank_end()
-{
-    if (SA1.pc >= SA1.plain_end) [[unlikely]]
-        wrap_sa1_fetches();
-}
-
-inline void run_plain_sa1_turn()
-{
-    look_at_sa1_bank_end();
-    execute_sa1_instruction();
-    execute_sa1_instruction();
-    execute_sa1_instruction();
-}
-
-// One turn, for an SA-1 that is running: three instructions, unless it falls asleep.
+// One turn, after any instruction of the console: three instructions, unless the SA-1 falls
+// asleep. The usual SA-1 is asked one question.
 inline void MvxSA1MainLoop()
 {
-    if (SA1.activity.watchful) [[unlikely]]
-        return run_watchful_sa1_turn();
-    run_plain_sa1_turn();
-}
-
-// The same after any instruction of the console, which asks one question of the usual SA-1.
-inline void take_sa1_turn()
-{
-    constexpr auto PLAIN = std::bit_cast<uint16_t>(Sa1Activity{.running = true});
-    if (std::bit_cast<uint16_t>(SA1.activity) == PLAIN) [[likely]]
-        run_plain_sa1_turn();
-    else if (SA1.activity.running)
-        run_watchful_sa1_turn();
+    if (SA1.pc < SA1.plain_turn_end) [[likely]] {
+        execute_sa1_instruction();
+        execute_sa1_instruction();
+        execute_sa1_instruction();
+    } else if (SA1.running) {
+        run_careful_sa1_turn();
+    }
 }
 
 // The console skips `cycles` of the master clock while it waits. The SA-1 gets the turns that the

@@ -56,7 +56,7 @@ template <bool has_sa1> [[gnu::flatten]] void run_frame()
         }
         execute_instruction();
         if (has_sa1)
-            take_sa1_turn();
+            MvxSA1MainLoop();
         if (CPU.Cycles >= CPU.NextEventCycle) [[unlikely]]
             MvxDoHBlankProcessing();
     }

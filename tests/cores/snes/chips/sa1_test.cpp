@@ -117,7 +117,7 @@ TEST_F(Sa1, ASignalWaitsUntilItIsEnabledAndLastsUntilItIsAcknowledged)
     EXPECT_TRUE(SA1.irq_line && SA1.event_flags == IRQ_PENDING_FLAG);
     write(0x220B, 0x80);
     EXPECT_EQ(read(0x2301), 0x17);
-    EXPECT_FALSE(SA1.irq_line || SA1.event_flags || SA1.activity.running);
+    EXPECT_FALSE(SA1.irq_line || SA1.event_flags || SA1.running);
 
     write(0x2209, 0xC3);
     EXPECT_EQ(read(0x2300), 0x43);
@@ -233,13 +233,13 @@ TEST_F(Sa1, AStateKeepsTheProcessorStoppedOrRunning)
     start_counting();
     write(0x2200, 0x40); // a wait does not stop it
     travel_by_state(sa1_board());
-    EXPECT_TRUE(SA1.activity.running);
+    EXPECT_TRUE(SA1.running);
 
     write(0x2200, 0xC0); // but it does together with an interrupt
     travel_by_state(sa1_board());
-    EXPECT_FALSE(SA1.activity.running);
+    EXPECT_FALSE(SA1.running);
     write(0x2200, 0x80);
-    EXPECT_TRUE(SA1.activity.running);
+    EXPECT_TRUE(SA1.running);
 }
 
 TEST_F(Sa1, CopiesBetweenItsMemories)

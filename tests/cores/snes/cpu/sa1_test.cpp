@@ -54,9 +54,9 @@ TEST_F(Sa1Processor, SleepsInAKnownIdleLoopUntilItsByteIsWritten)
 {
     start_at(0x93F1, {0xA5, 0x4A, 0xF0, 0xFC, 0x85, 0x00, 0xDB}, "ZBPJ"); // lda $4A; beq; sta $00
     run();
-    EXPECT_FALSE(SA1.activity.running);
+    EXPECT_FALSE(SA1.running);
     write(0x304B, 7);
-    EXPECT_FALSE(SA1.activity.running);
+    EXPECT_FALSE(SA1.running);
     write(0x304A, 7);
     run();
     EXPECT_EQ(read(0x3000), 7);
