@@ -101,22 +101,22 @@ void sa1_write_device(uint8_t byte, uint32_t address)
 }
 
 // Programs work the arithmetic unit hard, and by words, so these two have a short cut to it.
-uint16_t sa1_read_device_word(uint32_t address)
+uint16_t sa1_read_device_word(BlockEntry code, uint32_t address)
 {
     const uint16_t offset = address & 0xFFFF;
     const bool is_result = offset >= SA1_ALU_RESULT && offset + 1 < SA1_ALU_RESULT_END;
-    if (SA1.read_map[block_of(address)] != BLOCK_PPU || !is_result)
+    if (code != BLOCK_PPU || !is_result)
         return MvxSA1GetWord(address);
     const uint16_t word = sa1_result_from(offset);
     OpenBus = word & 0xFF;
     return word;
 }
 
-void sa1_write_device_word(uint16_t word, uint32_t address)
+void sa1_write_device_word(BlockEntry code, uint16_t word, uint32_t address)
 {
     const uint16_t offset = address & 0xFFFF;
     const bool is_operand = offset == SA1_ALU_A || offset == SA1_ALU_B;
-    if (SA1.write_map[block_of(address)] == BLOCK_PPU && is_operand)
+    if (code == BLOCK_PPU && is_operand)
         set_sa1_operand(word, offset);
     else
         MvxSA1SetWord(word, address);

@@ -10,9 +10,9 @@ namespace snes {
 
 // The accesses to blocks that are not host memory.
 uint8_t sa1_read_device(uint32_t address);
-uint16_t sa1_read_device_word(uint32_t address);
+uint16_t sa1_read_device_word(BlockEntry code, uint32_t address);
 void sa1_write_device(uint8_t byte, uint32_t address);
-void sa1_write_device_word(uint16_t word, uint32_t address);
+void sa1_write_device_word(BlockEntry code, uint16_t word, uint32_t address);
 const uint8_t *sa1_device_code_base(BlockEntry code);
 
 inline uint8_t MvxSA1GetByte(uint32_t address)
@@ -41,7 +41,7 @@ inline uint16_t sa1_read_word_in_block(uint32_t address)
 {
     const BlockEntry entry = SA1.read_map[block_of(address)];
     if (!is_host_memory(entry)) [[unlikely]]
-        return sa1_read_device_word(address);
+        return sa1_read_device_word(entry, address);
     const uint8_t *bytes = host_byte(entry, address);
     const uint16_t word = bytes[0] | bytes[1] << 8;
     OpenBus = word & 0xFF;
@@ -52,7 +52,7 @@ inline void sa1_write_word_in_block(uint16_t word, uint32_t address)
 {
     const BlockEntry entry = SA1.write_map[block_of(address)];
     if (!is_host_memory(entry)) [[unlikely]]
-        return sa1_write_device_word(word, address);
+        return sa1_write_device_word(entry, word, address);
     uint8_t *bytes = host_byte(entry, address);
     bytes[0] = word & 0xFF;
     bytes[1] = word >> 8;
