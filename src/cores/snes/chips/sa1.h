@@ -71,6 +71,8 @@ constexpr uint8_t SA1_REPLACES_NMI_VECTOR = 0x20; // in SA1_CONSOLE_CONTROL
 constexpr uint8_t SA1_REPLACES_IRQ_VECTOR = 0x40;
 constexpr uint8_t SA1_BITMAP_2BPP = 0x80;
 
+constexpr uint32_t NO_DIRECT_PAGE = 0x10000;
+
 struct Sa1State {
     // The processor; the fields mean what their counterparts in CPU and ICPU do.
     const OpcodeHandler *opcodes = nullptr; // null until the console first starts the SA-1
@@ -88,6 +90,10 @@ struct Sa1State {
     // a jump within them keeps pc_base. Empty after a change of the map; short of SA1_PLAIN_END.
     uint32_t code_block_start = 0;
     uint32_t code_block_size = 0;
+    // The host bytes of the direct page at D = direct_page_of, or null where they are not plain
+    // memory (see cpu/data_instructions.h); no D after a change of the map.
+    uint32_t direct_page_of = NO_DIRECT_PAGE;
+    uint8_t *direct_page = nullptr;
     uint16_t A = 0, X = 0, Y = 0, D = 0, S = 0, P = 0;
     uint8_t PB = 0, DB = 0;
     uint32_t pb_shifted = 0;

@@ -150,9 +150,20 @@ void sa1_set_device_code_base(BlockEntry code, uint32_t address)
     set_sa1_pc(address & 0xFFFF);
 }
 
+void find_sa1_direct_page()
+{
+    const uint32_t first = SA1.D;
+    const uint32_t after = first + 0x100; // a word's second byte
+    const BlockEntry entry = SA1.read_map[block_of(first)];
+    const bool plain = block_of(after) == block_of(first) && is_host_memory(entry) &&
+                       SA1.write_map[block_of(first)] == entry;
+    SA1.direct_page_of = first;
+    SA1.direct_page = plain ? host_byte(entry, first) : nullptr;
+}
+
 void MvxSetSA1MemMap(unsigned which, uint8_t value)
 {
-    forget_sa1_code_block();
+    note_sa1_map_change();
     for (BlockTable *table : {&Memory.BlockRead, &SA1.read_map}) {
         show_megabyte_in_high_banks(*table, which, value & 7);
         show_megabyte_in_low_banks(*table, which, value & 7);
@@ -179,7 +190,7 @@ void MvxSA1SetBWRAMMemMap(uint8_t value)
                                     : block_entry(&bwram(SA1.bwram_window), CHIP_WINDOW_START);
     if (SA1.read_map[block_of(CHIP_WINDOW_START)] == entry)
         return;
-    forget_sa1_code_block();
+    note_sa1_map_change();
     for_each_block(SYSTEM_BANKS, CHIP_WINDOW, [entry](uint32_t block, uint32_t, uint32_t) {
         SA1.read_map[block] = SA1.write_map[block] = entry;
     });

@@ -75,10 +75,25 @@ inline void MvxSA1SetPCBase(uint32_t address)
     set_sa1_pc(address & 0xFFFF);
 }
 
-// After any change of the SA-1's read map.
 inline void forget_sa1_code_block()
 {
     SA1.code_block_size = 0;
+}
+
+// After any change of the SA-1's maps.
+inline void note_sa1_map_change()
+{
+    forget_sa1_code_block();
+    SA1.direct_page_of = NO_DIRECT_PAGE;
+}
+
+// Looks for the direct page at D in plain memory.
+void find_sa1_direct_page();
+
+// Null also when D has changed since.
+inline uint8_t *sa1_direct_page()
+{
+    return SA1.D == SA1.direct_page_of ? SA1.direct_page : nullptr;
 }
 
 // A jump in the program bank that stays in the block of the last one needs no lookup. The block

@@ -103,6 +103,8 @@ struct Sa1Cpu {
     static void jump(uint32_t address) { MvxSA1SetPCBase(address); }
     static void jump_within_bank(uint16_t target) { sa1_jump_within_bank(target); }
     static void set_pc(uint16_t offset) { set_sa1_pc(offset); }
+    static uint8_t *direct_page() { return sa1_direct_page(); }
+    static void find_direct_page() { find_sa1_direct_page(); }
     static bool skips_branch(uint16_t) { return false; }
 
     // The SA-1 goes to sleep on its second arrival at the title's known idle loop.

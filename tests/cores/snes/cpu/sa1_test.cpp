@@ -106,6 +106,21 @@ TEST_F(Sa1Processor, RunsOnAcrossTheEndOfItsBank)
     }
 }
 
+// The direct page lies in the BW-RAM window, which the program moves.
+TEST_F(Sa1Processor, FindsItsDirectPageWhereTheMapPutsIt)
+{
+    // lda #$60; xba; lda #0; tcd; lda $10; lda #1; sta $2225; lda $10; sta $3000; stp
+    start_at(0x9000, {0xA9, 0x60, 0xEB, 0xA9, 0x00, 0x5B, 0xA5, 0x10, 0xA9, 0x01, 0x8D, 0x25, 0x22,
+                      0xA5, 0x10, 0x8D, 0x00, 0x30, 0xDB});
+    std::fill_n(Memory.SaveRam, SAVE_RAM_SIZE, 0);
+    Memory.SaveRam[0x0010] = 0x11;
+    Memory.SaveRam[0x2010] = 0x22;
+    for (int turn = 0; turn < 6; ++turn)
+        MvxSA1MainLoop();
+    EXPECT_EQ(read(0x3000), 0x22);
+    EXPECT_EQ(SA1.event_flags, STOPPED_FLAG);
+}
+
 // The program switches the megabyte under its own feet; the next jump, though in the same block,
 // finds the new one.
 TEST_F(Sa1Processor, AJumpAfterTheRomBanksChangeGoesToTheNewRom)
