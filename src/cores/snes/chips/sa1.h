@@ -86,6 +86,8 @@ struct Sa1State {
     // A turn that begins below this runs three instructions and looks at nothing else: it is
     // plain_end while the SA-1 runs and has nothing to watch, else null. See update_sa1_turn.
     const uint8_t *plain_turn_end = nullptr;
+    // A branch to below this needs no further look: plain_end while no idle loop is known.
+    const uint8_t *branch_end = nullptr;
     // The offsets of the program bank that share the block of the last jump's target, so that
     // a jump within them keeps pc_base. Empty after a change of the map; short of SA1_PLAIN_END.
     uint32_t code_block_start = 0;
@@ -134,10 +136,11 @@ extern Sa1State SA1;
 // Three instructions of at most four bytes from below this offset end within the bank.
 constexpr uint16_t SA1_PLAIN_END = 0x10000 - 3 * 4;
 
-// After a change of the program's bank memory, of `running` or of `watchful`.
+// After a change of the program's bank memory, of `running`, `watchful` or the idle loop.
 inline void update_sa1_turn()
 {
     SA1.plain_turn_end = SA1.running && !SA1.watchful ? SA1.plain_end : nullptr;
+    SA1.branch_end = SA1.idle_loop_address ? nullptr : SA1.plain_end;
 }
 
 inline void set_sa1_running(bool running)

@@ -77,6 +77,22 @@ void run_wrapping_instruction()
 
 namespace {
 
+// The SA-1 goes to sleep on its second arrival at the title's known idle loop.
+[[gnu::noinline]] void look_after_branch()
+{
+    if (sa1_pc() >= SA1_PLAIN_END)
+        wrap_sa1_fetches();
+    update_sa1_turn(); // an INC or DEC may have forgotten the idle loop
+    if (SA1.idle_loop_address == nullptr)
+        return;
+    if (unwrapped_pc() != SA1.idle_loop_address || !Settings.IdleLoopSkip)
+        return;
+    if (SA1.idle_loop_count != 0)
+        set_sa1_running(false);
+    else
+        SA1.idle_loop_count = 1;
+}
+
 // The interpreter's context for the SA-1; see processor.h.
 struct Sa1Cpu {
     static constexpr auto &regs = SA1;
@@ -102,22 +118,17 @@ struct Sa1Cpu {
     static void write16(uint16_t word, uint32_t address) { sa1_write_word_in_block(word, address); }
     static void jump(uint32_t address) { MvxSA1SetPCBase(address); }
     static void jump_within_bank(uint16_t target) { sa1_jump_within_bank(target); }
-    static void set_pc(uint16_t offset) { set_sa1_pc(offset); }
+    // Only branches set the program counter so; branched() follows and looks at the bank's end.
+    static void set_pc(uint16_t offset) { SA1.pc = SA1.pc_base + offset; }
     static uint8_t *direct_page() { return sa1_direct_page(); }
     static void find_direct_page() { find_sa1_direct_page(); }
     static bool skips_branch(uint16_t) { return false; }
 
-    // The SA-1 goes to sleep on its second arrival at the title's known idle loop.
+    // One compare tells a target away from the end of the bank in a title with no known idle loop.
     static void branched()
     {
-        if (SA1.idle_loop_address == nullptr) [[likely]]
-            return; // most titles have none
-        if (unwrapped_pc() != SA1.idle_loop_address || !Settings.IdleLoopSkip)
-            return;
-        if (SA1.idle_loop_count != 0)
-            set_sa1_running(false);
-        else
-            SA1.idle_loop_count = 1;
+        if (SA1.pc >= SA1.branch_end) [[unlikely]]
+            look_after_branch();
     }
 
     static void jumped() { branched(); }
