@@ -9,8 +9,9 @@
 //   program_base, data_base          PB and DB shifted to bits 16-23
 //   pc_base, pc, opcodes             where code is fetched, and the current handler table
 //   pc_is_pointer, set_pc(offset)    optional: pc is the host address of the next byte, not its
-//                                    offset from pc_base; the context sees that an instruction
-//                                    never fetches past the end of the bank
+//                                    offset from pc_base; set_pc takes a branch's target, and
+//                                    the context sees that no instruction fetches past the end
+//                                    of the bank
 //   has_page_one_stack               whether emulation mode confines the stack
 //   charge(cost)                     accounts for fetches and internal operations
 //   read_map, write_map              its block maps
@@ -20,6 +21,8 @@
 //                                    there may be moved in one piece
 //   jump(address)                    installs the program counter
 //   jump_within_bank(offset)         optional: the same within the program bank
+//   direct_page(), find_direct_page()  optional: the direct page's host bytes; see
+//                                    data_instructions.h
 //   skips_branch(target), branched(), jumped(), counted()   what finds idle loops
 //   wait(), stop(), note_brk()       the consequences of WAI, STP and BRK
 #pragma once
