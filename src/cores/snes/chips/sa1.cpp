@@ -29,6 +29,7 @@ void update_irq_line()
         SA1.event_flags |= IRQ_PENDING_FLAG;
     else
         SA1.event_flags &= ~IRQ_PENDING_FLAG;
+    update_sa1_watch();
 }
 
 void MvxSA1Reset()
@@ -46,7 +47,7 @@ void write_control(uint8_t byte, uint8_t previous)
         MvxSA1Reset();
     signal_sa1(byte & (SA1_SIGNAL_IRQ | SA1_SIGNAL_NMI));
     if (byte & shadow(SA1_IRQ_ENABLE) & SA1_SIGNAL_IRQ)
-        SA1.running = SA1.opcodes && !SA1.halted_by_control;
+        set_sa1_running(SA1.opcodes && !SA1.halted_by_control);
 }
 
 void interrupt_console(uint8_t sources)
@@ -274,11 +275,14 @@ void MvxSA1Init()
 {
     SA1.opcodes = nullptr;
     SA1.event_flags = 0;
-    SA1.running = SA1.irq_line = SA1.in_wai = SA1.halted_by_control = false;
+    SA1.irq_line = SA1.in_wai = SA1.halted_by_control = false;
+    set_sa1_running(false);
     SA1.alu_a = SA1.alu_b = 0;
     SA1.alu_mode = 0;
     SA1.alu_result = 0;
     SA1.alu_overflow = false;
+    update_sa1_watch();
+    note_sa1_map_change(); // the map has been built again
 
     std::fill(&shadow(SA1_CONTROL), &shadow(SA1_REGISTERS_END), 0);
     shadow(SA1_CONTROL) = SA1_CONTROL_RESET;

@@ -71,11 +71,31 @@ constexpr uint8_t SA1_REPLACES_NMI_VECTOR = 0x20; // in SA1_CONSOLE_CONTROL
 constexpr uint8_t SA1_REPLACES_IRQ_VECTOR = 0x40;
 constexpr uint8_t SA1_BITMAP_2BPP = 0x80;
 
+constexpr uint32_t NO_DIRECT_PAGE = 0x10000;
+
 struct Sa1State {
     // The processor; the fields mean what their counterparts in CPU and ICPU do.
     const OpcodeHandler *opcodes = nullptr; // null until the console first starts the SA-1
     const uint8_t *pc_base = nullptr;
-    uint16_t PC = 0;
+    const uint8_t *pc = nullptr; // the next byte, at pc_base plus the program counter
+    // Near the end of the bank, where a fetch would have to wrap, instructions run through a
+    // table that gives them a copy of their bytes; `opcodes` is then that table, and this the one
+    // for E, M and X.
+    const uint8_t *plain_end = nullptr; // pc_base + SA1_PLAIN_END
+    const OpcodeHandler *chosen_opcodes = nullptr;
+    // A turn that begins below this runs three instructions and looks at nothing else: it is
+    // plain_end while the SA-1 runs and has nothing to watch, else null. See update_sa1_turn.
+    const uint8_t *plain_turn_end = nullptr;
+    // A branch to below this needs no further look: plain_end while no idle loop is known.
+    const uint8_t *branch_end = nullptr;
+    // The offsets of the program bank that share the block of the last jump's target, so that
+    // a jump within them keeps pc_base. Empty after a change of the map; short of SA1_PLAIN_END.
+    uint32_t code_block_start = 0;
+    uint32_t code_block_size = 0;
+    // The host bytes of the direct page at D = direct_page_of, or null where they are not plain
+    // memory (see cpu/data_instructions.h); no D after a change of the map.
+    uint32_t direct_page_of = NO_DIRECT_PAGE;
+    uint8_t *direct_page = nullptr;
     uint16_t A = 0, X = 0, Y = 0, D = 0, S = 0, P = 0;
     uint8_t PB = 0, DB = 0;
     uint32_t pb_shifted = 0;
@@ -83,8 +103,9 @@ struct Sa1State {
     uint8_t carry = 0, zero = 0, negative = 0, overflow = 0;
 
     uint32_t event_flags = 0; // IRQ_PENDING_FLAG and STOPPED_FLAG
-    bool running = false;     // never without `opcodes`
-    bool irq_line = false;    // an enabled source has not been acknowledged
+    bool running = false;     // never without `opcodes`; set through set_sa1_running
+    bool watchful = false; // an interrupt is pending or an idle loop is known: see update_sa1_watch
+    bool irq_line = false; // an enabled source has not been acknowledged
     bool in_wai = false;
     bool halted_by_control = false;
 
@@ -111,6 +132,46 @@ struct Sa1State {
 };
 
 extern Sa1State SA1;
+
+// Three instructions of at most four bytes from below this offset end within the bank.
+constexpr uint16_t SA1_PLAIN_END = 0x10000 - 3 * 4;
+
+// After a change of the program's bank memory, of `running`, `watchful` or the idle loop.
+inline void update_sa1_turn()
+{
+    SA1.plain_turn_end = SA1.running && !SA1.watchful ? SA1.plain_end : nullptr;
+    SA1.branch_end = SA1.idle_loop_address ? nullptr : SA1.plain_end;
+}
+
+inline void set_sa1_running(bool running)
+{
+    SA1.running = running;
+    update_sa1_turn();
+}
+
+// Makes the instructions wrap their fetches at the end of the bank, until they are away from it.
+void wrap_sa1_fetches();
+
+// The program counter at an offset in the program bank.
+inline void set_sa1_pc(uint16_t offset)
+{
+    SA1.pc = SA1.pc_base + offset;
+    if (offset >= SA1_PLAIN_END) [[unlikely]]
+        wrap_sa1_fetches();
+}
+
+inline uint16_t sa1_pc()
+{
+    return SA1.pc - SA1.pc_base;
+}
+
+// A turn looks at the interrupt and the idle loop only while either may matter. Whatever raises
+// the one or sets the other calls this; what drops them leaves it to the next watchful turn.
+inline void update_sa1_watch()
+{
+    SA1.watchful = (SA1.event_flags & IRQ_PENDING_FLAG) || SA1.idle_loop_address;
+    update_sa1_turn();
+}
 
 // The registers, for both processors.
 uint8_t MvxGetSA1(uint16_t address);

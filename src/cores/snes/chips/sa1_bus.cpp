@@ -101,22 +101,22 @@ void sa1_write_device(uint8_t byte, uint32_t address)
 }
 
 // Programs work the arithmetic unit hard, and by words, so these two have a short cut to it.
-uint16_t sa1_read_device_word(uint32_t address)
+uint16_t sa1_read_device_word(BlockEntry code, uint32_t address)
 {
     const uint16_t offset = address & 0xFFFF;
     const bool is_result = offset >= SA1_ALU_RESULT && offset + 1 < SA1_ALU_RESULT_END;
-    if (SA1.read_map[block_of(address)] != BLOCK_PPU || !is_result)
+    if (code != BLOCK_PPU || !is_result)
         return MvxSA1GetWord(address);
     const uint16_t word = sa1_result_from(offset);
     OpenBus = word & 0xFF;
     return word;
 }
 
-void sa1_write_device_word(uint16_t word, uint32_t address)
+void sa1_write_device_word(BlockEntry code, uint16_t word, uint32_t address)
 {
     const uint16_t offset = address & 0xFFFF;
     const bool is_operand = offset == SA1_ALU_A || offset == SA1_ALU_B;
-    if (SA1.write_map[block_of(address)] == BLOCK_PPU && is_operand)
+    if (code == BLOCK_PPU && is_operand)
         set_sa1_operand(word, offset);
     else
         MvxSA1SetWord(word, address);
@@ -141,13 +141,29 @@ const uint8_t *sa1_device_code_base(BlockEntry code)
     }
 }
 
-void sa1_set_device_code_base(BlockEntry code)
+void sa1_set_device_code_base(BlockEntry code, uint32_t address)
 {
     SA1.pc_base = sa1_device_code_base(code);
+    SA1.plain_end = SA1.pc_base + SA1_PLAIN_END;
+    update_sa1_turn();
+    forget_sa1_code_block(); // code outside host memory is looked up at every jump
+    set_sa1_pc(address & 0xFFFF);
+}
+
+void find_sa1_direct_page()
+{
+    const uint32_t first = SA1.D;
+    const uint32_t after = first + 0x100; // a word's second byte
+    const BlockEntry entry = SA1.read_map[block_of(first)];
+    const bool plain = block_of(after) == block_of(first) && is_host_memory(entry) &&
+                       SA1.write_map[block_of(first)] == entry;
+    SA1.direct_page_of = first;
+    SA1.direct_page = plain ? host_byte(entry, first) : nullptr;
 }
 
 void MvxSetSA1MemMap(unsigned which, uint8_t value)
 {
+    note_sa1_map_change();
     for (BlockTable *table : {&Memory.BlockRead, &SA1.read_map}) {
         show_megabyte_in_high_banks(*table, which, value & 7);
         show_megabyte_in_low_banks(*table, which, value & 7);
@@ -174,6 +190,7 @@ void MvxSA1SetBWRAMMemMap(uint8_t value)
                                     : block_entry(&bwram(SA1.bwram_window), CHIP_WINDOW_START);
     if (SA1.read_map[block_of(CHIP_WINDOW_START)] == entry)
         return;
+    note_sa1_map_change();
     for_each_block(SYSTEM_BANKS, CHIP_WINDOW, [entry](uint32_t block, uint32_t, uint32_t) {
         SA1.read_map[block] = SA1.write_map[block] = entry;
     });

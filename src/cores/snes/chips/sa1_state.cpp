@@ -54,7 +54,7 @@ template <typename Io> void transfer_run_state(Io &io, bool &started)
     io.pad_to(64);
 }
 
-template <typename Io> void transfer(Io io, bool &started)
+template <typename Io> void transfer(Io io, bool &started, uint16_t &pc)
 {
     transfer_run_state(io, started);
     if (Settings.Sa1) {
@@ -72,12 +72,12 @@ template <typename Io> void transfer(Io io, bool &started)
     io.u8(SA1.vbit_offset);
     io.u8(SA1.PB);
     io.u8(SA1.DB);
-    for (uint16_t *word : {&SA1.P, &SA1.A, &SA1.D, &SA1.S, &SA1.X, &SA1.Y, &SA1.PC})
+    for (uint16_t *word : {&SA1.P, &SA1.A, &SA1.D, &SA1.S, &SA1.X, &SA1.Y, &pc})
         io.u16(*word);
     io.pad_to(SA1_STATE_SIZE);
 }
 
-void MvxFixSA1AfterSnapshotLoad(bool started)
+void MvxFixSA1AfterSnapshotLoad(bool started, uint16_t pc)
 {
     SA1.event_flags &= IRQ_PENDING_FLAG | STOPPED_FLAG;
     SA1.alu_mode &= 3;
@@ -87,14 +87,16 @@ void MvxFixSA1AfterSnapshotLoad(bool started)
     SA1.db_shifted = SA1.DB << 16;
     MvxSA1UnpackStatus();
 
+    note_sa1_map_change(); // the ROM banks came from the state
     apply_sa1_bitmap_format();
     set_console_bwram_window(shadow(SA1_CONSOLE_WINDOW));
     MvxSA1SetBWRAMMemMap(shadow(SA1_WINDOW));
-    MvxSA1SetPCBase(SA1.pb_shifted + SA1.PC);
+    MvxSA1SetPCBase(SA1.pb_shifted + pc);
+    update_sa1_watch();
 
     // The control register does not say whether the processor runs: it may be asleep, or have been
     // told to wait, which it ignores.
-    SA1.running &= started;
+    set_sa1_running(SA1.running && started);
     if (!started)
         SA1.opcodes = nullptr;
 }
@@ -110,7 +112,8 @@ void MvxSaveSA1State(std::span<uint8_t, SA1_STATE_SIZE> state)
     MvxSA1UnpackStatus();
     SA1.opcodes = opcodes;
     bool started = opcodes != nullptr;
-    transfer(record_writer(state), started);
+    uint16_t pc = sa1_pc();
+    transfer(record_writer(state), started, pc);
 }
 
 void MvxLoadSA1State(std::span<const uint8_t, SA1_STATE_SIZE> state)
@@ -118,8 +121,9 @@ void MvxLoadSA1State(std::span<const uint8_t, SA1_STATE_SIZE> state)
     if (!Settings.Sa1)
         return;
     bool started = false;
-    transfer(record_reader(state), started);
-    MvxFixSA1AfterSnapshotLoad(started);
+    uint16_t pc = 0;
+    transfer(record_reader(state), started, pc);
+    MvxFixSA1AfterSnapshotLoad(started, pc);
 }
 
 } // namespace snes

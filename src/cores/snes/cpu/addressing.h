@@ -59,8 +59,8 @@ template <typename T> struct ImmediateOnBus {
     static constexpr Wrap wrap = Wrap::SameBank;
     template <typename Cpu, Access> static uint32_t address()
     {
-        const uint32_t operand = Cpu::program_base + Cpu::pc;
-        Cpu::pc += sizeof(T);
+        const uint32_t operand = Cpu::program_base + pc_offset<Cpu>();
+        step_pc<Cpu>(sizeof(T));
         return operand;
     }
 };

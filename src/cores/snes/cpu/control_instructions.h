@@ -132,7 +132,7 @@ template <typename Cpu, Stack stack> void push_address(uint16_t address, Cost co
 template <typename Cpu> uint16_t fetch_relative_long()
 {
     const uint16_t displacement = fetch<Cpu, 2>();
-    return Cpu::pc + displacement;
+    return pc_offset<Cpu>() + displacement;
 }
 
 template <typename Cpu, Stack stack> void op_pea()
@@ -156,14 +156,14 @@ template <typename Cpu, Stack stack> void op_per()
 template <typename Cpu> uint16_t fetch_relative()
 {
     const auto displacement = static_cast<int8_t>(fetch<Cpu, 1>());
-    return Cpu::pc + displacement;
+    return pc_offset<Cpu>() + displacement;
 }
 
 constexpr Cost BRANCH_TAKEN = {1, 1};
 
 template <typename Cpu> void take_branch(uint16_t target)
 {
-    Cpu::pc = target;
+    set_pc_offset<Cpu>(target);
     Cpu::charge(BRANCH_TAKEN);
     Cpu::branched();
 }
@@ -203,14 +203,24 @@ template <typename Cpu> void spin_if_at(uint32_t opcode, uint32_t target, Cost c
 
 template <typename Cpu> [[gnu::flatten]] void op_bra()
 {
-    const uint16_t opcode = Cpu::pc - 1;
+    const uint16_t opcode = pc_offset<Cpu>() - 1;
     take_branch<Cpu>(fetch_relative<Cpu>());
-    spin_if_at<Cpu>(opcode, Cpu::pc, BRANCH_TAKEN);
+    spin_if_at<Cpu>(opcode, pc_offset<Cpu>(), BRANCH_TAKEN);
 }
 
 // ---- Jumps, calls and returns. Their operands are charged at the speed of the code they leave.
 
+// Within the program bank. A context may know where the last jump's memory reaches.
 template <typename Cpu> void jump_near(uint16_t target)
+{
+    if constexpr (requires { Cpu::jump_within_bank(target); })
+        Cpu::jump_within_bank(target);
+    else
+        Cpu::jump(Cpu::program_base + target);
+}
+
+// Into the program bank as it is now, after a return has changed it.
+template <typename Cpu> void jump_into_bank(uint16_t target)
 {
     Cpu::jump(Cpu::program_base + target);
 }
@@ -233,7 +243,7 @@ template <typename Cpu> uint16_t AbsoluteIndexedIndirect()
 template <typename Cpu> void op_brl()
 {
     constexpr Cost cost = {2, 1};
-    const uint16_t opcode = Cpu::pc - 1;
+    const uint16_t opcode = pc_offset<Cpu>() - 1;
     Cpu::charge(cost);
     const uint16_t target = fetch_relative_long<Cpu>();
     jump_near<Cpu>(target);
@@ -243,7 +253,7 @@ template <typename Cpu> void op_brl()
 template <typename Cpu> [[gnu::flatten]] void op_jmp()
 {
     constexpr Cost cost = {2, 0};
-    const uint16_t opcode = Cpu::pc - 1;
+    const uint16_t opcode = pc_offset<Cpu>() - 1;
     Cpu::charge(cost);
     const uint16_t target = fetch<Cpu, 2>();
     jump_near<Cpu>(target);
@@ -254,7 +264,7 @@ template <typename Cpu> [[gnu::flatten]] void op_jmp()
 template <typename Cpu> void op_jml()
 {
     constexpr Cost cost = {3, 0};
-    const uint32_t opcode = Cpu::program_base | static_cast<uint16_t>(Cpu::pc - 1);
+    const uint32_t opcode = Cpu::program_base | static_cast<uint16_t>(pc_offset<Cpu>() - 1);
     Cpu::charge(cost);
     const uint32_t target = fetch<Cpu, 3>();
     jump_far<Cpu>(target);
@@ -284,27 +294,21 @@ template <typename Cpu> void op_jmp_indexed()
 // A call saves the address of its own last byte.
 template <typename Cpu, Stack stack> void push_return_address()
 {
-    push<Cpu, stack, uint16_t>(Cpu::pc - 1);
+    push<Cpu, stack, uint16_t>(pc_offset<Cpu>() - 1);
 }
 
 template <typename Cpu, Stack stack> [[gnu::noinline]] void push_and_jump_near(uint16_t target)
 {
-    push_return_address<Cpu, stack>();
+    push_bytes<Cpu, stack>(static_cast<uint16_t>(pc_offset<Cpu>() - 1));
     jump_near<Cpu>(target);
 }
 
-// Where the stack can be plain memory, its slow path is out of line, so that the usual one saves
-// no registers.
 template <typename Cpu, Stack stack> [[gnu::flatten]] void op_jsr()
 {
     const uint16_t target = fetch<Cpu, 2>();
     Cpu::charge({2, 1});
-    if constexpr (has_plain_stack<Cpu>) {
-        if (!push_in_place<Cpu, stack>(Cpu::pc - 1)) [[unlikely]]
-            return push_and_jump_near<Cpu, stack>(target);
-    } else {
-        push_return_address<Cpu, stack>();
-    }
+    if (!push_word_inline<Cpu, stack>(pc_offset<Cpu>() - 1)) [[unlikely]]
+        return push_and_jump_near<Cpu, stack>(target);
     jump_near<Cpu>(target);
 }
 
@@ -328,7 +332,7 @@ template <typename Cpu, Stack stack> [[gnu::flatten]] void op_jsl()
 
 template <typename Cpu, Stack stack> [[gnu::noinline]] void return_apart()
 {
-    const uint16_t target = pull<Cpu, stack, uint16_t>() + 1;
+    const uint16_t target = pull_bytes<Cpu, stack, uint16_t>() + 1;
     Cpu::charge({0, 3});
     jump_near<Cpu>(target);
 }
@@ -336,12 +340,8 @@ template <typename Cpu, Stack stack> [[gnu::noinline]] void return_apart()
 template <typename Cpu, Stack stack> [[gnu::flatten]] void op_rts()
 {
     uint16_t address;
-    if constexpr (has_plain_stack<Cpu>) {
-        if (!pull_in_place<Cpu, stack>(address)) [[unlikely]]
-            return return_apart<Cpu, stack>();
-    } else {
-        address = pull<Cpu, stack, uint16_t>();
-    }
+    if (!pull_word_inline<Cpu, stack>(address)) [[unlikely]]
+        return return_apart<Cpu, stack>();
     Cpu::charge({0, 3});
     jump_near<Cpu>(address + 1);
 }
@@ -352,7 +352,7 @@ template <typename Cpu, Stack stack> [[gnu::flatten]] void op_rtl()
     set_program_bank<Cpu>(pull<Cpu, Stack::Free, uint8_t>());
     settle_stack<Cpu, stack>();
     Cpu::charge(PULL);
-    jump_near<Cpu>(target);
+    jump_into_bank<Cpu>(target);
 }
 
 template <typename Cpu, Stack stack> void op_rti()
@@ -362,7 +362,7 @@ template <typename Cpu, Stack stack> void op_rti()
     if (!in_emulation<Cpu>())
         set_program_bank<Cpu>(pull<Cpu, stack, uint8_t>());
     Cpu::charge(PULL);
-    jump_near<Cpu>(target);
+    jump_into_bank<Cpu>(target);
 }
 
 // ---- Interrupts
@@ -392,11 +392,11 @@ template <typename Cpu> void begin_interrupt(Cause cause)
         constexpr Stack stack = Cpu::has_page_one_stack ? Stack::PageOne : Stack::Free;
         if (cause == Cause::Signal)
             status &= ~STATUS_BREAK;
-        push<Cpu, stack>(Cpu::pc);
+        push<Cpu, stack>(pc_offset<Cpu>());
         push<Cpu, stack>(status);
     } else {
         push<Cpu, Stack::Free>(Cpu::regs.PB);
-        push<Cpu, Stack::Free>(Cpu::pc);
+        push<Cpu, Stack::Free>(pc_offset<Cpu>());
         push<Cpu, Stack::Free>(status);
     }
     OpenBus = status;
@@ -416,7 +416,7 @@ template <typename Cpu> void enter_handler(uint16_t handler)
 
 template <typename Cpu> void software_interrupt(Vector vector)
 {
-    ++Cpu::pc; // the signature byte
+    step_pc<Cpu>(1); // the signature byte
     begin_interrupt<Cpu>(Cause::Instruction);
     enter_handler<Cpu>(read_vector<Cpu>(vector));
 }
@@ -435,13 +435,13 @@ template <typename Cpu> void op_cop()
 // WAI and STP step back onto their opcode and run again until something moves the program on.
 template <typename Cpu> void op_wai()
 {
-    --Cpu::pc;
+    step_pc<Cpu>(-1);
     Cpu::wait();
 }
 
 template <typename Cpu> void op_stp()
 {
-    --Cpu::pc;
+    step_pc<Cpu>(-1);
     Cpu::stop();
 }
 

@@ -150,6 +150,51 @@ void access_data(uint32_t address, const BlockTable &map)
         access_anything<access>(address);
 }
 
+// A context may keep the host bytes of its direct page: `direct_page()` gives them, or null where
+// the page and the byte after it are not all plain memory of one block for reads and writes, or
+// D has changed since `find_direct_page()`. Then an instruction on the page needs no lookup. A
+// word read there leaves its low byte on the bus, as the SA-1's reads of plain memory do; it is
+// the only context that keeps one.
+template <typename Cpu> constexpr bool has_direct_page = requires
+{
+    Cpu::direct_page();
+    Cpu::find_direct_page();
+};
+
+template <typename Cpu, typename Mode>
+constexpr bool on_kept_page = std::is_same_v<Mode, Direct> &&has_direct_page<Cpu>;
+
+template <typename Cpu> uint16_t in_direct_page(uint8_t offset)
+{
+    return Cpu::regs.D + offset;
+}
+
+// Out of line, so that the usual way saves no registers: looks for the page for the next
+// instruction, and goes the long way.
+template <typename Cpu, void access(uint32_t)>
+[[gnu::noinline]] void access_off_page(uint8_t offset)
+{
+    Cpu::find_direct_page();
+    access(in_direct_page<Cpu>(offset));
+}
+
+template <typename T> T read_plain(const uint8_t *bytes)
+{
+    if constexpr (is_byte<T>) {
+        return bytes[0];
+    } else {
+        OpenBus = bytes[0];
+        return bytes[0] | bytes[1] << 8;
+    }
+}
+
+template <typename T> void write_plain(T value, uint8_t *bytes)
+{
+    bytes[0] = value & 0xFF;
+    if constexpr (!is_byte<T>)
+        bytes[1] = value >> 8;
+}
+
 template <typename Cpu, typename T, void operation(T)> struct Read {
     template <Wrap wrap, Cost cost> static void access(uint32_t address)
     {
@@ -163,6 +208,14 @@ template <typename Cpu, typename T, void operation(T)> struct Read {
         if constexpr (std::is_same_v<Mode, Immediate>) {
             Cpu::charge({sizeof(T), 0});
             operation(fetch<Cpu, sizeof(T)>());
+        } else if constexpr (on_kept_page<Cpu, Mode>) {
+            const uint8_t offset = fetch_address<Cpu, Access::Read, 1>();
+            if (const uint8_t *page = Cpu::direct_page()) [[likely]] {
+                const T value = read_plain<T>(page + offset);
+                Cpu::charge(Mode::cost);
+                return operation(value);
+            }
+            access_off_page<Cpu, access<Mode::wrap, Mode::cost>>(offset);
         } else {
             const uint32_t address = Mode::template address<Cpu, Access::Read>();
             access_data<T, access<Mode::wrap, Mode::cost>>(address, Cpu::read_map);
@@ -189,15 +242,37 @@ template <typename Cpu, typename T, uint16_t source()> struct Store {
 
     template <typename Mode> [[gnu::flatten]] static void run()
     {
-        const uint32_t address = Mode::template address<Cpu, Access::Write>();
-        access_data<T, access<Mode::wrap, Mode::cost>>(address, Cpu::write_map);
+        if constexpr (on_kept_page<Cpu, Mode>) {
+            const uint8_t offset = fetch_address<Cpu, Access::Write, 1>();
+            if (uint8_t *page = Cpu::direct_page()) [[likely]] {
+                write_plain<T>(source(), page + offset);
+                return Cpu::charge(Mode::cost);
+            }
+            access_off_page<Cpu, access<Mode::wrap, Mode::cost>>(offset);
+        } else {
+            const uint32_t address = Mode::template address<Cpu, Access::Write>();
+            access_data<T, access<Mode::wrap, Mode::cost>>(address, Cpu::write_map);
+        }
     }
 };
 
 template <typename Cpu, typename T, T operation(T)> struct Modify {
     template <typename Mode> [[gnu::flatten]] static void run()
     {
-        const uint32_t address = Mode::template address<Cpu, Access::Read>();
+        if constexpr (on_kept_page<Cpu, Mode>) {
+            const uint8_t offset = fetch_address<Cpu, Access::Read, 1>();
+            if (uint8_t *page = Cpu::direct_page()) [[likely]] {
+                write_plain<T>(operation(read_plain<T>(page + offset)), page + offset);
+                return Cpu::charge({Mode::cost.fetches, Mode::cost.internal + 1});
+            }
+            return access_off_page<Cpu, modify<Mode>>(offset);
+        } else {
+            modify<Mode>(Mode::template address<Cpu, Access::Read>());
+        }
+    }
+
+    template <typename Mode> static void modify(uint32_t address)
+    {
         const T result = operation(read<Cpu, T, Mode::wrap>(address));
         if constexpr (!is_byte<T>)
             Cpu::write8(result >> 8, following<Mode::wrap>(address)); // the high byte goes first
@@ -254,7 +329,7 @@ template <typename Cpu> void op_nop()
 
 template <typename Cpu> void op_wdm()
 {
-    ++Cpu::pc;
+    step_pc<Cpu>(1);
     Cpu::charge({1, 0});
 }
 
@@ -270,7 +345,7 @@ template <typename Cpu, typename Index, int step> [[gnu::flatten]] void op_block
     assign<Index>(Cpu::regs.X, Cpu::regs.X + step);
     assign<Index>(Cpu::regs.Y, Cpu::regs.Y + step);
     if (Cpu::regs.A-- != 0)
-        Cpu::pc -= length;
+        step_pc<Cpu>(-length);
 }
 
 } // namespace snes::cpu

@@ -8,6 +8,10 @@
 //   carry, zero, negative, overflow  the unpacked flags
 //   program_base, data_base          PB and DB shifted to bits 16-23
 //   pc_base, pc, opcodes             where code is fetched, and the current handler table
+//   pc_is_pointer, set_pc(offset)    optional: pc is the host address of the next byte, not its
+//                                    offset from pc_base; set_pc takes a branch's target, and
+//                                    the context sees that no instruction fetches past the end
+//                                    of the bank
 //   has_page_one_stack               whether emulation mode confines the stack
 //   charge(cost)                     accounts for fetches and internal operations
 //   read_map, write_map              its block maps
@@ -16,6 +20,9 @@
 //   plain_host_memory                optional: host memory has no side effects, so a stack word
 //                                    there may be moved in one piece
 //   jump(address)                    installs the program counter
+//   jump_within_bank(offset)         optional: the same within the program bank
+//   direct_page(), find_direct_page()  optional: the direct page's host bytes; see
+//                                    data_instructions.h
 //   skips_branch(target), branched(), jumped(), counted()   what finds idle loops
 //   wait(), stop(), note_brk()       the consequences of WAI, STP and BRK
 #pragma once
@@ -124,19 +131,58 @@ template <typename Cpu> void unpack_flags()
     Cpu::overflow = (status & STATUS_OVERFLOW) != 0;
 }
 
-// ---- Fetches. They read host memory directly, and the program counter wraps within its bank.
+// ---- The program counter and fetches. Fetches read host memory directly, and the program
+// counter wraps within its bank.
+
+template <typename Cpu> constexpr bool pc_is_pointer = requires
+{
+    Cpu::pc_is_pointer;
+};
+
+template <typename Cpu> uint16_t pc_offset()
+{
+    if constexpr (pc_is_pointer<Cpu>)
+        return Cpu::pc - Cpu::pc_base;
+    else
+        return Cpu::pc;
+}
+
+template <typename Cpu> void set_pc_offset(uint16_t offset)
+{
+    if constexpr (pc_is_pointer<Cpu>)
+        Cpu::set_pc(offset);
+    else
+        Cpu::pc = offset;
+}
+
+// Over operand bytes, or back onto the opcode.
+template <typename Cpu> void step_pc(int bytes)
+{
+    Cpu::pc += bytes;
+}
 
 template <typename Cpu, unsigned bytes> uint32_t fetch()
 {
-    const uint8_t *code = Cpu::pc_base;
-    const uint16_t pc = Cpu::pc;
-    uint32_t operand = code[pc];
-    if constexpr (bytes > 1)
-        operand |= code[static_cast<uint16_t>(pc + 1)] << 8;
-    if constexpr (bytes > 2)
-        operand |= code[static_cast<uint16_t>(pc + 2)] << 16;
-    Cpu::pc = pc + bytes;
-    return operand;
+    if constexpr (pc_is_pointer<Cpu>) {
+        const uint8_t *code = Cpu::pc;
+        uint32_t operand = code[0];
+        if constexpr (bytes > 1)
+            operand |= code[1] << 8;
+        if constexpr (bytes > 2)
+            operand |= code[2] << 16;
+        Cpu::pc = code + bytes;
+        return operand;
+    } else {
+        const uint8_t *code = Cpu::pc_base;
+        const uint16_t pc = Cpu::pc;
+        uint32_t operand = code[pc];
+        if constexpr (bytes > 1)
+            operand |= code[static_cast<uint16_t>(pc + 1)] << 8;
+        if constexpr (bytes > 2)
+            operand |= code[static_cast<uint16_t>(pc + 2)] << 16;
+        Cpu::pc = pc + bytes;
+        return operand;
+    }
 }
 
 // ---- Memory
@@ -225,68 +271,94 @@ template <typename Cpu> constexpr bool has_plain_stack = requires
     Cpu::plain_host_memory;
 };
 
-// The two bytes of a stack word from `low` up, where they lie in one block of host memory that
-// the context reads and writes without side effects; otherwise null.
-template <typename Cpu, Stack stack> uint8_t *plain_stack_word(uint16_t low, const BlockTable &map)
+// Whether the two bytes of a stack word from `low` up lie in one block of host memory, and where.
+template <Stack stack> bool find_stack_word(uint16_t low, const BlockTable &map, uint8_t *&bytes)
 {
-    if constexpr (has_plain_stack<Cpu>) {
-        const uint16_t high = low + 1;
-        const bool together =
-            stack == Stack::Free || (in_page_one(low) == low && in_page_one(high) == high);
-        const BlockEntry entry = map[block_of(low)];
-        if (together && !ends_block(low) && is_host_memory(entry)) [[likely]]
-            return host_byte(entry, low);
-    }
-    return nullptr;
+    const uint16_t high = low + 1;
+    const bool together =
+        stack == Stack::Free || (in_page_one(low) == low && in_page_one(high) == high);
+    const BlockEntry entry = map[block_of(low)];
+    bytes = host_byte(entry, low);
+    return together && !ends_block(low) && is_host_memory(entry);
 }
 
-// A word pushed or pulled in one piece where the stack is plain memory; false where it is not,
-// and nothing has moved.
-template <typename Cpu, Stack stack> bool push_in_place(uint16_t value)
+template <typename Cpu, Stack stack, typename T> void push_bytes(T value)
 {
-    uint8_t *const bytes = plain_stack_word<Cpu, stack>(Cpu::regs.S - 1, Cpu::write_map);
-    if (!bytes) [[unlikely]]
-        return false;
-    bytes[0] = value & 0xFF;
-    bytes[1] = value >> 8;
-    move_stack<Cpu, stack>(-2);
-    return true;
-}
-
-template <typename Cpu, Stack stack> bool pull_in_place(uint16_t &value)
-{
-    const uint8_t *const bytes = plain_stack_word<Cpu, stack>(Cpu::regs.S + 1, Cpu::read_map);
-    if (!bytes) [[unlikely]]
-        return false;
-    move_stack<Cpu, stack>(+2);
-    value = bytes[0] | bytes[1] << 8;
-    return true;
-}
-
-template <typename Cpu, Stack stack, typename T> void push(T value)
-{
-    if constexpr (!is_byte<T>) {
-        if (push_in_place<Cpu, stack>(value))
-            return;
-        push<Cpu, stack, uint8_t>(value >> 8);
-    }
+    if constexpr (!is_byte<T>)
+        push_bytes<Cpu, stack, uint8_t>(value >> 8);
     const uint16_t address = Cpu::regs.S;
     move_stack<Cpu, stack>(-1);
     Cpu::write8(value & 0xFF, address);
 }
 
-template <typename Cpu, Stack stack, typename T> T pull()
+template <typename Cpu, Stack stack, typename T> T pull_bytes()
 {
-    if constexpr (!is_byte<T>) {
-        if (uint16_t value; pull_in_place<Cpu, stack>(value))
-            return value;
-    }
     move_stack<Cpu, stack>(+1);
     const uint8_t low = Cpu::read8(Cpu::regs.S);
     if constexpr (is_byte<T>)
         return low;
     else
-        return low | pull<Cpu, stack, uint8_t>() << 8;
+        return low | pull_bytes<Cpu, stack, uint8_t>() << 8;
+}
+
+// Pushes a word and is true; or, where the context's stack is plain memory but this word of it is
+// not, does nothing and is false. The caller then goes the byte by byte way out of line, so that
+// the usual way saves no registers.
+template <typename Cpu, Stack stack> bool push_word_inline(uint16_t value)
+{
+    if constexpr (has_plain_stack<Cpu>) {
+        uint8_t *bytes;
+        if (!find_stack_word<stack>(Cpu::regs.S - 1, Cpu::write_map, bytes)) [[unlikely]]
+            return false;
+        bytes[0] = value & 0xFF;
+        bytes[1] = value >> 8;
+        move_stack<Cpu, stack>(-2);
+    } else {
+        push_bytes<Cpu, stack>(value);
+    }
+    return true;
+}
+
+template <typename Cpu, Stack stack> bool pull_word_inline(uint16_t &value)
+{
+    if constexpr (has_plain_stack<Cpu>) {
+        uint8_t *bytes;
+        if (!find_stack_word<stack>(Cpu::regs.S + 1, Cpu::read_map, bytes)) [[unlikely]]
+            return false;
+        move_stack<Cpu, stack>(+2);
+        value = bytes[0] | bytes[1] << 8;
+    } else {
+        value = pull_bytes<Cpu, stack, uint16_t>();
+    }
+    return true;
+}
+
+template <typename Cpu, Stack stack> [[gnu::noinline]] void push_apart(uint16_t value)
+{
+    push_bytes<Cpu, stack>(value);
+}
+
+template <typename Cpu, Stack stack> [[gnu::noinline]] uint16_t pull_apart()
+{
+    return pull_bytes<Cpu, stack, uint16_t>();
+}
+
+template <typename Cpu, Stack stack, typename T> void push(T value)
+{
+    if constexpr (is_byte<T>)
+        push_bytes<Cpu, stack>(value);
+    else if (!push_word_inline<Cpu, stack>(value)) [[unlikely]]
+        push_apart<Cpu, stack>(value);
+}
+
+template <typename Cpu, Stack stack, typename T> T pull()
+{
+    uint16_t value;
+    if constexpr (is_byte<T>)
+        return pull_bytes<Cpu, stack, T>();
+    else if (!pull_word_inline<Cpu, stack>(value)) [[unlikely]]
+        return pull_apart<Cpu, stack>();
+    return value;
 }
 
 } // namespace snes::cpu

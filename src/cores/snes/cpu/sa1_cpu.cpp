@@ -1,11 +1,97 @@
 #include "cores/snes/cpu/sa1_cpu.h"
 
+#include <array>
+
 #include "cores/snes/chips/sa1_bus.h"
 #include "cores/snes/cpu/opcode_table.h"
 #include "cores/snes/system/settings.h"
 
 namespace snes {
 namespace {
+
+// ---- Instructions at the end of the bank
+//
+// The program counter is a host pointer, so a fetch reads the bytes that follow in host memory.
+// At the end of a bank those belong elsewhere: there an instruction runs from a copy of its
+// operand bytes as the bank wraps them, under a base that gives the copy the right offsets.
+
+struct WrappedBytes {
+    std::array<uint8_t, 3> operand{};
+    const uint8_t *bank_base = nullptr; // while an instruction runs from the copy
+    const uint8_t *copy_base = nullptr;
+};
+
+WrappedBytes wrapped;
+
+void run_wrapping_instruction();
+
+constexpr auto WRAPPING_OPCODES = [] {
+    std::array<OpcodeHandler, 256> table{};
+    table.fill(run_wrapping_instruction);
+    return table;
+}();
+
+// Where the program counter is in the bank's own memory, also while it is in the copy.
+const uint8_t *unwrapped_pc()
+{
+    if (wrapped.copy_base != nullptr && SA1.pc_base == wrapped.copy_base)
+        return wrapped.bank_base + sa1_pc();
+    return SA1.pc;
+}
+
+void run_wrapping_instruction()
+{
+    const uint8_t opcode = SA1.pc[-1];
+    const uint8_t *bank = SA1.pc_base;
+    const uint16_t offset = sa1_pc();
+    for (unsigned i = 0; i < wrapped.operand.size(); ++i)
+        wrapped.operand[i] = bank[static_cast<uint16_t>(offset + i)];
+    const uint8_t *copy_base = reinterpret_cast<const uint8_t *>(
+        reinterpret_cast<uintptr_t>(wrapped.operand.data()) - offset);
+    wrapped.bank_base = bank;
+    wrapped.copy_base = copy_base;
+    SA1.pc_base = copy_base;
+    SA1.pc = wrapped.operand.data();
+
+    SA1.chosen_opcodes[opcode]();
+
+    if (SA1.pc_base == copy_base) { // no jump left the bank
+        SA1.pc_base = bank;
+        SA1.pc = bank + static_cast<uint16_t>(SA1.pc - copy_base);
+    }
+    wrapped.copy_base = nullptr;
+    if (SA1.opcodes != WRAPPING_OPCODES.data()) // the instruction changed E, M or X
+        SA1.chosen_opcodes = SA1.opcodes;
+    SA1.opcodes = SA1.pc >= SA1.plain_end ? WRAPPING_OPCODES.data() : SA1.chosen_opcodes;
+}
+
+} // namespace
+
+[[gnu::noinline]] void wrap_sa1_fetches()
+{
+    if (SA1.opcodes == WRAPPING_OPCODES.data() || SA1.opcodes == nullptr)
+        return;
+    SA1.chosen_opcodes = SA1.opcodes;
+    SA1.opcodes = WRAPPING_OPCODES.data();
+}
+
+namespace {
+
+// The SA-1 goes to sleep on its second arrival at the title's known idle loop.
+[[gnu::noinline]] void look_after_branch()
+{
+    if (sa1_pc() >= SA1_PLAIN_END)
+        wrap_sa1_fetches();
+    update_sa1_turn(); // an INC or DEC may have forgotten the idle loop
+    if (SA1.idle_loop_address == nullptr)
+        return;
+    if (unwrapped_pc() != SA1.idle_loop_address || !Settings.IdleLoopSkip)
+        return;
+    if (SA1.idle_loop_count != 0)
+        set_sa1_running(false);
+    else
+        SA1.idle_loop_count = 1;
+}
 
 // The interpreter's context for the SA-1; see processor.h.
 struct Sa1Cpu {
@@ -18,7 +104,8 @@ struct Sa1Cpu {
     static constexpr auto &data_base = SA1.db_shifted;
     static constexpr auto &opcodes = SA1.opcodes;
     static constexpr auto &pc_base = SA1.pc_base;
-    static constexpr auto &pc = SA1.PC;
+    static constexpr auto &pc = SA1.pc;
+    static constexpr bool pc_is_pointer = true;
     static constexpr auto &read_map = SA1.read_map;
     static constexpr auto &write_map = SA1.write_map;
     static constexpr bool has_page_one_stack = false;
@@ -30,17 +117,18 @@ struct Sa1Cpu {
     static void write8(uint8_t byte, uint32_t address) { MvxSA1SetByte(byte, address); }
     static void write16(uint16_t word, uint32_t address) { sa1_write_word_in_block(word, address); }
     static void jump(uint32_t address) { MvxSA1SetPCBase(address); }
+    static void jump_within_bank(uint16_t target) { sa1_jump_within_bank(target); }
+    // Only branches set the program counter so; branched() follows and looks at the bank's end.
+    static void set_pc(uint16_t offset) { SA1.pc = SA1.pc_base + offset; }
+    static uint8_t *direct_page() { return sa1_direct_page(); }
+    static void find_direct_page() { find_sa1_direct_page(); }
     static bool skips_branch(uint16_t) { return false; }
 
-    // The SA-1 goes to sleep on its second arrival at the title's known idle loop.
+    // One compare tells a target away from the end of the bank in a title with no known idle loop.
     static void branched()
     {
-        if (SA1.pc_base + SA1.PC != SA1.idle_loop_address || !Settings.IdleLoopSkip) [[likely]]
-            return;
-        if (SA1.idle_loop_count != 0)
-            SA1.running = false;
-        else
-            SA1.idle_loop_count = 1;
+        if (SA1.pc >= SA1.branch_end) [[unlikely]]
+            look_after_branch();
     }
 
     static void jumped() { branched(); }
@@ -56,6 +144,13 @@ void MvxSA1Opcode_IRQ()
     cpu::enter_handler<Sa1Cpu>(shadow_word(SA1_IRQ_VECTOR));
 }
 
+// A turn that begins near the end of the bank wraps its fetches.
+void look_at_bank_end()
+{
+    if (SA1.pc >= SA1.plain_end)
+        wrap_sa1_fetches();
+}
+
 // Drops a pending interrupt, or ends a WAI and enters the handler if I allows.
 void serve_sa1_interrupt()
 {
@@ -65,7 +160,7 @@ void serve_sa1_interrupt()
     }
     if (SA1.in_wai) {
         SA1.in_wai = false;
-        ++SA1.PC;
+        set_sa1_pc(sa1_pc() + 1);
     }
     if (!(SA1.P & STATUS_IRQ_DISABLE))
         MvxSA1Opcode_IRQ();
@@ -78,7 +173,7 @@ void start_sa1_processor()
     cpu::reset_registers<Sa1Cpu>();
     MvxSA1SetPCBase(shadow_word(SA1_RESET_VECTOR));
     SA1.in_wai = false;
-    SA1.running = true;
+    set_sa1_running(true);
 }
 
 void MvxSA1PackStatus()
@@ -104,12 +199,20 @@ void MvxSA1ExecuteDuringSleep(int32_t cycles)
     }
 }
 
-void run_watchful_sa1_turn()
+void run_careful_sa1_turn()
 {
+    if (!SA1.watchful) {
+        look_at_bank_end();
+        for (int instruction = 0; instruction < 3; ++instruction)
+            execute_sa1_instruction();
+        return;
+    }
     if (SA1.event_flags & IRQ_PENDING_FLAG)
         serve_sa1_interrupt();
+    look_at_bank_end();
     for (int left = 3; left > 0 && SA1.running; --left)
         execute_sa1_instruction();
+    update_sa1_watch();
 }
 
 } // namespace snes

@@ -17,24 +17,28 @@ void MvxSA1PackStatus();
 // The reverse, after P was set from outside; also picks the handler table.
 void MvxSA1UnpackStatus();
 
-// The turn of an SA-1 that has an interrupt pending, or an idle loop to fall asleep in.
-void run_watchful_sa1_turn();
+// The turn of an SA-1 that has an interrupt pending or an idle loop to fall asleep in, or that
+// comes near the end of its bank.
+void run_careful_sa1_turn();
 
 inline void execute_sa1_instruction()
 {
-    const OpcodeHandler handler = SA1.opcodes[SA1.pc_base[SA1.PC]];
-    ++SA1.PC;
+    const OpcodeHandler handler = SA1.opcodes[*SA1.pc];
+    ++SA1.pc;
     handler();
 }
 
-// One turn, for an SA-1 that is running: three instructions, unless it falls asleep.
+// One turn, after any instruction of the console: three instructions, unless the SA-1 falls
+// asleep. The usual SA-1 is asked one question.
 inline void MvxSA1MainLoop()
 {
-    if ((SA1.event_flags & IRQ_PENDING_FLAG) | block_entry(SA1.idle_loop_address)) [[unlikely]]
-        return run_watchful_sa1_turn();
-    execute_sa1_instruction();
-    execute_sa1_instruction();
-    execute_sa1_instruction();
+    if (SA1.pc < SA1.plain_turn_end) [[likely]] {
+        execute_sa1_instruction();
+        execute_sa1_instruction();
+        execute_sa1_instruction();
+    } else if (SA1.running) {
+        run_careful_sa1_turn();
+    }
 }
 
 // The console skips `cycles` of the master clock while it waits. The SA-1 gets the turns that the

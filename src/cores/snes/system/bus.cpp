@@ -146,7 +146,7 @@ void write_device(uint8_t byte, uint32_t address)
     case BLOCK_SA1_SRAM:
     case BLOCK_SA1_SRAM_WO:
         Memory.SaveRam[offset] = byte;
-        SA1.running = SA1.opcodes && !SA1.halted_by_control;
+        set_sa1_running(SA1.opcodes && !SA1.halted_by_control);
         return;
     case BLOCK_DSP:
         return MvxSetDSP(byte, offset);

@@ -45,7 +45,7 @@ inline uint8_t *reach_for_write(BlockEntry entry, uint32_t address)
     uint8_t *target = host_byte(entry, address);
     if (target == SA1.wake_address_1 || target == SA1.wake_address_2) [[unlikely]] {
         SA1.idle_loop_count = 0;
-        SA1.running = SA1.opcodes != nullptr;
+        set_sa1_running(SA1.opcodes != nullptr);
     }
     return target;
 }

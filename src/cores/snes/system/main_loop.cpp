@@ -55,7 +55,7 @@ template <bool has_sa1> [[gnu::flatten]] void run_frame()
                 return;
         }
         execute_instruction();
-        if (has_sa1 && SA1.running)
+        if (has_sa1)
             MvxSA1MainLoop();
         if (CPU.Cycles >= CPU.NextEventCycle) [[unlikely]]
             MvxDoHBlankProcessing();

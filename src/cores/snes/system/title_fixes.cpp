@@ -210,6 +210,7 @@ void set_sa1_idle_hint()
     };
     SA1.idle_loop_hint = host_byte(SA1.read_map[block_of(hint->loop)], hint->loop);
     SA1.idle_loop_address = SA1.idle_loop_hint;
+    update_sa1_watch();
     SA1.wake_address_1 = wake_byte(hint->first_byte);
     SA1.wake_address_2 = wake_byte(hint->second_byte);
 }

@@ -44,6 +44,7 @@ protected:
         for (uint32_t block = 0; block < BLOCK_COUNT; ++block)
             Memory.BlockRead[block] = block_entry(&ram[block / BLOCKS_PER_BANK * BANK_SIZE]);
         SA1.read_map = SA1.write_map = Memory.BlockWrite = Memory.BlockRead;
+        note_sa1_map_change();
         Memory.BlockCycles.fill(SLOW_CYCLE);
     }
 
@@ -74,7 +75,7 @@ protected:
         };
         MvxPackStatus();
         MvxSA1PackStatus();
-        return current == Chip::Console ? copy(ICPU, CPU.PC) : copy(SA1, SA1.PC);
+        return current == Chip::Console ? copy(ICPU, CPU.PC) : copy(SA1, sa1_pc());
     }
 
     Registers step()

@@ -235,6 +235,11 @@ const FlowCase FLOW[] = {
     {"mvp ends", {.p = 0, .y = 5}, {0x44, 0x12, 0x34}, {{0x340000, 9}},
      {.pc = 0x028003, .p = 0, .a = 0xFFFF, .x = 0xFFFF, .y = 4, .db = 0x12}, {{0x120005, 9}}},
     {"wai stays", {.pc = 0x02FFFF}, {0xCB}, {}, {.pc = 0x02FFFF}},
+    {"lda # wraps", {.pc = 0x02FFFF, .p = 0}, {0xA9, 0x34, 0x12}, {}, {.pc = 0x020002, .p = 0, .a = 0x1234}},
+    {"jmp wraps", {.pc = 0x02FFFE}, {0x4C, 0x34, 0x12}, {}, {.pc = 0x021234}},
+    {"jsr wraps", {.pc = 0x02FFFF, .s = 0x100}, {0x20, 0x34, 0x12}, {},
+     {.pc = 0x021234, .s = 0x0FE}, {{0x0FF, 0x01}}},
+    {"bra wraps", {.pc = 0x02FFFF}, {0x80, 0x10}, {}, {.pc = 0x020011}},
     {"stp stays", {}, {0xDB}, {}, {}},
 };
 // clang-format on

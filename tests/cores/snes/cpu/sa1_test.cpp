@@ -39,6 +39,7 @@ TEST_F(Sa1Processor, TakesOneIrqFromAWaitAndGoesOnOnceItIsDropped)
     MvxSA1MainLoop();
     SA1.irq_line = true;
     SA1.event_flags |= IRQ_PENDING_FLAG;
+    update_sa1_watch();
     MvxSA1MainLoop();
     EXPECT_EQ(SA1.S, 0x00FD) << "its stack is not held in page 1";
     EXPECT_EQ(read(0x30FE) & STATUS_BREAK, 0);
@@ -83,6 +84,59 @@ TEST_F(Sa1Processor, KeepsStackWordsWhereTheirBytesGo)
         for (unsigned n = 0; n < stack.size(); ++n)
             EXPECT_EQ(MvxSA1GetByte(top - 3 + n), stack[n]) << n;
     }
+}
+
+// The program comes to the end of a bank of ROM, running or by a jump within the last block, and
+// takes an operand and the next instruction from the bank's start.
+TEST_F(Sa1Processor, RunsOnAcrossTheEndOfItsBank)
+{
+    for (const bool jumping : {false, true}) {
+        start_at(0x9000, {0x5C, 0xF0, 0xFF, 0xC0}); // jml $C0FFF0, in the first megabyte
+        std::fill_n(&Memory.Rom[0xFFF0], 14, 0xEA); // nop
+        if (jumping)
+            std::ranges::copy(Bytes{0x4C, 0xFE, 0xFF}, &Memory.Rom[0xFFF0]); // jmp $FFFE
+        std::ranges::copy(Bytes{0xAD, 0x00}, &Memory.Rom[0xFFFE]);           // lda $3100
+        std::ranges::copy(Bytes{0x31, 0x85, 0x10, 0xDB}, Memory.Rom);        // sta $10; stp
+        shadow(SA1_IRAM + 0x100) = 0x77;
+        for (int turn = 0; turn < 8; ++turn)
+            MvxSA1MainLoop();
+        SCOPED_TRACE(jumping);
+        EXPECT_EQ(read(0x3010), 0x77);
+        EXPECT_EQ(SA1.event_flags, STOPPED_FLAG);
+    }
+}
+
+// The direct page lies in the BW-RAM window, which the program moves.
+TEST_F(Sa1Processor, FindsItsDirectPageWhereTheMapPutsIt)
+{
+    // lda #$60; xba; lda #0; tcd; lda $10; lda #1; sta $2225; lda $10; sta $3000; stp
+    start_at(0x9000, {0xA9, 0x60, 0xEB, 0xA9, 0x00, 0x5B, 0xA5, 0x10, 0xA9, 0x01, 0x8D, 0x25, 0x22,
+                      0xA5, 0x10, 0x8D, 0x00, 0x30, 0xDB});
+    std::fill_n(Memory.SaveRam, SAVE_RAM_SIZE, 0);
+    Memory.SaveRam[0x0010] = 0x11;
+    Memory.SaveRam[0x2010] = 0x22;
+    for (int turn = 0; turn < 6; ++turn)
+        MvxSA1MainLoop();
+    EXPECT_EQ(read(0x3000), 0x22);
+    EXPECT_EQ(SA1.event_flags, STOPPED_FLAG);
+}
+
+// The program switches the megabyte under its own feet; the next jump, though in the same block,
+// finds the new one.
+TEST_F(Sa1Processor, AJumpAfterTheRomBanksChangeGoesToTheNewRom)
+{
+    load({.size = 0x200000, .map_mode = 0x23, .chip_type = 0x35, .ram_size = 7});
+    // lda #1; sta $2220; jmp $9010
+    std::ranges::copy(Bytes{0xA9, 0x01, 0x8D, 0x20, 0x22, 0x4C, 0x10, 0x90}, &Memory.Rom[0x1000]);
+    Memory.Rom[0x1010] = 0xDB;                                         // stp
+    std::ranges::copy(Bytes{0xE6, 0x00, 0xDB}, &Memory.Rom[0x101010]); // inc $00; stp
+    std::fill_n(&shadow(SA1_IRAM), 0x800, 0);
+    set_shadow_word(SA1_RESET_VECTOR, 0x9000);
+    start_sa1_processor();
+    for (int turn = 0; turn < 3; ++turn)
+        MvxSA1MainLoop();
+    EXPECT_EQ(read(0x3000), 1);
+    EXPECT_EQ(SA1.event_flags, STOPPED_FLAG);
 }
 
 TEST_F(Sa1Processor, CanReplaceTheConsolesVectors)
