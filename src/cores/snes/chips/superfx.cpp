@@ -8,6 +8,7 @@
 #include "cores/snes/system/cpu_state.h"
 #include "cores/snes/system/settings.h"
 #include "ruzidaze-common/utils/byte_order.h"
+#include "ruzidaze-common/utils/record_io.h"
 
 namespace snes {
 namespace {
@@ -199,13 +200,32 @@ void MvxSuperFXExec()
 
 namespace {
 
-constexpr uint8_t STATE_KEPT = 1; // states without it have a NOP in the pipe
-
-enum FxStateByte {
-    STATE_FLAGS,
-    STATE_PIPE,
-    STATE_OPERANDS
+enum StateFlag : uint8_t {
+    STATE_PIPE_KEPT = 1 << 0, // states without it have a NOP in the pipe and no register chosen
+    STATE_CACHE_ACTIVE = 1 << 1,
+    STATE_RUNAWAY = 1 << 2,
 };
+
+// The chip's part of a state, in its stored order.
+struct StoredChip {
+    uint8_t flags = 0; // of StateFlag
+    uint8_t pipe = 0;
+    uint8_t operands = 0; // the numbers of `sourceReg` and `destReg`, in the high and low nibble
+    uint8_t colour = 0;
+    uint8_t plotOptions = 0;
+    uint16_t lastRamAddress = 0;
+};
+
+template <typename Io> void transfer_chip(Io io, StoredChip &chip)
+{
+    io.u8(chip.flags);
+    io.u8(chip.pipe);
+    io.u8(chip.operands);
+    io.u8(chip.colour);
+    io.u8(chip.plotOptions);
+    io.u16(chip.lastRamAddress);
+    io.padding(1);
+}
 
 uint8_t register_number(const uint16_t *reg)
 {
@@ -216,19 +236,35 @@ uint8_t register_number(const uint16_t *reg)
 
 void FxSaveState(std::span<uint8_t, FX_STATE_SIZE> state)
 {
-    std::ranges::fill(state, 0);
-    state[STATE_FLAGS] = STATE_KEPT;
-    state[STATE_PIPE] = GSU.pipe;
-    state[STATE_OPERANDS] = register_number(GSU.sourceReg) << 4 | register_number(GSU.destReg);
+    StoredChip chip{
+        .flags = static_cast<uint8_t>(STATE_PIPE_KEPT | (GSU.cacheActive ? STATE_CACHE_ACTIVE : 0) |
+                                      (GSU.runaway ? STATE_RUNAWAY : 0)),
+        .pipe = GSU.pipe,
+        .operands = static_cast<uint8_t>(register_number(GSU.sourceReg) << 4 |
+                                         register_number(GSU.destReg)),
+        .colour = GSU.colorReg,
+        .plotOptions = GSU.plotOptionReg,
+        .lastRamAddress = GSU.lastRamAddress,
+    };
+    transfer_chip(record_writer(state), chip);
 }
 
 void FxLoadState(std::span<const uint8_t, FX_STATE_SIZE> state)
 {
-    if (!(state[STATE_FLAGS] & STATE_KEPT))
-        return;
-    GSU.pipe = state[STATE_PIPE];
-    GSU.sourceReg = &GSU.regs[state[STATE_OPERANDS] >> 4];
-    GSU.destReg = &GSU.regs[state[STATE_OPERANDS] & 0x0F];
+    StoredChip chip;
+    transfer_chip(record_reader(state), chip);
+    if (chip.flags & STATE_PIPE_KEPT) {
+        GSU.pipe = chip.pipe;
+        GSU.sourceReg = &GSU.regs[chip.operands >> 4];
+        GSU.destReg = &GSU.regs[chip.operands & 0x0F];
+    }
+    GSU.cacheActive = chip.flags & STATE_CACHE_ACTIVE;
+    GSU.runaway = chip.flags & STATE_RUNAWAY;
+    GSU.colorReg = chip.colour;
+    GSU.plotOptionReg = chip.plotOptions;
+    GSU.lastRamAddress = chip.lastRamAddress;
+    // The banks, the screen and PLOT's variant for the options follow from these and the window.
+    fx_readRegisterSpace();
 }
 
 void FxFlushCache()

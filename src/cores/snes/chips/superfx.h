@@ -49,11 +49,12 @@ void FxReset(const GsuSetup &setup);
 // Raises IRQ_SOURCE_SUPERFX when it has stopped with its IRQ flag set.
 void MvxSuperFXExec();
 
-// What a save state keeps of the chip beyond its window and its RAM: the opcode that it has
-// fetched and the registers that a TO, FROM or WITH has chosen, so that a program that a line's
-// budget paused goes on as it would have. All zeros, as in states that lack it, is a chip that
-// fetched a NOP and has no register chosen.
-constexpr size_t FX_STATE_SIZE = 4;
+// What a save state keeps of the chip beyond its window and its RAM, so that a program that a
+// line's budget paused goes on as it would have: the opcode that it has fetched, the registers that
+// a TO, FROM or WITH has chosen, COLOR, the plot options, where SBK stores, whether the cache is
+// active and whether the program has outlasted an unlimited run. All zeros, as in states that lack
+// some or all of it, is the chip as a reset leaves it.
+constexpr size_t FX_STATE_SIZE = 8;
 void FxSaveState(std::span<uint8_t, FX_STATE_SIZE> state);
 void FxLoadState(std::span<const uint8_t, FX_STATE_SIZE> state); // after the machine's reset
 

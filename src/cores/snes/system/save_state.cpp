@@ -42,7 +42,8 @@ using Spc7110Section = Sa1Section::Next<SPC7110_STATE_SIZE>;
 using ClockSection = Spc7110Section::Next<SPC7110_CLOCK_SIZE>;
 static_assert(ClockSection::end == STATE_SIZE);
 
-// What the SuperFX has pending lies over the padding at the start of the registers.
+// What the SuperFX keeps beyond its window and its RAM lies over the padding at the start of the
+// registers.
 using SuperFxSection = Section<CpuSection::end, FX_STATE_SIZE>;
 static_assert(FX_STATE_SIZE <= 8);
 

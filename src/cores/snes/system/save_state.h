@@ -1,7 +1,6 @@
 // The save state: the machine's records and memories one after the other, little-endian, with no
 // header. It holds no host address, so it is the same on every host and in every run. It does not
-// name its cartridge, and leaves out the DSPs, the C4 and the voices' positions; of the SuperFX it
-// keeps the register window, the RAM and what a line's budget left pending.
+// name its cartridge, and leaves out the DSPs, the C4 and the voices' positions.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+#include <functional>
 #include <random>
 
 #include "cores/snes/system/cpu_state.h"
@@ -195,6 +196,149 @@ TEST_F(SuperFx, AStateKeepsWhatALineLeftPending)
         EXPECT_EQ(expected, c.result) << c.name;
         EXPECT_EQ(reg(c.target), c.result) << c.name;
         EXPECT_EQ(reg(c.target == 0 ? 5 : 0), c.target == 0 ? 3 : 7) << c.name;
+    }
+}
+
+// A state saved where a line's budget paused a program, loaded into a fresh core, must go on
+// exactly as the program did without it: the chip's registers outside its window count too.
+class SuperFxState : public SuperFx {
+protected:
+    static constexpr uint8_t FOUR_BITS = 0x01;    // in SCMR, with 128 lines
+    static constexpr uint8_t DITHER = 0x02;       // of the plot options
+    static constexpr uint32_t ROM_CODE = 0x18200; // what the chip sees at $03:0200
+
+    // The chip's RAM and its window, as a state holds them.
+    static Bytes chip_memories(const Bytes &state)
+    {
+        constexpr size_t RAM_AT = 199696, WINDOW_AT = 330768 + 0x3000;
+        Bytes memories(state.begin() + RAM_AT, state.begin() + RAM_AT + 0x20000);
+        memories.insert(memories.end(), state.begin() + WINDOW_AT,
+                        state.begin() + WINDOW_AT + 0x300);
+        return memories;
+    }
+
+    static Bytes image_with_rom_code(const std::string &title, const Bytes &rom_code)
+    {
+        Bytes image = SnesImage{.title = title, .chip_type = 0x15}.bytes();
+        std::ranges::copy(rom_code, image.begin() + ROM_CODE);
+        return image;
+    }
+
+    // Starts the program over a screen of colour 15 at the start of the RAM, with a word to load.
+    void begin(const Bytes &image, const Bytes &program)
+    {
+        load_bytes(image);
+        write(SCMR, OWNS_MEMORY | FOUR_BITS);
+        fill(RAM, Bytes(0x4000, 0xFF));
+        fill(RAM + 0x8000, {0x34, 0x12});
+        execute(program);
+    }
+
+    std::vector<Bytes> following_frames()
+    {
+        std::vector<Bytes> frames;
+        for (int frame = 0; frame < 4; ++frame) {
+            run();
+            frames.push_back(chip_memories(save_state()));
+        }
+        return frames;
+    }
+
+    // Runs on from the state in a fresh core.
+    void resume(const Bytes &image, const Bytes &state)
+    {
+        restart();
+        load_bytes(image);
+        load_state(state);
+    }
+};
+
+// Sets COLOR to $01 and the options to dither with colour 0 unseen, and loads from $8000, within
+// the first line; on the next it plots (0, 0) and (1, 0) and stores the word loaded, plus one, by
+// SBK.
+const Bytes DRAWING = [] {
+    Bytes program = {IBT, 0x01, COLOR, IBT, 0x02, ALT1, COLOR, IWT + 3, 0x00, 0x80, LDW + 3};
+    program.insert(program.end(), 400, NOP);
+    program.insert(program.end(), {IBT + 1, 0, IBT + 2, 0, PLOT, PLOT, INC, SBK});
+    return program;
+}();
+
+TEST_F(SuperFxState, KeepsAllOfTheChipThatAProgramSees)
+{
+    struct Case {
+        const char *name;
+        const char *title;
+        Bytes program;
+        Bytes rom_code;
+        std::function<void()> outcome; // of the run that was not interrupted
+    };
+    // The first line ends in the NOPs.
+    const Bytes sled_to_inc = [] {
+        Bytes code(400, NOP);
+        code.insert(code.end(), {INC + 1, STOP, NOP});
+        return code;
+    }();
+    // 32 times 65,536 turns of LOOP and the NOP in its delay slot: more than an unlimited run.
+    const Bytes long_count = {IBT + 3, 32,  IWT + 13, 0x08, 0xF0, IWT + 12, 0,      0,
+                              LOOP,    NOP, DEC + 3,  BNE,  0xF8, NOP,      INC + 1};
+    for (const Case &c : std::initializer_list<Case>{
+             {"colour, plot options and SBK",
+              "DIRT RACER",
+              DRAWING,
+              {},
+              [] {
+                  // (0, 0) in colour 1; (1, 0) dithered to colour 0, which is not drawn.
+                  EXPECT_EQ(read(RAM), 0xFF);
+                  EXPECT_EQ(read(RAM + 1), 0x7F);
+                  EXPECT_EQ(read(RAM + 16), 0x7F);
+                  EXPECT_EQ(read(RAM + 17), 0x7F);
+                  EXPECT_EQ(read_word(RAM + 0x8000), 0x1235);
+              }},
+             // A jump into the cache at $03:0200, where the chip may start only while it is active.
+             {"cache",
+              "DIRT RACER",
+              {IBT + 8, 3, IWT + 0, 0x00, 0x02, ALT1, JMP + 8, NOP},
+              sled_to_inc,
+              [] { EXPECT_EQ(reg(1), 1); }},
+             // Once a program has outlasted an unlimited run, it runs for a line's budget.
+             {"runaway", "TEST", long_count, {}, [] { EXPECT_EQ(reg(1), 1); }},
+         }) {
+        const Bytes image = image_with_rom_code(c.title, c.rom_code);
+        begin(image, c.program);
+        ASSERT_TRUE(running()) << c.name;
+        const Bytes state = save_state();
+        const std::vector<Bytes> expected = following_frames();
+        EXPECT_FALSE(running()) << c.name;
+        c.outcome();
+
+        resume(image, state);
+        EXPECT_TRUE(following_frames() == expected) << c.name;
+    }
+}
+
+// A state from before the chip kept more than its window and its RAM has zeros there: the chip
+// goes on as a reset left it, with a NOP fetched, colour 0, no options and SBK's address at 0.
+TEST_F(SuperFxState, AnOlderStateLoadsAsAResetChip)
+{
+    constexpr size_t RECORD_AT = 80;
+    const Bytes image = image_with_rom_code("DIRT RACER", {});
+    begin(image, DRAWING);
+    Bytes state = save_state();
+    // The pipe kept, a NOP in it, no register chosen, COLOR, the options, SBK's address.
+    EXPECT_EQ(Bytes(state.begin() + RECORD_AT, state.begin() + RECORD_AT + 8),
+              (Bytes{1, NOP, 0, 0x01, DITHER, 0x00, 0x80, 0}));
+
+    // The last format kept only the pipe and the chosen registers; before it the whole record was
+    // zeros, and the pipe holds the NOP of a reset then, not a STOP.
+    for (const size_t kept : {3, 0}) {
+        std::fill(state.begin() + RECORD_AT + kept, state.begin() + RECORD_AT + 8, 0);
+        resume(image, state);
+        run(2);
+        EXPECT_FALSE(running()) << kept;
+        // Nothing is drawn, and the word goes to the start of the RAM.
+        EXPECT_EQ(read_word(RAM), 0x1235) << kept;
+        EXPECT_EQ(read_word(RAM + 16), 0xFFFF) << kept;
+        EXPECT_EQ(read_word(RAM + 0x8000), 0x1234) << kept;
     }
 }
 
