@@ -1,3 +1,4 @@
+#include "gfx/video_driver.h"
 #include "input/input_driver.h"
 #include "menu/menu_driver.h"
 #include "runtime/command_event.h"
@@ -109,6 +110,9 @@ TEST_F(RunLoop, TheLimiterHoldsTheGameOnlyWhereNoDriverWaitsAndNothingAsksForSpe
     for (const auto &run_case : cases) {
         SCOPED_TRACE(run_case.name);
         ASSERT_TRUE(start(run_case.arguments, run_case.settings));
+        // Frames of 20 s, so that a held game has time left in each however slow the machine.
+        video_viewport_get_system_av_info()->timing.fps = 1.0 / 20;
+        runloop_ctl(RUNLOOP_CTL_SET_FRAME_LIMIT);
         const int answer = run(3, run_case.held);
         EXPECT_EQ(answer == 1 && sleep_ms > 0, run_case.held_to_rate);
         EXPECT_EQ(machine().frame, 3u);
