@@ -119,10 +119,8 @@ void RenderLine(uint8_t line)
 void MvxEndScreenRefresh()
 {
     IPPU.HdmaStarted = false;
-    if (IPPU.RenderThisFrame) {
+    if (IPPU.RenderThisFrame)
         FLUSH_REDRAW();
-        IPPU.ColoursChanged = false;
-    }
     MvxApplyCheats();
     if (CPU.SramModified) {
         MvxAutoSaveSRAM();

@@ -189,7 +189,6 @@ void REGISTER_2122(uint8_t byte)
         return;
     FLUSH_REDRAW();
     PPU.Cgram[index] = colour;
-    IPPU.ColoursChanged = true;
     MvxUpdateScreenColour(index);
 }
 

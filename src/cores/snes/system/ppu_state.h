@@ -147,7 +147,6 @@ struct PpuInternalState {
     int32_t PreviousLine = 0;
     int32_t CurrentLine = 0;
 
-    bool ColoursChanged = true;
     bool ObjChanged = true;
     bool RenderThisFrame = true;
     uint8_t MaxBrightness = 0;

@@ -22,13 +22,10 @@ void write_inidisp(uint8_t byte)
         const uint8_t previous = PPU.Brightness;
         PPU.Brightness = brightness;
         IPPU.MaxBrightness = std::max(IPPU.MaxBrightness, brightness);
-        IPPU.ColoursChanged = true;
         MvxChangeBrightness(previous);
     }
-    if ((byte ^ shadow(INIDISP)) & INIDISP_FORCED_BLANK) {
+    if ((byte ^ shadow(INIDISP)) & INIDISP_FORCED_BLANK)
         PPU.ForcedBlanking = byte & INIDISP_FORCED_BLANK;
-        IPPU.ColoursChanged = true;
-    }
 }
 
 void write_setini(uint8_t byte)
