@@ -69,9 +69,7 @@ void emit_idle_loop_skip(translation &block, uint32_t target)
     emit.li(v0, address_of(skip_idle_loop));
     emit.li(a0, loop->key);
     emit.li(a1, cycles_per_iteration);
-    const uint32_t last = emit.retract();
-    emit.jal(address_of(call_host));
-    emit.put(last);
+    emit_call(block, call_host);
     emitter::aim(is_noisy, emit.here());
 }
 

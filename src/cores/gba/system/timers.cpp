@@ -123,7 +123,6 @@ void reset_timers()
     for (timer_record &record : timer)
         record = {.reload = COUNTER_RANGE, .status = TIMER_INACTIVE};
     timer[0].fifo_mask = ALL_FIFOS;
-    timer[1].fifo_mask = 0;
 }
 
 void timer_reload_write(uint32_t number, uint16_t value)
