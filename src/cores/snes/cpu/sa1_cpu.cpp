@@ -82,7 +82,6 @@ namespace {
 {
     if (sa1_pc() >= SA1_PLAIN_END)
         wrap_sa1_fetches();
-    update_sa1_turn(); // an INC or DEC may have forgotten the idle loop
     if (SA1.idle_loop_address == nullptr)
         return;
     if (unwrapped_pc() != SA1.idle_loop_address || !Settings.IdleLoopSkip)
