@@ -79,10 +79,9 @@ struct Sa1State {
     const uint8_t *pc_base = nullptr;
     const uint8_t *pc = nullptr; // the next byte, at pc_base plus the program counter
     // Near the end of the bank, where a fetch would have to wrap, instructions run through a
-    // table that gives them a copy of their bytes; `opcodes` is then that table, and this the one
-    // for E, M and X.
+    // table that gives them a copy of their bytes; `opcodes` is then that table. This stays with
+    // the bank while an instruction runs from the copy.
     const uint8_t *plain_end = nullptr; // pc_base + SA1_PLAIN_END
-    const OpcodeHandler *chosen_opcodes = nullptr;
     // A turn that begins below this runs three instructions and looks at nothing else: it is
     // plain_end while the SA-1 runs and has nothing to watch, else null. See update_sa1_turn.
     const uint8_t *plain_turn_end = nullptr;

@@ -24,6 +24,7 @@ struct WrappedBytes {
 WrappedBytes wrapped;
 
 void run_wrapping_instruction();
+void select_sa1_table(); // for E, M and X
 
 constexpr auto WRAPPING_OPCODES = [] {
     std::array<OpcodeHandler, 256> table{};
@@ -53,26 +54,24 @@ void run_wrapping_instruction()
     SA1.pc_base = copy_base;
     SA1.pc = wrapped.operand.data();
 
-    SA1.chosen_opcodes[opcode]();
+    select_sa1_table(); // which the instruction may change
+    SA1.opcodes[opcode]();
 
     if (SA1.pc_base == copy_base) { // no jump left the bank
         SA1.pc_base = bank;
         SA1.pc = bank + static_cast<uint16_t>(SA1.pc - copy_base);
     }
     wrapped.copy_base = nullptr;
-    if (SA1.opcodes != WRAPPING_OPCODES.data()) // the instruction changed E, M or X
-        SA1.chosen_opcodes = SA1.opcodes;
-    SA1.opcodes = SA1.pc >= SA1.plain_end ? WRAPPING_OPCODES.data() : SA1.chosen_opcodes;
+    if (SA1.pc >= SA1.plain_end)
+        SA1.opcodes = WRAPPING_OPCODES.data();
 }
 
 } // namespace
 
 [[gnu::noinline]] void wrap_sa1_fetches()
 {
-    if (SA1.opcodes == WRAPPING_OPCODES.data() || SA1.opcodes == nullptr)
-        return;
-    SA1.chosen_opcodes = SA1.opcodes;
-    SA1.opcodes = WRAPPING_OPCODES.data();
+    if (SA1.opcodes != nullptr)
+        SA1.opcodes = WRAPPING_OPCODES.data();
 }
 
 namespace {
@@ -82,7 +81,6 @@ namespace {
 {
     if (sa1_pc() >= SA1_PLAIN_END)
         wrap_sa1_fetches();
-    update_sa1_turn(); // an INC or DEC may have forgotten the idle loop
     if (SA1.idle_loop_address == nullptr)
         return;
     if (unwrapped_pc() != SA1.idle_loop_address || !Settings.IdleLoopSkip)
@@ -137,6 +135,11 @@ struct Sa1Cpu {
     static void stop() { SA1.event_flags |= STOPPED_FLAG; }
     static void note_brk() {}
 };
+
+void select_sa1_table()
+{
+    cpu::select_table<Sa1Cpu>();
+}
 
 void MvxSA1Opcode_IRQ()
 {

@@ -106,6 +106,21 @@ TEST_F(Sa1Processor, RunsOnAcrossTheEndOfItsBank)
     }
 }
 
+// Near the end of the bank the program leaves emulation mode and widens A; the wrapping operand
+// of the next instruction is read at the new width.
+TEST_F(Sa1Processor, ChangesItsWidthsNearTheEndOfItsBank)
+{
+    start_at(0x9000, {0x5C, 0xF8, 0xFF, 0xC0}); // jml $C0FFF8
+    // clc; xce; rep #$20; nop; nop; lda #$1234, whose last byte is the bank's first
+    std::ranges::copy(Bytes{0x18, 0xFB, 0xC2, 0x20, 0xEA, 0xEA, 0xA9, 0x34}, &Memory.Rom[0xFFF8]);
+    std::ranges::copy(Bytes{0x12, 0x85, 0x10, 0xDB}, Memory.Rom); // sta $10; stp
+    for (int turn = 0; turn < 4; ++turn)
+        MvxSA1MainLoop();
+    EXPECT_EQ(read(0x3010), 0x34);
+    EXPECT_EQ(read(0x3011), 0x12);
+    EXPECT_EQ(SA1.event_flags, STOPPED_FLAG);
+}
+
 // The direct page lies in the BW-RAM window, which the program moves.
 TEST_F(Sa1Processor, FindsItsDirectPageWhereTheMapPutsIt)
 {
