@@ -501,8 +501,7 @@ template <unsigned n> void fx_with_paired(GsuState &gsu)
 void fx_merge_then_get(GsuState &gsu)
 {
     const bool colour = gsu.pipe == GSU_GETC;
-    gsu.regs[GSU_ROM_ADDRESS] = merge_with_flags(gsu);
-    fx_fill_rom_buffer(gsu);
+    set_register(gsu, &gsu.regs[GSU_ROM_ADDRESS], merge_with_flags(gsu));
     fx_pair_step(gsu);
     ++gsu.regs[GSU_PC];
     if (colour)
