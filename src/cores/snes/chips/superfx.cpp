@@ -263,8 +263,8 @@ void FxLoadState(std::span<const uint8_t, FX_STATE_SIZE> state)
     GSU.colorReg = chip.colour;
     GSU.plotOptionReg = chip.plotOptions;
     GSU.lastRamAddress = chip.lastRamAddress;
-    // The banks, the screen and PLOT's variant for the options follow from these and the window.
-    fx_readRegisterSpace();
+    // The banks, the screen and PLOT's variant for the options follow from these and the window
+    // when the chip next starts.
 }
 
 void FxFlushCache()

@@ -474,14 +474,11 @@ inline void fx_pair_step(GsuState &gsu)
 // would step through them, less its dispatch.
 template <unsigned n, bool subtract> void fx_with_then(GsuState &gsu)
 {
-    const uint16_t pc = gsu.regs[GSU_PC] + 1; // as the ADD or SUB sees it
     const uint16_t operand = gsu.regs[gsu.pipe & 0x0F];
-    const uint16_t source = n == GSU_PC ? pc : gsu.regs[n];
-    gsu.pipe = gsu.programBankPtr[pc];
-    ++gsu.pairedSteps;
-    const uint16_t sum = add_to(gsu, source, subtract ? ~operand : operand, subtract);
+    fx_pair_step(gsu); // R15 is then what the ADD or SUB sees
+    const uint16_t sum = add_to(gsu, gsu.regs[n], subtract ? ~operand : operand, subtract);
     gsu.signValue = gsu.zeroValue = sum;
-    gsu.regs[GSU_PC] = pc + 1;
+    ++gsu.regs[GSU_PC];
     set_register(gsu, &gsu.regs[n], sum);
 }
 
@@ -501,8 +498,7 @@ template <unsigned n> void fx_with_paired(GsuState &gsu)
 void fx_merge_then_get(GsuState &gsu)
 {
     const bool colour = gsu.pipe == GSU_GETC;
-    gsu.regs[GSU_ROM_ADDRESS] = merge_with_flags(gsu);
-    fx_fill_rom_buffer(gsu);
+    set_register(gsu, &gsu.regs[GSU_ROM_ADDRESS], merge_with_flags(gsu));
     fx_pair_step(gsu);
     ++gsu.regs[GSU_PC];
     if (colour)
