@@ -7,6 +7,7 @@
 #include "cores/gba/system/timers.h"
 #include "cores/gba/system/timing.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <span>
@@ -14,7 +15,7 @@
 namespace gba {
 
 bool skip_idle_loops = true;
-uint32_t idle_loop_skips;
+uint32_t idle_loop_skips, timer_wait_skips;
 
 namespace {
 
@@ -388,7 +389,10 @@ constexpr std::array<bool, IO_REGISTER_FILE_SIZE / 2> quiet_io = [] {
 
 } // namespace
 
-bool is_quiet_read(uint32_t address, uint32_t size)
+namespace {
+
+// Also for the skip, which calls nothing, so that it saves few registers.
+[[gnu::always_inline]] inline bool reads_quietly(uint32_t address, uint32_t size)
 {
     switch (region_of(address)) {
     case REGION_BIOS:
@@ -407,6 +411,22 @@ bool is_quiet_read(uint32_t address, uint32_t size)
     default:
         return is_rom_address(address) && region_of(address) != REGION_EEPROM;
     }
+}
+
+} // namespace
+
+bool is_quiet_read(uint32_t address, uint32_t size)
+{
+    return reads_quietly(address, size);
+}
+
+std::optional<uint32_t> timer_counter_at(uint32_t address, uint32_t size)
+{
+    const uint32_t offset = address % REGION_SIZE & ~(size - 1);
+    if (region_of(address) != REGION_IO || offset - REG_TM0CNT_L >= TIMER_COUNT * TIMER_STRIDE ||
+        offset % TIMER_STRIDE >= 2)
+        return std::nullopt;
+    return (offset - REG_TM0CNT_L) / TIMER_STRIDE;
 }
 
 std::optional<idle_loop> find_idle_loop(const scanned_block &block, uint32_t first, uint32_t branch)
@@ -440,10 +460,17 @@ std::optional<idle_loop> find_idle_loop(const scanned_block &block, uint32_t fir
             const bool has_index = e.index != NO_INDEX;
             if (!address && known[e.base] && (!has_index || known[e.index]))
                 address = *known[e.base] + (has_index ? *known[e.index] << e.shift : 0) + e.offset;
-            if (address) {
-                if (!is_quiet_read(*address, e.size))
-                    return std::nullopt;
+            const auto instruction = static_cast<uint16_t>(index);
+            if (address && is_quiet_read(*address, e.size)) {
                 written_value = constant_at(*address, e.size);
+            } else if (address) {
+                if (!timer_counter_at(*address, e.size) || loop.read_count == MAX_IDLE_LOOP_READS)
+                    return std::nullopt;
+                loop.reads[loop.read_count++] = {.base = NO_BASE,
+                                                 .index = NO_INDEX,
+                                                 .size = static_cast<uint8_t>(e.size),
+                                                 .offset = static_cast<int32_t>(*address),
+                                                 .instruction = instruction};
             } else {
                 const uint32_t sources =
                     register_bit(e.base) | (has_index ? register_bit(e.index) : 0);
@@ -455,6 +482,7 @@ std::optional<idle_loop> find_idle_loop(const scanned_block &block, uint32_t fir
                     .shift = static_cast<uint8_t>(e.shift),
                     .size = static_cast<uint8_t>(e.size),
                     .offset = e.offset,
+                    .instruction = instruction,
                 };
             }
         }
@@ -478,18 +506,35 @@ extern "C" void skip_idle_loop(uint32_t key, int32_t cycles_per_iteration)
 {
     idle_loop &loop = loops[slot_of(key)];
     const int32_t budget = slice_cycles_left;
-    if (budget < 0 || loop.key != key || loop.is_noisy || cycles_per_iteration <= 0)
+    const int32_t used = static_cast<int32_t>(execute_cycles) - budget;
+    if (budget < 0 || loop.key != key || loop.is_noisy || cycles_per_iteration <= 0 ||
+        used < cycles_per_iteration)
         return;
+    const auto period = static_cast<uint32_t>(cycles_per_iteration);
+    // The iterations go on while the budget lasts, and the last one overdraws it.
+    const uint32_t whole_slice = static_cast<uint32_t>(budget) / period + 1;
+    uint32_t iterations = whole_slice;
     for (const idle_loop_read &read : std::span(loop.reads, loop.read_count)) {
+        const uint32_t base = read.base == NO_BASE ? 0 : reg[read.base];
         const uint32_t index = read.index == NO_INDEX ? 0 : reg[read.index] << read.shift;
-        if (!is_quiet_read(reg[read.base] + index + read.offset, read.size)) {
+        const uint32_t address = base + index + read.offset;
+        if (const std::optional<uint32_t> number = timer_counter_at(address, read.size)) {
+            // The next iterations read where this one did, a whole number of them later. Those
+            // that come before the counter moves see what this one saw.
+            const uint32_t last_read = static_cast<uint32_t>(used) - period + read.cycle;
+            const uint32_t still = cycles_to_next_tick(*number, last_read);
+            if (still != UINT32_MAX)
+                iterations = std::min(iterations, (still - 1) / period);
+        } else if (!reads_quietly(address, read.size)) {
             loop.is_noisy = 1;
             return;
         }
     }
+    if (iterations == 0)
+        return;
     ++idle_loop_skips;
-    // The iterations go on while the budget lasts, and the last one overdraws it.
-    slice_cycles_left = budget % cycles_per_iteration - cycles_per_iteration;
+    timer_wait_skips += iterations < whole_slice;
+    slice_cycles_left = budget - static_cast<int32_t>(iterations * period);
 }
 
 } // namespace gba

@@ -100,7 +100,6 @@ uint32_t load_open_bus16(uint32_t address, uint32_t pc);
 uint32_t load_open_bus32(uint32_t address, uint32_t pc);
 uint32_t load_eeprom();
 uint32_t load_backup_byte(uint32_t address);
-void refresh_timer_counters();
 const uint8_t *load_rom_page(uint32_t address);
 
 // Stores to the I/O registers and the cartridge's chips. They return a cpu_alert.
