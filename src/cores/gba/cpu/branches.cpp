@@ -74,6 +74,12 @@ void emit_idle_loop_skip(translation &block, uint32_t target)
     emit.li(a0, loop->key);
     emit.li(a1, cycles_per_iteration);
     emit_call(block, call_host);
+    // The skip may have ended the slice and taken an interrupt.
+    uint32_t *goes_on = emit.beq(v0, zero);
+    emit.nop();
+    emit.j(address_of(lookup_pc));
+    emit.nop();
+    emitter::aim(goes_on, emit.here());
     emitter::aim(is_noisy, emit.here());
 }
 

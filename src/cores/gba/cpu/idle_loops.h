@@ -71,6 +71,12 @@ std::optional<uint32_t> timer_counter_at(uint32_t address, uint32_t size);
 // `reg`, unless the loop is noisy. Charges the iterations up to the end of the slice, or those
 // before a counter that it reads moves, to slice_cycles_left. It charges none when the loop is not
 // known, reads somewhere that is not quiet now, or began its iteration before the slice did.
-extern "C" void skip_idle_loop(uint32_t key, int32_t cycles_per_iteration);
+//
+// A loop that reads nothing but counters, or nothing at all, goes on past the slice's end: the
+// slice ends there, by update_gba(), as at the branch back, and while the counters show what they
+// showed, the skip goes on in the next slice. It may thus take an interrupt, or end the frame and
+// find a state loaded: then it returns 1, and the processor goes on at REG_PC. Otherwise it returns
+// 0.
+extern "C" uint32_t skip_idle_loop(uint32_t key, int32_t cycles_per_iteration);
 
 } // namespace gba

@@ -45,6 +45,9 @@ RUNTIME_ROUTINE routine call_host;
 // Enters generated code at REG_PC, for good.
 RUNTIME_ROUTINE void execute_arm_translate(uint32_t cycles);
 
+// Goes on at REG_PC, with the guest's registers in place.
+RUNTIME_ROUTINE routine lookup_pc;
+
 // Ends the slice at the guest address a0. Returns with a0 kept, unless the PC was changed.
 RUNTIME_ROUTINE routine mips_update_gba;
 

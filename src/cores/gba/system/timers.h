@@ -60,6 +60,18 @@ inline int32_t live_count(const timer_record &record, uint32_t used)
     return count > 0 ? count : count + static_cast<int32_t>(record.reload << record.prescale);
 }
 
+// What a read of the timer's counter gives `used` cycles into the running slice. A tick comes at
+// the end of its cycles, so the ticks left are rounded up.
+inline uint16_t counter_at(uint32_t number, uint32_t used)
+{
+    const timer_record &record = timer[number];
+    if (record.status != TIMER_PRESCALE)
+        return io16(REG_TM0CNT_L + number * TIMER_STRIDE);
+    const int32_t ticks_left =
+        (live_count(record, used) + (1 << record.prescale) - 1) >> record.prescale;
+    return static_cast<uint16_t>(-ticks_left);
+}
+
 // The cycles from `used` cycles into the running slice until the timer's counter next moves within
 // the slice, or UINT32_MAX when it moves only at the slice's end or not at all. The counter shows
 // the ticks left rounded up, so it moves when they reach a whole number.

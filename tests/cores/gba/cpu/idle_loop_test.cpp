@@ -190,27 +190,27 @@ TEST_F(GbaIdleLoops, ASkipChargesTheIterationsThatTheSliceHasLeft)
     EXPECT_EQ(budget_after_skip(loop->key, static_cast<int32_t>(execute_cycles) - 6),
               static_cast<int32_t>(execute_cycles) - 6)
         << "the iteration began before the slice, and may have read what an event changed";
-    reg[0] = 0x04000100;
-    EXPECT_EQ(budget_after_skip(loop->key, 100), -5) << "a stopped timer's counter";
     EXPECT_FALSE(remembered.is_noisy);
     reg[0] = 0x04000084;
     EXPECT_EQ(budget_after_skip(loop->key, 100), 100) << "the sound unit's status";
     EXPECT_TRUE(remembered.is_noisy);
     reg[0] = 0x04000006;
     EXPECT_EQ(budget_after_skip(loop->key, 100), 100) << "a loop that was noisy once";
-    EXPECT_EQ(idle_loop_skips, skips + 4);
+    EXPECT_EQ(idle_loop_skips, skips + 3);
 }
 
 // The counter of a timer at 64 cycles a tick, started at the slice's start, moves at cycles 64, 128
 // and so on. A loop of 7 cycles that reads it 2 cycles in reads it for the last time at cycle 95
 // when its branch back has used 100: the reads at 102, 109, 116 and 123 would see the same count.
+// The loop also reads VCOUNT, so that it stops at the slice's end.
 TEST_F(GbaIdleLoops, ASkipOverATimerCounterStopsBeforeTheCounterMoves)
 {
-    std::optional<idle_loop> loop = loop_at(CODE, thumb, {"", {0x8801, 0x299F, 0xD8FC}, 2, true});
+    std::optional<idle_loop> loop =
+        loop_at(CODE, thumb, {"", {0x8801, 0x881A, 0x299F, 0xD8FB}, 3, true, 2});
     ASSERT_TRUE(loop);
     loop->reads[0].cycle = 2;
     remember_idle_loop(*loop);
-    const auto budget_after_skip = [&](uint32_t control, int32_t used) {
+    const auto used_after_skip = [&](uint32_t control, int32_t used) {
         execute_cycles = 900;
         slice_cycles_left = static_cast<int32_t>(execute_cycles);
         write_memory16(0x04000102, 0);
@@ -222,14 +222,15 @@ TEST_F(GbaIdleLoops, ASkipOverATimerCounterStopsBeforeTheCounterMoves)
     };
 
     reg[0] = 0x04000100;
-    EXPECT_EQ(budget_after_skip(0x81, 100), 100 + 4 * 7);
-    EXPECT_EQ(budget_after_skip(0x81, 97), 97 + 5 * 7) << "the last read at 92, then 99 to 127";
-    EXPECT_EQ(budget_after_skip(0x81, 98), 98 + 4 * 7) << "the last read at 93, then 100 to 121";
-    EXPECT_EQ(budget_after_skip(0x81, 66), 66) << "the next read, at 68, sees the tick at 64";
-    EXPECT_EQ(budget_after_skip(0x83, 100), 900 + 5) << "1024 cycles a tick: to the slice's end";
-    EXPECT_EQ(budget_after_skip(0x00, 100), 900 + 5) << "stopped";
+    reg[3] = 0x04000006;
+    EXPECT_EQ(used_after_skip(0x81, 100), 100 + 4 * 7);
+    EXPECT_EQ(used_after_skip(0x81, 97), 97 + 5 * 7) << "the last read at 92, then 99 to 127";
+    EXPECT_EQ(used_after_skip(0x81, 98), 98 + 4 * 7) << "the last read at 93, then 100 to 121";
+    EXPECT_EQ(used_after_skip(0x81, 66), 66) << "the next read, at 68, sees the tick at 64";
+    EXPECT_EQ(used_after_skip(0x83, 100), 900 + 5) << "1024 cycles a tick: to the slice's end";
+    EXPECT_EQ(used_after_skip(0x00, 100), 900 + 5) << "stopped";
     reg[0] = 0x04000104;
-    EXPECT_EQ(budget_after_skip(0x81, 100), 900 + 5) << "another timer, which is stopped";
+    EXPECT_EQ(used_after_skip(0x81, 100), 900 + 5) << "another timer, which is stopped";
 }
 
 } // namespace
