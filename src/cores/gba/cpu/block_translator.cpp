@@ -14,7 +14,7 @@ constexpr uint32_t MAX_PENDING_CYCLES = 0x7000;
 
 // How long straight code may run before it tests the budget, as a branch does. An event that falls
 // inside it waits until the next test, so this bounds how late an interrupt can be taken.
-constexpr uint32_t TIME_CHECK_INTERVAL = 32; // cycles
+constexpr uint32_t TIME_CHECK_INTERVAL = 16; // cycles
 
 uint32_t *instruction_starts[MAX_BLOCK_SIZE];
 uint32_t charged_before[MAX_BLOCK_SIZE];

@@ -137,9 +137,10 @@ far:        mov     r0, lr
         self.assertEqual(self.count_passes("2: add r0, r0, #1; b 2b"), 320)
 
     def test_a_loop_of_indirect_branches_still_ends_the_frame(self):
-        # In the slowest ROM mirror a pass takes 34 cycles, and each slice runs a frame over.
-        passes = self.count_passes("ldr r1, =2f + 0x04000000; bx r1; 2: add r0, r0, #1; bx r1")
-        self.assertAlmostEqual(passes, 320 * (280896 + 616) / 34, delta=400)
+        # In the ROM mirror at 0x0A000000 a pass takes 18 cycles, too few for straight code to test
+        # the budget, and each slice runs a frame over.
+        passes = self.count_passes("ldr r1, =2f + 0x02000000; bx r1; 2: add r0, r0, #1; bx r1")
+        self.assertAlmostEqual(passes, 320 * (280896 + 616) / 18, delta=400)
 
     def test_a_bad_jump_ends_the_program_after_writing_the_save(self):
         self.build("mov r0, #0x0E000000; mov r1, #0x5A; strb r1, [r0]; mov pc, #0x04000000")

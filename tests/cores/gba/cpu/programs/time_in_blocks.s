@@ -58,7 +58,7 @@
         ldr     r5, [r0]
         expect  r5, 17
 
-@ Straight code does not hold the interrupt up until the block ends: it comes within 32 cycles of
+@ Straight code does not hold the interrupt up until the block ends: it comes within 16 cycles of
 @ the overflow, 50 cycles after the start, long before the IRQs are masked at 300
         ldr     r0, =NOTE
         mov     r1, #0
@@ -69,8 +69,8 @@
         ldr     r0, =NOTE
         ldr     r5, [r0]
         sub     r0, r5, #50
-        cmp     r0, #32
-        movls   r0, #1                          @ 50 to 82 additions before the interrupt
+        cmp     r0, #16
+        movls   r0, #1                          @ 50 to 66 additions before the interrupt
         movhi   r0, #0
         expect  r0, 1
 
