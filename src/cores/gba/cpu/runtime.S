@@ -5,7 +5,6 @@
  */
 #include "cores/gba/cpu/runtime.inc"
 
-        .equ    CYCLES_PER_FRAME, 280896
         .equ    PSR_THUMB_BIT, 5
         .equ    CPU_ALERT_HALT, 1
 
@@ -134,21 +133,14 @@ end_slice_at_pc:
         .endm
 
         .macro  branch_routines set, is_thumb
-/*
- * An indirect branch does not end the slice, as a direct one does. But a loop without any direct
- * branch must not keep the frame from ending.
- */
+/* A used-up slice ends at an indirect branch as at a direct one. */
 overdrawn_\set:
-        ori     at, at, CYCLES_PER_FRAME & 0xFFFF
-        addu    at, at, cycles_left
-        bgez    at, lookup_\set
-         nop
         b       end_slice_at_pc
          sw     a0, REG_PC(reg)
 
 routine mips_indirect_branch_\set
         bltz    cycles_left, overdrawn_\set
-         lui    at, CYCLES_PER_FRAME >> 16
+         nop
 lookup_\set:
         srl     at, a0, 27
         beqz    at, below_cartridge_\set
