@@ -42,8 +42,8 @@ TEST_F(GbaBus, ReadsFollowEachRegionsRules)
         {read_memory16_signed, 0x08000107, 0xFF84},
         {read_memory16_signed, 0x08000104, 0x2211},
         {read_memory16, 0x08123456, 0x1A2B}, // past the image
-        {read_memory8, 0x08123457, 0x2B},
-        {read_memory32, 0x08123458, 0x1A2C},
+        {read_memory8, 0x08123457, 0x1A},
+        {read_memory32, 0x08123458, 0x1A2D1A2C},
         {read_memory8, 0x0F000123, 0xFF},
     };
     for (const auto &entry : cases)
@@ -88,11 +88,11 @@ TEST_F(GbaBus, RegistersKeepWhatTheHardwareKeeps)
         uint32_t offset;
         uint16_t whole, low, high;
     } cases[] = {
-        {REG_BG0CNT, 0xFFF1, 0x05F1, 0xFF05},     {REG_DISPSTAT, 0xFFF5, 0x05F5, 0xFF05},
-        {REG_VCOUNT, 0x0505, 0x0505, 0x0505},     {REG_WAITCNT, 0x0505, 0x0505, 0x0505},
-        {REG_SIOCNT, 0x050D, 0x0505, 0x0505},     {REG_KEYINPUT, 0xFFF1, 0x0505, 0x0505},
+        {REG_BG0CNT, 0xFFF1, 0x05F1, 0xFF05},     {REG_DISPSTAT, 0xFF35, 0x0535, 0xFF05},
+        {REG_VCOUNT, 0x0505, 0x0505, 0x0505},     {REG_WAITCNT, 0x5FF1, 0x05F1, 0x5F05},
+        {REG_SIOCNT, 0xFFF5, 0x05F5, 0xFF05},     {REG_KEYINPUT, 0xFFF1, 0x0505, 0x0505},
         {REG_IF, 0x0004, 0x0504, 0x0005},         {REG_TM0CNT_L, 0x0505, 0x0505, 0x0505},
-        {REG_SOUNDCNT_X, 0xFFF5, 0x00F5, 0xFF05}, {REG_POSTFLG, 0x0505, 0x05F1, 0x0505},
+        {REG_SOUNDCNT_X, 0x0085, 0x0085, 0x0005}, {REG_POSTFLG, 0x0505, 0x05F1, 0x0505},
     };
     for (const auto &entry : cases) {
         uint16_t &stored = io16(entry.offset);
