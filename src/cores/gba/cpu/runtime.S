@@ -6,6 +6,7 @@
 #include "cores/gba/cpu/runtime.inc"
 
         .equ    PSR_THUMB_BIT, 5
+        .equ    INDIRECT_OVERDRAFT, 512         /* cycles */
         .equ    CPU_ALERT_HALT, 1
 
 /* A cartridge block's chain header, and the hash of its address; see code_cache.cpp. */
@@ -133,8 +134,14 @@ end_slice_at_pc:
         .endm
 
         .macro  branch_routines set, is_thumb
-/* A used-up slice ends at an indirect branch as at a direct one. */
+/*
+ * A used-up slice ends at the first direct branch past it, or at an indirect branch once it is well
+ * overdrawn. Code that only branches indirectly, as garbage does, cannot run far past its slices.
+ */
 overdrawn_\set:
+        addiu   at, cycles_left, INDIRECT_OVERDRAFT
+        bgez    at, lookup_\set
+         nop
         b       end_slice_at_pc
          sw     a0, REG_PC(reg)
 

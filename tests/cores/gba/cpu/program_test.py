@@ -136,11 +136,11 @@ far:        mov     r0, lr
                                       "idle_loop_eliminate_target = 080000d4\n")
         self.assertEqual(self.count_passes("2: add r0, r0, #1; b 2b"), 320)
 
-    def test_a_loop_of_indirect_branches_ends_each_slice(self):
-        # In the slowest ROM mirror a pass takes 34 cycles, and an indirect branch past the end of a
-        # slice ends it as a direct one does.
+    def test_a_loop_of_indirect_branches_ends_each_slice_soon_after_it(self):
+        # In the slowest ROM mirror a pass takes 34 cycles, and an indirect branch ends a slice once
+        # it is 512 cycles past its end.
         passes = self.count_passes("ldr r1, =2f + 0x04000000; bx r1; 2: add r0, r0, #1; bx r1")
-        self.assertAlmostEqual(passes, 160 * (960 // 34 + 272 // 34 + 2), delta=1)
+        self.assertAlmostEqual(passes, 160 * ((960 + 512) // 34 + (272 + 512) // 34 + 2), delta=1)
 
     def test_a_bad_jump_ends_the_program_after_writing_the_save(self):
         self.build("mov r0, #0x0E000000; mov r1, #0x5A; strb r1, [r0]; mov pc, #0x04000000")
