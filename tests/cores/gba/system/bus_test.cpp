@@ -45,6 +45,8 @@ TEST_F(GbaBus, ReadsFollowEachRegionsRules)
         {read_memory8, 0x08123457, 0x1A},
         {read_memory32, 0x08123458, 0x1A2D1A2C},
         {read_memory8, 0x0F000123, 0xFF},
+        {read_memory32, 0x04000800, 0x0D000020}, // the memory control, in every 64 KiB
+        {read_memory16, 0x04FF0802, 0x0D00},
     };
     for (const auto &entry : cases)
         EXPECT_EQ(entry.read(entry.address), entry.value) << std::hex << entry.address;
@@ -66,6 +68,7 @@ TEST_F(GbaBus, WritesFollowEachRegionsRules)
         {0x02FC0004, 0x02000004, 0x11223344, 0x112233AB},
         {0x03FF8004, 0x03000004, 0x11223344, 0x112233AB},
         {0x04000410, 0x04000010, 0, 0},
+        {0x04010800, 0x04000800, 0x11000004, 0x1100002B},
         {0x05000404, 0x05000004, 0x11223344, 0x1122ABAB},
         {0x06038004, 0x06010004, 0x11223344, 0x1122ABAB},
         {0x07000404, 0x07000004, 0x11223344, 0x11223344},
