@@ -17,32 +17,25 @@
         mov     r0, #0
         strh    r0, [r9, #RCNT - 0x100]
 
-        ldr     r0, =0x4081                     @ 8 bits at 256 KHz, with the IRQ
-        mov     r1, #0
-        bl      transfer
-        cmp     r2, #512
-        cmphs   r3, r2
-        movhs   r2, #1
-        expect  r2, 1
-        ldrh    r2, [r9, #SIODATA8 - 0x100]
-        expect  r2, 0xFF
-        ldrh    r2, [r8, #IF - 0x200]
-        and     r2, r2, #SERIAL
-        expect  r2, SERIAL
-
-        ldr     r0, =0x1083                     @ 32 bits at 2 MHz, without it
+@ A transfer of SIOCNT `control` that takes `cycles`, and what it leaves: the data that `load`
+@ reads from SIODATA32 or SIODATA8, and the serial bit of IF.
+        .macro  finishes control, cycles, load, data, data_offset, request
+        ldr     r0, =\control
         mov     r1, #0
         str     r1, [r9, #SIODATA32 - 0x100]
+        strh    r1, [r9, #SIODATA8 - 0x100]
+        mov     r4, #\cycles
         bl      transfer
-        cmp     r2, #256
-        cmphs   r3, r2
-        movhs   r2, #1
         expect  r2, 1
-        ldr     r2, [r9, #SIODATA32 - 0x100]
-        expect  r2, 0xFFFFFFFF
+        \load   r2, [r9, #\data_offset - 0x100]
+        expect  r2, \data
         ldrh    r2, [r8, #IF - 0x200]
         and     r2, r2, #SERIAL
-        expect  r2, 0
+        expect  r2, \request
+        .endm
+
+        finishes 0x4081, 512, ldrh, 0xFF, SIODATA8, SERIAL     @ 8 bits at 256 KHz, with the IRQ
+        finishes 0x1083, 256, ldr, 0xFFFFFFFF, SIODATA32, 0     @ 32 bits at 2 MHz, without it
 
         ldr     r0, =0x4080                     @ an outside clock
         strh    r0, [r9, #SIOCNT - 0x100]
@@ -59,10 +52,9 @@
         strh    r0, [r9, #SIOCNT - 0x100]
         b       end
 
-@ Starts the transfer of SIOCNT r0 and waits for its end. r2 is the cycles that it took, and r3
-@ a bound a little above the transfer's time.
+@ Starts the transfer of SIOCNT r0 and waits for its end. r2 is 1 when it took at least r4 cycles,
+@ and not many more.
 transfer:
-        strh    r1, [r9, #SIODATA8 - 0x100]
         mov     r1, #SERIAL
         strh    r1, [r8, #IF - 0x200]
         ldr     r1, =0x0080 << 16
@@ -74,9 +66,9 @@ transfer:
         ldrh    r2, [r9, #TM0CNT - 0x100]
         mov     r1, #0
         str     r1, [r9, #TM0CNT - 0x100]
-        tst     r0, #1 << 12
-        movne   r3, #256 + 128
-        moveq   r3, #512 + 128
+        sub     r2, r2, r4
+        cmp     r2, #128
+        movlo   r2, #1
         bx      lr
         .pool
 end:
