@@ -10,7 +10,8 @@ namespace gba {
 uint32_t *begin_condition(translation &block, uint32_t condition);
 void end_condition(translation &block, uint32_t *skip);
 
-// A branch to a known address. A used-up slice ends here, or at a time check.
+// A branch to a known address. A used-up slice ends here or at a time check, unless an indirect
+// branch finds it well overdrawn.
 void emit_direct_branch(translation &block, uint32_t target, instruction_set set);
 
 // Ends a used-up slice before the instruction at hand, as a branch to it would, so that an event
