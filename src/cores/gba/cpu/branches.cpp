@@ -62,7 +62,8 @@ void emit_idle_loop_skip(translation &block, uint32_t target)
     const uint32_t loop_start = block.charged_before_instruction[first];
     for (idle_loop_read &read : std::span(loop->reads, loop->read_count))
         read.cycle = static_cast<uint16_t>(block.charged_at_access[read.instruction] - loop_start);
-    const uint32_t noisy_flag = address_of(&remember_idle_loop(*loop).is_noisy);
+    const idle_loop &remembered = remember_idle_loop(*loop);
+    const uint32_t noisy_flag = address_of(&remembered.is_noisy);
 
     emitter &emit = block.emit;
     const uint32_t cycles_per_iteration = block.charged_cycles - loop_start;
@@ -71,8 +72,9 @@ void emit_idle_loop_skip(translation &block, uint32_t target)
     uint32_t *is_noisy = emit.bne(at, zero);
     emit.nop();
     emit.li(v0, address_of(skip_idle_loop));
-    emit.li(a0, loop->key);
-    emit.li(a1, cycles_per_iteration);
+    emit.li(a0, address_of(&remembered));
+    emit.li(a1, loop->key);
+    emit.li(a2, cycles_per_iteration);
     emit_call(block, call_host);
     // The skip may have ended the slice and taken an interrupt.
     uint32_t *goes_on = emit.beq(v0, zero);

@@ -497,7 +497,7 @@ std::optional<idle_loop> find_idle_loop(const scanned_block &block, uint32_t fir
     return loop;
 }
 
-const idle_loop &remember_idle_loop(const idle_loop &loop)
+idle_loop &remember_idle_loop(const idle_loop &loop)
 {
     return loops[slot_of(loop.key)] = loop;
 }
@@ -587,9 +587,10 @@ constexpr uint32_t READS_MORE_THAN_COUNTERS = 1u << 31;
 
 } // namespace
 
-extern "C" uint32_t skip_idle_loop(uint32_t key, int32_t cycles_per_iteration)
+extern "C" uint32_t skip_idle_loop(idle_loop *remembered, uint32_t key,
+                                   int32_t cycles_per_iteration)
 {
-    idle_loop &loop = loops[slot_of(key)];
+    idle_loop &loop = *remembered;
     const int32_t budget = slice_cycles_left;
     const int32_t used = static_cast<int32_t>(execute_cycles) - budget;
     // An iteration costs a cycle at least. One that began before the slice did may have read

@@ -58,7 +58,7 @@ std::optional<idle_loop> find_idle_loop(const scanned_block &block, uint32_t fir
 
 // Keeps the loop for skip_idle_loop(), in place of any other with the same slot. The result stays
 // where it is until the slot is taken again.
-const idle_loop &remember_idle_loop(const idle_loop &loop);
+idle_loop &remember_idle_loop(const idle_loop &loop);
 
 // Whether a read of `size` bytes at `address` gives the same until the next event, and changes
 // nothing.
@@ -68,15 +68,17 @@ bool is_quiet_read(uint32_t address, uint32_t size);
 std::optional<uint32_t> timer_counter_at(uint32_t address, uint32_t size);
 
 // Called by the loop's branch back, once its iteration is charged, with the guest registers in
-// `reg`, unless the loop is noisy. Charges the iterations up to the end of the slice, or those
-// before a counter that it reads moves, to slice_cycles_left. It charges none when the loop is not
-// known, reads somewhere that is not quiet now, or began its iteration before the slice did.
+// `reg`, unless the loop is noisy. The loop is the one remembered for `key`, if it is still there.
+// Charges the iterations up to the end of the slice, or those before a counter that it reads moves,
+// to slice_cycles_left. It charges none when the loop is not known, reads somewhere that is not
+// quiet now, or began its iteration before the slice did.
 //
 // A loop that reads nothing but counters, or nothing at all, goes on past the slice's end: the
 // slice ends there, by update_gba(), as at the branch back, and while the counters show what they
 // showed, the skip goes on in the next slice. It may thus take an interrupt, or end the frame and
 // find a state loaded: then it returns 1, and the processor goes on at REG_PC. Otherwise it returns
 // 0.
-extern "C" uint32_t skip_idle_loop(uint32_t key, int32_t cycles_per_iteration);
+extern "C" uint32_t skip_idle_loop(idle_loop *remembered, uint32_t key,
+                                   int32_t cycles_per_iteration);
 
 } // namespace gba

@@ -170,11 +170,11 @@ TEST_F(GbaIdleLoops, ASkipChargesTheIterationsThatTheSliceHasLeft)
     const std::optional<idle_loop> loop =
         loop_at(CODE, thumb, {"", {0x8801, 0x299F, 0xD8FC}, 2, true});
     ASSERT_TRUE(loop);
-    const idle_loop &remembered = remember_idle_loop(*loop);
+    idle_loop &remembered = remember_idle_loop(*loop);
     const uint32_t skips = idle_loop_skips;
-    const auto budget_after_skip = [](uint32_t key, int32_t budget) {
+    const auto budget_after_skip = [&](uint32_t key, int32_t budget) {
         slice_cycles_left = budget;
-        skip_idle_loop(key, 7);
+        skip_idle_loop(&remembered, key, 7);
         return slice_cycles_left;
     };
 
@@ -209,7 +209,7 @@ TEST_F(GbaIdleLoops, ASkipOverATimerCounterStopsBeforeTheCounterMoves)
         loop_at(CODE, thumb, {"", {0x8801, 0x881A, 0x299F, 0xD8FB}, 3, true, 2});
     ASSERT_TRUE(loop);
     loop->reads[0].cycle = 2;
-    remember_idle_loop(*loop);
+    idle_loop &remembered = remember_idle_loop(*loop);
     const auto used_after_skip = [&](uint32_t control, int32_t used) {
         execute_cycles = 900;
         slice_cycles_left = static_cast<int32_t>(execute_cycles);
@@ -217,7 +217,7 @@ TEST_F(GbaIdleLoops, ASkipOverATimerCounterStopsBeforeTheCounterMoves)
         write_memory16(0x04000100, 0);
         write_memory16(0x04000102, control);
         slice_cycles_left = static_cast<int32_t>(execute_cycles) - used;
-        skip_idle_loop(loop->key, 7);
+        skip_idle_loop(&remembered, loop->key, 7);
         return static_cast<int32_t>(execute_cycles) - slice_cycles_left;
     };
 
