@@ -31,6 +31,19 @@ MACROS = f"""
 .Lafter\\@:
         .set    slot, slot + {CHECK.size}
         .endm
+
+        @ Waits for the start of a line, whose 960 cycles of drawing are one slice. `io` holds the
+        @ address of the I/O registers.
+        .macro  line_start io, scratch
+1:      ldrh    \\scratch, [\\io, #4]             @ DISPSTAT
+        tst     \\scratch, #2                     @ H-blank
+        beq     1b
+2:      ldrh    \\scratch, [\\io, #4]
+        tst     \\scratch, #2
+        bne     2b
+        b       3f
+3:
+        .endm
 """
 
 

@@ -105,20 +105,10 @@ handler:
         strh    r0, [r9, #2]
         .endm
 
-@ Waits for the start of a line. The slice then lasts the 960 cycles of its drawing.
-        .macro  line_start
-        mov     r9, #IO
-1:      ldrh    r0, [r9, #DISPSTAT]
-        tst     r0, #HBLANK_FLAG
-        beq     1b
-2:      ldrh    r0, [r9, #DISPSTAT]
-        tst     r0, #HBLANK_FLAG
-        bne     2b
-        .endm
-
         .balign 4
 apart:
-        line_start
+        mov     r9, #IO
+        line_start r9, r0
         start_timer 0, 0x80
         ldrh    r1, [r9]
         .rept   100
@@ -130,7 +120,8 @@ apart:
 apart_end:
 
 started:
-        line_start
+        mov     r9, #IO
+        line_start r9, r0
         ldr     r9, =IO + TM0CNT
         mov     r0, #0
         strh    r0, [r9, #2]
@@ -146,7 +137,8 @@ started:
 started_end:
 
 apart_with_branch:
-        line_start
+        mov     r9, #IO
+        line_start r9, r0
         start_timer 0, 0x80
         ldrh    r1, [r9]
         .rept   50
@@ -162,7 +154,8 @@ apart_with_branch:
 apart_with_branch_end:
 
 overflow_in_loop:
-        line_start
+        mov     r9, #IO
+        line_start r9, r0
         mov     r5, #0
         start_timer 0x10000 - 50, 0xC0
 1:      add     r5, r5, #1
@@ -173,7 +166,8 @@ overflow_in_loop:
 overflow_in_loop_end:
 
 overflow_in_straight_code:
-        line_start
+        mov     r9, #IO
+        line_start r9, r0
         mov     r5, #0
         start_timer 0x10000 - 50, 0xC0
         .rept   300
@@ -186,9 +180,10 @@ overflow_in_straight_code:
         .pool
 overflow_in_straight_code_end:
 
-@ The poll that finds the line's start has spent up to 4 cycles of it when the code below begins.
+@ The poll that finds the line's start has spent a few cycles of it when the code below begins.
 hblank_in_straight_code:
-        line_start
+        mov     r9, #IO
+        line_start r9, r0
         .rept   960 - 40 - 3
         mov     r0, r0
         .endr
