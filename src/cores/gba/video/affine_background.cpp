@@ -35,7 +35,7 @@ void draw_affine(uint32_t background, line_span span, Entry *line, Pen pen)
 template <render_variant variant>
 void render_scanline_affine(uint32_t background, line_span span, line_entry<variant> *line)
 {
-    with_layer_pen<variant>(background,
+    with_layer_pen<variant>(background, line,
                             [&](auto pen) { draw_affine(background, span, line, pen); });
 }
 

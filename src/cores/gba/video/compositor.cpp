@@ -24,17 +24,49 @@ void draw_background(uint32_t background, line_span span, line_entry<variant> *l
 }
 
 template <render_variant variant>
+void draw_layer(uint32_t layer, line_span span, line_entry<variant> *line, uint32_t mask)
+{
+    if (layer >= LAYER_OBJ) {
+        if (bit(mask, LAYER_OBJ))
+            render_scanline_obj<variant>(layer - LAYER_OBJ, span, line);
+    } else if (bit(mask, layer)) {
+        draw_background<variant>(layer, span, line);
+    }
+}
+
+// The first column from `column` on that no layer has decided, or the span's end. Marks are
+// tested two at a time.
+int32_t first_open_pixel(int32_t column, line_span span)
+{
+    const uint16_t *marks = decided.marks;
+    if (column % 2 != 0 && column < span.end && marks[column] == decided.mark)
+        ++column;
+    if (column % 2 != 0)
+        return column;
+    const uint32_t both_decided = decided.mark * 0x10001u;
+    const int32_t last_pair = span.end & ~1;
+#pragma GCC unroll 4
+    for (; column < last_pair; column += 2)
+        if (load<uint32_t>(marks, column * sizeof(uint16_t)) != both_decided)
+            break;
+    return column < span.end && marks[column] == decided.mark ? column + 1 : column;
+}
+
+template <render_variant variant>
 void draw_layers(line_span span, line_entry<variant> *line, uint32_t mask)
 {
     fill_line(line, span,
               variant == render_variant::normal ? palette_ram[0] : target_flags(LAYER_BACKDROP));
-    for (const uint32_t layer : std::span(layer_order, layer_count)) {
-        if (layer >= LAYER_OBJ) {
-            if (bit(mask, LAYER_OBJ))
-                render_scanline_obj<variant>(layer - LAYER_OBJ, span, line);
-        } else if (bit(mask, layer)) {
-            draw_background<variant>(layer, span, line);
+    if constexpr (FRONT_TO_BACK<variant>) {
+        decided.open();
+        int32_t open = span.start;
+        for (uint32_t i = layer_count; i-- > 0 && open < span.end;) {
+            draw_layer<variant>(layer_order[i], span, line, mask);
+            open = first_open_pixel(open, span);
         }
+    } else {
+        for (const uint32_t layer : std::span(layer_order, layer_count))
+            draw_layer<variant>(layer, span, line, mask);
     }
 }
 

@@ -1,7 +1,11 @@
-// The line under construction, and the pens with which layers are drawn into it, back to front.
+// The line under construction, and the pens with which layers are drawn into it.
 //
 // Without a colour effect the line holds final colours. With one it holds entries, each a palette
 // index with its layer's part in the effect, which color_effects.h turns into colours at the end.
+//
+// Where only the top pixel counts (final colours, and entries for brightening and darkening), the
+// layers are drawn front to back and the first opaque texel decides a pixel. Where the pixel below
+// can blend, they are drawn back to front.
 #pragma once
 
 #include "cores/gba/system/video_memory.h"
@@ -34,6 +38,10 @@ enum class render_variant {
     color32, // an entry, and in the high half the one that a semi-transparent sprite covers
     alpha,   // an entry, and in the high half the one that a first target covers
 };
+
+template <render_variant variant>
+constexpr bool FRONT_TO_BACK =
+    variant == render_variant::normal || variant == render_variant::color16;
 
 template <render_variant variant>
 using line_entry =
@@ -102,14 +110,56 @@ template <covering rule> struct entry_pen {
     }
 };
 
+// Marks the pixels of a span drawn front to back that a layer has decided, by column. Each span
+// has a mark of its own, so that the marks need no clearing.
+struct decided_pixels {
+    alignas(4) uint16_t marks[SCREEN_WIDTH];
+    uint16_t mark;
+
+    // Starts a span on which no pixel is decided.
+    void open()
+    {
+        if (++mark == 0) {
+            std::fill(marks, marks + SCREEN_WIDTH, 0);
+            mark = 1;
+        }
+    }
+};
+inline decided_pixels decided;
+
+// Paints only the pixels that no layer in front has decided, and decides them.
+template <typename Pen> struct front_pen {
+    Pen pen;
+    uintptr_t to_mark; // bytes from an entry of the line to its pixel's mark
+    uint32_t mark;
+
+    front_pen shifted(uint32_t entries) const { return {pen.shifted(entries), to_mark, mark}; }
+    [[gnu::always_inline]] void paint(uint16_t &out, uint32_t texel) const
+    {
+        uint16_t &at = *reinterpret_cast<uint16_t *>(reinterpret_cast<uintptr_t>(&out) + to_mark);
+        if (at != mark) {
+            pen.paint(out, texel);
+            at = mark;
+        }
+    }
+};
+
+template <typename Pen> front_pen<Pen> in_front(Pen pen, const uint16_t *line)
+{
+    return {pen, reinterpret_cast<uintptr_t>(decided.marks) - reinterpret_cast<uintptr_t>(line),
+            decided.mark};
+}
+
 // Calls `draw` with the pen for a layer. Only a first target can blend, so only that pays for
 // keeping the pixel below it.
 template <render_variant variant, covering first_target_rule = covering::keep_below, typename Draw>
-void with_layer_pen(uint32_t layer, Draw draw)
+void with_layer_pen(uint32_t layer, const line_entry<variant> *line, Draw draw)
 {
     const uint32_t first_color = layer == LAYER_OBJ ? ENTRY_SPRITE : 0;
     if constexpr (variant == render_variant::normal) {
-        draw(color_pen{palette_ram + first_color});
+        draw(in_front(color_pen{palette_ram + first_color}, line));
+    } else if constexpr (variant == render_variant::color16) {
+        draw(in_front(entry_pen<covering::replace>{target_flags(layer) | first_color}, line));
     } else {
         const uint32_t base = target_flags(layer) | first_color;
         if constexpr (variant == render_variant::alpha)

@@ -67,7 +67,7 @@ void render_scanline_text(uint32_t background, line_span span, line_entry<varian
     const uint32_t scroll = io16(REG_BG0HOFS + background * BG_SCROLL_STRIDE);
     const uint32_t y = io16(REG_BG0VOFS + background * BG_SCROLL_STRIDE) + current_line();
 
-    with_layer_pen<variant>(background, [&](auto pen) {
+    with_layer_pen<variant>(background, line, [&](auto pen) {
         for (int32_t column = span.start; column < span.end;) {
             const uint32_t x = scroll + column;
             const uint32_t count =
