@@ -5,6 +5,8 @@
 #include "cores/gba/video/sprite_lists.h"
 #include "cores/gba/video/sprites.h"
 
+#include <array>
+
 namespace gba {
 namespace {
 
@@ -35,21 +37,23 @@ void draw_layer(uint32_t layer, line_span span, line_entry<variant> *line, uint3
 }
 
 // The first column from `column` on that no layer has decided, or the span's end. Marks are
-// tested two at a time.
+// tested eight at a time.
 int32_t first_open_pixel(int32_t column, line_span span)
 {
     const uint16_t *marks = decided.marks;
-    if (column % 2 != 0 && column < span.end && marks[column] == decided.mark)
-        ++column;
-    if (column % 2 != 0)
-        return column;
-    const uint32_t both_decided = decided.mark * 0x10001u;
-    const int32_t last_pair = span.end & ~1;
-#pragma GCC unroll 4
-    for (; column < last_pair; column += 2)
-        if (load<uint32_t>(marks, column * sizeof(uint16_t)) != both_decided)
+    const uint32_t mark = decided.mark;
+    for (; column % 2 != 0; ++column)
+        if (column == span.end || marks[column] != mark)
+            return column;
+    const uint32_t both = mark * 0x10001u;
+    const auto pair_at = [&](int32_t i) { return load<uint32_t>(marks, i * sizeof(uint16_t)); };
+    for (; column + 8 <= span.end; column += 8)
+        if (((pair_at(column) ^ both) | (pair_at(column + 2) ^ both) |
+             (pair_at(column + 4) ^ both) | (pair_at(column + 6) ^ both)) != 0)
             break;
-    return column < span.end && marks[column] == decided.mark ? column + 1 : column;
+    while (column < span.end && marks[column] == mark)
+        ++column;
+    return column;
 }
 
 template <render_variant variant>
@@ -103,15 +107,35 @@ void compose_translucent(color_effect effect, line_span span, uint16_t *line, ui
 
 void order_layers(uint32_t enabled)
 {
-    // Within a priority, lower-numbered backgrounds are in front, and sprites in front of those.
+    // A layer has a bit of its own, and the bits from the highest down are back to front: the
+    // priorities from 3 to 0, and within one the backgrounds from BG3 to BG0, then the sprites.
+    constexpr uint32_t PER_PRIORITY = BACKGROUND_COUNT + 1;
+    constexpr auto slot = [](uint32_t priority, uint32_t place) {
+        return 31 - (PRIORITY_COUNT - 1 - priority) * PER_PRIORITY - place;
+    };
+    constexpr auto layer_in_slot = [&] {
+        std::array<uint8_t, 32> layers{};
+        for (uint32_t priority = 0; priority < PRIORITY_COUNT; ++priority) {
+            for (uint32_t background = 0; background < BACKGROUND_COUNT; ++background)
+                layers[31 - slot(priority, BACKGROUND_COUNT - 1 - background)] = background;
+            layers[31 - slot(priority, BACKGROUND_COUNT)] = LAYER_OBJ + priority;
+        }
+        return layers;
+    }();
+
+    uint32_t slots = 0;
+    for (uint32_t background = 0; background < BACKGROUND_COUNT; ++background)
+        if (bit(enabled, background))
+            slots |=
+                1u << slot(control_of(background).priority(), BACKGROUND_COUNT - 1 - background);
+    if (bit(enabled, LAYER_OBJ))
+        for (uint32_t priority = 0; priority < PRIORITY_COUNT; ++priority)
+            if (obj_priority_count[priority][current_line()] != 0)
+                slots |= 1u << slot(priority, BACKGROUND_COUNT);
+
     uint32_t count = 0;
-    for (uint32_t priority = PRIORITY_COUNT; priority-- > 0;) {
-        for (uint32_t background = BACKGROUND_COUNT; background-- > 0;)
-            if (bit(enabled, background) && control_of(background).priority() == priority)
-                layer_order[count++] = background;
-        if (bit(enabled, LAYER_OBJ) && !sprites_on_line(priority).empty())
-            layer_order[count++] = LAYER_OBJ + priority;
-    }
+    for (; slots != 0; slots &= ~(0x80000000u >> __builtin_clz(slots)))
+        layer_order[count++] = layer_in_slot[__builtin_clz(slots)];
     layer_count = count;
 }
 
