@@ -20,9 +20,8 @@ template <uint32_t size, typename Entry, typename Pen>
     walk_texture(line, span, walk, [=](Entry &out, uint32_t x, uint32_t y) {
         const uint32_t tile =
             map[(y / TILE_SIDE & last_tile) << map_shift | (x / TILE_SIDE & last_tile)];
-        if (const uint32_t texel =
-                tiles[tile * TILE_BYTES<8> | y % TILE_SIDE * TILE_SIDE | x % TILE_SIDE])
-            pen.paint(out, texel);
+        draw_texel(pen, out,
+                   tiles[tile * TILE_BYTES<8> | y % TILE_SIDE * TILE_SIDE | x % TILE_SIDE]);
     });
 }
 

@@ -25,23 +25,22 @@ void draw_bitmap(const uint8_t *page, line_span span, uint16_t *line)
 {
     const texture_walk walk = background_walk(BITMAP_BACKGROUND);
     span = clip_to_texture(span, walk, width, height);
-    const auto pen = [&] {
-        if constexpr (sizeof(Pixel) == 2)
-            return in_front(direct_color_pen{}, line);
-        else
-            return in_front(color_pen{palette_ram}, line);
-    }();
-
-    if (walk.x.step == ONE_TEXEL && walk.y.step == 0) {
-        uint32_t index = walk.y.origin / ONE_TEXEL * width + walk.x.at(span.start) / ONE_TEXEL;
+    const auto draw = [&](auto pen) {
+        if (walk.x.step == ONE_TEXEL && walk.y.step == 0) {
+            uint32_t index = walk.y.origin / ONE_TEXEL * width + walk.x.at(span.start) / ONE_TEXEL;
 #pragma GCC unroll 4
-        for (int32_t column = span.start; column < span.end; ++column)
-            paint<Pixel>(pen, line[column], page, index++);
-    } else {
-        walk_texture(line, span, walk, [=](uint16_t &out, uint32_t x, uint32_t y) {
-            paint<Pixel>(pen, out, page, y * width + x);
-        });
-    }
+            for (int32_t column = span.start; column < span.end; ++column)
+                paint<Pixel>(pen, line[column], page, index++);
+        } else {
+            walk_texture(line, span, walk, [=](uint16_t &out, uint32_t x, uint32_t y) {
+                paint<Pixel>(pen, out, page, y * width + x);
+            });
+        }
+    };
+    if constexpr (sizeof(Pixel) == 2)
+        with_front_pen(direct_color_pen{}, line, draw);
+    else
+        with_front_pen(color_pen{palette_ram}, line, draw);
 }
 
 } // namespace

@@ -14,15 +14,17 @@ namespace {
 uint8_t layer_order[BACKGROUND_COUNT + PRIORITY_COUNT];
 uint32_t layer_count;
 
+// Tells whether the background is known to be opaque everywhere in the span.
 template <render_variant variant>
-void draw_background(uint32_t background, line_span span, line_entry<variant> *line)
+bool draw_background(uint32_t background, line_span span, line_entry<variant> *line)
 {
     if (display_mode() == 0 || background < FIRST_AFFINE_BACKGROUND)
-        render_scanline_text<variant>(background, span, line);
-    else if (display_mode() < FIRST_BITMAP_MODE)
+        return render_scanline_text<variant>(background, span, line);
+    if (display_mode() < FIRST_BITMAP_MODE)
         render_scanline_affine<variant>(background, span, line);
     else if constexpr (variant == render_variant::normal)
         render_scanline_bitmap(span, line);
+    return false;
 }
 
 template <render_variant variant>
@@ -37,23 +39,59 @@ void draw_layer(uint32_t layer, line_span span, line_entry<variant> *line, uint3
 }
 
 // The first column from `column` on that no layer has decided, or the span's end. Marks are
-// tested eight at a time.
+// tested eight at a time: no stamp of an earlier span has all the bits of this span's stamp,
+// since it is smaller.
 int32_t first_open_pixel(int32_t column, line_span span)
 {
-    const uint16_t *marks = decided.marks;
-    const uint32_t mark = decided.mark;
     for (; column % 2 != 0; ++column)
-        if (column == span.end || marks[column] != mark)
+        if (column == span.end || !decided.is_decided(column))
             return column;
-    const uint32_t both = mark * 0x10001u;
-    const auto pair_at = [&](int32_t i) { return load<uint32_t>(marks, i * sizeof(uint16_t)); };
+    constexpr uint32_t STAMPS = (0xFFFF & ~(STAMP_STEP - 1)) * 0x10001u;
+    const uint32_t both = decided.stamp * 0x10001u;
+    const auto pair_at = [&](int32_t i) {
+        return load<uint32_t>(decided.marks, i * sizeof(uint16_t));
+    };
     for (; column + 8 <= span.end; column += 8)
-        if (((pair_at(column) ^ both) | (pair_at(column + 2) ^ both) |
-             (pair_at(column + 4) ^ both) | (pair_at(column + 6) ^ both)) != 0)
+        if ((pair_at(column) & pair_at(column + 2) & pair_at(column + 4) & pair_at(column + 6) &
+             STAMPS) != both)
             break;
-    while (column < span.end && marks[column] == mark)
+    while (column < span.end && decided.is_decided(column))
         ++column;
     return column;
+}
+
+// Front to back: the backgrounds, and then the sprites, which lie in front of all backgrounds of
+// their priority and of those behind. Once the backgrounds decide every pixel, the sprites behind
+// all of them are left out.
+template <render_variant variant>
+void draw_front_to_back(line_span span, line_entry<variant> *line, uint32_t mask)
+{
+    uint32_t shown_priorities = PRIORITY_COUNT;
+    bool first = true;
+    for (int32_t i = layer_count - 1, open = span.start; i >= 0; --i) {
+        const uint32_t layer = layer_order[i];
+        if (layer >= LAYER_OBJ || !bit(mask, layer))
+            continue;
+        const uint32_t priority = control_of(layer).priority();
+        decided.start_background(priority, first);
+        first = false;
+        if (draw_background<variant>(layer, span, line) ||
+            (open = first_open_pixel(open, span)) == span.end) {
+            shown_priorities = priority + 1;
+            break;
+        }
+    }
+    if (!bit(mask, LAYER_OBJ))
+        return;
+    for (int32_t i = layer_count - 1; i >= 0; --i) {
+        const uint32_t layer = layer_order[i];
+        if (layer < LAYER_OBJ)
+            continue;
+        if (layer - LAYER_OBJ >= shown_priorities)
+            break;
+        decided.start_sprites(layer - LAYER_OBJ);
+        render_scanline_obj<variant>(layer - LAYER_OBJ, span, line);
+    }
 }
 
 template <render_variant variant>
@@ -63,11 +101,7 @@ void draw_layers(line_span span, line_entry<variant> *line, uint32_t mask)
               variant == render_variant::normal ? palette_ram[0] : target_flags(LAYER_BACKDROP));
     if constexpr (FRONT_TO_BACK<variant>) {
         decided.open();
-        int32_t open = span.start;
-        for (uint32_t i = layer_count; i-- > 0 && open < span.end;) {
-            draw_layer<variant>(layer_order[i], span, line, mask);
-            open = first_open_pixel(open, span);
-        }
+        draw_front_to_back<variant>(span, line, mask);
     } else {
         for (const uint32_t layer : std::span(layer_order, layer_count))
             draw_layer<variant>(layer, span, line, mask);
@@ -113,7 +147,7 @@ void order_layers(uint32_t enabled)
     constexpr auto slot = [](uint32_t priority, uint32_t place) {
         return 31 - (PRIORITY_COUNT - 1 - priority) * PER_PRIORITY - place;
     };
-    constexpr auto layer_in_slot = [&] {
+    static constexpr auto layer_in_slot = [&] {
         std::array<uint8_t, 32> layers{};
         for (uint32_t priority = 0; priority < PRIORITY_COUNT; ++priority) {
             for (uint32_t background = 0; background < BACKGROUND_COUNT; ++background)
@@ -124,6 +158,7 @@ void order_layers(uint32_t enabled)
     }();
 
     uint32_t slots = 0;
+#pragma GCC unroll 4
     for (uint32_t background = 0; background < BACKGROUND_COUNT; ++background)
         if (bit(enabled, background))
             slots |=
