@@ -14,6 +14,25 @@ namespace {
 uint8_t layer_order[BACKGROUND_COUNT + PRIORITY_COUNT];
 uint32_t layer_count;
 
+// In the order, each layer has a bit of its own, and the bits from the highest down are back to
+// front: the priorities from 3 to 0, and within one the backgrounds from BG3 to BG0 (`place` 0 to
+// 3), then the sprites (`place` 4).
+constexpr uint32_t layer_slot(uint32_t priority, uint32_t place)
+{
+    return 31 - (PRIORITY_COUNT - 1 - priority) * (BACKGROUND_COUNT + 1) - place;
+}
+
+// The layer of each bit, counted from the highest.
+constexpr auto LAYER_IN_SLOT = [] {
+    std::array<uint8_t, 32> layers{};
+    for (uint32_t priority = 0; priority < PRIORITY_COUNT; ++priority) {
+        for (uint32_t background = 0; background < BACKGROUND_COUNT; ++background)
+            layers[31 - layer_slot(priority, BACKGROUND_COUNT - 1 - background)] = background;
+        layers[31 - layer_slot(priority, BACKGROUND_COUNT)] = LAYER_OBJ + priority;
+    }
+    return layers;
+}();
+
 // Tells whether the background is known to be opaque everywhere in the span.
 template <render_variant variant>
 bool draw_background(uint32_t background, line_span span, line_entry<variant> *line)
@@ -141,36 +160,20 @@ void compose_translucent(color_effect effect, line_span span, uint16_t *line, ui
 
 void order_layers(uint32_t enabled)
 {
-    // A layer has a bit of its own, and the bits from the highest down are back to front: the
-    // priorities from 3 to 0, and within one the backgrounds from BG3 to BG0, then the sprites.
-    constexpr uint32_t PER_PRIORITY = BACKGROUND_COUNT + 1;
-    constexpr auto slot = [](uint32_t priority, uint32_t place) {
-        return 31 - (PRIORITY_COUNT - 1 - priority) * PER_PRIORITY - place;
-    };
-    static constexpr auto layer_in_slot = [&] {
-        std::array<uint8_t, 32> layers{};
-        for (uint32_t priority = 0; priority < PRIORITY_COUNT; ++priority) {
-            for (uint32_t background = 0; background < BACKGROUND_COUNT; ++background)
-                layers[31 - slot(priority, BACKGROUND_COUNT - 1 - background)] = background;
-            layers[31 - slot(priority, BACKGROUND_COUNT)] = LAYER_OBJ + priority;
-        }
-        return layers;
-    }();
-
     uint32_t slots = 0;
 #pragma GCC unroll 4
     for (uint32_t background = 0; background < BACKGROUND_COUNT; ++background)
         if (bit(enabled, background))
-            slots |=
-                1u << slot(control_of(background).priority(), BACKGROUND_COUNT - 1 - background);
+            slots |= 1u << layer_slot(control_of(background).priority(),
+                                      BACKGROUND_COUNT - 1 - background);
     if (bit(enabled, LAYER_OBJ))
         for (uint32_t priority = 0; priority < PRIORITY_COUNT; ++priority)
             if (obj_priority_count[priority][current_line()] != 0)
-                slots |= 1u << slot(priority, BACKGROUND_COUNT);
+                slots |= 1u << layer_slot(priority, BACKGROUND_COUNT);
 
     uint32_t count = 0;
     for (; slots != 0; slots &= ~(0x80000000u >> __builtin_clz(slots)))
-        layer_order[count++] = layer_in_slot[__builtin_clz(slots)];
+        layer_order[count++] = LAYER_IN_SLOT[__builtin_clz(slots)];
     layer_count = count;
 }
 
