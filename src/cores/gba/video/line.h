@@ -104,8 +104,13 @@ template <covering rule> struct entry_pen {
         uint32_t below = 0;
         if constexpr (rule == covering::keep_below)
             below = out << ENTRY_BELOW_SHIFT;
-        else if constexpr (rule == covering::sprite_over)
-            below = (out & ENTRY_SPRITE ? out >> ENTRY_BELOW_SHIFT : out) << ENTRY_BELOW_SHIFT;
+        else if constexpr (rule == covering::sprite_over) {
+            // Mostly a sprite covers a background.
+            if (out & ENTRY_SPRITE) [[unlikely]]
+                below = out >> ENTRY_BELOW_SHIFT << ENTRY_BELOW_SHIFT;
+            else
+                below = out << ENTRY_BELOW_SHIFT;
+        }
         out = below | base | texel;
     }
 };
