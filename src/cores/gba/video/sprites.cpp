@@ -130,8 +130,11 @@ void render_scanline_obj(uint32_t priority, line_span span, line_entry<variant> 
             for (auto number = sprites.rbegin(); number != sprites.rend(); ++number)
                 draw_sprite(oam_entry_at(*number), span, line, pen);
         } else {
+            // Windows cut a line into spans, and a sprite that misses one costs no call.
             for (const uint8_t number : sprites) {
                 const oam_entry sprite = oam_entry_at(number);
+                if (overlap(span, sprite.columns()).empty())
+                    continue;
                 if constexpr (variant == render_variant::color32) {
                     if (sprite.mode() == obj_mode::semi_transparent) {
                         draw_sprite(sprite, span, line, SEMI_TRANSPARENT_PEN);
