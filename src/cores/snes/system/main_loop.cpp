@@ -3,6 +3,7 @@
 #include "cores/snes/apu/apu.h"
 #include "cores/snes/cpu/cpu.h"
 #include "cores/snes/cpu/sa1_cpu.h"
+#include "cores/snes/system/dma.h"
 #include "cores/snes/system/settings.h"
 
 namespace snes {
@@ -46,11 +47,28 @@ bool attend_to_flags()
     return !(CPU.Flags & FRAME_DONE_FLAG);
 }
 
+// The processor waits while a DMA transfer moves its bytes, interrupts and all; the transfer
+// goes on into the next frame if need be.
+bool run_dma_piece()
+{
+    if (CPU.Flags & FRAME_DONE_FLAG)
+        return false;
+    MvxContinueDMA();
+    if (CPU.Cycles >= CPU.NextEventCycle)
+        MvxDoHBlankProcessing();
+    return true;
+}
+
 template <bool has_sa1> [[gnu::flatten]] void run_frame()
 {
     for (;;) {
         MvxAPUCatchUp(CPU.Cycles);
         if (CPU.Flags != 0) [[unlikely]] {
+            if (CPU.Flags & DMA_RUNNING_FLAG) {
+                if (!run_dma_piece())
+                    return;
+                continue;
+            }
             if (!attend_to_flags())
                 return;
         }

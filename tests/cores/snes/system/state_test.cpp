@@ -53,6 +53,31 @@ TEST_F(State, TheMachineGoesOnExactlyAsAfterTheSave)
     EXPECT_TRUE(following_frames() == expected);
 }
 
+// The cartridge's three transfers of 64 KiB outlast four frames: a state is taken between two.
+TEST_F(State, ATransferGoesOnFromAStateTakenInIt)
+{
+    const auto following_frames = [this] {
+        std::vector<std::pair<std::vector<uint16_t>, Bytes>> frames;
+        for (int frame = 0; frame < 6; ++frame) {
+            run();
+            frames.emplace_back(picture, save_state());
+        }
+        return frames;
+    };
+    load_cartridge("snes-dma-frames");
+    run(6);
+    ASSERT_NE(DmaQueue.channels, 0);
+    const Bytes state = save_state();
+    const auto expected = following_frames();
+
+    restart();
+    load_cartridge("snes-dma-frames");
+    load_state(state);
+    EXPECT_NE(DmaQueue.channels, 0);
+    EXPECT_TRUE(save_state() == state);
+    EXPECT_TRUE(following_frames() == expected);
+}
+
 TEST_F(State, HasItsFieldsAtTheStoredOffsets)
 {
     load();
