@@ -2,7 +2,7 @@
 ; picture is the white backdrop, whose brightness shows what reached INIDISP on each line. Every NMI
 ; is counted in battery RAM.
 ;
-; SCENE_HDMA:   HDMA on channel 1 sets INIDISP from a table. Early in each frame the program starts
+; SCENE_HDMA:   HDMA on channel 1 sets INIDISP from a table. An IRQ on line 40 of each frame starts
 ;               DMA on channels 0 and 1: 2 KiB to work RAM, and 64 KiB (a count of 0) from the
 ;               channel's table address to INIDISP, which HDMA ends before it sends a byte.
 ; SCENE_LINES:  an IRQ at the start of line 100 sends LIT_BYTES of brightness 15 and then darkness to
@@ -25,7 +25,8 @@ end_line     = report + 6               ; and once they are over
 end_dot      = report + 8
 transfers    = report + 10              ; how many have ended
 
-IRQ_LINE   = 100
+START_LINE = 40                         ; SCENE_HDMA
+IRQ_LINE   = 100                        ; SCENE_LINES
 LIT_BYTES  = 453
 DARK_BYTES = 64
 
@@ -71,7 +72,7 @@ forever:
 
 .if SCENE = SCENE_HDMA
 
-NMI_AND_IRQ = $81
+NMI_AND_IRQ = $A1                       ; and the V timer
 
 .proc set_up
     stz DMAP0                           ; channel 0: ROM to work RAM, through its port
@@ -83,13 +84,18 @@ NMI_AND_IRQ = $81
     stx A1T0L + $10
     stz A1B0 + $10
     set HDMAEN, 2
+    ldx #START_LINE
+    stx VTIMEL
     rts
 .endproc
 
-; After the NMI: waits for the picture to begin and starts both channels.
 .proc every_frame
-:   lda HVBJOY
-    bmi :-
+    rts
+.endproc
+
+; Half-way through the first block of the table, starts both channels.
+.proc irq
+    lda TIMEUP
     ldx #$2000
     stx WMADDL
     stz WMADDH
@@ -100,7 +106,7 @@ NMI_AND_IRQ = $81
     ldx #0
     stx DAS0L + $10
     set MDMAEN, 3
-    rts
+    rti
 .endproc
 
 .elseif SCENE = SCENE_LINES

@@ -333,7 +333,7 @@ protected:
 };
 
 // HDMA on channel 1 sets the brightness; a transfer of 64 KiB to the same register on the same
-// channel, started early in the frame behind 2 KiB on channel 0, never sends a byte.
+// channel, started on line 40 behind 2 KiB on channel 0, never sends a byte.
 TEST_F(DmaCartridge, HdmaKeepsItsChannelFromAGeneralTransfer)
 {
     load_cartridge("snes-dma-hdma");
