@@ -15,7 +15,19 @@ namespace snes {
 namespace {
 
 using test::Bytes;
-using State = test::SnesConsole;
+class State : public test::SnesConsole {
+protected:
+    // The pictures and states of the frames that follow.
+    std::vector<std::pair<std::vector<uint16_t>, Bytes>> following_frames(int count)
+    {
+        std::vector<std::pair<std::vector<uint16_t>, Bytes>> frames;
+        for (int frame = 0; frame < count; ++frame) {
+            run();
+            frames.emplace_back(picture, save_state());
+        }
+        return frames;
+    }
+};
 
 constexpr size_t PPU_AT = 132;
 constexpr size_t DMA_AT = 2912;
@@ -29,54 +41,38 @@ const test::SnesImage SA1_BOARD{.size = 0x400000, .map_mode = 0x23, .chip_type =
 
 TEST_F(State, TheMachineGoesOnExactlyAsAfterTheSave)
 {
-    const auto following_frames = [this] {
-        std::vector<std::pair<std::vector<uint16_t>, Bytes>> frames;
-        for (int frame = 0; frame < 3; ++frame) {
-            run();
-            frames.emplace_back(picture, save_state());
-        }
-        return frames;
-    };
     load_cartridge("snes-timing"); // with HDMA on, and a timer IRQ due on the next line 0
     run(5);
     const Bytes state = save_state();
-    const auto expected = following_frames();
+    const auto expected = following_frames(3);
 
     load_state(state);
     EXPECT_TRUE(save_state() == state);
-    EXPECT_TRUE(following_frames() == expected);
+    EXPECT_TRUE(following_frames(3) == expected);
 
     zelto_deinit();
     const Bytes in_the_way(12 << 20); // the memories come back at other addresses
     restart();
     load_cartridge("snes-timing");
     load_state(state);
-    EXPECT_TRUE(following_frames() == expected);
+    EXPECT_TRUE(following_frames(3) == expected);
 }
 
 // The cartridge's three transfers of 64 KiB outlast four frames: a state is taken between two.
 TEST_F(State, ATransferGoesOnFromAStateTakenInIt)
 {
-    const auto following_frames = [this] {
-        std::vector<std::pair<std::vector<uint16_t>, Bytes>> frames;
-        for (int frame = 0; frame < 6; ++frame) {
-            run();
-            frames.emplace_back(picture, save_state());
-        }
-        return frames;
-    };
     load_cartridge("snes-dma-frames");
     run(6);
     ASSERT_NE(DmaQueue.channels, 0);
     const Bytes state = save_state();
-    const auto expected = following_frames();
+    const auto expected = following_frames(6);
 
     restart();
     load_cartridge("snes-dma-frames");
     load_state(state);
     EXPECT_NE(DmaQueue.channels, 0);
     EXPECT_TRUE(save_state() == state);
-    EXPECT_TRUE(following_frames() == expected);
+    EXPECT_TRUE(following_frames(6) == expected);
 }
 
 // A chip's data is made again for a transfer that goes on from a state.
