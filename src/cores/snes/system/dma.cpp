@@ -63,8 +63,6 @@ BusRun run_in(const uint8_t *buffer, uint16_t offset = 0)
     return {.entry = block_entry(buffer), .offset = offset};
 }
 
-// ---- Chips that put their own data in place of the source
-
 // `start` is where the channel's address stood when it began.
 BusRun bus_source(const DmaChannel &channel, uint16_t start)
 {
@@ -73,6 +71,8 @@ BusRun bus_source(const DmaChannel &channel, uint16_t start)
         run = run_in(Memory.Rom, start);
     return run;
 }
+
+// ---- Chips that put their own data in place of the source
 
 bool decompresses(const DmaChannel &channel)
 {
