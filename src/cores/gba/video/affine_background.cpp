@@ -17,9 +17,11 @@ template <uint32_t size, typename Entry, typename Pen>
 {
     constexpr uint32_t map_shift = SMALLEST_MAP_SHIFT + size;
     constexpr uint32_t last_tile = (1 << map_shift) - 1;
+    constexpr uint32_t side_shift = 3;
+    static_assert(TILE_SIDE == 1 << side_shift);
     walk_texture(line, span, walk, [=](Entry &out, uint32_t x, uint32_t y) {
         const uint32_t tile =
-            map[(y / TILE_SIDE & last_tile) << map_shift | (x / TILE_SIDE & last_tile)];
+            map[insert_field<map_shift, map_shift>(x / TILE_SIDE & last_tile, y / TILE_SIDE)];
         draw_texel(pen, out,
                    tiles[tile * TILE_BYTES<8> | y % TILE_SIDE * TILE_SIDE | x % TILE_SIDE]);
     });

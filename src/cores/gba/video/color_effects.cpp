@@ -25,11 +25,13 @@ uint32_t spread(uint32_t color)
     return (color | color << 16) & SPREAD_CHANNELS;
 }
 
-// The colour in the low half; the high half is left for a halfword store to drop.
+// The colour in the low half; the high half is left for a halfword store to drop. Green goes
+// back over what lies between red and blue.
 uint32_t fold(uint32_t channels)
 {
-    channels &= SPREAD_CHANNELS;
-    return channels | channels >> 16;
+    constexpr uint32_t GREEN_SHIFT = 21;
+    constexpr uint32_t COLOR_BITS = 0x7FFF;
+    return insert_field<CHANNEL_BITS, CHANNEL_BITS>(channels, channels >> GREEN_SHIFT) & COLOR_BITS;
 }
 
 uint32_t coefficient(uint32_t bits)
@@ -74,8 +76,12 @@ void expand(const Entry *entries, uint16_t *line, line_span span, Rule rule)
         *out = rule(*in++);
 }
 
+// The constants of a blend stay in registers for the whole span. The compiler would build the
+// carries from the pair at each pixel, unless it is told that it cannot know their value.
 template <bool saturating, typename Rule> auto blend_or(Rule otherwise, uint32_t eva, uint32_t evb)
 {
+    uint32_t carry_bits = SPREAD_CARRIES;
+    asm("" : "+r"(carry_bits));
     return [=](uint32_t entry) -> uint32_t {
         if ((entry & BLEND_PAIR) != BLEND_PAIR)
             return otherwise(entry);
@@ -84,7 +90,7 @@ template <bool saturating, typename Rule> auto blend_or(Rule otherwise, uint32_t
             COEFFICIENT_SHIFT;
         if constexpr (!saturating)
             return fold(sum);
-        const uint32_t carries = sum & SPREAD_CARRIES;
+        const uint32_t carries = sum & carry_bits;
         return fold(sum | (carries - (carries >> CHANNEL_BITS)));
     };
 }
