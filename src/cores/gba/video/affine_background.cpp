@@ -22,8 +22,8 @@ template <uint32_t size, typename Entry, typename Pen>
     walk_texture(line, span, walk, [=](Entry &out, uint32_t x, uint32_t y) {
         const uint32_t tile =
             map[insert_field<map_shift, map_shift>(x / TILE_SIDE & last_tile, y / TILE_SIDE)];
-        draw_texel(pen, out,
-                   tiles[tile * TILE_BYTES<8> | y % TILE_SIDE * TILE_SIDE | x % TILE_SIDE]);
+        const uint32_t row = insert_field<side_shift, side_shift>(tile * TILE_BYTES<8>, y);
+        draw_texel(pen, out, tiles[insert_field<0, side_shift>(row, x)]);
     });
 }
 

@@ -219,6 +219,16 @@ template <typename Pen, typename Entry>
         pen.paint(out, texel);
 }
 
+// What a first target covers is read before the texel is known, which leaves the branch's delay
+// slot work to do.
+[[gnu::always_inline]] inline void draw_texel(entry_pen<covering::keep_below> pen, uint32_t &out,
+                                              uint32_t texel)
+{
+    const uint32_t over = out << ENTRY_BELOW_SHIFT | pen.base;
+    if (texel != 0) [[likely]]
+        out = over | texel;
+}
+
 // A pixel already decided needs no look at the texel.
 template <typename Pen>
 [[gnu::always_inline]] inline void draw_texel(front_pen<Pen, true> pen, uint16_t &out,
