@@ -72,11 +72,11 @@ TEST(FileReplace, AFullCardFailsEveryWriterAndLeavesTheOldFileAlone)
 
 int writer_ready = -1; // the pipe on which a writer says that it is in the middle of its write
 
-// A writer is killed in the middle of a write, while its new contents have no name of their own.
-void kill_a_writer_of(const std::string &path)
+// A writer that stops in the middle of a write, while its new contents have no name of their own.
+pid_t start_a_writer_of(const std::string &path)
 {
     int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
+    EXPECT_EQ(pipe(ready), 0);
     const pid_t writer = fork();
     if (writer == 0) {
         // The write goes past the size limit, and the writer stops there until it is killed.
@@ -96,12 +96,17 @@ void kill_a_writer_of(const std::string &path)
     }
     char byte;
     EXPECT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    close(ready[1]);
+    return writer;
+}
+
+void kill_writer(pid_t writer)
+{
     kill(writer, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(writer, &status, 0), writer);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-    close(ready[0]);
-    close(ready[1]);
 }
 
 std::vector<std::string> names_in(const std::string &directory)
@@ -113,21 +118,46 @@ std::vector<std::string> names_in(const std::string &directory)
     return names;
 }
 
-TEST(FileReplace, TheNextWriteRemovesWhatAKilledWriterLeftButNotALiveOnes)
+// Process ids come back: the program has the same one at every start of a handheld, and another
+// program may have the one of a writer that was killed.
+TEST(FileReplace, TheNextWriteRemovesWhatAKilledWriterLeftButNotWhatALiveOneWrites)
 {
     const std::string save = test::write_file(test::scratch_path("card/game.srm"), "old");
-    const std::string live = ".replace-" + std::to_string(getppid()) + "-7.tmp";
-    test::write_file("card/" + live, "being written");
+    const pid_t live = start_a_writer_of(test::scratch_path("card/other.srm"));
+    kill_writer(start_a_writer_of(save));
+    test::write_file("card/.replace-" + std::to_string(getpid()) + "-7.tmp", "from the last boot");
+    test::write_file("card/.replace-" + std::to_string(getppid()) + "-8.tmp", "id taken since");
     test::write_file("card/.replace-notes.tmp", "the player's own");
+    EXPECT_EQ(names_in("card").size(), 6u);
 
-    kill_a_writer_of(save);
-    EXPECT_EQ(names_in("card").size(), 4u);
+    ASSERT_TRUE(file_replace("card/third.srm", "a third game's"));
+    const std::vector<std::string> left = names_in("card");
+    ASSERT_EQ(left.size(), 4u);
+    EXPECT_TRUE(left[0].starts_with(".replace-" + std::to_string(live) + '-')) << left[0];
+    EXPECT_EQ(std::vector(left.begin() + 1, left.end()),
+              (std::vector<std::string>{".replace-notes.tmp", "game.srm", "third.srm"}));
     EXPECT_EQ(test::read_text(save), "old");
+    kill_writer(live);
+}
 
-    ASSERT_TRUE(file_replace("card/other.srm", "another game's"));
-    EXPECT_EQ(names_in("card"),
-              (std::vector<std::string>{live, ".replace-notes.tmp", "game.srm", "other.srm"}));
+TEST(FileReplace, AFileSizeLimitFailsTheWriteLikeAFullCard)
+{
+    const std::string save = test::write_file(test::scratch_path("card/game.srm"), "old");
+    const pid_t writer = fork();
+    if (writer == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit;
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 4;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const bool written = file_replace(save, "the new contents");
+        _exit(!written && errno == EFBIG ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(test::read_text(save), "old");
+    EXPECT_EQ(names_in("card"), std::vector<std::string>{"game.srm"});
 }
 
 TEST(ReadFile, GoesByTheContentsNotByTheClaimedSize)
