@@ -1,4 +1,5 @@
 #include "ruzidaze-common/file/config_file.h"
+#include "ruzidaze-common/file/file_archive_extract.h"
 #include "ruzidaze-common/file/file_path.h"
 #include "ruzidaze-common/file/file_replace.h"
 #include "ruzidaze-common/file/nbio/nbio.h"
@@ -72,8 +73,8 @@ TEST(FileReplace, AFullCardFailsEveryWriterAndLeavesTheOldFileAlone)
 
 int writer_ready = -1; // the pipe on which a writer says that it is in the middle of its write
 
-// A writer that stops in the middle of a write, while its new contents have no name of their own.
-pid_t start_a_writer_of(const std::string &path)
+// A writer that stops in the middle of its write, which goes past the size limit.
+pid_t start_a_writer(const std::function<void()> &write_something)
 {
     int ready[2];
     EXPECT_EQ(pipe(ready), 0);
@@ -91,7 +92,7 @@ pid_t start_a_writer_of(const std::string &path)
         getrlimit(RLIMIT_FSIZE, &limit);
         limit.rlim_cur = 1;
         setrlimit(RLIMIT_FSIZE, &limit);
-        (void)file_replace(path, "the new contents");
+        write_something();
         _exit(0);
     }
     char byte;
@@ -99,6 +100,12 @@ pid_t start_a_writer_of(const std::string &path)
     close(ready[0]);
     close(ready[1]);
     return writer;
+}
+
+// One that stops while its new contents have no name of their own.
+pid_t start_a_writer_of(const std::string &path)
+{
+    return start_a_writer([&] { (void)file_replace(path, "the new contents"); });
 }
 
 void kill_writer(pid_t writer)
@@ -158,6 +165,68 @@ TEST(FileReplace, AFileSizeLimitFailsTheWriteLikeAFullCard)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(test::read_text(save), "old");
     EXPECT_EQ(names_in("card"), std::vector<std::string>{"game.srm"});
+}
+
+const std::vector<uint8_t> MEMBER(3000, 0x5A);
+
+std::optional<extracted_file> place_member()
+{
+    return file_archive_place("card", "pack/game.sfc", MEMBER);
+}
+
+TEST(ArchiveMembers, AKillWhileOneIsUnpackedOrPlayedLeavesNothingThatTheNextRunKeeps)
+{
+    fs::create_directory("card");
+    kill_writer(start_a_writer([] { (void)place_member(); }));
+    EXPECT_EQ(names_in("card").size(), 2u); // the mark and a temporary file
+
+    const std::optional<extracted_file> first = place_member();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->path, "card/game.sfc");
+    EXPECT_TRUE(first->created);
+    EXPECT_EQ(names_in("card"), (std::vector<std::string>{".game.sfc.unpacked", "game.sfc"}));
+
+    // Another run of the same game shares the copy, and leaves it to its maker.
+    const std::optional<extracted_file> shared = place_member();
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(shared->path, first->path);
+    EXPECT_FALSE(shared->created);
+
+    // A run that ends without its clean-up, as a killed one does, leaves the copy and its mark.
+    const pid_t player = fork();
+    if (player == 0) {
+        (void)file_archive_remove_placed(first->path);
+        _exit(place_member() && fs::exists("card/game.sfc") ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(player, &status, 0), player);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::optional<extracted_file> next = place_member();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->path, "card/game.sfc");
+    EXPECT_TRUE(next->created);
+
+    EXPECT_TRUE(file_archive_remove_placed(next->path));
+    EXPECT_TRUE(names_in("card").empty());
+}
+
+TEST(ArchiveMembers, OnlyTheUsersOwnFileOfTheNameMakesTheMemberTakeAnother)
+{
+    // What a kill in the middle of an earlier version's unpack left: the member's first part.
+    for (const size_t written : {0, 1000}) {
+        test::write_file(test::scratch_path("card/game.sfc"), std::span(MEMBER).first(written));
+        const std::optional<extracted_file> over_a_part = place_member();
+        ASSERT_TRUE(over_a_part);
+        EXPECT_EQ(over_a_part->path, "card/game.sfc");
+        EXPECT_TRUE(test::read_bytes("card/game.sfc") == MEMBER);
+        EXPECT_TRUE(file_archive_remove_placed(over_a_part->path));
+    }
+
+    test::write_file("card/game.sfc", "the player's own");
+    const std::optional<extracted_file> beside = place_member();
+    ASSERT_TRUE(beside);
+    EXPECT_EQ(beside->path, "card/game.1.sfc");
+    EXPECT_EQ(test::read_text("card/game.sfc"), "the player's own");
 }
 
 TEST(ReadFile, GoesByTheContentsNotByTheClaimedSize)

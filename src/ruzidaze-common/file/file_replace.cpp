@@ -14,6 +14,7 @@
 #include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 
 namespace {
 
@@ -21,6 +22,7 @@ constexpr int MAX_LINK_HOPS = 40;
 constexpr mode_t NEW_FILE_MODE = 0666; // less the umask
 constexpr mode_t OWNER_ONLY_MODE = 0600;
 constexpr mode_t PERMISSION_BITS = 07777;
+constexpr unsigned RENAME_WITHOUT_REPLACING = 1; // the system's RENAME_NOREPLACE
 
 // With its '/', or empty. These are real files, in whose paths a '#' means nothing.
 std::string directory_of(const std::string &path)
@@ -150,8 +152,35 @@ void fail_writes_past_the_size_limit()
         std::signal(SIGXFSZ, SIG_IGN);
 }
 
+// Gives the temporary file the target's name, replacing a file of that name or, when told not to,
+// failing with EEXIST. Where the system cannot rename without replacing, a second name is linked
+// instead; a FAT card has neither, and there a check comes first.
+bool rename_into_place(const std::string &temporary, const std::string &target, bool replace)
+{
+    if (replace)
+        return rename(temporary.c_str(), target.c_str()) == 0;
+#ifdef SYS_renameat2
+    if (syscall(SYS_renameat2, AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(),
+                RENAME_WITHOUT_REPLACING) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+#endif
+    if (link(temporary.c_str(), target.c_str()) == 0) {
+        unlink(temporary.c_str());
+        return true;
+    }
+    if (errno == EEXIST)
+        return false;
+    if (access(target.c_str(), F_OK) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return rename(temporary.c_str(), target.c_str()) == 0;
+}
+
 bool write_and_rename(const std::string &target, std::optional<mode_t> mode,
-                      std::span<const uint8_t> contents, bool synced)
+                      std::span<const uint8_t> contents, bool synced, bool replace = true)
 {
     fail_writes_past_the_size_limit();
     const std::string directory = directory_of(target);
@@ -166,8 +195,11 @@ bool write_and_rename(const std::string &target, std::optional<mode_t> mode,
     if (mode)
         fchmod(file.get(), *mode);
 
+    // The lock lives as long as the open file, which this keeps open past the close that reports
+    // the last write errors, until the file has its name.
+    const unique_fd held(fcntl(file.get(), F_DUPFD_CLOEXEC, 0));
     if (!write_all(file, contents) || (synced && !sync_to_storage(file)) || !file.reset() ||
-        rename(temporary.c_str(), target.c_str()) != 0) {
+        !rename_into_place(temporary, target, replace)) {
         const int error = errno;
         unlink(temporary.c_str());
         errno = error;
@@ -215,4 +247,15 @@ bool file_replace(std::string_view path, std::span<const uint8_t> contents,
 bool file_replace(std::string_view path, std::string_view text, file_access permissions)
 {
     return file_replace(path, string_as_bytes(text), file_durability::synced, permissions);
+}
+
+bool file_create(std::string_view path, std::span<const uint8_t> contents,
+                 file_durability durability)
+{
+    if (path.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    return write_and_rename(std::string(path), std::nullopt, contents,
+                            durability == file_durability::synced, false);
 }
