@@ -158,8 +158,10 @@ void event_load_auto_state()
 
     const bool loaded = content_load_state(path);
     KESTA_LOG("Found auto savestate in: %s\n", path.c_str());
-    const std::string text = string_format("Auto-loading savestate from \"%s\" %s.", path.c_str(),
-                                           loaded ? "succeeded" : "failed");
+    const std::string text = !loaded && refused_as_another_games
+                                 ? failure_text(MSG_STATE_OF_ANOTHER_GAME, path)
+                                 : string_format("Auto-loading savestate from \"%s\" %s.",
+                                                 path.c_str(), loaded ? "succeeded" : "failed");
     runloop_msg_queue_push(text, 1, NOTICE_FRAMES, false);
     KESTA_LOG("%s\n", text.c_str());
 }
