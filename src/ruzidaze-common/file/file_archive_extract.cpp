@@ -137,7 +137,8 @@ bool file_archive_remove_placed(const std::string &path)
 {
     const bool removed = std::remove(path.c_str()) == 0;
     const std::lock_guard guard(marks_lock);
-    if (held_marks.erase(path))
+    const auto held = held_marks.extract(path); // its lock ends with it, once the mark is gone
+    if (held)
         std::remove(mark_of(path).c_str());
     return removed;
 }
