@@ -3,6 +3,7 @@
 import unittest
 
 import frontend
+import harness
 
 
 class NoDisplay(frontend.TestCase):
@@ -11,7 +12,11 @@ class NoDisplay(frontend.TestCase):
     def test_a_window_that_never_had_the_focus_plays_its_frames(self):
         self.configure(video_driver="gl", video_context_driver="sdl_gl", input_driver="sdl2",
                        pause_nonactive=True)
-        self.env.update(SDL_VIDEODRIVER="offscreen", EGL_PLATFORM="surfaceless")
+        # The GL's driver leaves memory behind when it is unloaded.
+        self.env.update(SDL_VIDEODRIVER="offscreen", EGL_PLATFORM="surfaceless",
+                        ASAN_OPTIONS="detect_leaks=0", LP_NUM_THREADS="0")
+        if harness.EMULATOR:  # the compiling rasteriser draws rubbish there
+            self.env["GALLIUM_DRIVER"] = "softpipe"
         self.run_program(self.program, "--max-frames=30", self.cartridge("snes-play.sfc"))
         self.assertTrue((self.home / "snes-play.srm").exists())  # it ran, and ended as it should
 
