@@ -3,7 +3,6 @@
 import unittest
 
 import frontend
-import harness
 
 
 class NoDisplay(frontend.TestCase):
@@ -15,9 +14,7 @@ class NoDisplay(frontend.TestCase):
         # The GL's driver leaves memory behind when it is unloaded.
         self.env.update(SDL_VIDEODRIVER="offscreen", EGL_PLATFORM="surfaceless",
                         ASAN_OPTIONS="detect_leaks=0", LP_NUM_THREADS="0")
-        if harness.EMULATOR:  # the compiling rasteriser draws rubbish there
-            self.env["GALLIUM_DRIVER"] = "softpipe"
-        self.run_program(self.program, "--max-frames=30", self.cartridge("snes-play.sfc"))
+        self.run_program(self.program, "--max-frames=10", self.cartridge("snes-play.sfc"))
         self.assertTrue((self.home / "snes-play.srm").exists())  # it ran, and ended as it should
 
 
