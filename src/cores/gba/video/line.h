@@ -229,6 +229,19 @@ template <typename Pen, typename Entry>
         out = over | texel;
 }
 
+// The same for sprites, of which one that covers another keeps what that one covers.
+[[gnu::always_inline]] inline void draw_texel(entry_pen<covering::sprite_over> pen, uint32_t &out,
+                                              uint32_t texel)
+{
+    const uint32_t covered = out;
+    uint32_t over = covered << ENTRY_BELOW_SHIFT | pen.base;
+    if (texel != 0) [[likely]] {
+        if (covered & ENTRY_SPRITE) [[unlikely]]
+            over = (covered >> ENTRY_BELOW_SHIFT << ENTRY_BELOW_SHIFT) | pen.base;
+        out = over | texel;
+    }
+}
+
 // A pixel already decided needs no look at the texel.
 template <typename Pen>
 [[gnu::always_inline]] inline void draw_texel(front_pen<Pen, true> pen, uint16_t &out,
