@@ -1,6 +1,10 @@
 """The programs as a launcher sees them: texts, exit statuses and the files of a first run."""
 
+import shutil
+import subprocess
 import unittest
+
+import harness
 
 import frontend
 
@@ -60,6 +64,35 @@ class CommandLine(frontend.TestCase):
         self.assertEqual(frontend.read_machine(self.home / "game.state.auto").frame, 37)
         self.assertNotIn("Failed saving", self.run_frontend("-v", game, config_save_on_exit=False,
                                                             lumo_show_start_screen=False))
+
+    def test_a_first_start_that_saves_no_settings_reports_no_failure(self):
+        # The welcome screen, shown once, saves that it has been shown.
+        log = self.run_frontend("-v", self.write("game.tst", "a game"), frames=3,
+                                config_save_on_exit=False)
+        self.assertIn("Not saving config to", log)
+        self.assertNotIn("Failed saving", log)
+        self.assertEqual((self.home / ".config/kestavane/kestavane.cfg").read_text(),
+                         frontend.config_text(frontend.NULL_DRIVERS | {"config_save_on_exit": False}))
+
+    def test_a_missing_device_or_folder_is_one_plain_line(self):
+        game = self.write("game.tst", "a game")
+        self.env.pop("XDG_RUNTIME_DIR", None)  # where a Wayland display would be
+        printed = self.run_frontend(game, frames=3, video_driver="sdl2", pause_nonactive=False,
+                                    audio_driver="alsa", audio_device="hw:CARD=Absent")
+        self.assertRegex(printed, r'^Sound is off: ALSA cannot open the device "hw:CARD=Absent" '
+                                  r'\([^\n]*Absent[^\n]*\)\.\n$')
+
+        # The main file is found, but the folders of the configuration cannot be made.
+        (self.home / ".kestavane.cfg").write_text(self.configure().read_text())
+        shutil.rmtree(self.home / ".config/kestavane")
+        read_only = ["unshare", "--map-root-user", "--mount", "sh", "-c",
+                     'mount --bind -o ro "$0" "$0" && exec "$@"', self.home / ".config"]
+        result = subprocess.run([*read_only, *harness.command(self.program, "--max-frames=3", game)],
+                                env=self.env, cwd=self.home, stdout=subprocess.PIPE,
+                                stderr=subprocess.STDOUT, text=True, timeout=harness.RUN_SECONDS)
+        self.assertEqual(result.stdout,
+                         f"Cannot write to {self.home}/.config: Read-only file system.\n")
+        self.assertEqual(result.returncode, 0)
 
 
 if __name__ == "__main__":

@@ -64,6 +64,8 @@ void *al_init(const char *, unsigned rate, unsigned latency)
     if (al->device)
         al->context = alcCreateContext(al->device, nullptr);
     if (!al->context) {
+        audio_driver_set_failure_reason(al->device ? "OpenAL cannot make a context on its device"
+                                                   : "OpenAL finds no sound device");
         al_free(al);
         return nullptr;
     }
