@@ -19,13 +19,28 @@ class CommandLine(frontend.TestCase):
             self.assertTrue((folder / name).is_dir(), name)
 
     def test_information_is_printed_without_touching_a_file(self):
+        places = (".config/kestavane/kestavane.cfg", ",\n {24}made at the first start")
         for program, option, text in (
-                ("test-frontend", "--version", r"libzelto -- v1\.3\.2 -- [0-9a-f]{7,} --\nCompiler"),
+                ("test-frontend", "--version",
+                 r"^Kestavane: Frontend for libzelto -- v1\.3\.2 -- [0-9a-f]{7,} --\n"
+                 r"Compiler: GCC \([0-9.]+\) \d+-bit\nBuilt: [^\n]+\n$"),
                 ("vispar", "--version", r"^Kestavane: Frontend for libzelto -- v1\.3\.0 -- "),
-                ("vispar", "-h", r"(?s)^={67}\nKestavane.*Usage: \S+vispar \[OPTIONS\].*\(1 to 16\)"),
+                ("vispar", "-h", r"(?s)^={67}\nKestavane.*Usage: \S+vispar \[OPTIONS\]... \[FILE\]\n"
+                                 r"Plays Super Nintendo games: FILE is a \.smc, .* or \.swc file,\n"
+                                 r".*\(1 to 16\)"),
+                ("sorvik", "-h", r"(?s)Plays Game Boy Advance games: FILE is a \.gba, \.bin, \.agb "
+                                 r"or \.gbz file,\n.*  -c, --config=FILE     Path for config file\.\n"
+                                 rf" {{24}}Without it: {self.home}/{places[0]}{places[1]}\.\n"),
                 ("vispar", "--features", r"(?s)Features:\n.*  HLSL:\n[^\n]*: no\n")):
-            self.assertRegex(self.run_program(program, option), text)
+            with self.subTest(program, option=option):
+                result = subprocess.run(harness.command(program, option), env=self.env,
+                                        cwd=self.home, capture_output=True, text=True)
+                self.assertEqual((result.returncode, result.stderr), (0, ""))
+                self.assertRegex(result.stdout, text)
         self.assertEqual(list(self.home.iterdir()), [])
+        self.write(places[0], "")
+        self.assertIn(f"Without it: {self.home}/{places[0]}.\n",
+                      self.run_program("vispar", "--help"))
 
     def test_a_failed_start_names_its_cause_and_saves_nothing(self):
         self.write("game.tst", "a game")

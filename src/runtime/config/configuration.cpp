@@ -295,6 +295,15 @@ bool config_save_core_specific()
     return config_file_write(*main_file, paths.config, file_access::owner_only);
 }
 
+std::string config_main_file_place()
+{
+    const std::vector<std::string> places = main_file_places();
+    for (const std::string &place : places)
+        if (path_file_exists(place))
+            return place;
+    return places.empty() ? std::string() : places.front();
+}
+
 bool config_path_is_usual(const std::string &path)
 {
     return std::ranges::count(main_file_places(), path) != 0;
