@@ -123,11 +123,13 @@ class Bios(FirstStart):
         self.configure(system_directory=system)
         for size in (None, 0, 0x2000, 0x4001):
             with self.subTest(size=size):
+                why = f"Needed: gba_bios.bin, the 16 KiB BIOS image, looked for in {system}."
                 if size is not None:
                     (system / "gba_bios.bin").write_bytes(bytes(size))
-                printed, _ = self.start(game, status=1)
-                self.assertIn("Could not load BIOS image file.\nNeeded: gba_bios.bin, the 16 KiB "
-                              f"BIOS image, looked for in {system}.\n", printed)
+                    why = (f"{system}/gba_bios.bin is {size} bytes, not the 16 KiB (16384 bytes) "
+                           "of a BIOS image.")
+                printed = self.run_frontend(game, status=1, system_directory=system)
+                self.assertEqual(printed, f"Could not load BIOS image file.\n{why}\n")
 
     def test_a_cartridge_shorter_than_its_header_is_refused(self):
         game = self.write("short.gba", b"\0\0\0\xea" + bytes(100))

@@ -22,4 +22,14 @@ int load_bios(const std::string &path)
     return 0;
 }
 
+std::string bios_size_refusal(const std::string &path)
+{
+    const unique_stream file(std::fopen(path.c_str(), "rb"));
+    const int64_t size = file ? FILE_LENGTH(file.get()) : -1;
+    if (size < 0 || size == int64_t{BIOS_SIZE})
+        return {};
+    return path + " is " + std::to_string(size) + " bytes, not the 16 KiB (" +
+           std::to_string(BIOS_SIZE) + " bytes) of a BIOS image.";
+}
+
 } // namespace gba

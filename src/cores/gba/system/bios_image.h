@@ -14,4 +14,7 @@ extern bool IsNintendoBIOS;
 // Returns 0, or -1 when the file cannot be read or is not BIOS_SIZE bytes long.
 int load_bios(const std::string &path);
 
+// For a file that is there but has the wrong size: what it is, for the player. Empty otherwise.
+std::string bios_size_refusal(const std::string &path);
+
 } // namespace gba
