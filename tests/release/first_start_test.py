@@ -129,7 +129,8 @@ class Bios(FirstStart):
                     why = (f"{system}/gba_bios.bin is {size} bytes, not the 16 KiB (16384 bytes) "
                            "of a BIOS image.")
                 printed = self.run_frontend(game, status=1, system_directory=system)
-                self.assertEqual(printed, f"Could not load BIOS image file.\n{why}\n")
+                self.assertEqual(printed, f"Could not load BIOS image file.\n{why}\n"
+                                          "Failed to load content.\n")
 
     def test_a_cartridge_shorter_than_its_header_is_refused(self):
         game = self.write("short.gba", b"\0\0\0\xea" + bytes(100))
@@ -163,7 +164,8 @@ class Patches(FirstStart):
         self.program = "sorvik"
         game = self.cartridge("gba-demo.gba")
         self.write("gba-demo.ips", b"PATCH\x00\x80\x00\x00\x01xEOF")
-        printed = self.run_frontend(game, frames=2, status=0 if harness.EMULATOR else 1)
+        printed = self.run_frontend(game, frames=2, status=0 if harness.EMULATOR else 1,
+                                    system_directory=harness.BUILD_DIR / "system")
         self.assertIn(f"The patch {self.home}/gba-demo.ips is not applied: sorvik applies no "
                       "patch.\n", printed)
         self.assertEqual(self.run_frontend("--ips", "gba-demo.ips", game, status=1),
