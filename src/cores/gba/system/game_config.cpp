@@ -86,12 +86,9 @@ constexpr struct {
     std::string_view key;
     std::string_view values[3];
 } known_keys[] = {
-    {"idle_loop_eliminate_target", {}},
-    {"iwram_stack_optimize", {"yes", "no"}},
-    {"flash_rom_type", {"64KB", "128KB"}},
-    {"save_type", {"sram", "flash", "eeprom"}},
-    {"bios_rom_hack_39", {"yes", "no"}},
-    {"bios_rom_hack_2C", {"yes", "no"}},
+    {"idle_loop_eliminate_target", {}},    {"iwram_stack_optimize", {"yes", "no"}},
+    {"flash_rom_type", {"64KB", "128KB"}}, {"save_type", {"sram", "flash", "eeprom"}},
+    {"bios_rom_hack_39", {"yes", "no"}},   {"bios_rom_hack_2C", {"yes", "no"}},
 };
 
 bool is_hexadecimal(std::string_view value)
@@ -99,6 +96,15 @@ bool is_hexadecimal(std::string_view value)
     if (value.starts_with("0x") || value.starts_with("0X"))
         value.remove_prefix(2);
     return !value.empty() && value.find_first_not_of("0123456789abcdefABCDEF") == value.npos;
+}
+
+bool takes(std::span<const std::string_view> values, std::string_view value)
+{
+    if (values.front().empty())
+        return is_hexadecimal(value);
+    return std::ranges::any_of(values, [&](std::string_view allowed) {
+        return !allowed.empty() && string_is_equal_noncase(allowed, value);
+    });
 }
 
 // What the player wrote that is not applied, or "" for a line that is understood.
@@ -109,15 +115,9 @@ std::string not_understood(std::string_view line, const setting &parsed)
     for (const auto &known : known_keys) {
         if (!parsed.has_key(known.key))
             continue;
-        const auto &values = known.values;
-        const bool understood =
-            values[0].empty() ? is_hexadecimal(parsed.value)
-                              : std::ranges::any_of(values, [&](std::string_view value) {
-                                    return !value.empty() && string_is_equal_noncase(value,
-                                                                                     parsed.value);
-                                });
-        return understood ? "" : std::string(known.key) + " does not take \"" +
-                                     std::string(parsed.value) + "\"";
+        if (takes(known.values, parsed.value))
+            return "";
+        return std::string(known.key) + " does not take \"" + std::string(parsed.value) + "\"";
     }
     return std::string(parsed.key) + " is not a setting";
 }

@@ -246,7 +246,8 @@ TEST_F(GbaLoading, TheLinesOfItsSectionThatAreNotUnderstoodAreReportedOnce)
                   at + "12: flash_rom_type does not take \"1MB\"; the line is left out.\r\n" + at +
                   "14: idle_loop_eliminate_target does not take \"0x8000zz\"; the line is left "
                   "out.\r\n" +
-                  at + "15: iwram_stack_optimize does not take \"maybe\"; the line is left out.\r\n" +
+                  at +
+                  "15: iwram_stack_optimize does not take \"maybe\"; the line is left out.\r\n" +
                   at + "17: cheat is not a setting; the line is left out.\r\n");
     EXPECT_EQ(backup.backup_type, BACKUP_NONE);
     EXPECT_EQ(backup.flash_device_id, FLASH_DEVICE_128KB);
