@@ -2,6 +2,7 @@
 #include "audio/audio_state.h"
 
 #include "audio/audio_thread_wrapper.h"
+#include "audio/common/alsa_pcm.h"
 #include "gfx/video_driver.h"
 #include "record/record_driver.h"
 #include "runtime/command_event.h"
@@ -124,6 +125,7 @@ bool open_driver(const audio_settings &settings)
 {
     find_audio_driver();
     failure_reason.clear();
+    alsa_route_library_messages();
     const char *device = settings.device.empty() ? nullptr : settings.device.c_str();
     if (!audio_callback.callback) {
         audio_state.driver_data =

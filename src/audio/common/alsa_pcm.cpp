@@ -105,11 +105,16 @@ void alsa_pcm_closer::operator()(snd_pcm_t *pcm) const
     snd_pcm_close(pcm);
 }
 
-std::optional<alsa_pcm> alsa_pcm_open(const char *device, int mode, unsigned rate,
-                                      unsigned buffer_usec)
+void alsa_route_library_messages()
 {
     static const int handler_set = snd_lib_error_set_handler(take_library_message);
     static_cast<void>(handler_set);
+}
+
+std::optional<alsa_pcm> alsa_pcm_open(const char *device, int mode, unsigned rate,
+                                      unsigned buffer_usec)
+{
+    alsa_route_library_messages();
     take_first_library_message();
 
     const char *name = device ? device : "default";
