@@ -92,6 +92,7 @@ class CommandLine(frontend.TestCase):
     def test_a_missing_device_or_folder_is_one_plain_line(self):
         game = self.write("game.tst", "a game")
         self.env.pop("XDG_RUNTIME_DIR", None)  # where a Wayland display would be
+        self.env["ASAN_OPTIONS"] = "detect_leaks=0"  # the GL's driver leaves memory behind
         printed = self.run_frontend(game, frames=3, video_driver="sdl2", pause_nonactive=False,
                                     audio_driver="alsa", audio_device="hw:CARD=Absent")
         self.assertRegex(printed, r'^Sound is off: ALSA cannot open the device "hw:CARD=Absent" '
