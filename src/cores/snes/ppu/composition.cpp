@@ -16,30 +16,46 @@ namespace {
 constexpr uint16_t BLACK = 0;
 constexpr BandList WHOLE_LINE = {{{{0, SCREEN_WIDTH}}}, 1};
 
-/// Calls `action(offset, width)` for each of the bands on each buffer line that the batch draws.
+/// Calls `action(line, offset, width)` for each of the bands on each buffer line that the batch
+/// draws, where `line` is the console's line.
 template <typename Action> void for_each_run(const BandList &bands, Action action)
 {
     const int doubled = draws_hires();
-    const int step = GFX.PixelsPerLine >> draws_both_fields();
-    const int end = (GFX.LastLine + 1) * GFX.PixelsPerLine;
-    for (int line = GFX.FirstLine * GFX.PixelsPerLine; line < end; line += step) {
-        for (const Band &band : bands)
-            action(line + (band.left << doubled), (band.right - band.left) << doubled);
+    const int fields = draws_both_fields();
+    const int step = GFX.PixelsPerLine >> fields;
+    for (int line = GFX.FirstLine; line <= GFX.LastLine; line++) {
+        for (int field = 0, start = line * GFX.PixelsPerLine; field <= fields; field++) {
+            for (const Band &band : bands)
+                action(line, start + (band.left << doubled), (band.right - band.left) << doubled);
+            start += step;
+        }
     }
+}
+
+void fill(uint16_t *pixel, int width, uint16_t colour)
+{
+#pragma GCC unroll 16
+    for (uint16_t *end = pixel + width; pixel != end; pixel++)
+        *pixel = colour;
 }
 
 void fill_screen(const BandList &bands, uint16_t colour)
 {
-    for_each_run(bands, [colour](int offset, int width) {
-#pragma GCC unroll 16
-        for (uint16_t *pixel = Screen + offset; pixel != Screen + offset + width; pixel++)
-            *pixel = colour;
+    for_each_run(bands,
+                 [colour](int, int offset, int width) { fill(Screen + offset, width, colour); });
+}
+
+void fill_backdrop(const BandList &bands)
+{
+    for_each_run(bands, [](int line, int offset, int width) {
+        fill(Screen + offset, width, LineLooks[line].Backdrop);
     });
 }
 
 void fill_depth(uint8_t *buffer, const BandList &bands, uint8_t depth)
 {
-    for_each_run(bands, [=](int offset, int width) { std::memset(buffer + offset, depth, width); });
+    for_each_run(bands,
+                 [=](int, int offset, int width) { std::memset(buffer + offset, depth, width); });
 }
 
 void widen_line(uint16_t *line)
@@ -117,14 +133,14 @@ void draw_without_colour_math()
 {
     if (GFX.MainClip.colour_window_used)
         fill_screen(WHOLE_LINE, BLACK);
-    fill_screen(GFX.MainClip.layers[LAYER_COLOUR], IPPU.ScreenColours[0]);
+    fill_backdrop(GFX.MainClip.layers[LAYER_COLOUR]);
     fill_depth(MainDepth, WHOLE_LINE, DEPTH_EMPTY);
     RenderScreen(ScreenPass::Main);
 }
 
 void draw_sub_screen()
 {
-    GFX.FixedColour = screen_colour(PPU.FixedRed | PPU.FixedGreen << 5 | PPU.FixedBlue << 10);
+    GFX.FixedColour = LineLooks[GFX.FirstLine].FixedColour;
     if (GFX.SubClip.colour_window_used)
         fill_depth(SubDepth, WHOLE_LINE, DEPTH_EMPTY);
     fill_depth(SubDepth, GFX.SubClip.layers[LAYER_COLOUR], DEPTH_FIXED_COLOUR);
@@ -133,7 +149,7 @@ void draw_sub_screen()
 }
 
 /// Where the colour window turns the main screen black, the sub screen's layers show through.
-void show_sub_screen(int offset, int width)
+void show_sub_screen(int, int offset, int width)
 {
 #pragma GCC unroll 4
     for (int at = offset; at < offset + width; at++)
@@ -141,9 +157,9 @@ void show_sub_screen(int offset, int width)
 }
 
 /// The layers often leave little or nothing of the backdrop, so it is searched for.
-template <ColourMath math> void blend_backdrop(int offset, int width)
+template <ColourMath math> void blend_backdrop(int console_line, int offset, int width)
 {
-    const uint16_t backdrop = IPPU.ScreenColours[0];
+    const uint16_t backdrop = LineLooks[console_line].Backdrop;
     const PixelCursor line = {Screen + offset, MainDepth + offset};
     const auto *first = static_cast<uint8_t *>(std::memchr(line.depth, DEPTH_EMPTY, width));
     if (!first)
@@ -167,16 +183,36 @@ void draw_with_colour_math()
     if (GFX.MainClip.colour_window_used)
         for_each_run(WHOLE_LINE, show_sub_screen);
     if (!blends_backdrop)
-        fill_screen(shown, IPPU.ScreenColours[0]);
+        fill_backdrop(shown);
     fill_depth(MainDepth, WHOLE_LINE, DEPTH_EMPTY);
     RenderScreen(ScreenPass::MainWithColourMath);
+    if (!blends_backdrop)
+        return;
 
     // Under a colour window, adding to a black backdrop leaves it at the sub screen's layers.
     const ColourMath math = selected_colour_math();
-    const bool already_shown = GFX.MainClip.colour_window_used && math == ColourMath::Add &&
-                               IPPU.ScreenColours[0] == BLACK;
-    if (blends_backdrop && !already_shown)
-        for_each_run(shown, BACKDROP_BLENDERS[static_cast<size_t>(math)]);
+    const bool may_be_shown = GFX.MainClip.colour_window_used && math == ColourMath::Add;
+    const auto blend = BACKDROP_BLENDERS[static_cast<size_t>(math)];
+    for_each_run(shown, [=](int line, int offset, int width) {
+        if (!may_be_shown || LineLooks[line].Backdrop != BLACK)
+            blend(line, offset, width);
+    });
+}
+
+/// The fixed colour is after the brightness, so colour math draws the lines of each brightness by
+/// themselves.
+void draw_each_brightness_with_colour_math()
+{
+    const int first = GFX.FirstLine, last = GFX.LastLine;
+    for (int line = first; line <= last; line = GFX.LastLine + 1) {
+        GFX.FirstLine = GFX.LastLine = line;
+        while (GFX.LastLine < last &&
+               LineLooks[GFX.LastLine + 1].Colours == LineLooks[line].Colours)
+            GFX.LastLine++;
+        draw_with_colour_math();
+    }
+    GFX.FirstLine = first;
+    GFX.LastLine = last;
 }
 
 void draw_batch()
@@ -191,7 +227,7 @@ void draw_batch()
         if (PPU.ForcedBlanking)
             fill_screen(WHOLE_LINE, BLACK);
         else if (uses_colour_math())
-            draw_with_colour_math();
+            draw_each_brightness_with_colour_math();
         else
             draw_without_colour_math();
     }

@@ -133,11 +133,12 @@ PlaneRun run_of(int line, Band band, Sampling sampling)
 
 void DrawBGMode7Background16(int layer, LayerDepths depths, ColourMath math)
 {
-    const uint16_t *colours =
-        GFX.Reg2130 & CGWSEL_DIRECT_COLOUR ? DirectColourMap.data() : IPPU.ScreenColours;
+    const bool direct = GFX.Reg2130 & CGWSEL_DIRECT_COLOUR;
     const uint8_t colour_mask = layer == LAYER_BG2 ? EXTBG_PRIORITY - 1 : UINT8_MAX;
-    const PlaneLayer source = {{Memory.VideoRam, colours, colour_mask}, depths};
+    PlaneLayer source = {{Memory.VideoRam, DirectColourMap.data(), colour_mask}, depths};
     for (int line = GFX.FirstLine; line <= GFX.LastLine; line++) {
+        if (!direct)
+            source.plane.colours = LineLooks[line].Colours;
         const Sampling sampling = sampling_of(line);
         const auto draw = RUN_DRAWERS[static_cast<size_t>(math)][static_cast<size_t>(sampling)];
         for (const Band &band : GFX.ActiveClip->layers[layer])

@@ -54,9 +54,18 @@ struct LineMatrix {
     int16_t MatrixA, MatrixB, MatrixC, MatrixD, CentreX, CentreY;
 };
 
-// Scroll and matrix writes do not end a batch; their values are recorded line by line instead.
+/// What the brightness and colour 0, which only the backdrop reads, make of a line.
+struct LineLook {
+    const uint16_t *Colours; ///< the palette after the line's brightness
+    uint16_t Backdrop;
+    uint16_t FixedColour; ///< after the line's brightness
+};
+
+// Scroll, matrix, brightness and colour 0 writes do not end a batch; their values are recorded line
+// by line instead.
 inline std::array<LineOffsets, OVERSCAN_HEIGHT> LineData;
 inline std::array<LineMatrix, OVERSCAN_HEIGHT> LineMatrixData;
+inline std::array<LineLook, OVERSCAN_HEIGHT> LineLooks;
 
 struct RenderContext {
     int BufferWidth; ///< pixels in a line of the buffers

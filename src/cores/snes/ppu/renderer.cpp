@@ -47,6 +47,11 @@ LayerScroll scroll_of(int layer)
 
 void record_line(int line)
 {
+    LineLooks[line] = {
+        .Colours = IPPU.ScreenColours,
+        .Backdrop = screen_colour(PPU.Cgram[0]),
+        .FixedColour = screen_colour(PPU.FixedRed | PPU.FixedGreen << 5 | PPU.FixedBlue << 10),
+    };
     LineOffsets &offsets = LineData[line];
     offsets[LAYER_BG1] = scroll_of(LAYER_BG1);
     offsets[LAYER_BG2] = scroll_of(LAYER_BG2);
@@ -76,6 +81,7 @@ void MvxInitGFX()
     PPU.BgForced = 0;
     IPPU.ObjChanged = true;
     MvxFixColourBrightness();
+    LineLooks.fill({.Colours = IPPU.ScreenColours});
 }
 
 ScreenBuffer MvxScreenBuffer()
@@ -114,6 +120,11 @@ void RenderLine(uint8_t line)
     if (IPPU.ObjChanged)
         MvxSetupOBJ();
     PPU.ObjRangeTimeOver |= obj_overflow_down_to(line);
+}
+
+bool MvxLooksKeptByLine()
+{
+    return !(PPU.BgMode == MODE_7 && Settings.Mode7Smoothing);
 }
 
 void MvxEndScreenRefresh()

@@ -207,10 +207,10 @@ uint8_t obj_overflow_down_to(int line)
 
 void DrawOBJS(ColourMath math)
 {
-    select_tiles(TILE_4BIT, PPU.ObjNameBase, &IPPU.ScreenColours[FIRST_OBJ_COLOUR],
-                 STYLES_BY_PRIORITY[0]);
+    select_tiles(TILE_4BIT, PPU.ObjNameBase, nullptr, STYLES_BY_PRIORITY[0]);
     const SpriteDrawers drawers = choose_drawers(math);
     for (int line = GFX.FirstLine; line <= GFX.LastLine; line++) {
+        BG.Colours = LineLooks[line].Colours + FIRST_OBJ_COLOUR;
         // The console fetches tiles from the end of the list, so the first objects go short.
         const ObjLineRecord &objects = ObjLines[line];
         int budget = objects.TileBudget;

@@ -187,7 +187,8 @@ void REGISTER_2122(uint8_t byte)
     PPU.CgramSecondByte = !PPU.CgramSecondByte;
     if (colour == old)
         return;
-    FLUSH_REDRAW();
+    if (index != 0 || !MvxLooksKeptByLine()) // the pending lines keep their own backdrop
+        FLUSH_REDRAW();
     PPU.Cgram[index] = colour;
     MvxUpdateScreenColour(index);
 }

@@ -16,9 +16,15 @@ namespace {
 
 // ---- The screen
 
+// The pending lines have their brightness recorded, and keep its palette when it changes.
 void write_inidisp(uint8_t byte)
 {
+    const uint8_t changed = byte ^ shadow(INIDISP);
+    if (changed & ~FULL_BRIGHTNESS || (changed != 0 && !MvxLooksKeptByLine()))
+        FLUSH_REDRAW();
     if (const uint8_t brightness = byte & FULL_BRIGHTNESS; brightness != PPU.Brightness) {
+        if (IPPU.PreviousLine != IPPU.CurrentLine)
+            MvxPrepareScreenColours();
         const uint8_t previous = PPU.Brightness;
         PPU.Brightness = brightness;
         IPPU.MaxBrightness = std::max(IPPU.MaxBrightness, brightness);
@@ -232,7 +238,7 @@ constexpr auto HOFS = &PpuBackground::HOffset;
 constexpr auto VOFS = &PpuBackground::VOffset;
 
 constexpr Handler PICTURE_REGISTERS[] = {
-    guarded<INIDISP, write_inidisp>,
+    plain<INIDISP, write_inidisp>,
     guarded<OBSEL, write_obsel>,
     plain<OAMADDL, write_oamaddl>,
     plain<OAMADDH, write_oamaddh>,

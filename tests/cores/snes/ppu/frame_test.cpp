@@ -55,6 +55,40 @@ TEST_F(Frame, IsTheSameInOneBatchAndLineByLine)
     }
 }
 
+// A gradient of brightness or of the backdrop no longer ends the batch on every line.
+TEST_F(Frame, IsTheSameWhenEachLineHasItsOwnBrightnessAndBackdrop)
+{
+    randomise_memories();
+    for (int address = OBSEL; address <= COLDATA; address++)
+        write(address, random());
+    write(TM, 0x1F);
+    write(CGWSEL, 0x12);
+    const auto draw = [this](bool line_by_line) {
+        std::mt19937 dice{3};
+        run_frame([&](int) {
+            if (line_by_line)
+                FLUSH_REDRAW();
+            for (int writes = dice() % 4; writes > 0; writes--) {
+                if (dice() % 2)
+                    set_colour(0, dice() & 0x7FFF);
+                else
+                    write(INIDISP, dice() % 16);
+            }
+        });
+        std::vector<Pixels> picture;
+        for (int y = 0; y < IPPU.RenderedHeight; y++)
+            picture.push_back(screen_line(y));
+        return picture;
+    };
+    for (int mode = 0; mode < 8; mode++) {
+        write(BGMODE, mode);
+        for (const uint8_t math : {0x00, 0x3F, 0xE4}) {
+            write(CGADSUB, math);
+            EXPECT_TRUE(draw(true) == draw(false)) << mode << ", " << int(math);
+        }
+    }
+}
+
 // Each line is compared with the same line of a frame drawn at that line's brightness throughout,
 // with the palette changing alike.
 TEST_F(Frame, DrawsEachLineAtTheBrightnessAndPaletteOfItsOwn)
