@@ -140,17 +140,32 @@ read_tiles(const Background &background, unsigned x, unsigned y, unsigned width,
     return words.data();
 }
 
-/// How many lines from `line`, at most `limit`, were recorded with the same scroll values and
-/// brightness. `fields` is 1 where there are two lines for each recorded one.
-int lines_alike(int layer, int line, int limit, int fields = 0)
+/// How many lines from `line`, at most `limit`, were recorded with the same scroll values, and
+/// unless `any_brightness`, the same brightness. `fields` is 1 where there are two lines for each
+/// recorded one.
+int lines_alike(int layer, int line, int limit, int fields = 0, bool any_brightness = false)
 {
     const LayerScroll scroll = LineData[line >> fields][layer];
     const uint16_t *colours = LineLooks[line >> fields].Colours;
     int count = 1;
     while (count < limit && LineData[(line + count) >> fields][layer] == scroll &&
-           LineLooks[(line + count) >> fields].Colours == colours)
+           (any_brightness || LineLooks[(line + count) >> fields].Colours == colours))
         count++;
     return count;
+}
+
+/// The palettes of the lines of a tile's row, or null where they share their brightness.
+using LinePalettes = std::array<const uint16_t *, TILE_SIDE>;
+const uint16_t *const *palettes_of(const Background &background, int line, int lines, int fields,
+                                   LinePalettes &room)
+{
+    const uint16_t *colours = LineLooks[line >> fields].Colours;
+    bool alike = true;
+    for (int i = 0; i < lines; i++) {
+        room[i] = LineLooks[(line + i) >> fields].Colours + background.first_colour;
+        alike &= LineLooks[(line + i) >> fields].Colours == colours;
+    }
+    return alike || background.first_colour < 0 ? nullptr : room.data();
 }
 
 /// Takes the palette at the brightness of a recorded line.
@@ -167,13 +182,16 @@ void draw_plain(const Background &background, TileDrawer draw)
     const int line_step = GFX.PixelsPerLine >> fields;
     const int end = (GFX.LastLine + 1) << fields;
     TileWords words;
+    LinePalettes room;
 
     for (int line = GFX.FirstLine << fields, lines; line < end; line += lines) {
         const LayerScroll scroll = LineData[line >> fields][background.layer];
         const unsigned y = line + scroll.VOffset;
         const int row = y % TILE_SIDE;
-        lines = lines_alike(background.layer, line, std::min(TILE_SIDE - row, end - line), fields);
+        lines = lines_alike(background.layer, line, std::min(TILE_SIDE - row, end - line), fields,
+                            true);
         take_colours_of(background, line >> fields);
+        const uint16_t *const *palettes = palettes_of(background, line, lines, fields, room);
 
         for (const Band &band : background.bands) {
             const int left = band.left << background.hires;
@@ -181,7 +199,8 @@ void draw_plain(const Background &background, TileDrawer draw)
             const unsigned x = left + (scroll.HOffset << background.hires);
             const int first_pixel = x % TILE_SIDE;
             draw({read_tiles(background, x, y, width, words), first_pixel, width,
-                  line * line_step + ((left - first_pixel) >> halved), row, lines, line_step});
+                  line * line_step + ((left - first_pixel) >> halved), row, lines, line_step,
+                  palettes});
         }
     }
 }

@@ -128,7 +128,7 @@ template <ColourMath math, PixelSize size>
 }
 
 /// Pixels outside `mask` count as transparent.
-template <ColourMath math, PixelSize size, bool one_line>
+template <ColourMath math, PixelSize size, bool one_line, bool own_palettes = false>
 [[gnu::always_inline]] inline void draw_tile(const LayerSetup &layer, const TileStrip &strip,
                                              uint32_t word, TileRow mask, PixelCursor at)
 {
@@ -137,6 +137,8 @@ template <ColourMath math, PixelSize size, bool one_line>
         return;
     int y = strip.row;
     do {
+        if constexpr (own_palettes)
+            paint.colours = strip.palettes[y - strip.row] + paint.style.first_colour;
         const TileRow row = paint.rows[y ^ paint.style.flip];
         draw_row<math, size>({row.left & mask.left, row.right & mask.right}, at, paint);
         at.advance(strip.line_step);
@@ -158,7 +160,7 @@ constexpr int tile_width(PixelSize size)
     return size == PixelSize::Single ? TILE_SIDE : 2 * TILE_SIDE;
 }
 
-template <ColourMath math, PixelSize size, bool one_line>
+template <ColourMath math, PixelSize size, bool one_line, bool own_palettes = false>
 [[gnu::noinline]] void draw_tiles(const TileStrip &tiles)
 {
     // Copies, which the compiler knows that the stores to the screen cannot change.
@@ -170,12 +172,13 @@ template <ColourMath math, PixelSize size, bool one_line>
     for (int first = strip.first_pixel, end = first + strip.width; end > 0;) {
         if (first == 0 && end >= TILE_SIDE) {
             for (const uint16_t *stop = word + end / TILE_SIDE; word != stop; word++) {
-                draw_tile<math, size, one_line>(layer, strip, *word, WHOLE_ROW, at);
+                draw_tile<math, size, one_line, own_palettes>(layer, strip, *word, WHOLE_ROW, at);
                 at.advance(tile_width(size));
             }
             end %= TILE_SIDE;
         } else {
-            draw_tile<math, size, one_line>(layer, strip, *word++, mask_between(first, end), at);
+            draw_tile<math, size, one_line, own_palettes>(layer, strip, *word++,
+                                                          mask_between(first, end), at);
             at.advance(tile_width(size));
             first = 0;
             end -= TILE_SIDE;
@@ -189,6 +192,8 @@ template <ColourMath math, PixelSize size> void DrawTile16(const TileStrip &stri
 {
     if (strip.lines == 1)
         draw_tiles<math, size, true>(strip);
+    else if (strip.palettes)
+        draw_tiles<math, size, false, true>(strip);
     else
         draw_tiles<math, size, false>(strip);
 }

@@ -95,6 +95,9 @@ struct TileStrip {
     int row;         ///< the first row, before any flip
     int lines;       ///< at least 1, and no more than the tiles have left
     int line_step;   ///< added to the offset for each line
+    /// The palette of each line, where their brightnesses differ; otherwise null, and the lines
+    /// take `BG.Colours`.
+    const uint16_t *const *palettes = nullptr;
 };
 
 /// A row of mosaic blocks over tiles side by side. Each block is its first pixel, blown up.
