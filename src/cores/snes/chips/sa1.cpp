@@ -282,7 +282,7 @@ void MvxSA1Init()
     SA1.alu_result = 0;
     SA1.alu_overflow = false;
     update_sa1_watch();
-    note_sa1_map_change(); // the map has been built again
+    refresh_sa1_view(); // the map has been built again
 
     std::fill(&shadow(SA1_CONTROL), &shadow(SA1_REGISTERS_END), 0);
     shadow(SA1_CONTROL) = SA1_CONTROL_RESET;

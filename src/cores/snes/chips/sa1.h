@@ -71,11 +71,13 @@ constexpr uint8_t SA1_REPLACES_NMI_VECTOR = 0x20; // in SA1_CONSOLE_CONTROL
 constexpr uint8_t SA1_REPLACES_IRQ_VECTOR = 0x40;
 constexpr uint8_t SA1_BITMAP_2BPP = 0x80;
 
-constexpr uint32_t NO_DIRECT_PAGE = 0x10000;
-
 struct Sa1State {
     // The processor; the fields mean what their counterparts in CPU and ICPU do.
     const OpcodeHandler *opcodes = nullptr; // null until the console first starts the SA-1
+
+    // What the processor keeps of its map, PB, the program counter and D, all derived together by
+    // derive_sa1_view in sa1_bus.h, which every change of the map, every jump and every change of
+    // D goes through.
     const uint8_t *pc_base = nullptr;
     const uint8_t *pc = nullptr; // the next byte, at pc_base plus the program counter
     // Near the end of the bank, where a fetch would have to wrap, instructions run through a
@@ -87,14 +89,14 @@ struct Sa1State {
     const uint8_t *plain_turn_end = nullptr;
     // A branch to below this needs no further look: plain_end while no idle loop is known.
     const uint8_t *branch_end = nullptr;
-    // The offsets of the program bank that share the block of the last jump's target, so that
-    // a jump within them keeps pc_base. Empty after a change of the map; short of SA1_PLAIN_END.
+    // The offsets of the program bank that share the program counter's block, so that a jump
+    // within them derives nothing new. Empty outside host memory; short of SA1_PLAIN_END.
     uint32_t code_block_start = 0;
     uint32_t code_block_size = 0;
-    // The host bytes of the direct page at D = direct_page_of, or null where they are not plain
-    // memory (see cpu/data_instructions.h); no D after a change of the map.
-    uint32_t direct_page_of = NO_DIRECT_PAGE;
+    // The host bytes of the direct page, or null where they are not plain memory (see
+    // cpu/data_instructions.h).
     uint8_t *direct_page = nullptr;
+
     uint16_t A = 0, X = 0, Y = 0, D = 0, S = 0, P = 0;
     uint8_t PB = 0, DB = 0;
     uint32_t pb_shifted = 0;
@@ -148,15 +150,15 @@ inline void set_sa1_running(bool running)
     update_sa1_turn();
 }
 
-// Makes the instructions wrap their fetches at the end of the bank, until they are away from it.
-void wrap_sa1_fetches();
+// The one rule for the end of the bank: an instruction that begins from SA1_PLAIN_END on runs
+// through the table that wraps its fetches. Whatever puts the program counter there without a
+// turn in between asks this, also while an instruction runs from its copy.
+void look_at_sa1_bank_end();
 
 // The program counter at an offset in the program bank.
 inline void set_sa1_pc(uint16_t offset)
 {
     SA1.pc = SA1.pc_base + offset;
-    if (offset >= SA1_PLAIN_END) [[unlikely]]
-        wrap_sa1_fetches();
 }
 
 inline uint16_t sa1_pc()

@@ -13,6 +13,8 @@ namespace {
 constexpr uint32_t BITMAP_BANKS_START = 0x600000;
 constexpr uint8_t WINDOW_SHOWS_BITMAP = 0x80;
 constexpr uint32_t BITMAP_WINDOW_STEP = 0x800;
+constexpr uint8_t ROM_BANK_MOVES_SYSTEM_BANKS = 0x80;
+constexpr uint8_t ROM_BANK_MEGABYTE = 0x07;
 
 uint8_t &bwram(uint32_t offset)
 {
@@ -43,6 +45,38 @@ void show_megabyte_in_low_banks(BlockTable &table, unsigned window, unsigned meg
     for (uint32_t offset = 0; offset < MEGABYTE; offset += HALF_BANK_SIZE, address += BANK_SIZE)
         std::fill_n(&table[block_of(address)], BLOCKS_PER_BANK / 2,
                     block_entry(Memory.Rom + megabyte * MEGABYTE + offset, HALF_BANK_SIZE));
+}
+
+// Where code in a block that is not host memory seems to lie.
+const uint8_t *device_code_base(BlockEntry code)
+{
+    switch (code) {
+    case BLOCK_PPU:
+        return Memory.RegisterShadow - PPU_BLOCKS_START;
+    case BLOCK_CPU:
+        return Memory.RegisterShadow - CPU_BLOCKS_START;
+    case BLOCK_DSP:
+        return Memory.RegisterShadow - CHIP_WINDOW_START;
+    case BLOCK_LOROM_SRAM:
+    case BLOCK_SA1_SRAM:
+        return Memory.SaveRam;
+    case BLOCK_HIROM_SRAM:
+        return Memory.SaveRam - CHIP_WINDOW_START;
+    default:
+        return Memory.WorkRam;
+    }
+}
+
+// The host bytes of the direct page, where the page and the byte after it lie in plain memory of
+// one block for reads and writes.
+uint8_t *find_direct_page()
+{
+    const uint32_t first = SA1.D;
+    const uint32_t after = first + 0x100; // a word's second byte
+    const BlockEntry entry = SA1.read_map[block_of(first)];
+    const bool plain = block_of(after) == block_of(first) && is_host_memory(entry) &&
+                       SA1.write_map[block_of(first)] == entry;
+    return plain ? host_byte(entry, first) : nullptr;
 }
 
 } // namespace
@@ -122,52 +156,31 @@ void sa1_write_device_word(BlockEntry code, uint16_t word, uint32_t address)
         MvxSA1SetWord(word, address);
 }
 
-const uint8_t *sa1_device_code_base(BlockEntry code)
+void derive_sa1_view(uint16_t pc)
 {
-    switch (code) {
-    case BLOCK_PPU:
-        return Memory.RegisterShadow - PPU_BLOCKS_START;
-    case BLOCK_CPU:
-        return Memory.RegisterShadow - CPU_BLOCKS_START;
-    case BLOCK_DSP:
-        return Memory.RegisterShadow - CHIP_WINDOW_START;
-    case BLOCK_LOROM_SRAM:
-    case BLOCK_SA1_SRAM:
-        return Memory.SaveRam;
-    case BLOCK_HIROM_SRAM:
-        return Memory.SaveRam - CHIP_WINDOW_START;
-    default:
-        return Memory.WorkRam;
-    }
-}
-
-void sa1_set_device_code_base(BlockEntry code, uint32_t address)
-{
-    SA1.pc_base = sa1_device_code_base(code);
+    const BlockEntry entry = SA1.read_map[block_of(SA1.pb_shifted | pc)];
+    const bool plain = is_host_memory(entry);
+    SA1.pc_base = plain ? host_byte(entry, 0) : device_code_base(entry);
     SA1.plain_end = SA1.pc_base + SA1_PLAIN_END;
     update_sa1_turn();
-    forget_sa1_code_block(); // code outside host memory is looked up at every jump
-    set_sa1_pc(address & 0xFFFF);
-}
-
-void find_sa1_direct_page()
-{
-    const uint32_t first = SA1.D;
-    const uint32_t after = first + 0x100; // a word's second byte
-    const BlockEntry entry = SA1.read_map[block_of(first)];
-    const bool plain = block_of(after) == block_of(first) && is_host_memory(entry) &&
-                       SA1.write_map[block_of(first)] == entry;
-    SA1.direct_page_of = first;
-    SA1.direct_page = plain ? host_byte(entry, first) : nullptr;
+    // Outside host memory the blocks of a bank may show different devices under one base.
+    SA1.code_block_start = pc & (BANK_SIZE - BLOCK_SIZE);
+    SA1.code_block_size =
+        plain ? std::min<uint32_t>(BLOCK_SIZE, SA1_PLAIN_END - SA1.code_block_start) : 0;
+    set_sa1_pc(pc);
+    look_at_sa1_bank_end();
+    SA1.direct_page = find_direct_page();
 }
 
 void MvxSetSA1MemMap(unsigned which, uint8_t value)
 {
-    note_sa1_map_change();
+    const unsigned megabyte = value & ROM_BANK_MEGABYTE;
+    const unsigned system_megabyte = value & ROM_BANK_MOVES_SYSTEM_BANKS ? megabyte : which;
     for (BlockTable *table : {&Memory.BlockRead, &SA1.read_map}) {
-        show_megabyte_in_high_banks(*table, which, value & 7);
-        show_megabyte_in_low_banks(*table, which, value & 7);
+        show_megabyte_in_high_banks(*table, which, megabyte);
+        show_megabyte_in_low_banks(*table, which, system_megabyte);
     }
+    refresh_sa1_view();
 }
 
 void apply_sa1_bitmap_format()
@@ -190,10 +203,10 @@ void MvxSA1SetBWRAMMemMap(uint8_t value)
                                     : block_entry(&bwram(SA1.bwram_window), CHIP_WINDOW_START);
     if (SA1.read_map[block_of(CHIP_WINDOW_START)] == entry)
         return;
-    note_sa1_map_change();
     for_each_block(SYSTEM_BANKS, CHIP_WINDOW, [entry](uint32_t block, uint32_t, uint32_t) {
         SA1.read_map[block] = SA1.write_map[block] = entry;
     });
+    refresh_sa1_view();
 }
 
 } // namespace snes

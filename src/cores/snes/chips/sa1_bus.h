@@ -2,8 +2,6 @@
 // into BW-RAM. No access costs time.
 #pragma once
 
-#include <algorithm>
-
 #include "cores/snes/chips/sa1.h"
 
 namespace snes {
@@ -13,7 +11,6 @@ uint8_t sa1_read_device(uint32_t address);
 uint16_t sa1_read_device_word(BlockEntry code, uint32_t address);
 void sa1_write_device(uint8_t byte, uint32_t address);
 void sa1_write_device_word(BlockEntry code, uint16_t word, uint32_t address);
-const uint8_t *sa1_device_code_base(BlockEntry code);
 
 inline uint8_t MvxSA1GetByte(uint32_t address)
 {
@@ -58,55 +55,35 @@ inline void sa1_write_word_in_block(uint16_t word, uint32_t address)
     bytes[1] = word >> 8;
 }
 
-// Points the program counter at an address in the program bank, which the caller has set.
-// Out of line, so that a jump into plain memory saves no registers.
-[[gnu::noinline]] void sa1_set_device_code_base(BlockEntry code, uint32_t address);
+// Derives from the map, PB, the program counter at `pc` and D all that the processor keeps of them
+// (see Sa1State): where its code lies, how far it may run before it looks again, the block that a
+// jump may stay in and the direct page. Out of line, so that a jump into the same block saves no
+// registers.
+[[gnu::noinline]] void derive_sa1_view(uint16_t pc);
 
-inline void MvxSA1SetPCBase(uint32_t address)
+// The same at the program counter as it stands, after a change of the map or of D. The next fetch
+// then comes from what the map shows now at the same address.
+inline void refresh_sa1_view()
 {
-    const BlockEntry entry = SA1.read_map[block_of(address)];
-    if (!is_host_memory(entry)) [[unlikely]]
-        return sa1_set_device_code_base(entry, address);
-    SA1.pc_base = host_byte(entry, 0);
-    SA1.plain_end = SA1.pc_base + SA1_PLAIN_END;
-    update_sa1_turn();
-    SA1.code_block_start = address & (BANK_SIZE - BLOCK_SIZE);
-    SA1.code_block_size = std::min<uint32_t>(BLOCK_SIZE, SA1_PLAIN_END - SA1.code_block_start);
-    set_sa1_pc(address & 0xFFFF);
+    derive_sa1_view(sa1_pc());
 }
 
-inline void forget_sa1_code_block()
-{
-    SA1.code_block_size = 0;
-}
-
-// After any change of the SA-1's maps.
-inline void note_sa1_map_change()
-{
-    forget_sa1_code_block();
-    SA1.direct_page_of = NO_DIRECT_PAGE;
-}
-
-// Looks for the direct page at D in plain memory.
-void find_sa1_direct_page();
-
-// Null also when D has changed since.
 inline uint8_t *sa1_direct_page()
 {
-    return SA1.D == SA1.direct_page_of ? SA1.direct_page : nullptr;
+    return SA1.direct_page;
 }
 
-// A jump in the program bank that stays in the block of the last one needs no lookup. The block
-// stops short of the end of the bank, where fetches wrap.
+// A jump in the program bank that stays in the block of the program counter derives nothing new.
 inline void sa1_jump_within_bank(uint16_t target)
 {
     if (target - SA1.code_block_start < SA1.code_block_size) [[likely]]
         SA1.pc = SA1.pc_base + target;
     else
-        MvxSA1SetPCBase(SA1.pb_shifted + target);
+        derive_sa1_view(target);
 }
 
-// Shows a megabyte of ROM to both processors, for a value of bank register `which` (0-3).
+// Shows a megabyte of ROM to both processors, for a value of bank register `which` (0-3): always in
+// its high banks, and in its system banks only where bit 7 asks.
 void MvxSetSA1MemMap(unsigned which, uint8_t value);
 
 // Takes the size of a pixel from $223F.

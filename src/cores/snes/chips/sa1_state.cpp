@@ -87,11 +87,10 @@ void MvxFixSA1AfterSnapshotLoad(bool started, uint16_t pc)
     SA1.db_shifted = SA1.DB << 16;
     MvxSA1UnpackStatus();
 
-    note_sa1_map_change(); // the ROM banks came from the state
     apply_sa1_bitmap_format();
     set_console_bwram_window(shadow(SA1_CONSOLE_WINDOW));
     MvxSA1SetBWRAMMemMap(shadow(SA1_WINDOW));
-    MvxSA1SetPCBase(SA1.pb_shifted + pc);
+    derive_sa1_view(pc); // the ROM banks came from the state
     update_sa1_watch();
 
     // The control register does not say whether the processor runs: it may be asleep, or have been

@@ -64,6 +64,7 @@ template <typename Cpu> void reset_registers()
     set_program_bank<Cpu>(0);
     set_data_bank<Cpu>(0);
     Cpu::regs.D = 0;
+    moved_direct_page<Cpu>();
     Cpu::regs.S = STACK_AT_RESET;
     Cpu::regs.P = STATUS_AT_RESET;
     unpack_flags<Cpu>();

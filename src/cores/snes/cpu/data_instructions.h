@@ -20,6 +20,8 @@ template <typename Cpu, typename T, Reg target> void load(T value)
 {
     assign(reg<Cpu, target>(), value);
     set_nz<Cpu>(value);
+    if constexpr (target == Reg::D)
+        moved_direct_page<Cpu>();
 }
 
 template <typename Cpu, typename T> void logical_or(T value)
@@ -151,16 +153,10 @@ void access_data(uint32_t address, const BlockTable &map)
 }
 
 // A context may keep the host bytes of its direct page: `direct_page()` gives them, or null where
-// the page and the byte after it are not all plain memory of one block for reads and writes, or
-// D has changed since `find_direct_page()`. Then an instruction on the page needs no lookup. A
-// word read there leaves its low byte on the bus, as the SA-1's reads of plain memory do; it is
+// the page and the byte after it are not all plain memory of one block for reads and writes. It
+// finds them again whenever D or its map changes. Then an instruction on the page needs no lookup.
+// A word read there leaves its low byte on the bus, as the SA-1's reads of plain memory do; it is
 // the only context that keeps one.
-template <typename Cpu> constexpr bool has_direct_page = requires
-{
-    Cpu::direct_page();
-    Cpu::find_direct_page();
-};
-
 template <typename Cpu, typename Mode>
 constexpr bool on_kept_page = std::is_same_v<Mode, Direct> &&has_direct_page<Cpu>;
 
@@ -169,12 +165,10 @@ template <typename Cpu> uint16_t in_direct_page(uint8_t offset)
     return Cpu::regs.D + offset;
 }
 
-// Out of line, so that the usual way saves no registers: looks for the page for the next
-// instruction, and goes the long way.
+// Out of line, so that the usual way saves no registers: the long way.
 template <typename Cpu, void access(uint32_t)>
 [[gnu::noinline]] void access_off_page(uint8_t offset)
 {
-    Cpu::find_direct_page();
     access(in_direct_page<Cpu>(offset));
 }
 

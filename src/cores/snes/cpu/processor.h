@@ -21,8 +21,8 @@
 //                                    there may be moved in one piece
 //   jump(address)                    installs the program counter
 //   jump_within_bank(offset)         optional: the same within the program bank
-//   direct_page(), find_direct_page()  optional: the direct page's host bytes; see
-//                                    data_instructions.h
+//   direct_page(), moved_direct_page()  optional: the direct page's host bytes, and what D's
+//                                    changes are told to; see data_instructions.h
 //   skips_branch(target), branched(), jumped(), counted()   what finds idle loops
 //   wait(), stop(), note_brk()       the consequences of WAI, STP and BRK
 #pragma once
@@ -67,6 +67,20 @@ template <typename Cpu, Reg which> uint16_t &reg()
         return Cpu::regs.D;
     else
         return Cpu::regs.S;
+}
+
+// A context may keep the host bytes of its direct page (see data_instructions.h); it hears of every
+// change of D.
+template <typename Cpu> constexpr bool has_direct_page = requires
+{
+    Cpu::direct_page();
+    Cpu::moved_direct_page();
+};
+
+template <typename Cpu> void moved_direct_page()
+{
+    if constexpr (has_direct_page<Cpu>)
+        Cpu::moved_direct_page();
 }
 
 // An 8-bit value leaves the register's high byte alone.

@@ -62,15 +62,14 @@ void run_wrapping_instruction()
         SA1.pc = bank + static_cast<uint16_t>(SA1.pc - copy_base);
     }
     wrapped.copy_base = nullptr;
-    if (SA1.pc >= SA1.plain_end)
-        SA1.opcodes = WRAPPING_OPCODES.data();
+    look_at_sa1_bank_end();
 }
 
 } // namespace
 
-[[gnu::noinline]] void wrap_sa1_fetches()
+[[gnu::noinline]] void look_at_sa1_bank_end()
 {
-    if (SA1.opcodes != nullptr)
+    if (sa1_pc() >= SA1_PLAIN_END && SA1.opcodes != nullptr)
         SA1.opcodes = WRAPPING_OPCODES.data();
 }
 
@@ -79,8 +78,7 @@ namespace {
 // The SA-1 goes to sleep on its second arrival at the title's known idle loop.
 [[gnu::noinline]] void look_after_branch()
 {
-    if (sa1_pc() >= SA1_PLAIN_END)
-        wrap_sa1_fetches();
+    look_at_sa1_bank_end();
     if (SA1.idle_loop_address == nullptr)
         return;
     if (unwrapped_pc() != SA1.idle_loop_address || !Settings.IdleLoopSkip)
@@ -114,12 +112,12 @@ struct Sa1Cpu {
     static uint16_t read16(uint32_t address) { return sa1_read_word_in_block(address); }
     static void write8(uint8_t byte, uint32_t address) { MvxSA1SetByte(byte, address); }
     static void write16(uint16_t word, uint32_t address) { sa1_write_word_in_block(word, address); }
-    static void jump(uint32_t address) { MvxSA1SetPCBase(address); }
+    static void jump(uint32_t address) { derive_sa1_view(address & 0xFFFF); } // in PB
     static void jump_within_bank(uint16_t target) { sa1_jump_within_bank(target); }
     // Only branches set the program counter so; branched() follows and looks at the bank's end.
     static void set_pc(uint16_t offset) { SA1.pc = SA1.pc_base + offset; }
     static uint8_t *direct_page() { return sa1_direct_page(); }
-    static void find_direct_page() { find_sa1_direct_page(); }
+    static void moved_direct_page() { refresh_sa1_view(); }
     static bool skips_branch(uint16_t) { return false; }
 
     // One compare tells a target away from the end of the bank in a title with no known idle loop.
@@ -147,13 +145,6 @@ void MvxSA1Opcode_IRQ()
     cpu::enter_handler<Sa1Cpu>(shadow_word(SA1_IRQ_VECTOR));
 }
 
-// A turn that begins near the end of the bank wraps its fetches.
-void look_at_bank_end()
-{
-    if (SA1.pc >= SA1.plain_end)
-        wrap_sa1_fetches();
-}
-
 // Drops a pending interrupt, or ends a WAI and enters the handler if I allows.
 void serve_sa1_interrupt()
 {
@@ -174,7 +165,7 @@ void serve_sa1_interrupt()
 void start_sa1_processor()
 {
     cpu::reset_registers<Sa1Cpu>();
-    MvxSA1SetPCBase(shadow_word(SA1_RESET_VECTOR));
+    cpu::jump_far<Sa1Cpu>(shadow_word(SA1_RESET_VECTOR));
     SA1.in_wai = false;
     set_sa1_running(true);
 }
@@ -205,14 +196,14 @@ void MvxSA1ExecuteDuringSleep(int32_t cycles)
 void run_careful_sa1_turn()
 {
     if (!SA1.watchful) {
-        look_at_bank_end();
+        look_at_sa1_bank_end();
         for (int instruction = 0; instruction < 3; ++instruction)
             execute_sa1_instruction();
         return;
     }
     if (SA1.event_flags & IRQ_PENDING_FLAG)
         serve_sa1_interrupt();
-    look_at_bank_end();
+    look_at_sa1_bank_end();
     for (int left = 3; left > 0 && SA1.running; --left)
         execute_sa1_instruction();
     update_sa1_watch();

@@ -186,14 +186,15 @@ TEST_F(Sa1, ReadsFieldsOfAnyWidthAcrossABankBoundary)
     read(0x230D);
 }
 
+// Without bit 7 a register moves only its high banks: the system banks keep their own megabyte.
 TEST_F(Sa1, SwitchesRomForBothProcessorsUntilTheMachineIsReset)
 {
-    fill(0x2220, {3, 0x82, 0x09, 0});
+    fill(0x2220, {0x83, 0x82, 0x09, 0});
     travel_by_state(sa1_board());
     const std::pair<uint32_t, uint32_t> places[] = {
         {0x008000, 0x300000}, {0x1FF000, 0x3FF000}, {0xC00000, 0x300000}, {0xCFF000, 0x3FF000},
-        {0x219000, 0x209000}, {0xD12000, 0x212000}, {0x828000, 0x110000}, {0xE34000, 0x134000},
-        {0xBF8000, 0x0F8000}, {0xFFF000, 0x0FF000}};
+        {0x219000, 0x209000}, {0xD12000, 0x212000}, {0x828000, 0x210000}, {0xE34000, 0x134000},
+        {0xBF8000, 0x3F8000}, {0xFFF000, 0x0FF000}};
     for (const auto &[address, offset] : places) {
         write(address, 0xEE);
         EXPECT_EQ(stamp_at(address), offset);
@@ -203,6 +204,18 @@ TEST_F(Sa1, SwitchesRomForBothProcessorsUntilTheMachineIsReset)
     zelto_reset();
     EXPECT_EQ(stamp_at(0x1FF000), 0x0FF000u);
     EXPECT_EQ(sa1_stamp_at(0xFFF000), 0x3FF000u);
+}
+
+TEST_F(Sa1, MovesTheSystemBanksOnlyWhenBit7Says)
+{
+    for (const auto &[value, low] : {std::pair{0x01, 0x007000u}, {0x81, 0x107000u}}) {
+        write(0x2220, value);
+        SCOPED_TRACE(value);
+        EXPECT_EQ(stamp_at(0x00F000), low); // where the vectors lie
+        EXPECT_EQ(sa1_stamp_at(0x00F000), low);
+        EXPECT_EQ(stamp_at(0xC00000), 0x100000u);
+        EXPECT_EQ(sa1_stamp_at(0xC00000), 0x100000u);
+    }
 }
 
 TEST_F(Sa1, EachProcessorHasItsOwnWindowAndTheSa1LosesItsOnStarting)

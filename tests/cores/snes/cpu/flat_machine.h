@@ -44,7 +44,7 @@ protected:
         for (uint32_t block = 0; block < BLOCK_COUNT; ++block)
             Memory.BlockRead[block] = block_entry(&ram[block / BLOCKS_PER_BANK * BANK_SIZE]);
         SA1.read_map = SA1.write_map = Memory.BlockWrite = Memory.BlockRead;
-        note_sa1_map_change();
+        refresh_sa1_view();
         Memory.BlockCycles.fill(SLOW_CYCLE);
     }
 
@@ -62,7 +62,7 @@ protected:
         MvxUnpackStatus();
         MvxSA1UnpackStatus();
         MvxSetPCBase(r.pc);
-        MvxSA1SetPCBase(r.pc);
+        derive_sa1_view(r.pc & 0xFFFF);
         CPU.Cycles = 0;
         current = chip;
     }

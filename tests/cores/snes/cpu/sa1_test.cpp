@@ -12,14 +12,35 @@ using test::Bytes;
 
 class Sa1Processor : public test::SnesConsole {
 protected:
-    void start_at(uint16_t address, const Bytes &code, const std::string &game_code = "TEST")
+    void start_at(uint16_t address, const Bytes &code, const std::string &game_code = "TEST",
+                  uint32_t rom_size = 0x80000)
     {
-        load({.game_code = game_code, .map_mode = 0x23, .chip_type = 0x35, .ram_size = 7});
-        std::ranges::copy(code, &Memory.Rom[address - 0x8000]);
+        load({.size = rom_size,
+              .game_code = game_code,
+              .map_mode = 0x23,
+              .chip_type = 0x35,
+              .ram_size = 7});
+        if (address >= 0x8000)
+            std::ranges::copy(code, &Memory.Rom[address - 0x8000]);
         std::fill_n(&shadow(SA1_IRAM), 0x800, 0);
         set_shadow_word(SA1_RESET_VECTOR, address);
         start_sa1_processor();
     }
+
+    // A jump from the reset vector to `address`, with every megabyte there.
+    void start_far(uint32_t address)
+    {
+        start_at(0x9000, {0x5C, uint8_t(address), uint8_t(address >> 8), uint8_t(address >> 16)},
+                 "TEST", FOUR_MEGABYTES);
+    }
+
+    static void turns(int count)
+    {
+        for (int turn = 0; turn < count; ++turn)
+            MvxSA1MainLoop();
+    }
+
+    static constexpr uint32_t FOUR_MEGABYTES = 0x400000;
 };
 
 TEST_F(Sa1Processor, RunsThreeInstructionsForEachOfTheConsoles)
@@ -136,22 +157,96 @@ TEST_F(Sa1Processor, FindsItsDirectPageWhereTheMapPutsIt)
     EXPECT_EQ(SA1.event_flags, STOPPED_FLAG);
 }
 
-// The program switches the megabyte under its own feet; the next jump, though in the same block,
-// finds the new one.
-TEST_F(Sa1Processor, AJumpAfterTheRomBanksChangeGoesToTheNewRom)
+// The program switches the megabyte of its own bank, and the next fetch, at the same address, comes
+// from the new one; unless the switch leaves the system banks alone, so that the jump after it
+// stays in the old one.
+TEST_F(Sa1Processor, FetchesItsNextInstructionFromTheRomBanksThatItSwitchesTo)
 {
-    load({.size = 0x200000, .map_mode = 0x23, .chip_type = 0x35, .ram_size = 7});
-    // lda #1; sta $2220; jmp $9010
-    std::ranges::copy(Bytes{0xA9, 0x01, 0x8D, 0x20, 0x22, 0x4C, 0x10, 0x90}, &Memory.Rom[0x1000]);
-    Memory.Rom[0x1010] = 0xDB;                                         // stp
-    std::ranges::copy(Bytes{0xE6, 0x00, 0xDB}, &Memory.Rom[0x101010]); // inc $00; stp
-    std::fill_n(&shadow(SA1_IRAM), 0x800, 0);
-    set_shadow_word(SA1_RESET_VECTOR, 0x9000);
-    start_sa1_processor();
-    for (int turn = 0; turn < 3; ++turn)
-        MvxSA1MainLoop();
-    EXPECT_EQ(read(0x3000), 1);
-    EXPECT_EQ(SA1.event_flags, STOPPED_FLAG);
+    struct Case {
+        uint8_t value;
+        uint8_t increments_0, increments_1;
+    };
+    for (const auto &[value, increments_0, increments_1] : {Case{0x01, 0, 0}, Case{0x81, 1, 0}}) {
+        // lda #value; sta $2220; jmp $9010
+        start_at(0x9000, {0xA9, value, 0x8D, 0x20, 0x22, 0x4C, 0x10, 0x90}, "TEST", 0x200000);
+        Memory.Rom[0x1010] = 0xDB;                                         // stp
+        std::ranges::copy(Bytes{0xE6, 0x00, 0xDB}, &Memory.Rom[0x101005]); // inc $00; stp
+        std::ranges::copy(Bytes{0xE6, 0x01, 0xDB}, &Memory.Rom[0x101010]); // inc $01; stp
+        turns(3);
+        SCOPED_TRACE(value);
+        EXPECT_EQ(read(0x3000), increments_0);
+        EXPECT_EQ(read(0x3001), increments_1);
+        EXPECT_EQ(SA1.event_flags, STOPPED_FLAG);
+    }
+}
+
+// The program loops by branches alone while the console changes the memory under it: it goes on
+// in what the map shows now. A switch of the system banks without bit 7 leaves them alone.
+TEST_F(Sa1Processor, GoesOnInWhatItsMapShowsAfterTheConsoleChangesIt)
+{
+    struct Case {
+        uint16_t reg;
+        uint8_t value;
+        uint32_t address;
+        bool bwram;
+        uint32_t before, after; // where the loop lies in ROM or BW-RAM
+        bool moves;
+    };
+    const Case cases[] = {
+        {0x2220, 0x81, 0x00A000, false, 0x002000, 0x102000, true},
+        {0x2221, 0x82, 0x20A000, false, 0x102000, 0x202000, true},
+        {0x2222, 0x03, 0xE0A000, false, 0x20A000, 0x30A000, true},
+        {0x2225, 0x01, 0x006000, true, 0x0000, 0x2000, true},
+        {0x2220, 0x01, 0x00A000, false, 0x002000, 0x102000, false},
+    };
+    for (const Case &c : cases) {
+        start_far(c.address);
+        std::fill_n(Memory.SaveRam, SAVE_RAM_SIZE, 0);
+        uint8_t *memory = c.bwram ? Memory.SaveRam : Memory.Rom;
+        std::ranges::copy(Bytes{0xE6, 0x00, 0x80, 0xFC}, &memory[c.before]); // inc $00; bra
+        std::ranges::copy(Bytes{0xE6, 0x01, 0x80, 0xFC}, &memory[c.after]);  // inc $01; bra
+        turns(4);
+        const uint8_t counted = read(0x3000);
+        write(c.reg, c.value);
+        turns(4);
+
+        SCOPED_TRACE(testing::Message() << std::hex << c.reg << " " << int(c.value));
+        ASSERT_GT(counted, 0);
+        EXPECT_EQ(read(0x3000) == counted, c.moves);
+        EXPECT_EQ(read(0x3001) > 0, c.moves);
+    }
+}
+
+// The program changes its own map: its BW-RAM window under code that it runs from there, and, at
+// the end of a bank, the ROM of the bank whose start it goes on at.
+TEST_F(Sa1Processor, GoesOnInWhatItsMapShowsAfterItChangesIt)
+{
+    struct Case {
+        uint32_t address;
+        bool bwram;
+        uint32_t code, before, after;
+        Bytes program;
+    };
+    const Case cases[] = {
+        // lda #1; sta $2225
+        {0x006000, true, 0x0000, 0x0005, 0x2005, {0xA9, 0x01, 0x8D, 0x25, 0x22}},
+        // lda #1; nop; sta $2220, which ends the bank
+        {0xC0FFFA, false, 0xFFFA, 0x000000, 0x100000, {0xA9, 0x01, 0xEA, 0x8D, 0x20, 0x22}},
+    };
+    for (const Case &c : cases) {
+        start_far(c.address);
+        std::fill_n(Memory.SaveRam, SAVE_RAM_SIZE, 0);
+        uint8_t *memory = c.bwram ? Memory.SaveRam : Memory.Rom;
+        std::ranges::copy(c.program, &memory[c.code]);
+        std::ranges::copy(Bytes{0xE6, 0x00, 0xDB}, &memory[c.before]); // inc $00; stp
+        std::ranges::copy(Bytes{0xE6, 0x01, 0xDB}, &memory[c.after]);  // inc $01; stp
+        turns(3);
+
+        SCOPED_TRACE(testing::Message() << std::hex << c.address);
+        EXPECT_EQ(read(0x3000), 0);
+        EXPECT_EQ(read(0x3001), 1);
+        EXPECT_EQ(SA1.event_flags, STOPPED_FLAG);
+    }
 }
 
 TEST_F(Sa1Processor, CanReplaceTheConsolesVectors)
