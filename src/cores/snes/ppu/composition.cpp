@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace snes {
 namespace {
@@ -32,10 +33,17 @@ template <typename Action> void for_each_run(const BandList &bands, Action actio
     }
 }
 
+/// Two pixels at a time where the first is aligned.
 void fill(uint16_t *pixel, int width, uint16_t colour)
 {
-#pragma GCC unroll 16
-    for (uint16_t *end = pixel + width; pixel != end; pixel++)
+    uint16_t *const end = pixel + width;
+    if (reinterpret_cast<uintptr_t>(pixel) % sizeof(uint32_t) != 0 && pixel != end)
+        *pixel++ = colour;
+    const uint32_t pair = colour * 0x10001u;
+#pragma GCC unroll 8
+    for (; end - pixel >= 2; pixel += 2)
+        std::memcpy(std::assume_aligned<sizeof(uint32_t)>(pixel), &pair, sizeof(pair));
+    if (pixel != end)
         *pixel = colour;
 }
 
@@ -48,7 +56,7 @@ void fill_screen(const BandList &bands, uint16_t colour)
 void fill_backdrop(const BandList &bands)
 {
     for_each_run(bands, [](int line, int offset, int width) {
-        fill(Screen + offset, width, LineLooks[line].Backdrop);
+        fill(Screen + offset, width, LineLooks[line].backdrop());
     });
 }
 
@@ -140,7 +148,8 @@ void draw_without_colour_math()
 
 void draw_sub_screen()
 {
-    GFX.FixedColour = LineLooks[GFX.FirstLine].FixedColour;
+    GFX.FixedColour = colour_at(PPU.FixedRed | PPU.FixedGreen << 5 | PPU.FixedBlue << 10,
+                                LineLooks[GFX.FirstLine].Levels);
     if (GFX.SubClip.colour_window_used)
         fill_depth(SubDepth, WHOLE_LINE, DEPTH_EMPTY);
     fill_depth(SubDepth, GFX.SubClip.layers[LAYER_COLOUR], DEPTH_FIXED_COLOUR);
@@ -159,7 +168,7 @@ void show_sub_screen(int, int offset, int width)
 /// The layers often leave little or nothing of the backdrop, so it is searched for.
 template <ColourMath math> void blend_backdrop(int console_line, int offset, int width)
 {
-    const uint16_t backdrop = LineLooks[console_line].Backdrop;
+    const uint16_t backdrop = LineLooks[console_line].backdrop();
     const PixelCursor line = {Screen + offset, MainDepth + offset};
     const auto *first = static_cast<uint8_t *>(std::memchr(line.depth, DEPTH_EMPTY, width));
     if (!first)
@@ -194,7 +203,7 @@ void draw_with_colour_math()
     const bool may_be_shown = GFX.MainClip.colour_window_used && math == ColourMath::Add;
     const auto blend = BACKDROP_BLENDERS[static_cast<size_t>(math)];
     for_each_run(shown, [=](int line, int offset, int width) {
-        if (!may_be_shown || LineLooks[line].Backdrop != BLACK)
+        if (!may_be_shown || LineLooks[line].backdrop() != BLACK)
             blend(line, offset, width);
     });
 }

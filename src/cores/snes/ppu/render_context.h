@@ -54,11 +54,13 @@ struct LineMatrix {
     int16_t MatrixA, MatrixB, MatrixC, MatrixD, CentreX, CentreY;
 };
 
-/// What the brightness and colour 0, which only the backdrop reads, make of a line.
+/// The brightness and colour 0, which only the backdrop reads, of a line.
 struct LineLook {
     const uint16_t *Colours; ///< the palette after the line's brightness
-    uint16_t Backdrop;
-    uint16_t FixedColour; ///< after the line's brightness
+    const uint8_t *Levels;   ///< a component's level after the line's brightness
+    uint16_t Colour0;        ///< as Cgram has it
+
+    uint16_t backdrop() const { return colour_at(Colour0, Levels); }
 };
 
 // Scroll, matrix, brightness and colour 0 writes do not end a batch; their values are recorded line

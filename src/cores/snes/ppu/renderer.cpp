@@ -47,11 +47,7 @@ LayerScroll scroll_of(int layer)
 
 void record_line(int line)
 {
-    LineLooks[line] = {
-        .Colours = IPPU.ScreenColours,
-        .Backdrop = screen_colour(PPU.Cgram[0]),
-        .FixedColour = screen_colour(PPU.FixedRed | PPU.FixedGreen << 5 | PPU.FixedBlue << 10),
-    };
+    LineLooks[line] = {IPPU.ScreenColours, IPPU.BrightnessRow, PPU.Cgram[0]};
     LineOffsets &offsets = LineData[line];
     offsets[LAYER_BG1] = scroll_of(LAYER_BG1);
     offsets[LAYER_BG2] = scroll_of(LAYER_BG2);
@@ -81,7 +77,7 @@ void MvxInitGFX()
     PPU.BgForced = 0;
     IPPU.ObjChanged = true;
     MvxFixColourBrightness();
-    LineLooks.fill({.Colours = IPPU.ScreenColours});
+    LineLooks.fill({IPPU.ScreenColours, IPPU.BrightnessRow, 0});
 }
 
 ScreenBuffer MvxScreenBuffer()
