@@ -31,6 +31,14 @@ protected:
     }
 
     static int overflow_flags() { return MvxGetPPU(STAT77) & 0xC0; }
+
+    static std::vector<Pixels> whole_picture()
+    {
+        std::vector<Pixels> picture;
+        for (int y = 0; y < IPPU.RenderedHeight; y++)
+            picture.push_back(screen_line(y));
+        return picture;
+    }
 };
 
 TEST_F(Frame, IsTheSameInOneBatchAndLineByLine)
@@ -44,10 +52,7 @@ TEST_F(Frame, IsTheSameInOneBatchAndLineByLine)
     write(CGWSEL, 0x12);
     const auto draw = [this](bool line_by_line) {
         run_frame([=](int) { line_by_line ? FLUSH_REDRAW() : void(); });
-        std::vector<Pixels> picture;
-        for (int y = 0; y < IPPU.RenderedHeight; y++)
-            picture.push_back(screen_line(y));
-        return picture;
+        return whole_picture();
     };
     for (int mode = 0; mode < 8; mode++) {
         write(BGMODE, mode);
@@ -75,10 +80,7 @@ TEST_F(Frame, IsTheSameWhenEachLineHasItsOwnBrightnessAndBackdrop)
                     write(INIDISP, dice() % 16);
             }
         });
-        std::vector<Pixels> picture;
-        for (int y = 0; y < IPPU.RenderedHeight; y++)
-            picture.push_back(screen_line(y));
-        return picture;
+        return whole_picture();
     };
     for (int mode = 0; mode < 8; mode++) {
         write(BGMODE, mode);
@@ -108,10 +110,7 @@ TEST_F(Frame, DrawsEachLineAtTheBrightnessAndPaletteOfItsOwn)
                 set_colour(palette_dice(), palette_dice() & 0x7FFF);
             write(INIDISP, brightness_of(line));
         });
-        std::vector<Pixels> picture;
-        for (int y = 0; y < IPPU.RenderedHeight; y++)
-            picture.push_back(screen_line(y));
-        return picture;
+        return whole_picture();
     };
     std::vector<std::vector<Pixels>> steady;
     for (int brightness = 0; brightness <= FULL_BRIGHTNESS; brightness++)
