@@ -160,12 +160,15 @@ const uint16_t *const *palettes_of(const Background &background, int line, int l
                                    LinePalettes &room)
 {
     const uint16_t *colours = LineLooks[line >> fields].Colours;
-    bool alike = true;
-    for (int i = 0; i < lines; i++) {
+    const int last = (line + lines - 1) >> fields;
+    int alike = line >> fields;
+    while (alike < last && LineLooks[alike + 1].Colours == colours)
+        alike++;
+    if (alike == last || background.first_colour < 0)
+        return nullptr;
+    for (int i = 0; i < lines; i++)
         room[i] = LineLooks[(line + i) >> fields].Colours + background.first_colour;
-        alike &= LineLooks[(line + i) >> fields].Colours == colours;
-    }
-    return alike || background.first_colour < 0 ? nullptr : room.data();
+    return room.data();
 }
 
 /// Takes the palette at the brightness of a recorded line.

@@ -34,15 +34,17 @@ template <typename Action> void for_each_run(const BandList &bands, Action actio
 }
 
 /// Two pixels at a time where the first is aligned.
-void fill(uint16_t *pixel, int width, uint16_t colour)
+[[gnu::always_inline]] inline void fill(uint16_t *pixel, int width, uint16_t colour)
 {
     uint16_t *const end = pixel + width;
     if (reinterpret_cast<uintptr_t>(pixel) % sizeof(uint32_t) != 0 && pixel != end)
         *pixel++ = colour;
     const uint32_t pair = colour * 0x10001u;
+    const int pairs = (end - pixel) / 2;
 #pragma GCC unroll 8
-    for (; end - pixel >= 2; pixel += 2)
-        std::memcpy(std::assume_aligned<sizeof(uint32_t)>(pixel), &pair, sizeof(pair));
+    for (int i = 0; i < pairs; i++)
+        std::memcpy(std::assume_aligned<sizeof(uint32_t)>(pixel + 2 * i), &pair, sizeof(pair));
+    pixel += 2 * pairs;
     if (pixel != end)
         *pixel = colour;
 }

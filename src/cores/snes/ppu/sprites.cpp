@@ -210,9 +210,11 @@ void DrawOBJS(ColourMath math)
     select_tiles(TILE_4BIT, PPU.ObjNameBase, nullptr, STYLES_BY_PRIORITY[0]);
     const SpriteDrawers drawers = choose_drawers(math);
     for (int line = GFX.FirstLine; line <= GFX.LastLine; line++) {
-        BG.Colours = LineLooks[line].Colours + FIRST_OBJ_COLOUR;
         // The console fetches tiles from the end of the list, so the first objects go short.
         const ObjLineRecord &objects = ObjLines[line];
+        if (objects.Count == 0)
+            continue;
+        BG.Colours = LineLooks[line].Colours + FIRST_OBJ_COLOUR;
         int budget = objects.TileBudget;
         for (const ObjLineEntry entry : std::span(objects.Entries).first(objects.Count)) {
             budget += extents[entry.object].tiles;
