@@ -154,23 +154,6 @@ int lines_alike(int layer, int line, int limit, int fields = 0, bool any_brightn
     return count;
 }
 
-/// The palettes of the lines of a tile's row, or null where they share their brightness.
-using LinePalettes = std::array<const uint16_t *, TILE_SIDE>;
-const uint16_t *const *palettes_of(const Background &background, int line, int lines, int fields,
-                                   LinePalettes &room)
-{
-    const uint16_t *colours = LineLooks[line >> fields].Colours;
-    const int last = (line + lines - 1) >> fields;
-    int alike = line >> fields;
-    while (alike < last && LineLooks[alike + 1].Colours == colours)
-        alike++;
-    if (alike == last || background.first_colour < 0)
-        return nullptr;
-    for (int i = 0; i < lines; i++)
-        room[i] = LineLooks[(line + i) >> fields].Colours + background.first_colour;
-    return room.data();
-}
-
 /// Takes the palette at the brightness of a recorded line.
 void take_colours_of(const Background &background, int line)
 {
@@ -194,7 +177,10 @@ void draw_plain(const Background &background, TileDrawer draw)
         lines = lines_alike(background.layer, line, std::min(TILE_SIDE - row, end - line), fields,
                             true);
         take_colours_of(background, line >> fields);
-        const uint16_t *const *palettes = palettes_of(background, line, lines, fields, room);
+        const uint16_t *const *palettes =
+            background.first_colour < 0
+                ? nullptr
+                : line_palettes(line, lines, fields, background.first_colour, room);
 
         for (const Band &band : background.bands) {
             const int left = band.left << background.hires;

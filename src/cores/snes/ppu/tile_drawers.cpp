@@ -253,6 +253,21 @@ constexpr std::array SCALED_TILE_DRAWERS = {&DrawTile16<ColourMath::None, PixelS
 
 } // namespace
 
+const uint16_t *const *line_palettes(int line, int lines, int fields, int first_colour,
+                                     LinePalettes &room)
+{
+    const uint16_t *colours = LineLooks[line >> fields].Colours;
+    const int last = (line + lines - 1) >> fields;
+    int alike = line >> fields;
+    while (alike < last && LineLooks[alike + 1].Colours == colours)
+        alike++;
+    if (alike == last)
+        return nullptr;
+    for (int i = 0; i < lines; i++)
+        room[i] = LineLooks[(line + i) >> fields].Colours + first_colour;
+    return room.data();
+}
+
 TileDrawer tile_drawer(ColourMath math)
 {
     return TILE_DRAWERS[static_cast<size_t>(math)];

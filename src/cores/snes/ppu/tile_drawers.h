@@ -120,6 +120,15 @@ enum class PixelSize {
     DoubleBoth,
 };
 
+/// Room for the palettes of a strip's lines.
+using LinePalettes = std::array<const uint16_t *, TILE_SIDE>;
+
+/// The palettes of `lines` buffer lines from `line` on, each from colour `first_colour`, for
+/// `TileStrip::palettes`: null where the lines share their brightness. `fields` is 1 where there
+/// are two buffer lines for each recorded one.
+const uint16_t *const *line_palettes(int line, int lines, int fields, int first_colour,
+                                     LinePalettes &room);
+
 using TileDrawer = void (*)(const TileStrip &);
 using LargePixelDrawer = void (*)(const LargePixels &);
 
