@@ -250,6 +250,7 @@ void draw_batch()
 void MvxUpdateScreen()
 {
     MvxPrepareScreenColours();
+    IPPU.ScreenColours[0] = screen_colour(PPU.Cgram[0]); // for smoothed Mode 7
     if (IPPU.ObjChanged)
         MvxSetupOBJ();
     if (PPU.RecomputeClipWindows) {

@@ -172,11 +172,14 @@ struct PpuInternalState {
     std::array<int32_t, 2> MouseLastX{SCREEN_WIDTH / 2, SCREEN_WIDTH / 2};
     std::array<int32_t, 2> MouseLastY{STANDARD_HEIGHT / 2, STANDARD_HEIGHT / 2};
 
-    // Cgram after brightness, as RGB565, kept for each brightness that lines of this frame were
-    // drawn at, so that changing it back and forth converts nothing twice. ScreenColours is the
-    // table of the current brightness; a stale one is converted before lines are drawn with it.
+    // Cgram after brightness, as RGB565, kept for each brightness that lines of this frame or the
+    // one before were drawn at, so that changing it back and forth converts nothing twice.
+    // ScreenColours is the table of the current brightness; a stale one is converted before lines
+    // are drawn with it. Colour 0 of the other tables may lag behind: the lines that are drawn with
+    // them take it from their own record.
     std::array<std::array<uint16_t, COLOUR_COUNT>, FULL_BRIGHTNESS + 1> ColourTables{};
     uint16_t KeptBrightnesses = 0; // a bit for each other table that is up to date
+    uint16_t UsedBrightnesses = 0; // a bit for each brightness of this frame
     bool ScreenColoursStale = true;
     uint16_t *ScreenColours = nullptr;
     const uint8_t *BrightnessRow = nullptr; // a 5-bit component after brightness
@@ -227,7 +230,7 @@ void MvxUpdateKeptColours(uint8_t index);
 inline void MvxUpdateScreenColour(uint8_t index)
 {
     IPPU.ScreenColours[index] = screen_colour(PPU.Cgram[index]);
-    if (IPPU.KeptBrightnesses != 0) [[unlikely]]
+    if (IPPU.KeptBrightnesses != 0 && index != 0) [[unlikely]]
         MvxUpdateKeptColours(index);
 }
 
@@ -244,8 +247,9 @@ void MvxChangeBrightness(uint8_t previous);
 // Forgets every converted palette, after Cgram or the brightness was replaced from outside.
 void MvxFixColourBrightness();
 
-// Keeps only the palette in use, so that a colour change costs a conversion for each brightness
-// of the frame and not of every frame before it.
+// At the start of a frame, keeps only the palettes of the brightnesses of the frame before, so
+// that a colour change costs a conversion for each brightness in use and not of every one used
+// before, and a gradient of brightness that repeats from frame to frame converts nothing.
 void MvxForgetOtherBrightnesses();
 
 // Resets both records and the register shadow. The soft form keeps the controllers' state.
