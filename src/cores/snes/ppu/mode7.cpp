@@ -59,6 +59,7 @@ void draw_run(const PlaneLayer &source, const PlaneRun &course)
 
     PixelCursor at = cursor_at(run.offset);
     PlanePoint point = run.start;
+#pragma GCC unroll 4
     for (int x = 0; x < run.width; x++, at.advance(1), point = point + run.steps.across) {
         const bool on_plane = wraps || is_inside(point);
         if (!on_plane && outside != OUTSIDE_FILLED)
