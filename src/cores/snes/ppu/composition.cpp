@@ -6,6 +6,7 @@
 #include "cores/snes/ppu/renderer.h"
 #include "cores/snes/ppu/sprites.h"
 #include "cores/snes/system/settings.h"
+#include "ruzidaze-common/utils/byte_order.h"
 
 #include <algorithm>
 #include <cstring>
@@ -167,16 +168,31 @@ void show_sub_screen(int, int offset, int width)
         Screen[at] = SubDepth[at] >= DEPTH_FIRST_LAYER ? SubScreen[at] : BLACK;
 }
 
-/// The layers often leave little or nothing of the backdrop, so it is searched for.
+/// Has the top bit of a byte set where the byte of `depths` is DEPTH_EMPTY, and none elsewhere
+/// when no byte is.
+constexpr uint32_t empty_bytes(uint32_t depths)
+{
+    return (depths - 0x01010101u) & ~depths & 0x80808080u;
+}
+
+/// The layers often leave little or nothing of the backdrop, so it is searched for, eight depths
+/// at a time.
 template <ColourMath math> void blend_backdrop(int console_line, int offset, int width)
 {
+    static_assert(DEPTH_EMPTY == 0);
     const uint16_t backdrop = LineLooks[console_line].backdrop();
     const PixelCursor line = {Screen + offset, MainDepth + offset};
-    const auto *first = static_cast<uint8_t *>(std::memchr(line.depth, DEPTH_EMPTY, width));
-    if (!first)
-        return;
-#pragma GCC unroll 4
-    for (int x = first - line.depth; x < width; x++) {
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        if (!(empty_bytes(load_le32(line.depth + x)) | empty_bytes(load_le32(line.depth + x + 4))))
+            continue;
+#pragma GCC unroll 8
+        for (int pixel = x; pixel < x + 8; pixel++) {
+            if (line.depth[pixel] == DEPTH_EMPTY)
+                line.paint<math>(pixel, backdrop);
+        }
+    }
+    for (; x < width; x++) {
         if (line.depth[x] == DEPTH_EMPTY)
             line.paint<math>(x, backdrop);
     }
