@@ -75,6 +75,18 @@ template <ColourMath math>
         (paint.style.test_depth - load_le32(at.depth + left)) & opaque_pixels(group) & TOP_BITS;
     if (shown == TOP_BITS) {
         store_le32(at.depth + left, paint.style.write_depth);
+        if constexpr (math != ColourMath::None) {
+            // Most often the sub screen has a layer behind all four.
+            const uint32_t behind = load_le32(at.depth + SUB_SCREEN_DELTA + left);
+            if (((behind + in_every_byte(0x80 - DEPTH_FIRST_LAYER)) & TOP_BITS) == TOP_BITS) {
+                const uint16_t *sub = at.screen + SUB_SCREEN_DELTA + left;
+#pragma GCC unroll 4
+                for (int x = 0; x < GROUP_SIZE; x++)
+                    at.screen[left + x] = static_cast<uint16_t>(
+                        against_layer<math>(paint.colours[byte_of(group, x)], sub[x]));
+                return;
+            }
+        }
 #pragma GCC unroll 4
         for (int x = 0; x < GROUP_SIZE; x++)
             at.paint<math>(left + x, paint.colours[byte_of(group, x)]);
