@@ -230,7 +230,10 @@ void draw_with_colour_math()
 /// themselves.
 void draw_each_brightness_with_colour_math()
 {
+    if (GFX.OneBrightness)
+        return draw_with_colour_math();
     const int first = GFX.FirstLine, last = GFX.LastLine;
+    GFX.OneBrightness = true;
     for (int line = first; line <= last; line = GFX.LastLine + 1) {
         GFX.FirstLine = GFX.LastLine = line;
         while (GFX.LastLine < last &&
@@ -240,10 +243,21 @@ void draw_each_brightness_with_colour_math()
     }
     GFX.FirstLine = first;
     GFX.LastLine = last;
+    GFX.OneBrightness = false;
+}
+
+bool has_one_brightness()
+{
+    for (int line = GFX.FirstLine; line < GFX.LastLine; line++) {
+        if (LineLooks[line + 1].Colours != LineLooks[line].Colours)
+            return false;
+    }
+    return true;
 }
 
 void draw_batch()
 {
+    GFX.OneBrightness = has_one_brightness();
     IPPU.HalfWidth = is_hires_mode() && !Settings.HiResOutput;
     if (Settings.HiResOutput)
         enlarge_frame();

@@ -77,6 +77,7 @@ struct RenderContext {
     int PixelsPerLine; ///< from one console line to the next: two buffer lines at double height
     uint8_t Reg212C, Reg212D, Reg2130, Reg2131; ///< TM, TS, CGWSEL, CGADSUB, or pseudo hi-res
     bool PseudoHiRes;
+    bool OneBrightness; ///< all lines of the batch have the same
     uint16_t FixedColour;
     ClipBands MainClip, SubClip;
 

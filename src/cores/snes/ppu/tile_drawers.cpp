@@ -268,6 +268,8 @@ constexpr std::array SCALED_TILE_DRAWERS = {&DrawTile16<ColourMath::None, PixelS
 const uint16_t *const *line_palettes(int line, int lines, int fields, int first_colour,
                                      LinePalettes &room)
 {
+    if (GFX.OneBrightness)
+        return nullptr;
     const uint16_t *colours = LineLooks[line >> fields].Colours;
     const int last = (line + lines - 1) >> fields;
     int alike = line >> fields;
