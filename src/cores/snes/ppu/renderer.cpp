@@ -95,7 +95,7 @@ void MvxStartScreenRefresh()
             IPPU.RenderThisFrame = false;
             return;
         }
-        IPPU.PreviousLine = IPPU.CurrentLine = 0;
+        IPPU.PreviousLine = IPPU.CurrentLine = IPPU.LookChangeLine = 0;
         IPPU.RenderedFrames++;
         IPPU.MaxBrightness = PPU.Brightness;
         choose_frame_size();
@@ -121,6 +121,14 @@ void RenderLine(uint8_t line)
 bool MvxLooksKeptByLine()
 {
     return !(PPU.BgMode == MODE_7 && Settings.Mode7Smoothing);
+}
+
+void MvxDrawLinesBeforeLookChange()
+{
+    const int32_t pending_until = IPPU.CurrentLine;
+    IPPU.CurrentLine = IPPU.LookChangeLine;
+    MvxUpdateScreen();
+    IPPU.CurrentLine = pending_until;
 }
 
 void MvxEndScreenRefresh()

@@ -34,6 +34,9 @@ void MvxUpdateScreen();
 /// colour 0 and the edges of its batches.
 bool MvxLooksKeptByLine();
 
+/// Draws the pending lines before `IPPU.LookChangeLine`; see MvxDrawBeforeLookChanges().
+void MvxDrawLinesBeforeLookChange();
+
 /// Ends a frame at the start of V-blank: draws what is pending, applies the cheats and writes
 /// changed battery RAM to its file.
 void MvxEndScreenRefresh();

@@ -146,6 +146,8 @@ struct PpuInternalState {
     // Lines from PreviousLine up to CurrentLine have been emulated but not drawn.
     int32_t PreviousLine = 0;
     int32_t CurrentLine = 0;
+    // Where a change of the brightness or of colour 0 last found lines pending and left them so.
+    int32_t LookChangeLine = 0;
 
     bool ObjChanged = true;
     bool RenderThisFrame = true;
@@ -239,6 +241,22 @@ inline void FLUSH_REDRAW()
 {
     if (IPPU.PreviousLine != IPPU.CurrentLine)
         MvxUpdateScreen();
+}
+
+// Notes that the brightness or colour 0 changes while lines are pending, and is left to them.
+inline void MvxKeepLooksOfPendingLines()
+{
+    if (IPPU.PreviousLine != IPPU.CurrentLine)
+        IPPU.LookChangeLine = IPPU.CurrentLine;
+}
+
+// Draws the pending lines before the last change of the brightness or colour 0. Writes that the
+// renderer takes for all pending lines alike call it first, so that those lines look as they would
+// had that change ended the batch.
+inline void MvxDrawBeforeLookChanges()
+{
+    if (IPPU.LookChangeLine > IPPU.PreviousLine) [[unlikely]]
+        MvxDrawLinesBeforeLookChange();
 }
 
 // Takes the palette at a new brightness, keeping the one at `previous`.
