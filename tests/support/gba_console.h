@@ -48,7 +48,9 @@ protected:
         sound.clear();
         each_slice = nullptr;
         gba::processor = {[]() -> const char * { return nullptr; }, run_stub};
-        write_file("gba_bios.bin", bytes(gba::BIOS_SIZE));
+        bytes bios(gba::BIOS_SIZE);
+        bios.back() = 1; // a blank one is refused
+        write_file("gba_bios.bin", bios);
         zelto_set_environment(environment);
         zelto_init();
         zelto_set_input_poll([] {});

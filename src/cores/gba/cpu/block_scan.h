@@ -9,7 +9,9 @@
 
 namespace gba {
 
-constexpr uint32_t MAX_BLOCK_SIZE = 8192; // instructions
+// A used-up slice ends only where a block branches, so a slice may run on to the end of the block
+// at hand, and longer blocks are cut. Then no code, garbage included, runs far past its slices.
+constexpr uint32_t MAX_BLOCK_SIZE = 1024; // instructions
 constexpr uint32_t MAX_EXITS = 256;       // direct branches and software interrupts
 
 enum : uint32_t {

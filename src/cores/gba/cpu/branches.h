@@ -10,7 +10,7 @@ namespace gba {
 uint32_t *begin_condition(translation &block, uint32_t condition);
 void end_condition(translation &block, uint32_t *skip);
 
-// A branch to a known address. Only here does a used-up slice end.
+// A branch to a known address. Only here does a used-up slice end, unless it is well overdrawn.
 void emit_direct_branch(translation &block, uint32_t target, instruction_set set);
 
 // A branch to the address in a0, through one of the mips_indirect_branch routines.

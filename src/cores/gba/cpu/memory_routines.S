@@ -147,10 +147,15 @@ routine execute_load_\name\()_\kind
         return_element \load, \array, \skew
         .endm
 
-/* The timers' counters are brought up to the cycle before they are read. */
+/*
+ * The timers' counters are brought up to the cycle before they are read. Above the registers lie
+ * the memory control and open bus.
+ */
         .macro  io_load family, kind, bits, low, load, skew
 routine execute_load_io_\kind
         expect  load_\family, 4, \bits, \low
+         ext    v0, a0, 10, 14
+        bnez    v0, io_beyond_registers_\family
          masked_offset 10
         srl     at, v0, 4
         xori    at, at, TIMER_REGISTERS >> 4
@@ -233,6 +238,15 @@ routine execute_load_open_\family
          nop
 open_bus_\family:
         host    load_open_bus\width
+        jr      ra
+         \extend v0, v0
+
+io_beyond_registers_\family:
+        .ifc    \extend, seh
+        host    load_io_beyond_registers16_signed
+        .else
+        host    load_io_beyond_registers\width
+        .endif
         jr      ra
          \extend v0, v0
 

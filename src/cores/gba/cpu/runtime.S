@@ -5,8 +5,8 @@
  */
 #include "cores/gba/cpu/runtime.inc"
 
-        .equ    CYCLES_PER_FRAME, 280896
         .equ    PSR_THUMB_BIT, 5
+        .equ    INDIRECT_OVERDRAFT, 512         /* cycles */
         .equ    CPU_ALERT_HALT, 1
 
 /* A cartridge block's chain header, and the hash of its address; see code_cache.cpp. */
@@ -135,12 +135,11 @@ end_slice_at_pc:
 
         .macro  branch_routines set, is_thumb
 /*
- * An indirect branch does not end the slice, as a direct one does. But a loop without any direct
- * branch must not keep the frame from ending.
+ * A used-up slice ends at the first direct branch past it, or at an indirect branch once it is well
+ * overdrawn. Code that only branches indirectly, as garbage does, cannot run far past its slices.
  */
 overdrawn_\set:
-        ori     at, at, CYCLES_PER_FRAME & 0xFFFF
-        addu    at, at, cycles_left
+        addiu   at, cycles_left, INDIRECT_OVERDRAFT
         bgez    at, lookup_\set
          nop
         b       end_slice_at_pc
@@ -148,7 +147,7 @@ overdrawn_\set:
 
 routine mips_indirect_branch_\set
         bltz    cycles_left, overdrawn_\set
-         lui    at, CYCLES_PER_FRAME >> 16
+         nop
 lookup_\set:
         srl     at, a0, 27
         beqz    at, below_cartridge_\set

@@ -98,6 +98,11 @@ void execute_write_user_register_body(uint32_t value, uint32_t number);
 uint32_t load_open_bus8(uint32_t address, uint32_t pc);
 uint32_t load_open_bus16(uint32_t address, uint32_t pc);
 uint32_t load_open_bus32(uint32_t address, uint32_t pc);
+// The memory control of the I/O region, or else open bus.
+uint32_t load_io_beyond_registers8(uint32_t address, uint32_t pc);
+uint32_t load_io_beyond_registers16(uint32_t address, uint32_t pc);
+uint32_t load_io_beyond_registers16_signed(uint32_t address, uint32_t pc);
+uint32_t load_io_beyond_registers32(uint32_t address, uint32_t pc);
 uint32_t load_eeprom();
 uint32_t load_backup_byte(uint32_t address);
 void refresh_timer_counters();

@@ -4,6 +4,7 @@
 #include "cores/gba/system/backup.h"
 #include "cores/gba/system/bus.h"
 #include "cores/gba/system/gamepak.h"
+#include "cores/gba/system/memory.h"
 #include "cores/gba/system/timers.h"
 
 #include <algorithm>
@@ -99,6 +100,27 @@ uint32_t load_open_bus32(uint32_t, uint32_t pc)
 {
     return in_thumb_state() ? read_prefetched(read_memory16, pc, 0) * 0x00010001
                             : read_prefetched(read_memory32, pc, 0);
+}
+
+uint32_t load_io_beyond_registers8(uint32_t address, uint32_t pc)
+{
+    return is_memory_control(address) ? read_memory8(address) : load_open_bus8(address, pc);
+}
+
+uint32_t load_io_beyond_registers16(uint32_t address, uint32_t pc)
+{
+    return is_memory_control(address) ? read_memory16(address) : load_open_bus16(address, pc);
+}
+
+uint32_t load_io_beyond_registers16_signed(uint32_t address, uint32_t pc)
+{
+    return is_memory_control(address) ? read_memory16_signed(address)
+                                      : load_open_bus16(address, pc);
+}
+
+uint32_t load_io_beyond_registers32(uint32_t address, uint32_t pc)
+{
+    return is_memory_control(address) ? read_memory32(address) : load_open_bus32(address, pc);
 }
 
 uint32_t load_eeprom()

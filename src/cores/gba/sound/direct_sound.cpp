@@ -67,7 +67,9 @@ void sound_timer(uint32_t step, uint32_t fifo)
 
 void sound_reset_fifo(uint32_t fifo)
 {
-    std::ranges::fill(direct_sound_channel[fifo].fifo, 0);
+    direct_sound_channel_record &channel = direct_sound_channel[fifo];
+    std::ranges::fill(channel.fifo, 0);
+    channel.fifo_read_index = channel.fifo_write_index = 0;
 }
 
 void align_direct_sound()

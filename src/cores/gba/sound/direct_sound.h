@@ -38,7 +38,7 @@ void sound_timer_queue32(uint32_t fifo);
 // Renders one sample, sloping towards the next, at `step` samples for each output frame.
 void sound_timer(uint32_t step, uint32_t fifo);
 
-// Clears the samples; the positions stay.
+// Empties the FIFO.
 void sound_reset_fifo(uint32_t fifo);
 
 // Discards what the FIFOs have written beyond the GB channels' position.

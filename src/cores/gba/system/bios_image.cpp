@@ -6,17 +6,30 @@
 #include "ruzidaze-common/hash/vhash.h"
 #include "ruzidaze-common/string/stdstring.h"
 
+#include <algorithm>
+#include <span>
+
 namespace gba {
 
 std::string_view nintendo_bios_sha1 = "300c20df6731a33952ded8c436f7f186d25d3492";
 bool IsNintendoBIOS;
+
+namespace {
+
+// One byte throughout is what a dump of an erased or unread chip gives, and no BIOS.
+bool is_blank(std::span<const uint8_t> image)
+{
+    return std::ranges::all_of(image, [&](uint8_t byte) { return byte == image.front(); });
+}
+
+} // namespace
 
 int load_bios(const std::string &path)
 {
     // Anything else is no BIOS, and a game would run on what the last one left, or on zeros.
     const unique_stream file(std::fopen(path.c_str(), "rb"));
     if (!file || FILE_LENGTH(file.get()) != int64_t{BIOS_SIZE} ||
-        std::fread(bios, 1, BIOS_SIZE, file.get()) != BIOS_SIZE)
+        std::fread(bios, 1, BIOS_SIZE, file.get()) != BIOS_SIZE || is_blank({bios, BIOS_SIZE}))
         return -1;
     IsNintendoBIOS = string_is_equal_noncase(sha1_hash({bios, BIOS_SIZE}), nintendo_bios_sha1);
     return 0;

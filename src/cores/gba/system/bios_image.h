@@ -1,5 +1,5 @@
-// The console's BIOS image, which the player supplies. Any file of BIOS_SIZE bytes is accepted; its
-// digest only decides whether the per-game patches may be applied to it.
+// The console's BIOS image, which the player supplies. Any file of BIOS_SIZE bytes is accepted but
+// a blank dump; its digest only decides whether the per-game patches may be applied to it.
 #pragma once
 
 #include <string>
@@ -11,7 +11,8 @@ namespace gba {
 extern std::string_view nintendo_bios_sha1;
 extern bool IsNintendoBIOS;
 
-// Returns 0, or -1 when the file cannot be read or is not BIOS_SIZE bytes long.
+// Returns 0, or -1 when the file cannot be read, is not BIOS_SIZE bytes long or is one byte
+// repeated.
 int load_bios(const std::string &path);
 
 } // namespace gba

@@ -48,14 +48,12 @@ template <typename Unit> std::optional<Unit> read_bios(uint32_t address)
     return std::nullopt;
 }
 
+// Past the image, the EEPROM answers in its region, and otherwise the open bus of the slot.
 template <typename Unit> Unit read_cartridge(uint32_t address)
 {
-    if (address % ROM_MAX_SIZE < gamepak_size)
-        return load<Unit>(gamepak_page_at(address), address % READ_PAGE_SIZE);
-    if (region_of(address) == REGION_EEPROM)
+    if (region_of(address) == REGION_EEPROM && address % ROM_MAX_SIZE >= gamepak_size)
         return static_cast<Unit>(read_eeprom());
-    // Address and data share the cartridge's pins, so past the image the address reads back.
-    return static_cast<Unit>(static_cast<uint16_t>(address / 2));
+    return load<Unit>(gamepak_page_at(address), address % READ_PAGE_SIZE);
 }
 
 // Nothing where no device answers. The address is aligned.
@@ -72,6 +70,8 @@ template <typename Unit> std::optional<Unit> read_device(uint32_t address)
     case REGION_IWRAM:
         return load<Unit>(iwram_data, address % IWRAM_SIZE);
     case REGION_IO:
+        if (is_memory_control(address))
+            return load<Unit>(io_registers, MEMORY_CONTROL + address % 4);
         if (address % REGION_SIZE >= IO_REGISTER_FILE_SIZE)
             return std::nullopt;
         if (is_timer_register(address % REGION_SIZE))
@@ -140,6 +140,11 @@ template <typename Unit> cpu_alert write_memory(uint32_t address, Unit value)
     case REGION_IO:
         if (address % REGION_SIZE < IO_REGISTER_FILE_SIZE)
             return write_io_register(address % REGION_SIZE, value);
+        if (is_memory_control(address)) {
+            store(io_registers, MEMORY_CONTROL + address % 4, value);
+            store<uint32_t>(io_registers, MEMORY_CONTROL,
+                            io32(MEMORY_CONTROL) & MEMORY_CONTROL_BITS);
+        }
         break;
     case REGION_PALETTE:
         store_video(palette_ram, address % PALETTE_SIZE, value);

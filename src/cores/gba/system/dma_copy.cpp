@@ -94,9 +94,6 @@ template <memory_kind kind> bool holds_code(uint32_t address)
 template <memory_kind from, memory_kind to, typename Unit> dma_outcome copy(const dma_run &given)
 {
     dma_run run = given;
-    if (from == KIND_GAMEPAK && !memory_map_read[run.source / READ_PAGE_SIZE] &&
-        run.source % ROM_MAX_SIZE >= gamepak_size)
-        return dma_outcome::skipped;
     if (to == KIND_OAM)
         oam_update = 1;
 

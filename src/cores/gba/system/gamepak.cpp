@@ -193,7 +193,7 @@ void init_memory_gamepak()
 uint8_t *load_gamepak_page(uint32_t page)
 {
     if (page >= pages_for(gamepak_size))
-        return gamepak_rom.get();
+        return rom_end_page(page);
     if (uint8_t *mapped = memory_map_read[ROM_FIRST_PAGE + page])
         return mapped;
 

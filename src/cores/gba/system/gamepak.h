@@ -23,7 +23,7 @@ int load_gamepak(const std::string &path);
 // Enters the image into the read table. A paged one starts with nothing in memory.
 void init_memory_gamepak();
 
-// A page of the image, read from the file if need be. Past the image it is the buffer's start.
+// A page of the image, read from the file if need be. Past the image it is the slot's open bus.
 uint8_t *load_gamepak_page(uint32_t page);
 
 // The page for an address below 0x10000000. It stays valid until another page is asked for.

@@ -49,6 +49,7 @@ enum : uint32_t {
     REG_SOUNDCNT_L = 0x080,
     REG_SOUNDCNT_H = 0x082,
     REG_SOUNDCNT_X = 0x084,
+    REG_SOUNDBIAS = 0x088,
     REG_WAVE_RAM = 0x090,
     REG_FIFO_A = 0x0A0,
     REG_FIFO_B = 0x0A4,
@@ -61,7 +62,9 @@ enum : uint32_t {
     REG_TM0CNT_L = 0x100, // those of timers 1 to 3 follow, TIMER_STRIDE apart
     REG_TM0CNT_H = 0x102,
 
+    REG_SIODATA32 = 0x120,
     REG_SIOCNT = 0x128,
+    REG_SIODATA8 = 0x12A,
     REG_KEYINPUT = 0x130,
     REG_KEYCNT = 0x132,
     REG_RCNT = 0x134,
@@ -95,6 +98,7 @@ constexpr uint32_t IRQ_VBLANK = 0x0001;
 constexpr uint32_t IRQ_HBLANK = 0x0002;
 constexpr uint32_t IRQ_VCOUNT = 0x0004;
 constexpr uint32_t IRQ_TIMER0 = 0x0008;
+constexpr uint32_t IRQ_SERIAL = 0x0080;
 constexpr uint32_t IRQ_DMA0 = 0x0100;
 constexpr uint32_t IRQ_KEYPAD = 0x1000;
 

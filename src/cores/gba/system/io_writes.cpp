@@ -6,18 +6,75 @@
 #include "cores/gba/system/bits.h"
 #include "cores/gba/system/dma.h"
 #include "cores/gba/system/io_registers.h"
+#include "cores/gba/system/serial.h"
 #include "cores/gba/system/timers.h"
 #include "cores/gba/system/video_memory.h"
 #include "cores/gba/video/video.h"
 
+#include <array>
 #include <initializer_list>
 
 namespace gba {
 namespace {
 
 constexpr uint16_t DISPSTAT_FLAGS = DISPSTAT_VBLANK | DISPSTAT_HBLANK | DISPSTAT_VCOUNT_MATCH;
-constexpr uint16_t SIOCNT_LINES_IDLE = 0x000C;
 constexpr uint16_t HALTCNT_STOP = 0x8000; // as the high byte of the halfword at POSTFLG
+
+struct readable_bits {
+    uint32_t offset;
+    uint16_t mask;
+};
+
+// The bits that a read shows of a register; the others are unused, or write-only, and read as 0.
+// The registers that are not listed read back whole.
+constexpr readable_bits READABLE_BITS[] = {
+    {REG_DISPCNT, 0xFFF7},
+    {REG_DISPSTAT, 0xFF3F},
+    {REG_WININ, 0x3F3F},
+    {REG_WINOUT, 0x3F3F},
+    {REG_BLDCNT, 0x3FFF},
+    {REG_BLDALPHA, 0x1F1F},
+    {REG_SOUND1CNT_L, 0x007F},
+    {REG_SOUND1CNT_H, 0xFFC0},
+    {REG_SOUND1CNT_X, 0x4000},
+    {REG_SOUND2CNT_L, 0xFFC0},
+    {REG_SOUND2CNT_H, 0x4000},
+    {REG_SOUND3CNT_L, 0x00E0},
+    {REG_SOUND3CNT_H, 0xE000},
+    {REG_SOUND3CNT_X, 0x4000},
+    {REG_SOUND4CNT_L, 0xFF00},
+    {REG_SOUND4CNT_H, 0x40FF},
+    {REG_SOUNDCNT_L, 0xFF77},
+    {REG_SOUNDCNT_H, 0x770F},
+    {REG_SOUNDCNT_X, 0x008F},
+    {REG_SOUNDBIAS, 0xC3FE},
+    {REG_DMA0CNT_H, 0xF7E0},
+    {REG_DMA0CNT_H + DMA_STRIDE, 0xF7E0},
+    {REG_DMA0CNT_H + 2 * DMA_STRIDE, 0xF7E0},
+    {REG_DMA0CNT_H + 3 * DMA_STRIDE, 0xFFE0},
+    {REG_TM0CNT_H, 0x00C7},
+    {REG_TM0CNT_H + TIMER_STRIDE, 0x00C7},
+    {REG_TM0CNT_H + 2 * TIMER_STRIDE, 0x00C7},
+    {REG_TM0CNT_H + 3 * TIMER_STRIDE, 0x00C7},
+    {REG_KEYCNT, 0xC3FF},
+    {REG_IE, 0x3FFF},
+    {REG_WAITCNT, 0x5FFF},
+    {REG_IME, 0x0001},
+};
+
+constexpr auto readable_masks = [] {
+    std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> masks;
+    masks.fill(0xFFFF);
+    for (const auto [offset, mask] : READABLE_BITS)
+        masks[offset / 2] = mask;
+    return masks;
+}();
+
+// After every write, so that what reads see is always in the register file.
+void hide_unreadable_bits(uint32_t offset)
+{
+    io16(offset) &= readable_masks[offset / 2];
+}
 
 // `offset` lies anywhere in BG2X, BG2Y, BG3X or BG3Y.
 void latch_affine_reference(uint32_t offset)
@@ -43,8 +100,8 @@ constexpr bool is_timer_control(uint32_t offset)
 // The bytes that are merely stored although their halfword has an effect.
 constexpr bool is_plain_byte(uint32_t offset)
 {
-    return is_dma_control(offset) || is_timer_control(offset) || offset == REG_POSTFLG ||
-           offset == REG_SOUND1CNT_L + 1 || offset == REG_SOUNDCNT_X + 1;
+    return is_dma_control(offset) || offset == REG_POSTFLG || offset == REG_SOUND1CNT_L + 1 ||
+           offset == REG_SOUNDCNT_X + 1;
 }
 
 void write_timer_register(uint32_t offset, uint16_t value)
@@ -70,7 +127,6 @@ cpu_alert write_system_register(uint32_t offset, uint16_t value)
         stored = (value & ~DISPSTAT_FLAGS) | (stored & DISPSTAT_FLAGS);
         break;
     case REG_VCOUNT:
-    case REG_WAITCNT:
         break;
     case REG_BG2X:
     case REG_BG2X + 2:
@@ -84,7 +140,7 @@ cpu_alert write_system_register(uint32_t offset, uint16_t value)
         latch_affine_reference(offset);
         break;
     case REG_SIOCNT:
-        stored |= SIOCNT_LINES_IDLE;
+        serial_control_write(value);
         break;
     case REG_IF:
         stored &= ~value;
@@ -107,13 +163,13 @@ cpu_alert write_system_register(uint32_t offset, uint16_t value)
 
 cpu_alert write_io_register8(uint32_t offset, uint8_t value)
 {
+    const uint32_t halfword = offset & ~1u;
     if (is_plain_byte(offset)) {
         io8(offset) = value;
+        hide_unreadable_bits(halfword);
         return CPU_ALERT_NONE;
     }
-
-    const uint32_t halfword = offset & ~1u;
-    if (halfword == REG_SIOCNT || halfword == REG_KEYINPUT || halfword == REG_RCNT)
+    if (halfword == REG_KEYINPUT || halfword == REG_RCNT)
         return CPU_ALERT_NONE;
 
     // A byte acts as a write of its halfword, with the other byte as it is stored.
@@ -122,7 +178,9 @@ cpu_alert write_io_register8(uint32_t offset, uint8_t value)
     return write_io_register16(halfword, offset % 2 ? value << 8 | other : other << 8 | value);
 }
 
-cpu_alert write_io_register16(uint32_t offset, uint16_t value)
+namespace {
+
+cpu_alert write_with_effect(uint32_t offset, uint16_t value)
 {
     if (is_dma_control(offset))
         return dma_control_write((offset - REG_DMA0CNT_H) / DMA_STRIDE, value);
@@ -134,6 +192,15 @@ cpu_alert write_io_register16(uint32_t offset, uint16_t value)
     else
         return write_system_register(offset, value);
     return CPU_ALERT_NONE;
+}
+
+} // namespace
+
+cpu_alert write_io_register16(uint32_t offset, uint16_t value)
+{
+    const cpu_alert alert = write_with_effect(offset, value);
+    hide_unreadable_bits(offset);
+    return alert;
 }
 
 cpu_alert write_io_register32(uint32_t offset, uint32_t value)

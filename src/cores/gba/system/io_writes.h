@@ -1,5 +1,6 @@
 // What a write to an I/O register sets in motion. Reads have no side effects: the owner of a
-// register that changes by itself keeps `io_registers` current. There is no serial port.
+// register that changes by itself keeps `io_registers` current, and a write leaves there only the
+// bits that a read shows.
 #pragma once
 
 #include <cstdint>

@@ -2,13 +2,16 @@
 
 #include "cores/gba/cpu/cpu_state.h"
 #include "cores/gba/system/backup.h"
+#include "cores/gba/system/bits.h"
 #include "cores/gba/system/gamepak.h"
 #include "cores/gba/system/io_registers.h"
 #include "cores/gba/system/io_writes.h"
 #include "cores/gba/system/keypad.h"
 #include "cores/gba/system/rtc.h"
+#include "cores/gba/system/serial.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace gba {
 
@@ -26,6 +29,10 @@ uint32_t oam_update = 1;
 uint16_t *GBAScreen;
 
 namespace {
+
+constexpr uint32_t ROM_END_PATTERN_PAGES = 4; // (A / 2) & 0xFFFF repeats every 128 KiB
+
+alignas(4) uint16_t rom_end_pattern[ROM_END_PATTERN_PAGES * READ_PAGE_SIZE / 2];
 
 // Null for the memories smaller than a page and for the cartridge, which maps itself.
 uint8_t *console_page(uint32_t address)
@@ -56,9 +63,16 @@ void preset_registers()
         io16(diagonal) = AFFINE_ONE;
     io16(REG_SIOCNT) = SERIAL_INPUT_HIGH;
     io16(REG_KEYINPUT) = ALL_KEYS;
+    store<uint32_t>(io_registers, MEMORY_CONTROL, MEMORY_CONTROL_AFTER_RESET);
 }
 
 } // namespace
+
+uint8_t *rom_end_page(uint32_t page)
+{
+    const uint32_t offset = page % ROM_END_PATTERN_PAGES * READ_PAGE_SIZE;
+    return reinterpret_cast<uint8_t *>(rom_end_pattern) + offset;
+}
 
 void init_memory()
 {
@@ -72,12 +86,14 @@ void init_memory()
     std::ranges::fill(iwram_data, 0);
     std::ranges::fill(ewram_data, 0);
     std::ranges::fill(vram, 0);
+    std::iota(std::begin(rom_end_pattern), std::end(rom_end_pattern), 0);
     oam_update = 1;
 
     preset_registers();
     latch_affine_references(); // the renderer's copies, which the last game may have moved
     reset_rtc();
     reset_backup();
+    reset_serial();
     bios_read_protect = BIOS_PROTECT_AFTER_BOOT;
 }
 

@@ -66,6 +66,23 @@ constexpr uint32_t vram_offset(uint32_t address)
     return address & (address & 0x10000 ? 0x17FFF : 0xFFFF);
 }
 
+// The internal memory control repeats in every 64 KiB of the I/O region, and is kept in the I/O
+// page above the register file. Some of its bits are always 0.
+constexpr uint32_t MEMORY_CONTROL = 0x800;
+constexpr uint32_t MEMORY_CONTROL_MIRROR = 0x10000;
+constexpr uint32_t MEMORY_CONTROL_AFTER_RESET = 0x0D000020;
+constexpr uint32_t MEMORY_CONTROL_BITS = 0xFF00002F;
+
+constexpr bool is_memory_control(uint32_t address)
+{
+    return region_of(address) == REGION_IO &&
+           address % MEMORY_CONTROL_MIRROR / 4 == MEMORY_CONTROL / 4;
+}
+
+// Past the end of a cartridge, address and data share the slot's pins, and a halfword at A reads
+// (A / 2) & 0xFFFF. There are four such pages, by bits 15 and 16 of the address.
+uint8_t *rom_end_page(uint32_t page);
+
 // The last opcode that the BIOS fetched, which is all that code outside it can read of it.
 constexpr uint32_t BIOS_PROTECT_AFTER_BOOT = 0xE129F000;
 constexpr uint32_t BIOS_PROTECT_AFTER_IRQ = 0xE55EC002;
@@ -77,7 +94,8 @@ alignas(4) extern uint8_t iwram_data[IWRAM_SIZE + IWRAM_OVERRUN];
 extern uint32_t bios_read_protect;
 }
 
-// The cycles of one sequential access, by region, for 8, 16 and 32 bits. WAITCNT has no effect.
+// The cycles of one sequential access, by region, for 8, 16 and 32 bits. WAITCNT reads back what
+// was written, but changes none of them.
 inline constexpr uint8_t waitstate_cycles_sequential[REGION_COUNT][3] = {
     {1, 1, 1}, {1, 1, 1}, {3, 3, 6}, {1, 1, 1}, {1, 1, 1},  {1, 1, 2},  {1, 1, 2}, {1, 1, 2},
     {3, 3, 6}, {3, 3, 6}, {5, 5, 9}, {5, 5, 9}, {9, 9, 17}, {9, 9, 17}, {0, 0, 0}, {0, 0, 0},

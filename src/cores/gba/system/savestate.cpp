@@ -10,6 +10,7 @@
 #include "cores/gba/system/keypad.h"
 #include "cores/gba/system/memory.h"
 #include "cores/gba/system/rtc.h"
+#include "cores/gba/system/serial.h"
 #include "cores/gba/system/state_section.h"
 #include "cores/gba/system/timers.h"
 #include "cores/gba/system/timing.h"
@@ -163,6 +164,7 @@ void derive_the_rest()
     const bool has_taken_interrupt = spsr[MODE_IRQ] != 0;
     bios_read_protect = has_taken_interrupt ? BIOS_PROTECT_AFTER_IRQ : BIOS_PROTECT_AFTER_BOOT;
     reg[CHANGED_PC_STATUS] = 1;
+    resume_serial();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "cores/gba/system/io_registers.h"
 #include "cores/gba/system/io_writes.h"
 #include "cores/gba/system/memory.h"
+#include "cores/gba/system/serial.h"
 #include "cores/gba/system/timers.h"
 #include "cores/gba/video/video.h"
 
@@ -102,7 +103,8 @@ uint32_t step_display(uint32_t requests)
 
 void choose_slice()
 {
-    execute_cycles = cycles_to_next_overflow(static_cast<uint32_t>(video_count));
+    execute_cycles =
+        cycles_to_serial_end(cycles_to_next_overflow(static_cast<uint32_t>(video_count)));
     slice_cycles_left = static_cast<int32_t>(execute_cycles);
 }
 
@@ -115,7 +117,7 @@ void finish_slice()
     if (gbc_sound_update)
         update_gbc_sound(cpu_ticks);
 
-    uint32_t requests = advance_timers();
+    uint32_t requests = advance_timers() | advance_serial(execute_cycles);
     video_count -= static_cast<int32_t>(execute_cycles);
     if (video_count <= 0)
         requests = step_display(requests);

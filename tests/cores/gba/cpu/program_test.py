@@ -78,7 +78,7 @@ class Programs(guest.TestCase):
             expect  r0, 5000""")
 
     def test_the_longest_blocks_and_more_code_than_a_cache_holds(self):
-        # Each block of 8192 of these makes more than a megabyte, and ends far from its head.
+        # Each block of 1024 of these ends far from its head, and all of them take more than a cache.
         output = self.check("""
             mov     r1, #0x03000000
             mov     r0, #0
@@ -93,14 +93,14 @@ again:      .rept   4
             subs    lr, lr, #1
             bne     again
             expect  r0, 8""")
-        self.assertIn("8192 instructions in the block of GBA code from 080000D0 to 080080D0", output)
+        self.assertIn("1024 instructions in the block of GBA code from 080000D0 to 080010D0", output)
 
     def test_a_call_cut_in_two_by_the_end_of_a_block(self):
         self.check("""
             add     r0, pc, #1
             bx      r0
             .thumb
-            .rept   8191
+            .rept   1023
             movs    r0, #1
             .endr
             bl      far
@@ -136,10 +136,11 @@ far:        mov     r0, lr
                                       "idle_loop_eliminate_target = 080000d4\n")
         self.assertEqual(self.count_passes("2: add r0, r0, #1; b 2b"), 320)
 
-    def test_a_loop_of_indirect_branches_still_ends_the_frame(self):
-        # In the slowest ROM mirror a pass takes 34 cycles, and each slice runs a frame over.
+    def test_a_loop_of_indirect_branches_ends_each_slice_soon_after_it(self):
+        # In the slowest ROM mirror a pass takes 34 cycles, and an indirect branch ends a slice once
+        # it is 512 cycles past its end.
         passes = self.count_passes("ldr r1, =2f + 0x04000000; bx r1; 2: add r0, r0, #1; bx r1")
-        self.assertAlmostEqual(passes, 320 * (280896 + 616) / 34, delta=400)
+        self.assertAlmostEqual(passes, 160 * ((960 + 512) // 34 + (272 + 512) // 34 + 2), delta=1)
 
     def test_a_bad_jump_ends_the_program_after_writing_the_save(self):
         self.build("mov r0, #0x0E000000; mov r1, #0x5A; strb r1, [r0]; mov pc, #0x04000000")

@@ -1,4 +1,5 @@
 // The translator as a producer of data, which any host can check.
+#include "cores/gba/cpu/block_scan.h"
 #include "cores/gba/cpu/code_cache.h"
 #include "cores/gba/cpu/mips_emitter.h"
 #include "support/gba_console.h"
@@ -105,7 +106,7 @@ TEST_F(GbaTranslator, AWriteForgetsItsOwnBlockAndTheSameCodeIsNotTranslatedTwice
 TEST_F(GbaTranslator, ABlockThatPassesTheCutOfAnotherIsForgottenWhole)
 {
     start();
-    constexpr uint32_t CODE = 0x02000000, CUT = CODE + 4 * 8192;
+    constexpr uint32_t CODE = 0x02000000, CUT = CODE + 4 * MAX_BLOCK_SIZE;
     place(CUT + 40, {RETURN});
     block_lookup_address_arm(CUT - 40);
     block_lookup_address_arm(CODE);

@@ -42,9 +42,11 @@ TEST_F(GbaBus, ReadsFollowEachRegionsRules)
         {read_memory16_signed, 0x08000107, 0xFF84},
         {read_memory16_signed, 0x08000104, 0x2211},
         {read_memory16, 0x08123456, 0x1A2B}, // past the image
-        {read_memory8, 0x08123457, 0x2B},
-        {read_memory32, 0x08123458, 0x1A2C},
+        {read_memory8, 0x08123457, 0x1A},
+        {read_memory32, 0x08123458, 0x1A2D1A2C},
         {read_memory8, 0x0F000123, 0xFF},
+        {read_memory32, 0x04000800, 0x0D000020}, // the memory control, in every 64 KiB
+        {read_memory16, 0x04FF0802, 0x0D00},
     };
     for (const auto &entry : cases)
         EXPECT_EQ(entry.read(entry.address), entry.value) << std::hex << entry.address;
@@ -66,6 +68,7 @@ TEST_F(GbaBus, WritesFollowEachRegionsRules)
         {0x02FC0004, 0x02000004, 0x11223344, 0x112233AB},
         {0x03FF8004, 0x03000004, 0x11223344, 0x112233AB},
         {0x04000410, 0x04000010, 0, 0},
+        {0x04010800, 0x04000800, 0x11000004, 0x1100002B},
         {0x05000404, 0x05000004, 0x11223344, 0x1122ABAB},
         {0x06038004, 0x06010004, 0x11223344, 0x1122ABAB},
         {0x07000404, 0x07000004, 0x11223344, 0x11223344},
@@ -88,11 +91,11 @@ TEST_F(GbaBus, RegistersKeepWhatTheHardwareKeeps)
         uint32_t offset;
         uint16_t whole, low, high;
     } cases[] = {
-        {REG_BG0CNT, 0xFFF1, 0x05F1, 0xFF05},     {REG_DISPSTAT, 0xFFF5, 0x05F5, 0xFF05},
-        {REG_VCOUNT, 0x0505, 0x0505, 0x0505},     {REG_WAITCNT, 0x0505, 0x0505, 0x0505},
-        {REG_SIOCNT, 0x050D, 0x0505, 0x0505},     {REG_KEYINPUT, 0xFFF1, 0x0505, 0x0505},
+        {REG_BG0CNT, 0xFFF1, 0x05F1, 0xFF05},     {REG_DISPSTAT, 0xFF35, 0x0535, 0xFF05},
+        {REG_VCOUNT, 0x0505, 0x0505, 0x0505},     {REG_WAITCNT, 0x5FF1, 0x05F1, 0x5F05},
+        {REG_SIOCNT, 0xFFF5, 0x05F5, 0xFF05},     {REG_KEYINPUT, 0xFFF1, 0x0505, 0x0505},
         {REG_IF, 0x0004, 0x0504, 0x0005},         {REG_TM0CNT_L, 0x0505, 0x0505, 0x0505},
-        {REG_SOUNDCNT_X, 0xFFF5, 0x00F5, 0xFF05}, {REG_POSTFLG, 0x0505, 0x05F1, 0x0505},
+        {REG_SOUNDCNT_X, 0x0085, 0x0085, 0x0005}, {REG_POSTFLG, 0x0505, 0x05F1, 0x0505},
     };
     for (const auto &entry : cases) {
         uint16_t &stored = io16(entry.offset);

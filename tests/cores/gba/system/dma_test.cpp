@@ -26,7 +26,7 @@ TEST_F(GbaDma, EveryPairOfMemoriesCopiesAsTheBusWouldUnitByUnit)
     // Each a few units before a place where its memory repeats or its page ends.
     constexpr uint32_t sources[] = {0x00000010, 0x0207FFF8, 0x03007FF8, 0x0400001C, 0x050003F8,
                                     0x06017FF8, 0x070003F8, 0x08007FF8, 0x0C000100};
-    constexpr uint32_t destinations[] = {0x0203FFF0, 0x0300FFF0, 0x04000044,
+    constexpr uint32_t destinations[] = {0x0203FFF0, 0x0300FFF0, 0x04000030, // no bits unread
                                          0x050007F0, 0x0601FFF0, 0x070007F0};
     constexpr int steps[] = {1, -1, 0, 1};
     constexpr int UNITS = 6;
@@ -83,7 +83,6 @@ TEST_F(GbaDma, WhatCannotBeCopiedStillEndsTheTransfer)
     } cases[] = {
         {0x08000000, 0x02000000, controls(DMA_RELOAD, DMA_INCREMENT)},
         {0x01000000, 0x02000000, 0},
-        {0x08010000, 0x02000000, 0}, // past the image
         {0x02000000, 0x08000000, 0},
     };
     for (const auto &entry : cases) {

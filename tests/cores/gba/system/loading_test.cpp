@@ -90,7 +90,7 @@ TEST_F(GbaLoading, RefusalsSayWhatIsWrong)
               "E: The image is 5 bytes, shorter than a cartridge's 192-byte header\n\r\n"
               "E: Failed to read short.gba\r\nCould not load the game file.\n");
 
-    // Missing, or of any size but that of a BIOS.
+    // Missing, of any size but that of a BIOS, or a blank dump.
     const std::string bios_refusal = "Could not load BIOS image file.\nNeeded: gba_bios.bin, the "
                                      "16 KiB BIOS image, looked for in bios.\n";
     system_directory = "bios";
@@ -99,8 +99,14 @@ TEST_F(GbaLoading, RefusalsSayWhatIsWrong)
         test::write_file("bios/gba_bios.bin", bytes(size));
         EXPECT_EQ(refusal("game.gba"), bios_refusal) << size;
     }
+    for (const uint8_t fill : {0x00, 0xFF}) {
+        test::write_file("bios/gba_bios.bin", bytes(0x4000, fill));
+        EXPECT_EQ(refusal("game.gba"), bios_refusal) << int{fill};
+    }
     EXPECT_EQ(shown, bios_refusal.substr(0, bios_refusal.size() - 1));
-    test::write_file("bios/gba_bios.bin", bytes(0x4000));
+    bytes almost_blank(0x4000, 0xFF);
+    almost_blank.back() = 0;
+    test::write_file("bios/gba_bios.bin", almost_blank);
     EXPECT_TRUE(load("game.gba")) << log;
 #ifndef __mips__
     use_real_processor();
@@ -210,7 +216,7 @@ TEST_F(GbaLoading, OnlyTheConsolesOwnBiosIsPatched)
     EXPECT_EQ(bios[0x39], 0);
 
     nintendo_bios_sha1 =
-        "897256b6709e1a4da9daba92b6bde39ccfccd8c1"; // of 16 KiB of zeros, by sha1sum
+        "322049a4bf2b2e179f822d27d197ed59f5904113"; // of the fixture's image, by sha1sum
     start();
     EXPECT_EQ(bios[0x39], 0xC0);
     EXPECT_EQ(bios[0x2C], 0x02);

@@ -9,7 +9,7 @@
         at      store_word, \address + 3
         .endr
 
-        .irp    address, 0x02000010, 0x03000010, 0x04000410, 0x05000010, 0x06010010, 0x07000010
+        .irp    address, 0x02000010, 0x03000010, 0x04000010, 0x05000010, 0x06010010, 0x07000010
         bl      check_\address
         .endr
         b       other_regions
@@ -43,7 +43,7 @@ check_\name:
         .pool
         .endm
 
-        .irp    address, 0x02000010, 0x03000010, 0x04000410, 0x05000010, 0x06010010, 0x07000010
+        .irp    address, 0x02000010, 0x03000010, 0x04000010, 0x05000010, 0x06010010, 0x07000010
         checker \address, \address
         .endr
         checker rom, pattern
@@ -86,7 +86,7 @@ other_regions:
         expect  r2, 0x001212BB
 
 @ Stores that go nowhere
-        .irp    address, 0x00000000, 0x01000000, 0x04000800, 0x09000000, 0xF0000000, pattern
+        .irp    address, 0x00000000, 0x01000000, 0x04000400, 0x09000000, 0xF0000000, pattern
         at      store_word, \address
         .endr
         at      load_half, 0x04000000
@@ -110,9 +110,11 @@ other_regions:
         at      load_multiple, 0x01000000
         expect  r3, 0xE5801000
 
-@ Past the image, loads see its first page
-        at      load_byte, 0x08800003
-        expect  r2, 0xEA
+@ Past the image, a halfword at A reads (A / 2) & 0xFFFF
+        at      load_byte, 0x08812347
+        expect  r2, 0x91
+        at      load_word, 0x08800004
+        expect  r2, 0x00030002
 
 @ The clock's ports, SRAM on its 8-bit bus, and an idle EEPROM
         mov     r1, #0x85

@@ -1,0 +1,24 @@
+// The serial port, with nothing plugged in. A transfer in normal mode on the internal clock shifts
+// its bits out at the chosen rate and reads ones back; one on an outside clock never ends. There is
+// no link to another console, and the other modes only store what is written.
+#pragma once
+
+#include <cstdint>
+
+namespace gba {
+
+void reset_serial();
+
+// A write of SIOCNT.
+void serial_control_write(uint16_t value);
+
+// Lets `cycles` pass. Returns the interrupts that a finished transfer requests.
+uint32_t advance_serial(uint32_t cycles);
+
+// The cycles to the end of the transfer under way, or `limit` if that is sooner or none is.
+uint32_t cycles_to_serial_end(uint32_t limit);
+
+// Takes up a transfer that a loaded state left under way, from its start.
+void resume_serial();
+
+} // namespace gba
