@@ -5,6 +5,8 @@
 
 #include "api/ruzidaze.h"
 #include "cores/snes/system/bus.h"
+#include "cores/snes/system/dma.h"
+#include "cores/snes/system/main_loop.h"
 #include "support/test_files.h"
 
 namespace test {
@@ -122,6 +124,15 @@ void SnesConsole::run(int frames)
 {
     while (frames-- > 0)
         zelto_run();
+}
+
+void SnesConsole::finish_transfers()
+{
+    while (snes::CPU.Flags & snes::DMA_RUNNING_FLAG) {
+        if (snes::CPU.Cycles >= snes::CPU.NextEventCycle)
+            snes::MvxDoHBlankProcessing();
+        snes::MvxContinueDMA();
+    }
 }
 
 Bytes SnesConsole::save_state()

@@ -59,6 +59,9 @@ protected:
     static void write(uint32_t address, uint8_t byte) { write(address, {byte}); }
     static void fill(uint32_t address, const Bytes &bytes);
 
+    // Lets the scanline events come, as the main loop does, until the DMA transfers are over.
+    static void finish_transfers();
+
     // The image offset of a SnesImage block that the bus shows at this address.
     static uint32_t stamp_at(uint32_t address);
 

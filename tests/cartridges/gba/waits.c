@@ -1,8 +1,8 @@
 // Waits of every kind between short bits of work, under display and timer interrupts, with sound
 // playing from samples that the work changes: for the next frame, for the end of V-blank, for
-// VCOUNT, for a flag in RAM, for a request in IF, for a timer's counter, and at last in a branch to
-// itself. Where an interrupt came shows in the picture: each timer interrupt paints the backdrop
-// with the counter of another timer.
+// VCOUNT, for a flag in RAM, for a request in IF, for the counters of a timer at full speed and of
+// one at 64 cycles a tick, and at last in a branch to itself. Where an interrupt came shows in the
+// picture: each timer interrupt paints the backdrop with the counter of another timer.
 #include "display.h"
 #include "sound.h"
 
@@ -105,6 +105,9 @@ int main(void)
         while (TMCNT_L(2) < 0x10000 - OVERFLOW_CYCLES / 2)
             ;
         result ^= work(ticks);
+        const uint16_t until = TMCNT_L(3) + 30 + seen % 20;
+        while (TMCNT_L(3) != until)
+            ;
         samples[seen % sizeof samples] = result;
     }
     wait_forever();

@@ -147,9 +147,11 @@ void form_address(translation &block, instruction op, const operand &offset)
     }
 }
 
-void load(translation &block, instruction op, routine *access)
+// A constant offset from r15 finds a literal.
+void load(translation &block, instruction op, routine *access, bool has_constant_offset)
 {
-    emit_load(block, access, op.rd());
+    const bool reads_literal = op.rn() == REG_PC && has_constant_offset;
+    emit_load(block, access, op.rd(), reads_literal ? load_source::code : load_source::anywhere);
     if (op.rd() == REG_PC)
         emit_indirect_branch(block);
 }
@@ -163,7 +165,7 @@ void single_transfer(translation &block, instruction op)
                  has_register_offset ? operand(shift_by_constant(block, op, a1, false))
                                      : operand::constant(field(op.opcode, 0, 12)));
     if (op.loads())
-        load(block, op, op.moves_byte() ? execute_load_u8 : execute_load_u32);
+        load(block, op, op.moves_byte() ? execute_load_u8 : execute_load_u32, !has_register_offset);
     else
         emit_store(block, op.moves_byte() ? execute_store_u8 : execute_store_u32, op.rd());
 }
@@ -182,27 +184,32 @@ void halfword_transfer(translation &block, instruction op)
     if (!op.loads())
         emit_store(block, execute_store_u16, op.rd());
     else if (!is_signed)
-        load(block, op, execute_load_u16);
+        load(block, op, execute_load_u16, has_constant_offset);
     else
-        load(block, op, is_halfword ? execute_load_s16 : execute_load_s8);
+        load(block, op, is_halfword ? execute_load_s16 : execute_load_s8, has_constant_offset);
 }
 
-// The store comes last of all, because it may not return.
+// The store comes last of all, because it may not return. Each access is charged up to its cycle,
+// as a single one is.
 void swap(translation &block, instruction op)
 {
-    constexpr uint32_t SWAP_CYCLES = 3;
+    constexpr uint32_t READ_CYCLES = 1, WRITE_CYCLES = 1, INTERNAL_CYCLES = 1;
     emitter &emit = block.emit;
+    block.pending_cycles += READ_CYCLES;
+    emit_charge(block);
     emit_move(block, a0, read_register(block, op.rn(), a0));
     emit_address(block, a1, block.r15());
     emit_call(block, op.moves_byte() ? execute_load_u8 : execute_load_u32);
 
+    block.pending_cycles += WRITE_CYCLES;
+    emit_charge(block);
     emit_move(block, a0, read_register(block, op.rn(), a0));
     emit_move(block, a1, read_register(block, op.rm(), a1));
     if (op.rd() != REG_PC)
         emit.move(arm_to_mips_reg[op.rd()], v0);
     emit_address(block, a2, block.next_pc());
     emit_call(block, op.moves_byte() ? execute_store_u8 : execute_store_u32);
-    block.pending_cycles += SWAP_CYCLES;
+    block.pending_cycles += INTERNAL_CYCLES;
 }
 
 // With the S bit, a load of r15 returns from an exception, and anything else uses the user bank.
@@ -210,6 +217,7 @@ void multiple_transfer(translation &block, instruction op)
 {
     const uint32_t list = field(op.opcode, 0, 16);
     const bool loads_pc = op.loads() && bit(list, REG_PC);
+    block.pending_cycles += std::popcount(list);
     emit_block_transfer(block, {
                                    .base = op.rn(),
                                    .list = list,
@@ -219,7 +227,6 @@ void multiple_transfer(translation &block, instruction op)
                                    .writes_back = op.writes_back() && op.rn() != REG_PC,
                                    .uses_user_bank = op.uses_spsr() && !loads_pc,
                                });
-    block.pending_cycles += std::popcount(list);
     if (loads_pc)
         branch_after_write_to_pc(block, op.uses_spsr());
 }

@@ -1,6 +1,7 @@
 #include "cores/gba/cpu/block_translator.h"
 
 #include "cores/gba/cpu/branches.h"
+#include "cores/gba/cpu/opcodes.h"
 
 namespace gba {
 
@@ -11,8 +12,13 @@ namespace {
 // Well short of what one addiu can charge.
 constexpr uint32_t MAX_PENDING_CYCLES = 0x7000;
 
+// How long straight code may run before it tests the budget, as a branch does. An event that falls
+// inside it waits until the next test, so this bounds how late an interrupt can be taken.
+constexpr uint32_t TIME_CHECK_INTERVAL = 16; // cycles
+
 uint32_t *instruction_starts[MAX_BLOCK_SIZE];
 uint32_t charged_before[MAX_BLOCK_SIZE];
+uint32_t charged_at_access[MAX_BLOCK_SIZE];
 
 void emit_head(translation &block)
 {
@@ -21,11 +27,23 @@ void emit_head(translation &block)
     block.emit.li(block_start, block.source.start);
 }
 
+// The two halves of a call work as one, with nothing of the first left in a register.
+bool may_stop_before(const translation &block)
+{
+    const scanned_block &source = block.source;
+    return source.set == instruction_set::arm || block.index == 0 ||
+           !thumb::is_call_second_half(source.opcodes[block.index]) ||
+           !thumb::is_call_first_half(source.opcodes[block.index - 1]);
+}
+
 void translate_instruction(translation &block)
 {
     // Every way into a label has to arrive with nothing pending.
     if (block.source.labels[block.index] || block.pending_cycles > MAX_PENDING_CYCLES)
         emit_charge_if_pending(block);
+    const uint32_t unchecked = block.charged_cycles + block.pending_cycles - block.checked_cycles;
+    if (unchecked >= TIME_CHECK_INTERVAL && may_stop_before(block))
+        emit_time_check(block);
     instruction_starts[block.index] = block.emit.here();
     charged_before[block.index] = block.charged_cycles;
 
@@ -51,7 +69,8 @@ uint32_t *translate_block(const scanned_block &source, uint32_t *head, const uin
     translation block = {.source = source,
                          .head = head,
                          .emit = emitter(head),
-                         .charged_before_instruction = charged_before};
+                         .charged_before_instruction = charged_before,
+                         .charged_at_access = charged_at_access};
     emit_head(block);
     for (; block.index < source.count; ++block.index) {
         translate_instruction(block);

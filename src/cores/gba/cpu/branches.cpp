@@ -5,6 +5,8 @@
 #include "cores/gba/cpu/opcodes.h"
 #include "cores/gba/system/game_config.h"
 
+#include <span>
+
 namespace gba {
 
 using namespace mips32;
@@ -54,32 +56,41 @@ void emit_idle_loop_skip(translation &block, uint32_t target)
     if (!skip_idle_loops || target > block.pc() || source.index_of(target) >= source.count)
         return;
     const uint32_t first = source.index_of(target);
-    const std::optional<idle_loop> loop = find_idle_loop(source, first, block.index);
+    std::optional<idle_loop> loop = find_idle_loop(source, first, block.index);
     if (!loop)
         return;
-    const uint32_t noisy_flag = address_of(&remember_idle_loop(*loop).is_noisy);
+    const uint32_t loop_start = block.charged_before_instruction[first];
+    for (idle_loop_read &read : std::span(loop->reads, loop->read_count))
+        read.cycle = static_cast<uint16_t>(block.charged_at_access[read.instruction] - loop_start);
+    const idle_loop &remembered = remember_idle_loop(*loop);
+    const uint32_t noisy_flag = address_of(&remembered.is_noisy);
 
     emitter &emit = block.emit;
-    const uint32_t cycles_per_iteration =
-        block.charged_cycles - block.charged_before_instruction[first];
+    const uint32_t cycles_per_iteration = block.charged_cycles - loop_start;
     emit.lui(at, (noisy_flag + 0x8000) >> 16);
     emit.lw(at, noisy_flag & 0xFFFF, at);
     uint32_t *is_noisy = emit.bne(at, zero);
     emit.nop();
     emit.li(v0, address_of(skip_idle_loop));
-    emit.li(a0, loop->key);
-    emit.li(a1, cycles_per_iteration);
+    emit.li(a0, address_of(&remembered));
+    emit.li(a1, loop->key);
+    emit.li(a2, cycles_per_iteration);
     emit_call(block, call_host);
+    // The skip may have ended the slice and taken an interrupt.
+    uint32_t *goes_on = emit.beq(v0, zero);
+    emit.nop();
+    emit.j(address_of(lookup_pc));
+    emit.nop();
+    emitter::aim(goes_on, emit.here());
     emitter::aim(is_noisy, emit.here());
 }
 
-// Follows the load of the target into a0, whose last instruction goes into the delay slot.
-void emit_budget_check(translation &block)
+// Follows the load of the address to go on at into a0, whose last instruction goes into the delay
+// slot. Nothing may be pending.
+void emit_cycle_check(translation &block)
 {
     emitter &emit = block.emit;
-    if (is_idle_loop_branch(block.pc()))
-        return emit_call(block, mips_update_gba);
-
+    block.checked_cycles = block.charged_cycles;
     const uint32_t last = emit.retract();
     if (emitter::can_reach(emit.here(), block.head)) {
         emitter::aim(emit.bltzal(cycles_left), block.head);
@@ -90,6 +101,15 @@ void emit_budget_check(translation &block)
         emit_call_without_arguments(block, mips_update_gba);
         emitter::aim(has_time, emit.here());
     }
+}
+
+void emit_budget_check(translation &block)
+{
+    if (is_idle_loop_branch(block.pc())) {
+        block.checked_cycles = block.charged_cycles;
+        return emit_call(block, mips_update_gba);
+    }
+    emit_cycle_check(block);
 }
 
 // Code in RAM may change, so it is looked up each time. The rest is linked for good: now if it has
@@ -151,6 +171,13 @@ void emit_direct_branch(translation &block, uint32_t target, instruction_set set
     emit_address(block, a0, target);
     emit_budget_check(block);
     emit_jump(block, target, set);
+}
+
+void emit_time_check(translation &block)
+{
+    emit_charge_if_pending(block);
+    emit_address(block, a0, block.pc());
+    emit_cycle_check(block);
 }
 
 void emit_indirect_branch(translation &block, routine *lookup)

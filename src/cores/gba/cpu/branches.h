@@ -10,8 +10,13 @@ namespace gba {
 uint32_t *begin_condition(translation &block, uint32_t condition);
 void end_condition(translation &block, uint32_t *skip);
 
-// A branch to a known address. Only here does a used-up slice end, unless it is well overdrawn.
+// A branch to a known address. A used-up slice ends here or at a time check, unless an indirect
+// branch finds it well overdrawn.
 void emit_direct_branch(translation &block, uint32_t target, instruction_set set);
+
+// Ends a used-up slice before the instruction at hand, as a branch to it would, so that an event
+// waits no longer than straight code runs between two such checks.
+void emit_time_check(translation &block);
 
 // A branch to the address in a0, through one of the mips_indirect_branch routines.
 void emit_indirect_branch(translation &block, routine *lookup);

@@ -4,6 +4,7 @@
 #include "cores/gba/cpu/processor.h"
 #include "cores/gba/cpu/runtime.h"
 #include "cores/gba/system/io_writes.h"
+#include "cores/gba/system/timers.h"
 #include "cores/gba/system/timing.h"
 
 #include <cstddef>
@@ -19,6 +20,9 @@ static_assert(REG_PC == 15 && REG_CPSR == 20 && CHANGED_PC_STATUS == 31);
 static_assert(sizeof(code_metadata_entry) == 8 && offsetof(code_metadata_entry, flags) == 6);
 static_assert(FRAME_CYCLES == 280896 && CPU_ALERT_HALT == 1);
 static_assert(static_cast<uint32_t>(instruction_set::thumb) == 1);
+static_assert(sizeof(timer_record) == 32 && offsetof(timer_record, count) == 0 &&
+              offsetof(timer_record, reload) == 4 && offsetof(timer_record, prescale) == 8 &&
+              offsetof(timer_record, status) == 28 && TIMER_PRESCALE == 1 && TIMER_STRIDE == 4);
 
 // A jump keeps the top four bits of its own address.
 uint32_t jump_area_of(auto *place)

@@ -7,6 +7,7 @@
 #include "cores/gba/system/timers.h"
 #include "cores/gba/system/timing.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <span>
@@ -14,7 +15,7 @@
 namespace gba {
 
 bool skip_idle_loops = true;
-uint32_t idle_loop_skips;
+uint32_t idle_loop_skips, timer_wait_skips;
 
 namespace {
 
@@ -388,7 +389,10 @@ constexpr std::array<bool, IO_REGISTER_FILE_SIZE / 2> quiet_io = [] {
 
 } // namespace
 
-bool is_quiet_read(uint32_t address, uint32_t size)
+namespace {
+
+// Also for the skip, which calls nothing, so that it saves few registers.
+[[gnu::always_inline]] inline bool reads_quietly(uint32_t address, uint32_t size)
 {
     switch (region_of(address)) {
     case REGION_BIOS:
@@ -407,6 +411,22 @@ bool is_quiet_read(uint32_t address, uint32_t size)
     default:
         return is_rom_address(address) && region_of(address) != REGION_EEPROM;
     }
+}
+
+} // namespace
+
+bool is_quiet_read(uint32_t address, uint32_t size)
+{
+    return reads_quietly(address, size);
+}
+
+std::optional<uint32_t> timer_counter_at(uint32_t address, uint32_t size)
+{
+    const uint32_t offset = address % REGION_SIZE & ~(size - 1);
+    if (region_of(address) != REGION_IO || offset - REG_TM0CNT_L >= TIMER_COUNT * TIMER_STRIDE ||
+        offset % TIMER_STRIDE >= 2)
+        return std::nullopt;
+    return (offset - REG_TM0CNT_L) / TIMER_STRIDE;
 }
 
 std::optional<idle_loop> find_idle_loop(const scanned_block &block, uint32_t first, uint32_t branch)
@@ -440,10 +460,17 @@ std::optional<idle_loop> find_idle_loop(const scanned_block &block, uint32_t fir
             const bool has_index = e.index != NO_INDEX;
             if (!address && known[e.base] && (!has_index || known[e.index]))
                 address = *known[e.base] + (has_index ? *known[e.index] << e.shift : 0) + e.offset;
-            if (address) {
-                if (!is_quiet_read(*address, e.size))
-                    return std::nullopt;
+            const auto instruction = static_cast<uint16_t>(index);
+            if (address && is_quiet_read(*address, e.size)) {
                 written_value = constant_at(*address, e.size);
+            } else if (address) {
+                if (!timer_counter_at(*address, e.size) || loop.read_count == MAX_IDLE_LOOP_READS)
+                    return std::nullopt;
+                loop.reads[loop.read_count++] = {.base = NO_BASE,
+                                                 .index = NO_INDEX,
+                                                 .size = static_cast<uint8_t>(e.size),
+                                                 .offset = static_cast<int32_t>(*address),
+                                                 .instruction = instruction};
             } else {
                 const uint32_t sources =
                     register_bit(e.base) | (has_index ? register_bit(e.index) : 0);
@@ -455,6 +482,7 @@ std::optional<idle_loop> find_idle_loop(const scanned_block &block, uint32_t fir
                     .shift = static_cast<uint8_t>(e.shift),
                     .size = static_cast<uint8_t>(e.size),
                     .offset = e.offset,
+                    .instruction = instruction,
                 };
             }
         }
@@ -469,27 +497,128 @@ std::optional<idle_loop> find_idle_loop(const scanned_block &block, uint32_t fir
     return loop;
 }
 
-const idle_loop &remember_idle_loop(const idle_loop &loop)
+idle_loop &remember_idle_loop(const idle_loop &loop)
 {
     return loops[slot_of(loop.key)] = loop;
 }
 
-extern "C" void skip_idle_loop(uint32_t key, int32_t cycles_per_iteration)
+namespace {
+
+// A read of a timer's counter, and what the iteration that has just ended saw there.
+struct counter_read {
+    uint32_t number;
+    uint32_t cycle;
+    uint16_t value;
+};
+
+uint32_t address_of(const idle_loop_read &read)
 {
-    idle_loop &loop = loops[slot_of(key)];
+    const uint32_t base = read.base == NO_BASE ? 0 : reg[read.base];
+    const uint32_t index = read.index == NO_INDEX ? 0 : reg[read.index] << read.shift;
+    return base + index + read.offset;
+}
+
+// The iterations go on while the budget lasts, and the last one overdraws it.
+uint32_t iterations_in(int32_t budget, uint32_t period)
+{
+    return static_cast<uint32_t>(budget) / period + 1;
+}
+
+// What skip_idle_loop() found of a loop's reads: for each in turn, four bits, of which the top one
+// is set for a read of a timer's counter and the others give the timer. Bit 31 is set when a read
+// is not a halfword or less of a counter.
+constexpr uint32_t COUNTER_READ_BITS = 4;
+constexpr uint32_t READS_COUNTER = 8;
+constexpr uint32_t READS_MORE_THAN_COUNTERS = 1u << 31;
+
+// skip_idle_loop() for a loop that reads a timer's counter, and nothing that is not quiet, or that
+// reads nothing at all.
+[[gnu::noinline]] uint32_t skip_counting_loop(idle_loop &loop, int32_t budget, int32_t used,
+                                              int32_t cycles_per_iteration, uint32_t reads)
+{
+    counter_read counters[MAX_IDLE_LOOP_READS];
+    uint32_t counter_count = 0;
+    for (uint32_t number = 0; number < loop.read_count; ++number) {
+        const uint32_t found = reads >> number * COUNTER_READ_BITS;
+        if (found & READS_COUNTER)
+            counters[counter_count++] = {.number = found % TIMER_COUNT,
+                                         .cycle = loop.reads[number].cycle};
+    }
+
+    const auto period = static_cast<uint32_t>(cycles_per_iteration);
+    for (;;) {
+        // The next iterations read where this one did, a whole number of them later: those that
+        // come before a counter moves see what this one saw.
+        const uint32_t whole_slice = iterations_in(budget, period);
+        uint32_t iterations = whole_slice;
+        for (counter_read &read : std::span(counters, counter_count)) {
+            const uint32_t last_read = static_cast<uint32_t>(used) - period + read.cycle;
+            const uint32_t still = cycles_to_next_tick(read.number, last_read);
+            if (still != UINT32_MAX)
+                iterations = std::min(iterations, (still - 1) / period);
+            read.value = counter_at(read.number, last_read);
+        }
+        if (iterations == 0)
+            return 0;
+        ++idle_loop_skips;
+        timer_wait_skips += iterations < whole_slice;
+        slice_cycles_left = budget - static_cast<int32_t>(iterations * period);
+        if (iterations < whole_slice || (reads & READS_MORE_THAN_COUNTERS))
+            return 0;
+
+        // The slice ends within the last iteration charged, and the loop reads nothing but
+        // counters, if anything. It ends here, as at the branch back. When the counters show what
+        // they showed, the first iteration of the next slice does what the last one did.
+        reg[REG_PC] = loop.key & ~static_cast<uint32_t>(instruction_set::thumb);
+        slice_cycles_left = static_cast<int32_t>(update_gba());
+        if (reg[CHANGED_PC_STATUS] != 0)
+            return 1;
+        for (const counter_read &read : std::span(counters, counter_count)) {
+            if (counter_at(read.number, read.cycle) != read.value)
+                return 0;
+        }
+        budget = slice_cycles_left - cycles_per_iteration;
+        if (budget < 0)
+            return 0;
+        slice_cycles_left = budget;
+        used = cycles_per_iteration;
+    }
+}
+
+} // namespace
+
+extern "C" uint32_t skip_idle_loop(idle_loop *remembered, uint32_t key,
+                                   int32_t cycles_per_iteration)
+{
+    idle_loop &loop = *remembered;
     const int32_t budget = slice_cycles_left;
-    if (budget < 0 || loop.key != key || loop.is_noisy || cycles_per_iteration <= 0)
-        return;
-    for (const idle_loop_read &read : std::span(loop.reads, loop.read_count)) {
-        const uint32_t index = read.index == NO_INDEX ? 0 : reg[read.index] << read.shift;
-        if (!is_quiet_read(reg[read.base] + index + read.offset, read.size)) {
+    const int32_t used = static_cast<int32_t>(execute_cycles) - budget;
+    // An iteration costs a cycle at least. One that began before the slice did may have read
+    // what an event changed.
+    if (budget < 0 || loop.key != key || loop.is_noisy || used < cycles_per_iteration)
+        return 0;
+    if (loop.read_count == 0)
+        return skip_counting_loop(loop, budget, used, cycles_per_iteration, 0);
+    uint32_t reads = 0;
+    for (uint32_t number = 0; number < loop.read_count; ++number) {
+        const idle_loop_read &read = loop.reads[number];
+        const uint32_t address = address_of(read);
+        if (const std::optional<uint32_t> timer_number = timer_counter_at(address, read.size)) {
+            reads |= (READS_COUNTER | *timer_number) << number * COUNTER_READ_BITS;
+            reads |= read.size > 2 ? READS_MORE_THAN_COUNTERS : 0;
+        } else if (reads_quietly(address, read.size)) {
+            reads |= READS_MORE_THAN_COUNTERS;
+        } else {
             loop.is_noisy = 1;
-            return;
+            return 0;
         }
     }
+    if (reads & ~READS_MORE_THAN_COUNTERS)
+        return skip_counting_loop(loop, budget, used, cycles_per_iteration, reads);
     ++idle_loop_skips;
-    // The iterations go on while the budget lasts, and the last one overdraws it.
-    slice_cycles_left = budget % cycles_per_iteration - cycles_per_iteration;
+    const auto period = static_cast<uint32_t>(cycles_per_iteration);
+    slice_cycles_left = budget - static_cast<int32_t>(iterations_in(budget, period) * period);
+    return 0;
 }
 
 } // namespace gba

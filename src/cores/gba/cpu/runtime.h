@@ -45,6 +45,9 @@ RUNTIME_ROUTINE routine call_host;
 // Enters generated code at REG_PC, for good.
 RUNTIME_ROUTINE void execute_arm_translate(uint32_t cycles);
 
+// Goes on at REG_PC, with the guest's registers in place.
+RUNTIME_ROUTINE routine lookup_pc;
+
 // Ends the slice at the guest address a0. Returns with a0 kept, unless the PC was changed.
 RUNTIME_ROUTINE routine mips_update_gba;
 
@@ -105,7 +108,6 @@ uint32_t load_io_beyond_registers16_signed(uint32_t address, uint32_t pc);
 uint32_t load_io_beyond_registers32(uint32_t address, uint32_t pc);
 uint32_t load_eeprom();
 uint32_t load_backup_byte(uint32_t address);
-void refresh_timer_counters();
 const uint8_t *load_rom_page(uint32_t address);
 
 // Stores to the I/O registers and the cartridge's chips. They return a cpu_alert.

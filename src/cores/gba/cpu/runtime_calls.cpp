@@ -133,11 +133,6 @@ uint32_t load_backup_byte(uint32_t address)
     return read_backup(address % BACKUP_WINDOW_SIZE);
 }
 
-void refresh_timer_counters()
-{
-    show_live_counters();
-}
-
 const uint8_t *load_rom_page(uint32_t address)
 {
     return gamepak_page_at(address);

@@ -139,7 +139,7 @@ void adjust_sp(translation &block, instruction op)
 void load_literal(translation &block, instruction op)
 {
     emit_address(block, a0, word_aligned_r15(block) + op.constant8() * 4);
-    emit_load(block, execute_load_u32, op.upper_rd());
+    emit_load(block, execute_load_u32, op.upper_rd(), load_source::code);
 }
 
 void transfer_with_register_offset(translation &block, instruction op)
@@ -151,7 +151,10 @@ void transfer_with_register_offset(translation &block, instruction op)
     };
     const uint32_t kind = field(op.opcode, 9, 3);
     block.emit.addu(a0, op.source(), op.third());
-    (kind < STORE_COUNT ? emit_store : emit_load)(block, accesses[kind], op.rd());
+    if (kind < STORE_COUNT)
+        emit_store(block, accesses[kind], op.rd());
+    else
+        emit_load(block, accesses[kind], op.rd());
 }
 
 template <uint32_t size, routine *load_access, routine *store_access>
@@ -176,6 +179,7 @@ void transfer_on_stack(translation &block, instruction op)
 // Only the low registers cost cycles.
 void transfer_list(translation &block, instruction op, uint32_t base, uint32_t extra, bool ascends)
 {
+    block.pending_cycles += std::popcount(op.constant8());
     emit_block_transfer(block, {
                                    .base = base,
                                    .list = op.constant8() | extra,
@@ -184,7 +188,6 @@ void transfer_list(translation &block, instruction op, uint32_t base, uint32_t e
                                    .steps_first = !ascends,
                                    .writes_back = true,
                                });
-    block.pending_cycles += std::popcount(op.constant8());
 }
 
 void push(translation &block, instruction op)

@@ -10,7 +10,10 @@ using namespace mips32;
 
 namespace {
 
-constexpr uint32_t LOAD_CYCLES = 2;
+// Beyond the fetch. A load's data comes in its first cycle, and an internal one follows; a store's
+// data goes out in its only one.
+constexpr uint32_t LOAD_DATA_CYCLES = 1;
+constexpr uint32_t LOAD_INTERNAL_CYCLES = 1;
 constexpr uint32_t STORE_CYCLES = 1;
 constexpr uint32_t FIRST_BANKED_REGISTER = 8;
 
@@ -127,20 +130,26 @@ void emit_block_store(translation &block, const block_transfer &transfer)
 
 } // namespace
 
-void emit_load(translation &block, routine *access, uint32_t target)
+void emit_load(translation &block, routine *access, uint32_t target, load_source source)
 {
+    block.pending_cycles += LOAD_DATA_CYCLES;
+    if (source == load_source::anywhere) {
+        emit_charge_if_pending(block);
+        block.charged_at_access[block.index] = block.charged_cycles;
+    }
     emit_address(block, a1, block.r15());
     emit_call(block, access);
     block.emit.move(arm_to_mips_reg[target], v0);
-    block.pending_cycles += LOAD_CYCLES;
+    block.pending_cycles += LOAD_INTERNAL_CYCLES;
 }
 
 void emit_store(translation &block, routine *access, uint32_t source)
 {
+    block.pending_cycles += STORE_CYCLES;
+    emit_charge_if_pending(block);
     emit_address(block, a2, block.next_pc());
     emit_value_to_store(block, a1, source);
     emit_call(block, access);
-    block.pending_cycles += STORE_CYCLES;
 }
 
 void emit_block_transfer(translation &block, const block_transfer &transfer)
@@ -157,6 +166,7 @@ void emit_block_transfer(translation &block, const block_transfer &transfer)
 
     if (transfer.base == REG_SP && iwram_stack_optimize && !transfer.uses_user_bank)
         return emit_iwram_transfer(block, transfer);
+    emit_charge_if_pending(block);
     emit.ins(a2, zero, 0, 2);
     if (transfer.loads)
         emit_block_load(block, transfer);

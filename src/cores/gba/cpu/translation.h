@@ -1,7 +1,8 @@
 // One block on its way into MIPS code, and the small steps that every kind of instruction needs.
 //
-// Cycles are counted while translating and charged to the budget only where the flow of control
-// forks or joins, so straight code carries no bookkeeping.
+// Cycles are counted while translating and charged to the budget where the flow of control forks or
+// joins, before every access that may reach the I/O registers, and at the checks that keep a long
+// run of straight code from holding up the timing loop.
 #pragma once
 
 #include "cores/gba/cpu/block_scan.h"
@@ -32,6 +33,8 @@ struct translation {
     // instruction's code starts: the cost of a pass through a loop is the difference.
     uint32_t charged_cycles = 0;
     const uint32_t *charged_before_instruction;
+    uint32_t *charged_at_access; // by each load that may reach the I/O registers, at its call
+    uint32_t checked_cycles = 0; // what the code had charged at the last test of the budget
 
     inner_jump inner_jumps[MAX_EXITS];
     uint32_t inner_jump_count = 0;

@@ -48,13 +48,9 @@ void show_counter(uint32_t number)
     show_count(number, timer[number].count);
 }
 
-// A counting timer as it stands `used` cycles into the running slice. One that overflows at the
-// slice's end has reloaded already.
 void show_live_counter(uint32_t number, uint32_t used)
 {
-    const timer_record &record = timer[number];
-    const int32_t count = record.count - static_cast<int32_t>(used);
-    show_count(number, count > 0 ? count : count + period_of(record));
+    show_count(number, live_count(timer[number], used));
 }
 
 void start(uint32_t number, uint16_t control)

@@ -1,5 +1,8 @@
 // The four hardware timers. They move at the end of a time slice, which is chosen so that no
-// overflow falls inside one, and their counters can be brought up to the cycle within one. A
+// overflow falls inside one. Within a slice, a counter that is read is brought up to the cycle of
+// the read, and a timer that a write starts counts from the cycle of the write: translated code
+// charges the cycles before an I/O access, its own included. So no overflow comes early; its
+// interrupt is taken at the processor's next test of its budget, as docs/architecture.md says. A
 // running timer keeps its settings until it is started again.
 #pragma once
 
@@ -35,7 +38,7 @@ struct timer_record {
     timer_status status;
 };
 
-extern timer_record timer[TIMER_COUNT];
+extern "C" timer_record timer[TIMER_COUNT]; // the load routines read them too
 
 void reset_timers();
 
@@ -48,6 +51,38 @@ uint32_t advance_timers();
 
 // Brings the counters of the timers that count cycles up to the cycle in the running slice.
 void show_live_counters();
+
+// The cycles of a counting timer until its next overflow, `used` cycles into the running slice. One
+// that overflows at the slice's end has reloaded already.
+inline int32_t live_count(const timer_record &record, uint32_t used)
+{
+    const int32_t count = record.count - static_cast<int32_t>(used);
+    return count > 0 ? count : count + static_cast<int32_t>(record.reload << record.prescale);
+}
+
+// What a read of the timer's counter gives `used` cycles into the running slice. A tick comes at
+// the end of its cycles, so the ticks left are rounded up.
+inline uint16_t counter_at(uint32_t number, uint32_t used)
+{
+    const timer_record &record = timer[number];
+    if (record.status != TIMER_PRESCALE)
+        return io16(REG_TM0CNT_L + number * TIMER_STRIDE);
+    const int32_t ticks_left =
+        (live_count(record, used) + (1 << record.prescale) - 1) >> record.prescale;
+    return static_cast<uint16_t>(-ticks_left);
+}
+
+// The cycles from `used` cycles into the running slice until the timer's counter next moves within
+// the slice, or UINT32_MAX when it moves only at the slice's end or not at all. The counter shows
+// the ticks left rounded up, so it moves when they reach a whole number.
+inline uint32_t cycles_to_next_tick(uint32_t number, uint32_t used)
+{
+    const timer_record &record = timer[number];
+    if (record.status != TIMER_PRESCALE)
+        return UINT32_MAX;
+    const auto count = static_cast<uint32_t>(live_count(record, used));
+    return ((count - 1) & ((1u << record.prescale) - 1)) + 1;
+}
 
 // The cycles until the next overflow, if that is below `limit`; otherwise `limit`.
 uint32_t cycles_to_next_overflow(uint32_t limit);

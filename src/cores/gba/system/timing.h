@@ -13,9 +13,9 @@ constexpr uint32_t HBLANK_CYCLES = 272;
 constexpr uint32_t LINE_COUNT = 228;
 constexpr uint32_t FRAME_CYCLES = LINE_COUNT * (HDRAW_CYCLES + HBLANK_CYCLES);
 
-extern uint32_t cpu_ticks;      // cycles since the reset
-extern uint32_t execute_cycles; // the length of the running slice
-extern int32_t video_count;     // cycles to the next display event
+extern uint32_t cpu_ticks;          // cycles since the reset
+extern "C" uint32_t execute_cycles; // the length of the running slice
+extern int32_t video_count;         // cycles to the next display event
 
 // What translated code had left of the running slice when it last called the host, which may set
 // it lower. Between slices it is the whole next slice.

@@ -7,27 +7,45 @@ namespace {
 
 constexpr uint32_t SMALLEST_MAP_SHIFT = 4; // 16 tiles a side
 
-// The map holds one byte for each tile, and a tile one byte for each texel.
+// The map holds one byte for each tile, and a tile one byte for each texel. Each size of map has
+// a loop of its own, in which finding a texel takes shifts and masks by constants. It is not
+// inlined, so that the compiler takes the addresses of map and tiles as they are and does not
+// add video memory's address to them again at each texel.
+template <uint32_t size, typename Entry, typename Pen>
+[[gnu::noinline]] void draw_affine_map(const uint8_t *map, const uint8_t *tiles, texture_walk walk,
+                                       line_span span, Entry *line, Pen pen)
+{
+    constexpr uint32_t map_shift = SMALLEST_MAP_SHIFT + size;
+    constexpr uint32_t last_tile = (1 << map_shift) - 1;
+    walk_texture(line, span, walk, [=](Entry &out, uint32_t x, uint32_t y) {
+        const uint32_t tile =
+            map[(y / TILE_SIDE & last_tile) << map_shift | (x / TILE_SIDE & last_tile)];
+        draw_texel(pen, out,
+                   tiles[tile * TILE_BYTES<8> | y % TILE_SIDE * TILE_SIDE | x % TILE_SIDE]);
+    });
+}
+
 template <typename Entry, typename Pen>
 void draw_affine(uint32_t background, line_span span, Entry *line, Pen pen)
 {
     const background_control control = control_of(background);
     const texture_walk walk = background_walk(background);
-    const uint32_t map_shift = SMALLEST_MAP_SHIFT + control.size();
-    const uint32_t last_tile = (1 << map_shift) - 1;
+    const uint32_t side = TILE_SIDE << (SMALLEST_MAP_SHIFT + control.size());
+    if (!control.wraps())
+        span = clip_to_texture(span, walk, side, side);
+
     const uint8_t *map = vram + control.map_offset();
     const uint8_t *tiles = vram + control.tiles_offset();
-
-    if (!control.wraps())
-        span = clip_to_texture(span, walk, TILE_SIDE << map_shift, TILE_SIDE << map_shift);
-
-    walk_texture(line, span, walk, [=](Entry &out, uint32_t x, uint32_t y) {
-        const uint8_t *map_row = map + ((y / TILE_SIDE & last_tile) << map_shift);
-        const uint8_t *tile_rows = tiles + y % TILE_SIDE * TILE_SIDE;
-        const uint32_t tile = map_row[x / TILE_SIDE & last_tile];
-        if (const uint32_t texel = tile_rows[tile * TILE_BYTES<8> + x % TILE_SIDE]) [[likely]]
-            pen.paint(out, texel);
-    });
+    switch (control.size()) {
+    case 0:
+        return draw_affine_map<0>(map, tiles, walk, span, line, pen);
+    case 1:
+        return draw_affine_map<1>(map, tiles, walk, span, line, pen);
+    case 2:
+        return draw_affine_map<2>(map, tiles, walk, span, line, pen);
+    default:
+        return draw_affine_map<3>(map, tiles, walk, span, line, pen);
+    }
 }
 
 } // namespace
@@ -35,7 +53,7 @@ void draw_affine(uint32_t background, line_span span, Entry *line, Pen pen)
 template <render_variant variant>
 void render_scanline_affine(uint32_t background, line_span span, line_entry<variant> *line)
 {
-    with_layer_pen<variant>(background,
+    with_layer_pen<variant>(background, line,
                             [&](auto pen) { draw_affine(background, span, line, pen); });
 }
 

@@ -6,9 +6,9 @@
 
 namespace gba {
 
-// A scrolling map of tiles that can be flipped.
+// A scrolling map of tiles that can be flipped. Tells whether every pixel of the span was opaque.
 template <render_variant variant>
-void render_scanline_text(uint32_t background, line_span span, line_entry<variant> *line);
+bool render_scanline_text(uint32_t background, line_span span, line_entry<variant> *line);
 
 // A square map of 256-colour tiles that can be rotated and scaled.
 template <render_variant variant>

@@ -7,14 +7,17 @@ namespace {
 constexpr uint32_t BITMAP_BACKGROUND = 2;
 constexpr uint32_t SECOND_PAGE_OFFSET = 0xA000;
 
+struct direct_color_pen {
+    void paint(uint16_t &out, uint32_t color) const { out = color; }
+};
+
 // A pixel of 16 bits is a colour; one of 8 bits is a palette index, of which 0 is transparent.
-template <typename Pixel> void paint(uint16_t &out, const uint8_t *page, uint32_t index)
+template <typename Pixel, typename Pen>
+void paint(Pen pen, uint16_t &out, const uint8_t *page, uint32_t index)
 {
     const Pixel pixel = load<Pixel>(page, index * sizeof(Pixel));
-    if constexpr (sizeof(Pixel) == 2)
-        out = pixel;
-    else if (pixel != 0)
-        out = palette_ram[pixel];
+    if (sizeof(Pixel) == 2 || pixel != 0)
+        pen.paint(out, pixel);
 }
 
 template <typename Pixel, uint32_t width, uint32_t height>
@@ -22,17 +25,22 @@ void draw_bitmap(const uint8_t *page, line_span span, uint16_t *line)
 {
     const texture_walk walk = background_walk(BITMAP_BACKGROUND);
     span = clip_to_texture(span, walk, width, height);
-
-    if (walk.x.step == ONE_TEXEL && walk.y.step == 0) {
-        uint32_t index = walk.y.origin / ONE_TEXEL * width + walk.x.at(span.start) / ONE_TEXEL;
+    const auto draw = [&](auto pen) {
+        if (walk.x.step == ONE_TEXEL && walk.y.step == 0) {
+            uint32_t index = walk.y.origin / ONE_TEXEL * width + walk.x.at(span.start) / ONE_TEXEL;
 #pragma GCC unroll 4
-        for (int32_t column = span.start; column < span.end; ++column)
-            paint<Pixel>(line[column], page, index++);
-    } else {
-        walk_texture(line, span, walk, [=](uint16_t &out, uint32_t x, uint32_t y) {
-            paint<Pixel>(out, page, y * width + x);
-        });
-    }
+            for (int32_t column = span.start; column < span.end; ++column)
+                paint<Pixel>(pen, line[column], page, index++);
+        } else {
+            walk_texture(line, span, walk, [=](uint16_t &out, uint32_t x, uint32_t y) {
+                paint<Pixel>(pen, out, page, y * width + x);
+            });
+        }
+    };
+    if constexpr (sizeof(Pixel) == 2)
+        with_front_pen(direct_color_pen{}, line, draw);
+    else
+        with_front_pen(color_pen{palette_ram}, line, draw);
 }
 
 } // namespace

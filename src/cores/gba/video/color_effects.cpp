@@ -25,7 +25,8 @@ uint32_t spread(uint32_t color)
     return (color | color << 16) & SPREAD_CHANNELS;
 }
 
-uint16_t fold(uint32_t channels)
+// The colour in the low half; the high half is left for a halfword store to drop.
+uint32_t fold(uint32_t channels)
 {
     channels &= SPREAD_CHANNELS;
     return channels | channels >> 16;
@@ -46,7 +47,7 @@ struct fade {
     uint32_t factor;
     uint32_t addend;
 
-    uint16_t operator()(uint32_t entry) const
+    uint32_t operator()(uint32_t entry) const
     {
         const uint32_t color = color_of(entry);
         if (!(entry & ENTRY_FIRST_TARGET))
@@ -75,17 +76,16 @@ void expand(const Entry *entries, uint16_t *line, line_span span, Rule rule)
 
 template <bool saturating, typename Rule> auto blend_or(Rule otherwise, uint32_t eva, uint32_t evb)
 {
-    return [=](uint32_t entry) -> uint16_t {
+    return [=](uint32_t entry) -> uint32_t {
         if ((entry & BLEND_PAIR) != BLEND_PAIR)
             return otherwise(entry);
-        uint32_t sum =
-            spread(color_of(entry)) * eva + spread(color_of(entry >> ENTRY_BELOW_SHIFT)) * evb;
-        sum >>= COEFFICIENT_SHIFT;
-        if constexpr (saturating) {
-            const uint32_t carries = sum & SPREAD_CARRIES;
-            sum |= carries - (carries >> CHANNEL_BITS);
-        }
-        return fold(sum);
+        const uint32_t sum =
+            (spread(color_of(entry)) * eva + spread(color_of(entry >> ENTRY_BELOW_SHIFT)) * evb) >>
+            COEFFICIENT_SHIFT;
+        if constexpr (!saturating)
+            return fold(sum);
+        const uint32_t carries = sum & SPREAD_CARRIES;
+        return fold(sum | (carries - (carries >> CHANNEL_BITS)));
     };
 }
 

@@ -5,6 +5,8 @@
 #include "cores/gba/video/sprite_lists.h"
 #include "cores/gba/video/sprites.h"
 
+#include <array>
+
 namespace gba {
 namespace {
 
@@ -12,15 +14,103 @@ namespace {
 uint8_t layer_order[BACKGROUND_COUNT + PRIORITY_COUNT];
 uint32_t layer_count;
 
+// In the order, each layer has a bit of its own, and the bits from the highest down are back to
+// front: the priorities from 3 to 0, and within one the backgrounds from BG3 to BG0 (`place` 0 to
+// 3), then the sprites (`place` 4).
+constexpr uint32_t layer_slot(uint32_t priority, uint32_t place)
+{
+    return 31 - (PRIORITY_COUNT - 1 - priority) * (BACKGROUND_COUNT + 1) - place;
+}
+
+// The layer of each bit, counted from the highest.
+constexpr auto LAYER_IN_SLOT = [] {
+    std::array<uint8_t, 32> layers{};
+    for (uint32_t priority = 0; priority < PRIORITY_COUNT; ++priority) {
+        for (uint32_t background = 0; background < BACKGROUND_COUNT; ++background)
+            layers[31 - layer_slot(priority, BACKGROUND_COUNT - 1 - background)] = background;
+        layers[31 - layer_slot(priority, BACKGROUND_COUNT)] = LAYER_OBJ + priority;
+    }
+    return layers;
+}();
+
+// Tells whether the background is known to be opaque everywhere in the span.
 template <render_variant variant>
-void draw_background(uint32_t background, line_span span, line_entry<variant> *line)
+bool draw_background(uint32_t background, line_span span, line_entry<variant> *line)
 {
     if (display_mode() == 0 || background < FIRST_AFFINE_BACKGROUND)
-        render_scanline_text<variant>(background, span, line);
-    else if (display_mode() < FIRST_BITMAP_MODE)
+        return render_scanline_text<variant>(background, span, line);
+    if (display_mode() < FIRST_BITMAP_MODE)
         render_scanline_affine<variant>(background, span, line);
     else if constexpr (variant == render_variant::normal)
         render_scanline_bitmap(span, line);
+    return false;
+}
+
+template <render_variant variant>
+void draw_layer(uint32_t layer, line_span span, line_entry<variant> *line, uint32_t mask)
+{
+    if (layer >= LAYER_OBJ) {
+        if (bit(mask, LAYER_OBJ))
+            render_scanline_obj<variant>(layer - LAYER_OBJ, span, line);
+    } else if (bit(mask, layer)) {
+        draw_background<variant>(layer, span, line);
+    }
+}
+
+// The first column from `column` on that no layer has decided, or the span's end. Marks are
+// tested eight at a time: no stamp of an earlier span has all the bits of this span's stamp,
+// since it is smaller.
+int32_t first_open_pixel(int32_t column, line_span span)
+{
+    for (; column % 2 != 0; ++column)
+        if (column == span.end || !decided.is_decided(column))
+            return column;
+    constexpr uint32_t STAMPS = (0xFFFF & ~(STAMP_STEP - 1)) * 0x10001u;
+    const uint32_t both = decided.stamp * 0x10001u;
+    const auto pair_at = [&](int32_t i) {
+        return load<uint32_t>(decided.marks, i * sizeof(uint16_t));
+    };
+    for (; column + 8 <= span.end; column += 8)
+        if ((pair_at(column) & pair_at(column + 2) & pair_at(column + 4) & pair_at(column + 6) &
+             STAMPS) != both)
+            break;
+    while (column < span.end && decided.is_decided(column))
+        ++column;
+    return column;
+}
+
+// Front to back: the backgrounds, and then the sprites, which lie in front of all backgrounds of
+// their priority and of those behind. Once the backgrounds decide every pixel, the sprites behind
+// all of them are left out.
+template <render_variant variant>
+void draw_front_to_back(line_span span, line_entry<variant> *line, uint32_t mask)
+{
+    uint32_t shown_priorities = PRIORITY_COUNT;
+    bool first = true;
+    for (int32_t i = layer_count - 1, open = span.start; i >= 0; --i) {
+        const uint32_t layer = layer_order[i];
+        if (layer >= LAYER_OBJ || !bit(mask, layer))
+            continue;
+        const uint32_t priority = control_of(layer).priority();
+        decided.start_background(priority, first);
+        first = false;
+        if (draw_background<variant>(layer, span, line) ||
+            (open = first_open_pixel(open, span)) == span.end) {
+            shown_priorities = priority + 1;
+            break;
+        }
+    }
+    if (!bit(mask, LAYER_OBJ))
+        return;
+    for (int32_t i = layer_count - 1; i >= 0; --i) {
+        const uint32_t layer = layer_order[i];
+        if (layer < LAYER_OBJ)
+            continue;
+        if (layer - LAYER_OBJ >= shown_priorities)
+            break;
+        decided.start_sprites(layer - LAYER_OBJ);
+        render_scanline_obj<variant>(layer - LAYER_OBJ, span, line);
+    }
 }
 
 template <render_variant variant>
@@ -28,13 +118,12 @@ void draw_layers(line_span span, line_entry<variant> *line, uint32_t mask)
 {
     fill_line(line, span,
               variant == render_variant::normal ? palette_ram[0] : target_flags(LAYER_BACKDROP));
-    for (const uint32_t layer : std::span(layer_order, layer_count)) {
-        if (layer >= LAYER_OBJ) {
-            if (bit(mask, LAYER_OBJ))
-                render_scanline_obj<variant>(layer - LAYER_OBJ, span, line);
-        } else if (bit(mask, layer)) {
-            draw_background<variant>(layer, span, line);
-        }
+    if constexpr (FRONT_TO_BACK<variant>) {
+        decided.open();
+        draw_front_to_back<variant>(span, line, mask);
+    } else {
+        for (const uint32_t layer : std::span(layer_order, layer_count))
+            draw_layer<variant>(layer, span, line, mask);
     }
 }
 
@@ -71,15 +160,20 @@ void compose_translucent(color_effect effect, line_span span, uint16_t *line, ui
 
 void order_layers(uint32_t enabled)
 {
-    // Within a priority, lower-numbered backgrounds are in front, and sprites in front of those.
+    uint32_t slots = 0;
+#pragma GCC unroll 4
+    for (uint32_t background = 0; background < BACKGROUND_COUNT; ++background)
+        if (bit(enabled, background))
+            slots |= 1u << layer_slot(control_of(background).priority(),
+                                      BACKGROUND_COUNT - 1 - background);
+    if (bit(enabled, LAYER_OBJ))
+        for (uint32_t priority = 0; priority < PRIORITY_COUNT; ++priority)
+            if (obj_priority_count[priority][current_line()] != 0)
+                slots |= 1u << layer_slot(priority, BACKGROUND_COUNT);
+
     uint32_t count = 0;
-    for (uint32_t priority = PRIORITY_COUNT; priority-- > 0;) {
-        for (uint32_t background = BACKGROUND_COUNT; background-- > 0;)
-            if (bit(enabled, background) && control_of(background).priority() == priority)
-                layer_order[count++] = background;
-        if (bit(enabled, LAYER_OBJ) && !sprites_on_line(priority).empty())
-            layer_order[count++] = LAYER_OBJ + priority;
-    }
+    for (; slots != 0; slots &= ~(0x80000000u >> __builtin_clz(slots)))
+        layer_order[count++] = LAYER_IN_SLOT[__builtin_clz(slots)];
     layer_count = count;
 }
 

@@ -1,7 +1,11 @@
-// The line under construction, and the pens with which layers are drawn into it, back to front.
+// The line under construction, and the pens with which layers are drawn into it.
 //
 // Without a colour effect the line holds final colours. With one it holds entries, each a palette
 // index with its layer's part in the effect, which color_effects.h turns into colours at the end.
+//
+// Where only the top pixel counts (final colours, and entries for brightening and darkening), the
+// layers are drawn front to back and the first opaque texel decides a pixel. Where the pixel below
+// can blend, they are drawn back to front.
 #pragma once
 
 #include "cores/gba/system/video_memory.h"
@@ -34,6 +38,10 @@ enum class render_variant {
     color32, // an entry, and in the high half the one that a semi-transparent sprite covers
     alpha,   // an entry, and in the high half the one that a first target covers
 };
+
+template <render_variant variant>
+constexpr bool FRONT_TO_BACK =
+    variant == render_variant::normal || variant == render_variant::color16;
 
 template <render_variant variant>
 using line_entry =
@@ -96,20 +104,129 @@ template <covering rule> struct entry_pen {
         uint32_t below = 0;
         if constexpr (rule == covering::keep_below)
             below = out << ENTRY_BELOW_SHIFT;
-        else if constexpr (rule == covering::sprite_over)
-            below = (out & ENTRY_SPRITE ? out >> ENTRY_BELOW_SHIFT : out) << ENTRY_BELOW_SHIFT;
+        else if constexpr (rule == covering::sprite_over) {
+            // Mostly a sprite covers a background.
+            if (out & ENTRY_SPRITE) [[unlikely]]
+                below = out >> ENTRY_BELOW_SHIFT << ENTRY_BELOW_SHIFT;
+            else
+                below = out << ENTRY_BELOW_SHIFT;
+        }
         out = below | base | texel;
     }
 };
 
+// Front to back, the backgrounds are drawn first and the sprites over them. A pixel's mark tells
+// which layer decided it: the span's stamp in the high byte, and in the low byte DEEPEST less the
+// layer's depth, 2p for the sprites of priority p and 2p + 1 for the backgrounds of priority p. So
+// a layer further in front has a greater mark, and the marks of earlier spans, with their older
+// stamps, are smaller than every mark of this span.
+constexpr uint32_t DEEPEST = 2 * PRIORITY_COUNT - 1;
+constexpr uint32_t STAMP_STEP = 0x100;
+
+struct decided_pixels {
+    alignas(4) uint16_t marks[SCREEN_WIDTH];
+    uint32_t stamp = 0;
+
+    // The pen of the layer being drawn: it paints where a mark lies below `behind`, and puts
+    // `mark` there. The first background of a span has no need to look.
+    uint32_t behind;
+    uint32_t mark;
+    bool looks;
+
+    // Starts a span on which no pixel is decided.
+    void open()
+    {
+        stamp = (stamp + STAMP_STEP) & 0xFFFF;
+        if (stamp == 0) {
+            std::fill(marks, marks + SCREEN_WIDTH, 0);
+            stamp = STAMP_STEP;
+        }
+    }
+
+    bool is_decided(uint32_t column) const { return (marks[column] & ~(STAMP_STEP - 1)) == stamp; }
+
+    void start_background(uint32_t priority, bool first)
+    {
+        behind = stamp;
+        mark = stamp | (DEEPEST - (2 * priority + 1));
+        looks = !first;
+    }
+
+    // Over the backgrounds behind them and the sprites of lower priority.
+    void start_sprites(uint32_t priority)
+    {
+        behind = mark = stamp | (DEEPEST - 2 * priority);
+        looks = true;
+    }
+};
+inline decided_pixels decided;
+
+// Paints only the pixels that no layer in front has decided, and decides them.
+template <typename Pen, bool looks> struct front_pen {
+    Pen pen;
+    uintptr_t to_mark; // bytes from an entry of the line to its pixel's mark
+    uint32_t behind;
+    uint32_t mark;
+
+    front_pen shifted(uint32_t entries) const
+    {
+        return {pen.shifted(entries), to_mark, behind, mark};
+    }
+    uint16_t &mark_of(uint16_t &out) const
+    {
+        return *reinterpret_cast<uint16_t *>(reinterpret_cast<uintptr_t>(&out) + to_mark);
+    }
+    [[gnu::always_inline]] void paint(uint16_t &out, uint32_t texel) const
+    {
+        uint16_t &at = mark_of(out);
+        if (!looks || at < behind) {
+            pen.paint(out, texel);
+            at = mark;
+        }
+    }
+};
+
+// Calls `draw` with the pen for the layer that `decided` has been told of.
+template <typename Pen, typename Draw> void with_front_pen(Pen pen, const uint16_t *line, Draw draw)
+{
+    const uintptr_t to_mark =
+        reinterpret_cast<uintptr_t>(decided.marks) - reinterpret_cast<uintptr_t>(line);
+    if (decided.looks)
+        draw(front_pen<Pen, true>{pen, to_mark, decided.behind, decided.mark});
+    else
+        draw(front_pen<Pen, false>{pen, to_mark, decided.behind, decided.mark});
+}
+
+// Paints a texel unless it is transparent.
+template <typename Pen, typename Entry>
+[[gnu::always_inline]] inline void draw_texel(Pen pen, Entry &out, uint32_t texel)
+{
+    if (texel != 0) [[likely]]
+        pen.paint(out, texel);
+}
+
+// A pixel already decided needs no look at the texel.
+template <typename Pen>
+[[gnu::always_inline]] inline void draw_texel(front_pen<Pen, true> pen, uint16_t &out,
+                                              uint32_t texel)
+{
+    uint16_t &at = pen.mark_of(out);
+    if (at < pen.behind && texel != 0) [[likely]] {
+        pen.pen.paint(out, texel);
+        at = pen.mark;
+    }
+}
+
 // Calls `draw` with the pen for a layer. Only a first target can blend, so only that pays for
 // keeping the pixel below it.
 template <render_variant variant, covering first_target_rule = covering::keep_below, typename Draw>
-void with_layer_pen(uint32_t layer, Draw draw)
+void with_layer_pen(uint32_t layer, const line_entry<variant> *line, Draw draw)
 {
     const uint32_t first_color = layer == LAYER_OBJ ? ENTRY_SPRITE : 0;
     if constexpr (variant == render_variant::normal) {
-        draw(color_pen{palette_ram + first_color});
+        with_front_pen(color_pen{palette_ram + first_color}, line, draw);
+    } else if constexpr (variant == render_variant::color16) {
+        with_front_pen(entry_pen<covering::replace>{target_flags(layer) | first_color}, line, draw);
     } else {
         const uint32_t base = target_flags(layer) | first_color;
         if constexpr (variant == render_variant::alpha)

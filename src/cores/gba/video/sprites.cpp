@@ -123,16 +123,26 @@ constexpr entry_pen<covering::sprite_over> SEMI_TRANSPARENT_PEN = {ENTRY_SPRITE 
 template <render_variant variant>
 void render_scanline_obj(uint32_t priority, line_span span, line_entry<variant> *line)
 {
-    with_layer_pen<variant, covering::sprite_over>(LAYER_OBJ, [&](auto pen) {
-        for (const uint8_t number : sprites_on_line(priority)) {
-            const oam_entry sprite = oam_entry_at(number);
-            if constexpr (variant == render_variant::color32) {
-                if (sprite.mode() == obj_mode::semi_transparent) {
-                    draw_sprite(sprite, span, line, SEMI_TRANSPARENT_PEN);
+    // The list runs back to front.
+    const std::span<const uint8_t> sprites = sprites_on_line(priority);
+    with_layer_pen<variant, covering::sprite_over>(LAYER_OBJ, line, [&](auto pen) {
+        if constexpr (FRONT_TO_BACK<variant>) {
+            for (auto number = sprites.rbegin(); number != sprites.rend(); ++number)
+                draw_sprite(oam_entry_at(*number), span, line, pen);
+        } else {
+            // Windows cut a line into spans, and a sprite that misses one costs no call.
+            for (const uint8_t number : sprites) {
+                const oam_entry sprite = oam_entry_at(number);
+                if (overlap(span, sprite.columns()).empty())
                     continue;
+                if constexpr (variant == render_variant::color32) {
+                    if (sprite.mode() == obj_mode::semi_transparent) {
+                        draw_sprite(sprite, span, line, SEMI_TRANSPARENT_PEN);
+                        continue;
+                    }
                 }
+                draw_sprite(sprite, span, line, pen);
             }
-            draw_sprite(sprite, span, line, pen);
         }
     });
 }

@@ -35,16 +35,17 @@ const uint8_t *map_entry_at(background_control control, uint32_t x, uint32_t y)
            x % BLOCK_PIXELS / TILE_SIDE * MAP_ENTRY_BYTES;
 }
 
-// Draws `count` pixels from (x, y) of the map on, which all lie in one screen block.
+// Draws `count` pixels from (x, y) of the map on, which all lie in one screen block, and tells
+// whether all were opaque.
 template <uint32_t depth, typename Entry, typename Pen>
-void draw_in_block(background_control control, uint32_t x, uint32_t y, uint32_t count, Entry *out,
+bool draw_in_block(background_control control, uint32_t x, uint32_t y, uint32_t count, Entry *out,
                    Pen pen)
 {
     const uint8_t *map = map_entry_at(control, x, y);
     const uint32_t upright = control.tiles_offset() + y % TILE_SIDE * depth;
     const uint32_t upside_down = control.tiles_offset() + ~y % TILE_SIDE * depth;
 
-    draw_tile_strip<depth>(out, x % TILE_SIDE, count, [&]() -> tile_row<Pen> {
+    return draw_tile_strip<depth>(out, x % TILE_SIDE, count, [&]() -> tile_row<Pen> {
         const map_entry entry = {load<uint16_t>(map, 0)};
         map += MAP_ENTRY_BYTES;
         const uint32_t row =
@@ -61,29 +62,31 @@ void draw_in_block(background_control control, uint32_t x, uint32_t y, uint32_t 
 } // namespace
 
 template <render_variant variant>
-void render_scanline_text(uint32_t background, line_span span, line_entry<variant> *line)
+bool render_scanline_text(uint32_t background, line_span span, line_entry<variant> *line)
 {
     const background_control control = control_of(background);
     const uint32_t scroll = io16(REG_BG0HOFS + background * BG_SCROLL_STRIDE);
     const uint32_t y = io16(REG_BG0VOFS + background * BG_SCROLL_STRIDE) + current_line();
 
-    with_layer_pen<variant>(background, [&](auto pen) {
+    bool opaque = true;
+    with_layer_pen<variant>(background, line, [&](auto pen) {
         for (int32_t column = span.start; column < span.end;) {
             const uint32_t x = scroll + column;
             const uint32_t count =
                 std::min<uint32_t>(span.end - column, BLOCK_PIXELS - x % BLOCK_PIXELS);
             if (control.has_256_colors())
-                draw_in_block<8>(control, x, y, count, line + column, pen);
+                opaque &= draw_in_block<8>(control, x, y, count, line + column, pen);
             else
-                draw_in_block<4>(control, x, y, count, line + column, pen);
+                opaque &= draw_in_block<4>(control, x, y, count, line + column, pen);
             column += count;
         }
     });
+    return opaque;
 }
 
-template void render_scanline_text<render_variant::normal>(uint32_t, line_span, uint16_t *);
-template void render_scanline_text<render_variant::color16>(uint32_t, line_span, uint16_t *);
-template void render_scanline_text<render_variant::color32>(uint32_t, line_span, uint32_t *);
-template void render_scanline_text<render_variant::alpha>(uint32_t, line_span, uint32_t *);
+template bool render_scanline_text<render_variant::normal>(uint32_t, line_span, uint16_t *);
+template bool render_scanline_text<render_variant::color16>(uint32_t, line_span, uint16_t *);
+template bool render_scanline_text<render_variant::color32>(uint32_t, line_span, uint32_t *);
+template bool render_scanline_text<render_variant::alpha>(uint32_t, line_span, uint32_t *);
 
 } // namespace gba

@@ -110,14 +110,6 @@ void divide(uint8_t divisor)
     set_shadow_word(RDMPY, divisor ? dividend % divisor : dividend);
 }
 
-void start_dma(uint8_t channels)
-{
-    for (unsigned channel = 0; channel < DMA_CHANNEL_COUNT; ++channel) {
-        if (channels & (1 << channel))
-            MvxDoDMA(channel);
-    }
-}
-
 void write_memsel(uint8_t byte)
 {
     if (((byte ^ shadow(MEMSEL)) & 1) == 0)
@@ -148,7 +140,7 @@ void write_control_register(uint8_t byte, uint16_t address)
             update_vtimer();
         return;
     case MDMAEN:
-        return start_dma(byte);
+        return MvxStartDMA(byte);
     case HDMAEN:
         IPPU.HdmaChannels = byte;
         return;

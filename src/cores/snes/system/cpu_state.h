@@ -9,6 +9,7 @@ namespace snes {
 // Bits of MainCpuState::Flags. While none is set the main loop tests nothing else.
 constexpr uint32_t STOPPED_FLAG = 0x01;
 constexpr uint32_t FRAME_DONE_FLAG = 0x10;
+constexpr uint32_t DMA_RUNNING_FLAG = 0x20; // the processor waits for a general DMA transfer
 constexpr uint32_t NMI_PENDING_FLAG = 0x80;
 constexpr uint32_t IRQ_PENDING_FLAG = 0x800;
 
@@ -62,7 +63,7 @@ struct MainCpuState {
     int32_t NmiCountdown = 0;
     int32_t IrqCountdown = 0;
 
-    bool InDma = false; // bus accesses cost no cycles
+    bool InDma = false; // a piece of DMA or HDMA runs: bus accesses cost no cycles
     bool SramModified = false;
     bool BrkSeen = false;
     bool InterleaveRetry = false; // the loader converted an interleaved image

@@ -1,6 +1,7 @@
 #include "cores/snes/system/dma.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "cores/snes/apu/apu.h"
 #include "cores/snes/chips/sa1_conversion.h"
@@ -26,17 +27,35 @@ constexpr uint8_t BWRAM_BANKS = 0x40; // to $4F
 std::array<uint8_t, BANK_SIZE> sdd1_decode_buffer;
 std::array<uint8_t, BANK_SIZE> converted_characters;
 
-// What a transfer reads, and how it moves the channel's address.
+// A piece of a transfer: what it reads, and which of the channel's bytes it moves.
 struct Transfer {
-    uint32_t count;
-    int step;
+    uint32_t count = 0;
+    int step = 0;
     BusRun source;
-    bool keeps_address = false;
+    uint32_t first = 0; // the index of its first byte in the channel's pattern
 };
 
-void charge(uint32_t bytes)
+// Where the running channel reads, found when it begins and again after a state load.
+struct RunningSource {
+    BusRun run;
+    int step = 0;
+};
+
+RunningSource running;
+
+int address_step(const DmaChannel &channel)
 {
-    CPU.Cycles += SLOW_CYCLE * (bytes + 1);
+    return channel.FixedAddress ? 0 : (channel.Decrement ? -1 : 1);
+}
+
+uint32_t bytes_left(const DmaChannel &channel)
+{
+    return channel.ByteCount != 0 ? channel.ByteCount : BANK_SIZE;
+}
+
+unsigned lowest_channel(uint8_t channels)
+{
+    return std::countr_zero(channels);
 }
 
 BusRun run_in(const uint8_t *buffer, uint16_t offset = 0)
@@ -44,66 +63,103 @@ BusRun run_in(const uint8_t *buffer, uint16_t offset = 0)
     return {.entry = block_entry(buffer), .offset = offset};
 }
 
+// `start` is where the channel's address stood when it began.
+BusRun bus_source(const DmaChannel &channel, uint16_t start)
+{
+    BusRun run = GetBasePointer(channel.ABank << 16 | start);
+    if (!run.has_memory())
+        run = run_in(Memory.Rom, start);
+    return run;
+}
+
 // ---- Chips that put their own data in place of the source
 
-void substitute_sdd1(const DmaChannel &channel, Transfer &transfer)
+bool decompresses(const DmaChannel &channel)
 {
-    if (channel.FixedAddress && shadow(SDD1_DMA_ARM) != 0) {
-        if (transfer.source.has_memory())
-            SDD1_decompress(std::span(sdd1_decode_buffer).first(transfer.count),
-                            rest_of_memory(run_byte(transfer.source)));
-        transfer.source = run_in(sdd1_decode_buffer.data());
-        transfer.step = channel.Decrement ? -1 : 1;
-    }
-    shadow(SDD1_DMA_ARM) = 0;
+    return Settings.Sdd1 && channel.FixedAddress && shadow(SDD1_DMA_ARM) != 0;
 }
 
-// Reads the data port in bulk.
-void substitute_spc7110(const DmaChannel &channel, Transfer &transfer)
+void decompress_sdd1(const DmaChannel &channel, uint16_t start, uint32_t count)
+{
+    const BusRun compressed = GetBasePointer(channel.ABank << 16 | start);
+    if (compressed.has_memory())
+        SDD1_decompress(std::span(sdd1_decode_buffer).first(count),
+                        rest_of_memory(run_byte(compressed)));
+}
+
+bool reads_spc7110_port(const DmaChannel &channel)
 {
     const bool at_port = channel.AAddress == SPC7110_DATA_PORT && is_system_bank(channel.ABank);
-    if (!at_port && channel.ABank != SPC7110_PORT_BANK)
-        return;
-    transfer.source = run_in(s7r.output_buffer.data(), take_spc7110_output(channel.ByteCount));
-    transfer.step = 1;
-    transfer.keeps_address = true;
+    return Settings.Spc7110 && (at_port || channel.ABank == SPC7110_PORT_BANK);
 }
 
-void substitute_sa1(const DmaChannel &channel, Transfer &transfer)
+bool converts_sa1_characters(const DmaChannel &channel)
 {
-    if (!SA1.char_conv_active || B_BUS + channel.BAddress != VMDATAL ||
-        (channel.ABank & 0xF0) != BWRAM_BANKS)
-        return;
-    convert_sa1_characters(channel.ABank << 16 | channel.AAddress,
-                           std::span(converted_characters).first(transfer.count));
-    transfer.source = run_in(converted_characters.data());
+    return Settings.Sa1 && SA1.char_conv_active && B_BUS + channel.BAddress == VMDATAL &&
+           (channel.ABank & 0xF0) == BWRAM_BANKS;
 }
 
-Transfer plan_transfer(const DmaChannel &channel)
+void convert_characters(const DmaChannel &channel, uint16_t start, uint32_t count)
 {
-    Transfer transfer{
-        .count = channel.ByteCount != 0 ? channel.ByteCount : BANK_SIZE,
-        .step = channel.FixedAddress ? 0 : (channel.Decrement ? -1 : 1),
-        .source = GetBasePointer(channel.ABank << 16 | channel.AAddress),
-    };
+    convert_sa1_characters(channel.ABank << 16 | start,
+                           std::span(converted_characters).first(count));
+}
+
+// Chooses the source of a channel that begins, and lets a chip make its data.
+DmaSource begin_source(DmaChannel &channel, uint32_t count)
+{
+    if ((channel.ABank & ~1) == WORK_RAM_BANK && B_BUS + channel.BAddress == WMDATA)
+        return DMA_REFUSED; // work RAM cannot be on both buses at once
+    DmaSource source = DMA_FROM_BUS;
+    if (decompresses(channel)) {
+        decompress_sdd1(channel, channel.AAddress, count);
+        source = DMA_FROM_SDD1;
+    }
     if (Settings.Sdd1)
-        substitute_sdd1(channel, transfer);
-    if (Settings.Spc7110)
-        substitute_spc7110(channel, transfer);
-    if (Settings.Sa1)
-        substitute_sa1(channel, transfer);
-    if (!transfer.source.has_memory())
-        transfer.source = run_in(Memory.Rom, channel.AAddress);
-    return transfer;
+        shadow(SDD1_DMA_ARM) = 0; // it arms one transfer
+    if (reads_spc7110_port(channel)) {
+        DmaQueue.offset = take_spc7110_output(channel.ByteCount);
+        channel.AAddress -= count; // so that the transfer leaves it where it was
+        source = DMA_FROM_SPC7110;
+    }
+    if (converts_sa1_characters(channel)) {
+        convert_characters(channel, channel.AAddress, count);
+        source = DMA_FROM_SA1;
+    }
+    return source;
+}
+
+// Where the running channel reads from its next byte on.
+RunningSource find_source(const DmaChannel &channel)
+{
+    const DmaProgress &progress = DmaQueue;
+    const int step = address_step(channel);
+    const int chip_step = channel.Decrement ? -1 : 1; // a chip's data always runs on
+    switch (progress.source) {
+    case DMA_FROM_SDD1:
+        return {run_in(sdd1_decode_buffer.data(), progress.offset), chip_step};
+    case DMA_FROM_SPC7110:
+        return {run_in(s7r.output_buffer.data(), progress.offset), 1};
+    case DMA_FROM_SA1:
+        return {run_in(converted_characters.data(), progress.offset), step};
+    case DMA_REFUSED:
+        return {{}, 1};
+    default: {
+        const uint16_t start = channel.AAddress - progress.sent * step;
+        BusRun run = bus_source(channel, start);
+        run.offset = channel.AAddress;
+        return {run, step};
+    }
+    }
 }
 
 // ---- Moving the bytes
 
-// Calls `deliver(byte, index)` for each byte of the source.
+// Calls `deliver(byte, index)` for each byte of the piece.
 template <typename Deliver> void for_each_byte(Transfer transfer, Deliver deliver)
 {
     for (uint32_t i = 0; i < transfer.count; ++i, transfer.source.offset += transfer.step)
-        deliver(*run_byte(transfer.source), i);
+        deliver(*run_byte(transfer.source), transfer.first + i);
 }
 
 template <void port(uint8_t)> void send_to_port(const Transfer &transfer)
@@ -112,8 +168,14 @@ template <void port(uint8_t)> void send_to_port(const Transfer &transfer)
 }
 
 // Most of a game's video data comes this way.
-void send_words_to_vram(const Transfer &transfer)
+void send_words_to_vram(Transfer transfer)
 {
+    if (transfer.first % 2 && transfer.count != 0) {
+        write_vram(VRAM_HIGH, *run_byte(transfer.source)); // the piece before ended in a word
+        transfer.source.offset += transfer.step;
+        --transfer.count;
+        ++transfer.first;
+    }
     const BusRun &source = transfer.source;
     const bool contiguous = transfer.step == 1 && is_host_memory(source.entry) &&
                             source.offset + transfer.count <= BANK_SIZE;
@@ -152,44 +214,110 @@ bool send_to_data_port(const DmaChannel &channel, const Transfer &transfer)
 
 void send_to_b_bus(DmaChannel &channel, const Transfer &transfer)
 {
-    charge(transfer.count);
     channel.AAddress += transfer.count * transfer.step;
-    if (channel.TransferMode == DMA_MODE_UNSET || send_to_data_port(channel, transfer))
+    if (channel.TransferMode == DMA_MODE_UNSET || DmaQueue.source == DMA_REFUSED ||
+        send_to_data_port(channel, transfer))
         return;
     for_each_byte(transfer, [&channel](uint8_t byte, uint32_t index) {
         MvxSetPPU(byte, b_bus_register(channel, index));
     });
 }
 
-// This direction costs no time.
 void receive_from_b_bus(DmaChannel &channel, const Transfer &transfer)
 {
     const DmaChannel programmed = channel; // the transfer may write the channel's own registers
-    if (programmed.TransferMode == DMA_MODE_UNSET)
+    if (DmaQueue.source == DMA_REFUSED)
+        channel.AAddress += transfer.count * transfer.step;
+    if (programmed.TransferMode == DMA_MODE_UNSET || DmaQueue.source == DMA_REFUSED)
         return;
     for (uint32_t i = 0; i < transfer.count; ++i, channel.AAddress += transfer.step)
-        MvxSetByte(MvxGetPPU(b_bus_register(programmed, i)),
+        MvxSetByte(MvxGetPPU(b_bus_register(programmed, transfer.first + i)),
                    channel.ABank << 16 | channel.AAddress);
 }
 
-void run_transfer(DmaChannel &channel)
+// The bytes that the running channel moves before the next scanline event, the last of them
+// reaching it.
+uint32_t bytes_before_event(uint32_t left)
 {
+    const int32_t cycles = CPU.NextEventCycle - CPU.Cycles;
+    if (cycles <= 0)
+        return 0;
+    return std::min<uint32_t>(left, (cycles + DMA_BYTE_CYCLES - 1) / DMA_BYTE_CYCLES);
+}
+
+// Leaves the channel's registers where its transfer stands.
+void stop_channel(unsigned number)
+{
+    DmaChannel &channel = DMA[number];
+    channel.IndirectAddress = channel.ByteCount;
+    set_shadow_word(dma_register(number, DMA_A_ADDRESS_LOW), channel.AAddress);
+    set_shadow_word(dma_register(number, DMA_COUNT_LOW), channel.ByteCount);
+}
+
+void begin_channel(unsigned number)
+{
+    DmaChannel &channel = DMA[number];
+    DmaProgress &progress = DmaQueue;
+    CPU.Cycles += DMA_CHANNEL_CYCLES;
+    progress.begun = true;
+    progress.source = begin_source(channel, bytes_left(channel));
+    running = find_source(channel);
+}
+
+void finish_channel(unsigned number)
+{
+    DMA[number].ByteCount = 0;
+    stop_channel(number);
+    DmaQueue = {.channels = uint8_t(DmaQueue.channels & ~(1 << number))};
+    MvxAPUWake();
+    MvxAPUCatchUp(CPU.Cycles);
+}
+
+// Moves the running channel's bytes up to the next event. False when it has not finished.
+bool run_channel(unsigned number)
+{
+    DmaChannel &channel = DMA[number];
+    DmaProgress &progress = DmaQueue;
+    const uint32_t left = bytes_left(channel);
+    const Transfer transfer{.count = bytes_before_event(left),
+                            .step = running.step,
+                            .source = running.run,
+                            .first = progress.sent};
+    if (transfer.count == 0)
+        return false;
+
     const uint16_t port = B_BUS + channel.BAddress;
     if ((port == VMDATAL || port == VMDATAH) && IPPU.RenderThisFrame)
         FLUSH_REDRAW();
-
-    const Transfer transfer = plan_transfer(channel);
-    if (transfer.keeps_address)
-        channel.AAddress -= transfer.count;
+    CPU.Cycles += DMA_BYTE_CYCLES * transfer.count;
     if (channel.ToCpu)
         receive_from_b_bus(channel, transfer);
     else
         send_to_b_bus(channel, transfer);
 
-    MvxAPUWake();
-    MvxAPUCatchUp(CPU.Cycles);
-    while (CPU.NextEventCycle < CPU.Cycles)
-        MvxDoHBlankProcessing();
+    running.run.offset += transfer.count * running.step;
+    progress.offset = running.run.offset;
+    progress.sent += transfer.count;
+    channel.ByteCount = left - transfer.count;
+    if (transfer.count < left)
+        return false;
+    finish_channel(number);
+    return true;
+}
+
+void run_dma()
+{
+    CPU.InDma = true;
+    while (DmaQueue.channels != 0 && CPU.Cycles < CPU.NextEventCycle) {
+        const unsigned number = lowest_channel(DmaQueue.channels);
+        if (!DmaQueue.begun)
+            begin_channel(number);
+        if (!run_channel(number))
+            break;
+    }
+    CPU.InDma = false;
+    if (DmaQueue.channels == 0)
+        CPU.Flags &= ~DMA_RUNNING_FLAG;
 }
 
 // ---- Registers
@@ -234,25 +362,68 @@ void MvxResetDMA()
         shadow(dma_register(number, DMA_SPARE_MIRROR)) = 0xFF;
         forget_hdma_source(number);
     }
+    DmaQueue = {};
+    CPU.Flags &= ~DMA_RUNNING_FLAG;
 }
 
-void MvxDoDMA(unsigned number)
+void MvxStartDMA(uint8_t channels)
 {
-    if (number >= DMA_CHANNEL_COUNT || CPU.InDma)
+    if (CPU.InDma || channels == 0)
         return;
-    CPU.InDma = true;
-    DmaChannel &channel = DMA[number];
-    if ((channel.ABank & ~1) == WORK_RAM_BANK && B_BUS + channel.BAddress == WMDATA) {
-        // Work RAM cannot be on both buses at once; only the time passes.
-        charge(channel.ByteCount);
-        channel.AAddress += channel.ByteCount;
-    } else {
-        run_transfer(channel);
+    if (DmaQueue.channels == 0) {
+        CPU.Cycles += (-CPU.Cycles & (DMA_BYTE_CYCLES - 1)) + DMA_START_CYCLES;
+        CPU.Flags |= DMA_RUNNING_FLAG;
     }
-    channel.ByteCount = channel.IndirectAddress = 0;
-    set_shadow_word(dma_register(number, DMA_A_ADDRESS_LOW), channel.AAddress);
-    set_shadow_word(dma_register(number, DMA_COUNT_LOW), 0);
-    CPU.InDma = false;
+    DmaQueue.channels |= channels;
+    run_dma();
+}
+
+void MvxContinueDMA()
+{
+    run_dma();
+}
+
+void end_dma_on(uint8_t channels)
+{
+    DmaProgress &progress = DmaQueue;
+    const uint8_t ended = progress.channels & channels;
+    if (ended == 0)
+        return;
+    const unsigned number = lowest_channel(progress.channels);
+    if (progress.begun && (ended & (1 << number))) {
+        stop_channel(number);
+        progress = {.channels = progress.channels};
+    }
+    progress.channels &= ~ended;
+    if (progress.channels == 0)
+        CPU.Flags &= ~DMA_RUNNING_FLAG;
+}
+
+void resume_dma()
+{
+    DmaProgress &progress = DmaQueue;
+    const bool chip_present[DMA_SOURCE_COUNT] = {true, Settings.Sdd1, Settings.Spc7110,
+                                                 Settings.Sa1, true};
+    if (progress.source >= DMA_SOURCE_COUNT || !chip_present[progress.source])
+        progress.source = DMA_FROM_BUS;
+    if (progress.channels == 0) {
+        progress = {};
+        CPU.Flags &= ~DMA_RUNNING_FLAG;
+        return;
+    }
+    CPU.Flags |= DMA_RUNNING_FLAG;
+    if (!progress.begun)
+        return;
+    // A chip's data is made again from where the channel began, which the sent bytes tell.
+    const DmaChannel &channel = DMA[lowest_channel(progress.channels)];
+    const uint32_t count = progress.sent + bytes_left(channel);
+    const uint16_t start = channel.AAddress - progress.sent * (channel.Decrement ? -1 : 1);
+    if (progress.source == DMA_FROM_SDD1)
+        decompress_sdd1(channel, start, std::min(count, BANK_SIZE));
+    if (progress.source == DMA_FROM_SA1)
+        convert_characters(channel, channel.AAddress - progress.sent * address_step(channel),
+                           std::min(count, BANK_SIZE));
+    running = find_source(channel);
 }
 
 uint8_t read_dma_register(uint16_t address)

@@ -1,5 +1,7 @@
-// The eight DMA channels: their registers, and the transfers that $420B starts. A transfer
-// happens at once and is charged afterwards. The per-line transfers are in hdma.h.
+// The eight DMA channels: their registers, and the transfers that $420B starts. A transfer holds
+// the console's processor while it moves its bytes, 8 master cycles each, in pieces that end at
+// each scanline event; HDMA comes between two pieces and ends the transfers of the channels that it
+// uses. The per-line transfers are in hdma.h.
 #pragma once
 
 #include <array>
@@ -70,11 +72,50 @@ inline uint16_t b_bus_register(const DmaChannel &channel, unsigned index)
     return B_BUS + ((channel.BAddress + DMA_PATTERNS[channel.TransferMode][index % 4]) & 0xFF);
 }
 
+// Master cycles of a general transfer: each byte, each channel, and once for the whole, the least
+// that it takes the DMA and the processor to hand the bus over and back. On top of the last, the
+// transfer starts on the DMA's own clock, a multiple of 8 cycles into the line.
+constexpr int32_t DMA_BYTE_CYCLES = 8;
+constexpr int32_t DMA_CHANNEL_CYCLES = 8;
+constexpr int32_t DMA_START_CYCLES = 12;
+
+// What a running channel reads. Each but the bus's is made when the channel begins.
+enum DmaSource : uint8_t {
+    DMA_FROM_BUS,
+    DMA_FROM_SDD1,    // the decompressed stream
+    DMA_FROM_SPC7110, // the data port's buffer
+    DMA_FROM_SA1,     // characters converted from a bitmap in BW-RAM
+    DMA_REFUSED,      // work RAM to work RAM: only the time passes
+    DMA_SOURCE_COUNT,
+};
+
+// Where the transfers of $420B stand. Nothing runs while `channels` is 0; otherwise the lowest of
+// them is the one that moves bytes, and the console's processor waits (DMA_RUNNING_FLAG).
+struct DmaProgress {
+    uint8_t channels = 0; // what $420B still holds
+    bool begun = false;   // the lowest has been charged and has its source
+    DmaSource source = DMA_FROM_BUS;
+    uint16_t sent = 0;   // by the lowest so far; its ByteCount holds what is left
+    uint16_t offset = 0; // in the chip's data, for a chip's source
+};
+
+inline DmaProgress DmaQueue;
+
 void MvxResetDMA();
 
-// Runs one channel's transfer to its end, then lets the sound processor and the scanline events
-// catch up. Does nothing while another transfer runs.
-void MvxDoDMA(unsigned channel);
+// A write to $420B: starts the transfers and runs them up to the next scanline event. Does nothing
+// while a transfer writes it.
+void MvxStartDMA(uint8_t channels);
+
+// Runs the next piece, up to the next scanline event or the end. For the main loop, while the
+// processor waits.
+void MvxContinueDMA();
+
+// HDMA takes these channels: a general transfer on them ends where it stands.
+void end_dma_on(uint8_t channels);
+
+// Finds the running channel's source again after a state load.
+void resume_dma();
 
 // The channel registers, $4300-$437F.
 uint8_t read_dma_register(uint16_t address);

@@ -112,6 +112,7 @@ void MvxStartHDMA()
     IPPU.HdmaChannels = shadow(HDMAEN);
     IPPU.HdmaStarted = true;
     HDMAMemPointers = {};
+    end_dma_on(IPPU.HdmaChannels);
     if (IPPU.HdmaChannels != 0)
         CPU.Cycles += HDMA_OVERHEAD_CYCLES;
     for (unsigned number = 0; number < DMA_CHANNEL_COUNT; ++number) {
@@ -127,15 +128,14 @@ void MvxStartHDMA()
 
 uint8_t MvxDoHDMA(uint8_t channels)
 {
-    // This may be a line that a general transfer is catching up on.
-    const bool was_in_dma = CPU.InDma;
+    end_dma_on(channels);
     CPU.InDma = true;
     CPU.Cycles += HDMA_OVERHEAD_CYCLES;
     for (unsigned number = 0; channels >> number; ++number) {
         if ((channels & (1 << number)) && !serve_channel(number))
             channels &= ~(1 << number);
     }
-    CPU.InDma = was_in_dma;
+    CPU.InDma = false;
     return channels;
 }
 

@@ -1,5 +1,6 @@
 // HDMA: the DMA channels' other use, which sends a few bytes to B-bus registers at the start of
-// each H-blank, as a table in memory directs.
+// each H-blank, as a table in memory directs. It comes first: a general transfer on a channel that
+// it runs, the frame's set-up included, ends there.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include "cores/snes/apu/apu.h"
 #include "cores/snes/cpu/cpu.h"
 #include "cores/snes/cpu/sa1_cpu.h"
+#include "cores/snes/system/dma.h"
 #include "cores/snes/system/settings.h"
 
 namespace snes {
@@ -33,10 +34,27 @@ void count_down_irq()
         MvxOpcode_IRQ();
 }
 
+// The processor waits while a DMA transfer moves its bytes, interrupts and all; the transfer
+// goes on into the next frame if need be. False when the frame ends first.
+[[gnu::noinline]] bool wait_for_dma()
+{
+    while (CPU.Flags & DMA_RUNNING_FLAG) {
+        if (CPU.Flags & FRAME_DONE_FLAG)
+            return false;
+        MvxContinueDMA();
+        if (CPU.Cycles >= CPU.NextEventCycle)
+            MvxDoHBlankProcessing();
+        MvxAPUCatchUp(CPU.Cycles);
+    }
+    return true;
+}
+
 // Takes the interrupts that are due. False when the frame is done. A processor stopped by STP
 // takes none: only a reset starts it again.
 bool attend_to_flags()
 {
+    if ((CPU.Flags & DMA_RUNNING_FLAG) && !wait_for_dma())
+        return false;
     if (!(CPU.Flags & STOPPED_FLAG)) {
         if (CPU.Flags & NMI_PENDING_FLAG)
             count_down_nmi();

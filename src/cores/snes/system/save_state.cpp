@@ -55,7 +55,7 @@ using PadSection = Section<SHADOW_START + 0x40E0, sizeof IPPU.Joypads>;
 // Places in the program bank are stored as if its memory lay at this address.
 constexpr uint32_t STORED_BANK_BASE = 0x10000;
 
-// All eight channels' longest transfers can be waiting for their events, with a line to spare.
+// Far beyond a line, and whatever may overrun its end.
 constexpr int32_t MAX_CYCLES = DMA_CHANNEL_COUNT * (BANK_SIZE + 0x400) * SLOW_CYCLE;
 constexpr int32_t MAX_COUNTDOWN = 255;
 constexpr int32_t LAST_TIMER_DOT = 511;
@@ -86,9 +86,9 @@ template <typename Io> void transfer_cpu(Io io, uint32_t &idle_offset)
     io.boolean(CPU.NmiRaised);
     io.u8(CPU.IrqSources);
     io.boolean(CPU.WaitingForIrq);
-    io.pad_to(9); // no DMA runs between frames
+    io.u8(DmaQueue.channels); // 0 in states from before transfers took time
     io.u8(CPU.NextEventKind);
-    io.pad_to(12);
+    io.u16(DmaQueue.sent);
     transfer_code_places(io, idle_offset);
     io.u32(CPU.IdleLoopCounter);
     io.s32(CPU.Cycles);
@@ -97,7 +97,9 @@ template <typename Io> void transfer_cpu(Io io, uint32_t &idle_offset)
     for (int32_t derived : {CPU.FetchSpeed, 2 * CPU.FetchSpeed})
         io.s32(derived);
     io.s32(CPU.FastRomSpeed);
-    io.pad_to(60);
+    io.boolean(DmaQueue.begun);
+    io.u8(DmaQueue.source);
+    io.u16(DmaQueue.offset);
     io.boolean(CPU.SramModified);
     io.pad_to(64);
     io.s32(CPU.NmiDelay);
@@ -255,6 +257,7 @@ void load_state(std::span<const uint8_t, STATE_SIZE> state)
     rtc_f9 = load_spc7110_clock(ClockSection::of(state));
 
     restore_chips();
+    resume_dma();
     resume_processor(idle_offset);
     if (CPU.VCounter <= PPU.ScreenHeight)
         IPPU.HdmaChannels = shadow(HDMAEN);

@@ -80,13 +80,14 @@ TEST_F(GbaCartridges, SkippedWaitsChangeNothingThatTheGameCanSee)
         std::vector<test::bytes> states;
         std::vector<int16_t> sound;
         uint32_t skips;
+        uint32_t timer_skips; // cut short by a timer's counter
     };
     const auto play = [](bool skips_waits) {
         skip_idle_loops = skips_waits;
         start_cartridge("waits");
         sound.clear();
         playing result{};
-        const uint32_t skips = idle_loop_skips;
+        const uint32_t skips = idle_loop_skips, timer_skips = timer_wait_skips;
         for (int frame = 0; frame < 60; ++frame) {
             run(1);
             result.pictures.push_back(picture);
@@ -94,6 +95,7 @@ TEST_F(GbaCartridges, SkippedWaitsChangeNothingThatTheGameCanSee)
         }
         result.sound = sound;
         result.skips = idle_loop_skips - skips;
+        result.timer_skips = timer_wait_skips - timer_skips;
         skip_idle_loops = true;
         return result;
     };
@@ -105,6 +107,8 @@ TEST_F(GbaCartridges, SkippedWaitsChangeNothingThatTheGameCanSee)
 
     EXPECT_EQ(waiting.skips, 0u);
     EXPECT_GT(skipping.skips, 60u * 300);
+    EXPECT_GT(skipping.timer_skips, 40u * 25)
+        << "about one for each tick that a wait for a count sees";
     for (size_t frame = 0; frame < waiting.states.size(); ++frame) {
         ASSERT_TRUE(skipping.pictures[frame] == waiting.pictures[frame]) << frame;
         ASSERT_TRUE(skipping.states[frame] == waiting.states[frame]) << frame;

@@ -5,6 +5,8 @@
 #include "support/gba_console.h"
 
 #include <cstring>
+#include <optional>
+#include <tuple>
 
 namespace {
 
@@ -105,13 +107,19 @@ TEST_F(GbaIdleLoops, ArmLoops)
           });
 }
 
-// A literal in the cartridge is an address known while translating.
+// A literal in the cartridge is an address known while translating. A timer's counter is still
+// read when the loop is skipped, to find when it moves.
 TEST_F(GbaIdleLoops, ReadsAtKnownAddressesAreCheckedWhenTranslating)
 {
     constexpr uint32_t LOOP = 0x100, LITERAL = 0x10C;
     const std::vector<uint16_t> code = {0x4802, 0x8800, 0x28A0, 0xD1FB, THUMB_RETURN};
-    for (const auto &[address, waits] : std::vector<std::pair<uint32_t, bool>>{
-             {0x04000006, true}, {0x04000202, true}, {0x04000100, false}, {0x04000084, false}}) {
+    for (const auto &[address, waits, reads] :
+         std::vector<std::tuple<uint32_t, bool, uint32_t>>{{0x04000006, true, 0},
+                                                           {0x04000202, true, 0},
+                                                           {0x04000100, true, 1},
+                                                           {0x0400010C, true, 1},
+                                                           {0x04000102, false, 0},
+                                                           {0x04000084, false, 0}}) {
         test::bytes image = make_image();
         for (size_t index = 0; index < code.size(); ++index)
             std::memcpy(&image[LOOP + 2 * index], &code[index], 2);
@@ -121,7 +129,7 @@ TEST_F(GbaIdleLoops, ReadsAtKnownAddressesAreCheckedWhenTranslating)
             find_idle_loop(scan_block(0x08000000 + LOOP, thumb), 0, 3);
         ASSERT_EQ(loop.has_value(), waits) << std::hex << address;
         if (loop) {
-            EXPECT_EQ(loop->read_count, 0u);
+            EXPECT_EQ(loop->read_count, reads) << std::hex << address;
         }
     }
 }
@@ -139,6 +147,22 @@ TEST_F(GbaIdleLoops, OnlyReadsThatNothingChangesBetweenEventsAreQuiet)
         EXPECT_EQ(is_quiet_read(address, 2), quiet) << std::hex << address;
     EXPECT_FALSE(is_quiet_read(0x04000106, 4)) << "the word that holds a timer's counter";
     EXPECT_TRUE(is_quiet_read(0x0400005E, 4)) << "the word below the sound unit";
+
+    const std::tuple<uint32_t, uint32_t, std::optional<uint32_t>> counters[] = {
+        {0x04000100, 2, 0},
+        {0x0400010C, 2, 3},
+        {0x04000105, 1, 1},
+        {0x04000106, 4, 1},
+        {0x04010108, 2, {}},
+        {0x04000102, 2, {}},
+        {0x04000110, 2, {}},
+        {0x04000107, 1, {}},
+        {0x03000100, 2, {}},
+        {0x040000FE, 2, {}},
+        {0x040000FC, 4, std::nullopt},
+    };
+    for (const auto &[address, size, number] : counters)
+        EXPECT_EQ(timer_counter_at(address, size), number) << std::hex << address;
 }
 
 TEST_F(GbaIdleLoops, ASkipChargesTheIterationsThatTheSliceHasLeft)
@@ -146,11 +170,11 @@ TEST_F(GbaIdleLoops, ASkipChargesTheIterationsThatTheSliceHasLeft)
     const std::optional<idle_loop> loop =
         loop_at(CODE, thumb, {"", {0x8801, 0x299F, 0xD8FC}, 2, true});
     ASSERT_TRUE(loop);
-    const idle_loop &remembered = remember_idle_loop(*loop);
+    idle_loop &remembered = remember_idle_loop(*loop);
     const uint32_t skips = idle_loop_skips;
-    const auto budget_after_skip = [](uint32_t key, int32_t budget) {
+    const auto budget_after_skip = [&](uint32_t key, int32_t budget) {
         slice_cycles_left = budget;
-        skip_idle_loop(key, 7);
+        skip_idle_loop(&remembered, key, 7);
         return slice_cycles_left;
     };
 
@@ -163,13 +187,50 @@ TEST_F(GbaIdleLoops, ASkipChargesTheIterationsThatTheSliceHasLeft)
 
     EXPECT_EQ(budget_after_skip(loop->key, -2), -2) << "the slice is over anyway";
     EXPECT_EQ(budget_after_skip(loop->key + 2, 100), 100) << "another loop";
+    EXPECT_EQ(budget_after_skip(loop->key, static_cast<int32_t>(execute_cycles) - 6),
+              static_cast<int32_t>(execute_cycles) - 6)
+        << "the iteration began before the slice, and may have read what an event changed";
     EXPECT_FALSE(remembered.is_noisy);
-    reg[0] = 0x04000100;
-    EXPECT_EQ(budget_after_skip(loop->key, 100), 100) << "a timer's counter";
+    reg[0] = 0x04000084;
+    EXPECT_EQ(budget_after_skip(loop->key, 100), 100) << "the sound unit's status";
     EXPECT_TRUE(remembered.is_noisy);
     reg[0] = 0x04000006;
     EXPECT_EQ(budget_after_skip(loop->key, 100), 100) << "a loop that was noisy once";
     EXPECT_EQ(idle_loop_skips, skips + 3);
+}
+
+// The counter of a timer at 64 cycles a tick, started at the slice's start, moves at cycles 64, 128
+// and so on. A loop of 7 cycles that reads it 2 cycles in reads it for the last time at cycle 95
+// when its branch back has used 100: the reads at 102, 109, 116 and 123 would see the same count.
+// The loop also reads VCOUNT, so that it stops at the slice's end.
+TEST_F(GbaIdleLoops, ASkipOverATimerCounterStopsBeforeTheCounterMoves)
+{
+    std::optional<idle_loop> loop =
+        loop_at(CODE, thumb, {"", {0x8801, 0x881A, 0x299F, 0xD8FB}, 3, true, 2});
+    ASSERT_TRUE(loop);
+    loop->reads[0].cycle = 2;
+    idle_loop &remembered = remember_idle_loop(*loop);
+    const auto used_after_skip = [&](uint32_t control, int32_t used) {
+        execute_cycles = 900;
+        slice_cycles_left = static_cast<int32_t>(execute_cycles);
+        write_memory16(0x04000102, 0);
+        write_memory16(0x04000100, 0);
+        write_memory16(0x04000102, control);
+        slice_cycles_left = static_cast<int32_t>(execute_cycles) - used;
+        skip_idle_loop(&remembered, loop->key, 7);
+        return static_cast<int32_t>(execute_cycles) - slice_cycles_left;
+    };
+
+    reg[0] = 0x04000100;
+    reg[3] = 0x04000006;
+    EXPECT_EQ(used_after_skip(0x81, 100), 100 + 4 * 7);
+    EXPECT_EQ(used_after_skip(0x81, 97), 97 + 5 * 7) << "the last read at 92, then 99 to 127";
+    EXPECT_EQ(used_after_skip(0x81, 98), 98 + 4 * 7) << "the last read at 93, then 100 to 121";
+    EXPECT_EQ(used_after_skip(0x81, 66), 66) << "the next read, at 68, sees the tick at 64";
+    EXPECT_EQ(used_after_skip(0x83, 100), 900 + 5) << "1024 cycles a tick: to the slice's end";
+    EXPECT_EQ(used_after_skip(0x00, 100), 900 + 5) << "stopped";
+    reg[0] = 0x04000104;
+    EXPECT_EQ(used_after_skip(0x81, 100), 900 + 5) << "another timer, which is stopped";
 }
 
 } // namespace

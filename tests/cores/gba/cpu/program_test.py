@@ -31,6 +31,19 @@ MACROS = f"""
 .Lafter\\@:
         .set    slot, slot + {CHECK.size}
         .endm
+
+        @ Waits for the start of a line, whose 960 cycles of drawing are one slice. `io` holds the
+        @ address of the I/O registers.
+        .macro  line_start io, scratch
+1:      ldrh    \\scratch, [\\io, #4]             @ DISPSTAT
+        tst     \\scratch, #2                     @ H-blank
+        beq     1b
+2:      ldrh    \\scratch, [\\io, #4]
+        tst     \\scratch, #2
+        bne     2b
+        b       3f
+3:
+        .endm
 """
 
 
@@ -137,10 +150,10 @@ far:        mov     r0, lr
         self.assertEqual(self.count_passes("2: add r0, r0, #1; b 2b"), 320)
 
     def test_a_loop_of_indirect_branches_ends_each_slice_soon_after_it(self):
-        # In the slowest ROM mirror a pass takes 34 cycles, and an indirect branch ends a slice once
-        # it is 512 cycles past its end.
-        passes = self.count_passes("ldr r1, =2f + 0x04000000; bx r1; 2: add r0, r0, #1; bx r1")
-        self.assertAlmostEqual(passes, 160 * ((960 + 512) // 34 + (272 + 512) // 34 + 2), delta=1)
+        # In the ROM mirror at 0x0A000000 a pass takes 18 cycles, too few for straight code to test
+        # the budget, and an indirect branch ends a slice once it is 512 cycles past its end.
+        passes = self.count_passes("ldr r1, =2f + 0x02000000; bx r1; 2: add r0, r0, #1; bx r1")
+        self.assertAlmostEqual(passes, 160 * ((960 + 512) // 18 + (272 + 512) // 18 + 2), delta=1)
 
     def test_a_bad_jump_ends_the_program_after_writing_the_save(self):
         self.build("mov r0, #0x0E000000; mov r1, #0x5A; strb r1, [r0]; mov pc, #0x04000000")

@@ -30,11 +30,13 @@ protected:
 
     void randomize_memories()
     {
+        // Now and then no texel is transparent, so that layers in front hide all behind them.
+        const uint32_t opaque = one_in(3) ? 0x11111111 : 0;
         for (uint32_t offset = 0; offset < VRAM_SIZE; offset += 4)
             store<uint32_t>(vram, offset,
-                            one_in(4)   ? 0
-                            : one_in(2) ? random()
-                                        : random() & random() & random());
+                            opaque | (one_in(4)   ? 0
+                                      : one_in(2) ? random()
+                                                  : random() & random() & random()));
         std::ranges::generate(palette_ram, std::ref(random));
     }
 

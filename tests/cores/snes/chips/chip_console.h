@@ -75,6 +75,7 @@ protected:
         put(0x4302, source, 3);
         put(0x4305, count, 2);
         write(0x420B, 1);
+        finish_transfers();
         return {snes::Memory.VideoRam, snes::Memory.VideoRam + count};
     }
 

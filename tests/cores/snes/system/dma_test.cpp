@@ -4,13 +4,19 @@
 #include "cores/snes/system/bus.h"
 #include "cores/snes/system/dma.h"
 #include "cores/snes/system/hdma.h"
+#include "cores/snes/system/main_loop.h"
 #include "cores/snes/system/ppu_state.h"
+#include "cores/snes/system/settings.h"
 #include "support/snes_console.h"
 
 namespace snes {
 namespace {
 
 using test::Bytes;
+
+// What a transfer costs as a whole, and for each channel, on top of 8 cycles a byte.
+constexpr int32_t TRANSFER = 12;
+constexpr int32_t CHANNEL = 8;
 
 class Dma : public test::SnesConsole {
 protected:
@@ -26,12 +32,22 @@ protected:
                       uint8_t(source >> 16), uint8_t(count), uint8_t(count >> 8)});
     }
 
+    // Starts channels at the start of a line, once the write to $420B has been charged.
+    static void start(uint8_t channels)
+    {
+        CPU.Cycles = -FAST_CYCLE;
+        write(MDMAEN, channels);
+        finish_transfers();
+    }
+
     static void transfer(uint8_t control, uint16_t port, uint32_t source, uint16_t count)
     {
         program(control, port, source, count);
-        CPU.Cycles = -FAST_CYCLE;
-        write(MDMAEN, 1);
+        start(1);
     }
+
+    // Master cycles since the start of the line on which the machine started.
+    static int32_t elapsed() { return ICPU.LineCount * Settings.LineCycles + CPU.Cycles; }
 
     // Transfers to the start of video RAM and returns what is there.
     static Bytes via_vram(uint8_t control, uint32_t source, uint16_t count)
@@ -64,7 +80,7 @@ TEST_F(Dma, EachModeHasItsRegisterPattern)
         fill(WH0, {0, 0, 0, 0});
         transfer(mode, WH0, 0x1000, 7);
         EXPECT_EQ(Bytes(&shadow(WH0), &shadow(WH0) + 4), after_seven[mode]) << int{mode};
-        EXPECT_EQ(CPU.Cycles, 7 * 8 + 8);
+        EXPECT_EQ(CPU.Cycles, TRANSFER + CHANNEL + 7 * 8);
         EXPECT_EQ(read_word(0x4302), 0x1007);
         EXPECT_EQ(read_word(0x4305), 0);
     }
@@ -115,24 +131,90 @@ TEST_F(Dma, TheDataPortsAreServed)
     EXPECT_EQ(read_word(0), 0x0201);
 
     transfer(0, WMDATA, 0x7E1002, 2); // work RAM cannot feed itself
-    EXPECT_EQ(CPU.Cycles, 2 * 8 + 8);
+    EXPECT_EQ(CPU.Cycles, TRANSFER + CHANNEL + 2 * 8);
     EXPECT_EQ(read_word(2), 0x5555);
 
     write(CGADD, 0);
     transfer(0x80, RDCGRAM, 0x7F0000, 4);
-    EXPECT_EQ(CPU.Cycles, 0);
+    EXPECT_EQ(CPU.Cycles, TRANSFER + CHANNEL + 4 * 8) << "the other way takes as long";
     EXPECT_EQ(read_word(0x7F0002), 0x0403);
 }
 
 TEST_F(Dma, TheBeamMovesOnDuringALongTransfer)
 {
     transfer(0x09, VMDATAL, 0x1000, 0);
-    EXPECT_EQ(ICPU.LineCount, (8 * 65536 + 8) / 1368u);
+    EXPECT_EQ(elapsed(), TRANSFER + CHANNEL + 8 * 65536);
     EXPECT_EQ(Memory.VideoRam[0xFFFE], 0x55);
 
-    write(MDMAEN, 2); // a channel that was never set up takes its time but sends nothing
-    EXPECT_EQ(ICPU.LineCount, (2 * 8 * 65536 + 8) / 1368u);
+    // Channels that were never set up take their time but send nothing. The transfer ended 4
+    // cycles into a step of the DMA's clock, which runs in steps of 8 from the line's start, and
+    // the next one starts on it, 6 cycles after the write to $420B.
+    const int32_t before = elapsed();
+    write(MDMAEN, 6);
+    finish_transfers();
+    EXPECT_EQ(elapsed() - before, FAST_CYCLE + 6 + TRANSFER + 2 * (CHANNEL + 8 * 65535));
     EXPECT_EQ(shadow(0x21FF), 0);
+}
+
+// The processor's clock is left aside: it waits while a transfer runs.
+TEST_F(Dma, ATransferMovesInPiecesThatEndAtEachEvent)
+{
+    const auto pieces = [] {
+        std::vector<std::pair<int32_t, uint32_t>> ends; // the line and the bytes sent by then
+        program(0, WMDATA, 0x1000, 400);
+        CPU.Cycles = -FAST_CYCLE;
+        write(MDMAEN, 1);
+        while (CPU.Flags & DMA_RUNNING_FLAG) {
+            ends.emplace_back(CPU.VCounter, PPU.WramAddress);
+            MvxDoHBlankProcessing();
+            MvxContinueDMA();
+        }
+        ends.emplace_back(CPU.VCounter, PPU.WramAddress);
+        return ends;
+    };
+    // From cycle 20 on: to H-blank at 1024, then to the line's end at 1368, then H-blank again.
+    const std::vector<std::pair<int32_t, uint32_t>> expected{
+        {0, 126}, {0, 126 + 43}, {1, 126 + 43 + 128}, {1, 126 + 43 + 128 + 43}, {2, 400}};
+    EXPECT_EQ(pieces(), expected);
+    EXPECT_EQ(read_word(0x4305), 0);
+}
+
+// HDMA has the channels that it runs, at a line or at the frame's start. The other channels wait
+// for it and go on.
+TEST_F(Dma, HdmaEndsTheTransfersOfItsChannels)
+{
+    struct Case {
+        const char *what;
+        uint8_t hdma;
+        int32_t line;
+        uint16_t sent_by_first, sent_by_second;
+    };
+    const int32_t last_line = lines_per_frame() - 1;
+    for (const auto &[what, hdma, line, sent_by_first, sent_by_second] :
+         {Case{"none", 0, 0, 1000, 1000},
+          {"the first, as it moves", 1, 0, 126, 1000},
+          {"the second, as it waits", 2, 0, 1000, 0},
+          {"the second, at the frame's start", 2, last_line, 1000, 0}}) {
+        // The bytes at $1000, where the transfers begin and HDMA finds its tables, end a table.
+        fill(WMADDL, {0, 0, 0});
+        write(0x1000, 0);
+        for (const uint8_t channel : {0, 1, 2})
+            fill(0x4300 + 16 * channel, {0, WMDATA & 0xFF, 0, 0x10, 0, 0xE8, 0x03, 0, 0, 0x10, 0});
+        write(HDMAEN, hdma);
+        IPPU.HdmaChannels = line == 0 ? hdma : 0;
+        CPU.VCounter = line;
+        CPU.NextEventKind = EVENT_HBLANK_START;
+        CPU.NextEventCycle = Settings.HBlankStart;
+        start(7);
+
+        const uint16_t sent[] = {sent_by_first, sent_by_second, 1000};
+        for (const uint8_t channel : {0, 1, 2}) {
+            const bool ended = sent[channel] == 1000 || (hdma & 1 << channel) == 0;
+            EXPECT_EQ(read_word(0x4302 + 16 * channel), 0x1000 + sent[channel]) << what;
+            EXPECT_EQ(read_word(0x4305 + 16 * channel), ended ? 0 : 1000 - sent[channel]) << what;
+        }
+        EXPECT_EQ(PPU.WramAddress, uint32_t(sent_by_first + sent_by_second + 1000)) << what;
+    }
 }
 
 TEST_F(Dma, HdmaFollowsItsTable)
@@ -217,6 +299,88 @@ TEST_F(Dma, TheSa1TurnsItsBitmapIntoTiles)
                 << depth << ' ' << i;
         }
     }
+}
+
+// The scenes of our cartridge dma.s. Its backdrop is white, so that each line shows its brightness.
+class DmaCartridge : public test::SnesConsole {
+protected:
+    static constexpr uint16_t WHITE = 0xF800 | 0x07C0 | 0x001F;
+    static constexpr uint32_t NMI_COUNT = 0x700000;
+
+    // The brightness of each line of the picture, from its left edge.
+    std::vector<bool> lit_lines() const
+    {
+        std::vector<bool> lines;
+        for (unsigned y = 0; y < height; ++y) {
+            EXPECT_TRUE(pixel(0, y) == WHITE || pixel(0, y) == 0) << y;
+            lines.push_back(pixel(0, y) == WHITE);
+        }
+        return lines;
+    }
+
+    // Runs a frame, which must be one of the console's, with one NMI and a frame's sound.
+    void run_one_frame()
+    {
+        const uint32_t frames = ICPU.FrameCount;
+        const uint16_t nmis = read_word(NMI_COUNT);
+        audio_batches.clear();
+        run();
+        EXPECT_EQ(ICPU.FrameCount, frames + 1);
+        EXPECT_LE(read_word(NMI_COUNT) - nmis, 1);
+        ASSERT_EQ(audio_batches.size(), 1u);
+        EXPECT_NEAR(audio_batches[0], 32000 / 60.0, 1);
+    }
+};
+
+// HDMA on channel 1 sets the brightness; a transfer of 64 KiB to the same register on the same
+// channel, started on line 40 behind 2 KiB on channel 0, never sends a byte.
+TEST_F(DmaCartridge, HdmaKeepsItsChannelFromAGeneralTransfer)
+{
+    load_cartridge("snes-dma-hdma");
+    run(3); // the first frame begins HDMA half-way
+    std::vector<bool> table(224, true);
+    std::fill(table.begin() + 80, table.begin() + 160, false);
+    for (int frame = 0; frame < 4; ++frame) {
+        const uint16_t nmis = read_word(NMI_COUNT);
+        run_one_frame();
+        EXPECT_EQ(read_word(NMI_COUNT), nmis + 1);
+        EXPECT_EQ(lit_lines(), table) << frame;
+    }
+    for (uint32_t offset = 0; offset < 0x800; offset += 0x101)
+        EXPECT_EQ(read(0x7E2000 + offset), read(0x008000 + offset)) << "channel 0 did its work";
+}
+
+// An IRQ early on line 100 starts a transfer to INIDISP: 453 bytes of brightness 15, then darkness.
+// At 8 cycles a byte the first dark one comes in the H-blank of line 102, so the first dark line
+// is the next, the picture's line 102.
+TEST_F(DmaCartridge, ATransferChangesARegisterOnTheLineThatItReaches)
+{
+    load_cartridge("snes-dma-lines");
+    run(3);
+    std::vector<bool> expected(224, true);
+    std::fill(expected.begin() + 102, expected.end(), false);
+    for (int frame = 0; frame < 2; ++frame) {
+        run_one_frame();
+        EXPECT_EQ(lit_lines(), expected);
+    }
+}
+
+// Three transfers of 64 KiB in one go, each time after an NMI, run through more than four frames.
+TEST_F(DmaCartridge, TransfersThatOutlastAFrameGoOnInTheNext)
+{
+    constexpr uint32_t REPORT = 0x700002;
+    load_cartridge("snes-dma-frames");
+    for (int frame = 0; frame < 16; ++frame)
+        run_one_frame();
+    ASSERT_GE(read_word(REPORT + 8), 2) << "transfers done";
+
+    // From one look at the beam to the next, four frames and some lines: the three transfers, and
+    // some 30 instructions of the NMI handler that waited for them and of the program around.
+    const int lines = (read_word(REPORT + 4) - read_word(REPORT) + 262) % 262 + 4 * 262;
+    const int dots = read_word(REPORT + 6) - read_word(REPORT + 2);
+    constexpr int INSTRUCTIONS = 30 * 24;
+    EXPECT_NEAR(lines * 1368 + dots * 4, 12 + 3 * (8 + 8 * 65536) + INSTRUCTIONS, INSTRUCTIONS / 2);
+    EXPECT_EQ(read(0x7F0000 + 0x7FFF), read(0x018000 + 0x7FFF)) << "the copy to work RAM";
 }
 
 } // namespace

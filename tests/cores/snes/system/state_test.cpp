@@ -6,6 +6,7 @@
 #include "cores/snes/chips/spc7110_clock.h"
 #include "cores/snes/cpu/cpu.h"
 #include "cores/snes/system/dma.h"
+#include "cores/snes/system/main_loop.h"
 #include "cores/snes/system/ppu_state.h"
 #include "ruzidaze-common/utils/byte_order.h"
 #include "support/snes_console.h"
@@ -14,7 +15,19 @@ namespace snes {
 namespace {
 
 using test::Bytes;
-using State = test::SnesConsole;
+class State : public test::SnesConsole {
+protected:
+    // The pictures and states of the frames that follow.
+    std::vector<std::pair<std::vector<uint16_t>, Bytes>> following_frames(int count)
+    {
+        std::vector<std::pair<std::vector<uint16_t>, Bytes>> frames;
+        for (int frame = 0; frame < count; ++frame) {
+            run();
+            frames.emplace_back(picture, save_state());
+        }
+        return frames;
+    }
+};
 
 constexpr size_t PPU_AT = 132;
 constexpr size_t DMA_AT = 2912;
@@ -28,29 +41,83 @@ const test::SnesImage SA1_BOARD{.size = 0x400000, .map_mode = 0x23, .chip_type =
 
 TEST_F(State, TheMachineGoesOnExactlyAsAfterTheSave)
 {
-    const auto following_frames = [this] {
-        std::vector<std::pair<std::vector<uint16_t>, Bytes>> frames;
-        for (int frame = 0; frame < 3; ++frame) {
-            run();
-            frames.emplace_back(picture, save_state());
-        }
-        return frames;
-    };
     load_cartridge("snes-timing"); // with HDMA on, and a timer IRQ due on the next line 0
     run(5);
     const Bytes state = save_state();
-    const auto expected = following_frames();
+    const auto expected = following_frames(3);
 
     load_state(state);
     EXPECT_TRUE(save_state() == state);
-    EXPECT_TRUE(following_frames() == expected);
+    EXPECT_TRUE(following_frames(3) == expected);
 
     zelto_deinit();
     const Bytes in_the_way(12 << 20); // the memories come back at other addresses
     restart();
     load_cartridge("snes-timing");
     load_state(state);
-    EXPECT_TRUE(following_frames() == expected);
+    EXPECT_TRUE(following_frames(3) == expected);
+}
+
+// The cartridge's three transfers of 64 KiB outlast four frames: a state is taken between two.
+TEST_F(State, ATransferGoesOnFromAStateTakenInIt)
+{
+    load_cartridge("snes-dma-frames");
+    run(6);
+    ASSERT_NE(DmaQueue.channels, 0);
+    const Bytes state = save_state();
+    const auto expected = following_frames(6);
+
+    restart();
+    load_cartridge("snes-dma-frames");
+    load_state(state);
+    EXPECT_NE(DmaQueue.channels, 0);
+    EXPECT_TRUE(save_state() == state);
+    EXPECT_TRUE(following_frames(6) == expected);
+}
+
+// A chip's data is made again for a transfer that goes on from a state.
+TEST_F(State, AChipsTransferGoesOnFromAStateTakenInIt)
+{
+    struct Case {
+        const char *chip;
+        test::SnesImage board;
+        uint8_t control;
+        uint32_t source;
+    };
+    const auto start = [](uint8_t control, uint32_t source) {
+        shadow(SA1_CONVERSION_CONTROL) = 2 << 2 | 1;
+        SA1.char_conv_active = true;
+        fill(VMAIN, {0x80, 0, 0});
+        fill(0x4300, {control, VMDATAL & 0xFF, uint8_t(source), uint8_t(source >> 8),
+                      uint8_t(source >> 16), 0x00, 0x40});
+        write(MDMAEN, 1);
+    };
+    for (const auto &[chip, board, control, source] :
+         {Case{"SPC7110", {.header = 0xFFB0, .map_mode = 0x3A, .chip_type = 0xF5}, 0x09, 0x004800},
+          {"SA-1", {.map_mode = 0x23, .chip_type = 0x35, .ram_size = 7}, 0x01, 0x410400}}) {
+        restart();
+        load(board);
+        for (uint32_t i = 0; i < 0x10000; ++i)
+            s7r.output_buffer[i] = Memory.SaveRam[i] = i * 7 + i / 251;
+        start(control, source);
+        for (int event = 0; event < 20; ++event) {
+            MvxDoHBlankProcessing();
+            MvxContinueDMA();
+        }
+        const Bytes state = save_state();
+        finish_transfers();
+        const Bytes expected(Memory.VideoRam, Memory.VideoRam + 0x4000);
+
+        restart();
+        load(board);
+        std::fill_n(Memory.SaveRam, SAVE_RAM_SIZE, 0);
+        s7r.output_buffer.fill(0);
+        start(control, source); // so that the chip's data is another
+        finish_transfers();
+        load_state(state);
+        finish_transfers();
+        EXPECT_TRUE(Bytes(Memory.VideoRam, Memory.VideoRam + 0x4000) == expected) << chip;
+    }
 }
 
 TEST_F(State, HasItsFieldsAtTheStoredOffsets)

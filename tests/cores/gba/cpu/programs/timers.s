@@ -1,25 +1,12 @@
-@ A running timer shows the cycles that the code has been charged with, up to its last branch or
-@ branch target. From the cartridge an instruction takes 6 cycles, a load 2 more and a store 1 more.
+@ A running timer shows the cycles from the end of the store that started it to the data cycle of
+@ the load that reads it. From the cartridge an instruction takes 6 cycles, a load 2 more (its data
+@ and an internal cycle) and a store 1 more.
         .equ    IO, 0x04000000
-        .equ    DISPSTAT, 0x004
-        .equ    HBLANK_FLAG, 1 << 1
         .equ    TIMERS, 0x100
         .equ    INTERRUPTS, 0x200
         .equ    TIMER1, 1 << 4
         .equ    READS, 0x02000000
         .equ    NOTE, 0x02000100
-
-@ Waits for the start of a line, whose 960 cycles of drawing are one slice.
-        .macro  line_start
-1:      ldrh    r1, [r10, #DISPSTAT]
-        tst     r1, #HBLANK_FLAG
-        beq     1b
-2:      ldrh    r1, [r10, #DISPSTAT]
-        tst     r1, #HBLANK_FLAG
-        bne     2b
-        b       3f
-3:
-        .endm
 
         mov     r10, #IO
         add     r9, r10, #TIMERS
@@ -29,7 +16,7 @@
         ldr     r0, =0x0080 << 16 | (0x10000 - 1000)
         ldr     r2, =READS
         mov     r3, #16
-        line_start
+        line_start r10, r1
         str     r0, [r9]                        @ 7
 4:      ldrh    r1, [r9]                        @ 8
         strh    r1, [r2], #2                    @ 7
@@ -54,7 +41,7 @@
         mov     r5, #0
         str     r5, [r7]
         ldr     r0, =0x00C0 << 16 | (0x10000 - 300)
-        line_start
+        line_start r10, r1
         str     r0, [r9, #4]                    @ 7
         mov     r4, #0                          @ 6
 5:      add     r4, r4, #1                      @ 6
