@@ -212,7 +212,7 @@ bool remove_temporary_content()
     const std::vector<std::string> paths = std::exchange(temporary_content, {});
     for (const std::string &path : paths) {
         KESTA_LOG("%s: %s.\n", msg_hash_to_str(MSG_REMOVING_TEMPORARY_CONTENT_FILE), path.c_str());
-        if (std::remove(path.c_str()) != 0)
+        if (!file_archive_remove_placed(path))
             KESTA_ERR("%s: %s.\n", msg_hash_to_str(MSG_FAILED_TO_REMOVE_TEMPORARY_FILE),
                       path.c_str());
     }

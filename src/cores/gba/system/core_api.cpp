@@ -255,8 +255,13 @@ bool zelto_serialize(void *data, size_t size)
 
 bool zelto_unserialize(const void *data, size_t size)
 {
-    if (size < SAVESTATE_SIZE)
+    if (size != SAVESTATE_SIZE)
         return false;
+    // Its machine would be the other game's, and so would the save memory that it writes next.
+    if (is_state_of_another_game(static_cast<const uint8_t *>(data))) {
+        environ_cb(ZELTO_ENVIRONMENT_REFUSE_STATE_OF_ANOTHER_GAME, nullptr);
+        return refuse("The state belongs to another game.");
+    }
     if (!load_state_buffer(static_cast<const uint8_t *>(data)))
         return refuse("The save state is damaged, or is not one of this core.");
     if (environ_cb(ZELTO_ENVIRONMENT_IS_STATE_FOREIGN, nullptr))

@@ -8,6 +8,7 @@
 #include "support/gba_console.h"
 
 #include <cstdlib>
+#include <unistd.h>
 
 namespace {
 
@@ -168,7 +169,7 @@ TEST_F(GbaLoading, AnImageThatDoesNotFitIsPagedFromItsFile)
         EXPECT_TRUE(rom_as_read(image.size()) == image);
         EXPECT_EQ(read_memory32(0x08000000 + image.size()), 0u);
     }
-    EXPECT_TRUE(test::read_bytes("ZIPTMP.GBA") == image);
+    EXPECT_NE(access("ZIPTMP.GBA", F_OK), 0); // nameless, so that no kill can leave it behind
 
     // The clock's ports survive the first page's absence.
     write_memory16(0x080000C8, 1);
