@@ -97,9 +97,10 @@ std::string bios_directory()
 // The player has to supply the image, so the refusal says where it goes, on screen too.
 bool refuse_bios(const std::string &directory)
 {
-    const std::string text = "Could not load BIOS image file.\nNeeded: gba_bios.bin, the 16 KiB "
-                             "BIOS image, looked for in " +
-                             directory + ".";
+    std::string why = bios_refusal_reason(directory + "/gba_bios.bin");
+    if (why.empty())
+        why = "Needed: gba_bios.bin, the 16 KiB BIOS image, looked for in " + directory + ".";
+    const std::string text = "Could not load BIOS image file.\n" + why;
     refuse(text.c_str());
     zelto_message message{text.c_str(), WARNING_FRAMES};
     environ_cb(ZELTO_ENVIRONMENT_SET_MESSAGE, &message);
