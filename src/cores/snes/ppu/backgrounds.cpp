@@ -69,6 +69,7 @@ struct Background {
     bool wide; ///< an entry is two tiles across
     int hires; ///< 1 in modes 5 and 6: the shift from the line's pixels to the background's
     const BandList &bands;
+    int first_colour; ///< in the palette, or -1 for direct colours
 
     MapRow row_at(unsigned y) const { return map.row(y / TILE_SIDE >> tall); }
 
@@ -139,15 +140,25 @@ read_tiles(const Background &background, unsigned x, unsigned y, unsigned width,
     return words.data();
 }
 
-/// How many lines from `line`, at most `limit`, were recorded with the same scroll values.
-/// `fields` is 1 where there are two lines for each recorded one.
-int lines_alike(int layer, int line, int limit, int fields = 0)
+/// How many lines from `line`, at most `limit`, were recorded with the same scroll values, and
+/// unless `any_brightness`, the same brightness. `fields` is 1 where there are two lines for each
+/// recorded one.
+int lines_alike(int layer, int line, int limit, int fields = 0, bool any_brightness = false)
 {
     const LayerScroll scroll = LineData[line >> fields][layer];
+    const uint16_t *colours = LineLooks[line >> fields].Colours;
     int count = 1;
-    while (count < limit && LineData[(line + count) >> fields][layer] == scroll)
+    while (count < limit && LineData[(line + count) >> fields][layer] == scroll &&
+           (any_brightness || LineLooks[(line + count) >> fields].Colours == colours))
         count++;
     return count;
+}
+
+/// Takes the palette at the brightness of a recorded line.
+void take_colours_of(const Background &background, int line)
+{
+    if (background.first_colour >= 0)
+        BG.Colours = LineLooks[line].Colours + background.first_colour;
 }
 
 void draw_plain(const Background &background, TileDrawer draw)
@@ -157,12 +168,19 @@ void draw_plain(const Background &background, TileDrawer draw)
     const int line_step = GFX.PixelsPerLine >> fields;
     const int end = (GFX.LastLine + 1) << fields;
     TileWords words;
+    LinePalettes room;
 
     for (int line = GFX.FirstLine << fields, lines; line < end; line += lines) {
         const LayerScroll scroll = LineData[line >> fields][background.layer];
         const unsigned y = line + scroll.VOffset;
         const int row = y % TILE_SIDE;
-        lines = lines_alike(background.layer, line, std::min(TILE_SIDE - row, end - line), fields);
+        lines = lines_alike(background.layer, line, std::min(TILE_SIDE - row, end - line), fields,
+                            true);
+        take_colours_of(background, line >> fields);
+        const uint16_t *const *palettes =
+            background.first_colour < 0
+                ? nullptr
+                : line_palettes(line, lines, fields, background.first_colour, room);
 
         for (const Band &band : background.bands) {
             const int left = band.left << background.hires;
@@ -170,7 +188,8 @@ void draw_plain(const Background &background, TileDrawer draw)
             const unsigned x = left + (scroll.HOffset << background.hires);
             const int first_pixel = x % TILE_SIDE;
             draw({read_tiles(background, x, y, width, words), first_pixel, width,
-                  line * line_step + ((left - first_pixel) >> halved), row, lines, line_step});
+                  line * line_step + ((left - first_pixel) >> halved), row, lines, line_step,
+                  palettes});
         }
     }
 }
@@ -273,6 +292,7 @@ void draw_with_column_offsets(const Background &background, TileDrawer draw)
     for (int line = GFX.FirstLine, lines; line <= GFX.LastLine; line += lines) {
         lines = lines_alike(background.layer, line, GFX.LastLine + 1 - line);
         lines = lines_alike(LAYER_BG3, line, lines);
+        take_colours_of(background, line);
         const std::span runs = cut_into_runs({background, LineData[line]}, room);
         for (const Band &band : background.bands)
             draw_runs(background, draw, runs, band, line, line + lines);
@@ -308,6 +328,7 @@ void draw_mosaic(const Background &background, LargePixelDrawer draw)
         const unsigned y = line - into_block + scroll.VOffset;
         lines = lines_alike(background.layer, line,
                             std::min(size - into_block, GFX.LastLine + 1 - line));
+        take_colours_of(background, line);
 
         for (const Band &band : background.bands) {
             const unsigned x = (band.left + scroll.HOffset) << hires;
@@ -325,11 +346,12 @@ void draw_mosaic(const Background &background, LargePixelDrawer draw)
     }
 }
 
-const uint16_t *colours_of(int layer, TileDepth tiles)
+/// The first colour of the layer's palette, or -1 for direct colours.
+int first_colour_of(int layer, TileDepth tiles)
 {
     if (tiles == TILE_8BIT && GFX.Reg2130 & CGWSEL_DIRECT_COLOUR)
-        return DirectColourMap.data();
-    return &IPPU.ScreenColours[PPU.BgMode == 0 ? layer * MODE_0_COLOURS_PER_LAYER : 0];
+        return -1;
+    return PPU.BgMode == 0 ? layer * MODE_0_COLOURS_PER_LAYER : 0;
 }
 
 } // namespace
@@ -337,8 +359,9 @@ const uint16_t *colours_of(int layer, TileDepth tiles)
 void DrawBackground(int layer, const BackgroundFormat &format, ColourMath math)
 {
     const PpuBackground &registers = PPU.Backgrounds[layer];
+    const int first_colour = first_colour_of(layer, format.tiles);
     select_tiles(format.tiles, registers.CharBase * sizeof(uint16_t),
-                 colours_of(layer, format.tiles), format.styles);
+                 first_colour < 0 ? DirectColourMap.data() : nullptr, format.styles);
 
     const Background background = {
         .layer = layer,
@@ -347,6 +370,7 @@ void DrawBackground(int layer, const BackgroundFormat &format, ColourMath math)
         .wide = registers.TileSize16 || is_hires_mode(),
         .hires = is_hires_mode(),
         .bands = GFX.ActiveClip->layers[layer],
+        .first_colour = first_colour,
     };
     if (PPU.BgMosaic[layer] && PPU.MosaicSize > 1)
         draw_mosaic(background, large_pixel_drawer(math));

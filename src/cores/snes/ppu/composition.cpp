@@ -6,9 +6,11 @@
 #include "cores/snes/ppu/renderer.h"
 #include "cores/snes/ppu/sprites.h"
 #include "cores/snes/system/settings.h"
+#include "ruzidaze-common/utils/byte_order.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace snes {
 namespace {
@@ -16,30 +18,55 @@ namespace {
 constexpr uint16_t BLACK = 0;
 constexpr BandList WHOLE_LINE = {{{{0, SCREEN_WIDTH}}}, 1};
 
-/// Calls `action(offset, width)` for each of the bands on each buffer line that the batch draws.
+/// Calls `action(line, offset, width)` for each of the bands on each buffer line that the batch
+/// draws, where `line` is the console's line.
 template <typename Action> void for_each_run(const BandList &bands, Action action)
 {
     const int doubled = draws_hires();
-    const int step = GFX.PixelsPerLine >> draws_both_fields();
-    const int end = (GFX.LastLine + 1) * GFX.PixelsPerLine;
-    for (int line = GFX.FirstLine * GFX.PixelsPerLine; line < end; line += step) {
-        for (const Band &band : bands)
-            action(line + (band.left << doubled), (band.right - band.left) << doubled);
+    const int fields = draws_both_fields();
+    const int step = GFX.PixelsPerLine >> fields;
+    for (int line = GFX.FirstLine; line <= GFX.LastLine; line++) {
+        for (int field = 0, start = line * GFX.PixelsPerLine; field <= fields; field++) {
+            for (const Band &band : bands)
+                action(line, start + (band.left << doubled), (band.right - band.left) << doubled);
+            start += step;
+        }
     }
+}
+
+/// Two pixels at a time where the first is aligned.
+[[gnu::always_inline]] inline void fill(uint16_t *pixel, int width, uint16_t colour)
+{
+    uint16_t *const end = pixel + width;
+    if (reinterpret_cast<uintptr_t>(pixel) % sizeof(uint32_t) != 0 && pixel != end)
+        *pixel++ = colour;
+    const uint32_t pair = colour * 0x10001u;
+    const int pairs = (end - pixel) / 2;
+#pragma GCC unroll 8
+    for (int i = 0; i < pairs; i++)
+        std::memcpy(std::assume_aligned<sizeof(uint32_t)>(pixel + 2 * i), &pair, sizeof(pair));
+    pixel += 2 * pairs;
+    if (pixel != end)
+        *pixel = colour;
 }
 
 void fill_screen(const BandList &bands, uint16_t colour)
 {
-    for_each_run(bands, [colour](int offset, int width) {
-#pragma GCC unroll 16
-        for (uint16_t *pixel = Screen + offset; pixel != Screen + offset + width; pixel++)
-            *pixel = colour;
+    for_each_run(bands,
+                 [colour](int, int offset, int width) { fill(Screen + offset, width, colour); });
+}
+
+void fill_backdrop(const BandList &bands)
+{
+    for_each_run(bands, [](int line, int offset, int width) {
+        fill(Screen + offset, width, LineLooks[line].backdrop());
     });
 }
 
 void fill_depth(uint8_t *buffer, const BandList &bands, uint8_t depth)
 {
-    for_each_run(bands, [=](int offset, int width) { std::memset(buffer + offset, depth, width); });
+    for_each_run(bands,
+                 [=](int, int offset, int width) { std::memset(buffer + offset, depth, width); });
 }
 
 void widen_line(uint16_t *line)
@@ -117,14 +144,15 @@ void draw_without_colour_math()
 {
     if (GFX.MainClip.colour_window_used)
         fill_screen(WHOLE_LINE, BLACK);
-    fill_screen(GFX.MainClip.layers[LAYER_COLOUR], IPPU.ScreenColours[0]);
+    fill_backdrop(GFX.MainClip.layers[LAYER_COLOUR]);
     fill_depth(MainDepth, WHOLE_LINE, DEPTH_EMPTY);
     RenderScreen(ScreenPass::Main);
 }
 
 void draw_sub_screen()
 {
-    GFX.FixedColour = screen_colour(PPU.FixedRed | PPU.FixedGreen << 5 | PPU.FixedBlue << 10);
+    GFX.FixedColour = colour_at(PPU.FixedRed | PPU.FixedGreen << 5 | PPU.FixedBlue << 10,
+                                LineLooks[GFX.FirstLine].Levels);
     if (GFX.SubClip.colour_window_used)
         fill_depth(SubDepth, WHOLE_LINE, DEPTH_EMPTY);
     fill_depth(SubDepth, GFX.SubClip.layers[LAYER_COLOUR], DEPTH_FIXED_COLOUR);
@@ -133,23 +161,38 @@ void draw_sub_screen()
 }
 
 /// Where the colour window turns the main screen black, the sub screen's layers show through.
-void show_sub_screen(int offset, int width)
+void show_sub_screen(int, int offset, int width)
 {
 #pragma GCC unroll 4
     for (int at = offset; at < offset + width; at++)
         Screen[at] = SubDepth[at] >= DEPTH_FIRST_LAYER ? SubScreen[at] : BLACK;
 }
 
-/// The layers often leave little or nothing of the backdrop, so it is searched for.
-template <ColourMath math> void blend_backdrop(int offset, int width)
+/// Has the top bit of a byte set where the byte of `depths` is DEPTH_EMPTY, and none elsewhere
+/// when no byte is.
+constexpr uint32_t empty_bytes(uint32_t depths)
 {
-    const uint16_t backdrop = IPPU.ScreenColours[0];
+    return (depths - 0x01010101u) & ~depths & 0x80808080u;
+}
+
+/// The layers often leave little or nothing of the backdrop, so it is searched for, eight depths
+/// at a time.
+template <ColourMath math> void blend_backdrop(int console_line, int offset, int width)
+{
+    static_assert(DEPTH_EMPTY == 0);
+    const uint16_t backdrop = LineLooks[console_line].backdrop();
     const PixelCursor line = {Screen + offset, MainDepth + offset};
-    const auto *first = static_cast<uint8_t *>(std::memchr(line.depth, DEPTH_EMPTY, width));
-    if (!first)
-        return;
-#pragma GCC unroll 4
-    for (int x = first - line.depth; x < width; x++) {
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        if (!(empty_bytes(load_le32(line.depth + x)) | empty_bytes(load_le32(line.depth + x + 4))))
+            continue;
+#pragma GCC unroll 8
+        for (int pixel = x; pixel < x + 8; pixel++) {
+            if (line.depth[pixel] == DEPTH_EMPTY)
+                line.paint<math>(pixel, backdrop);
+        }
+    }
+    for (; x < width; x++) {
         if (line.depth[x] == DEPTH_EMPTY)
             line.paint<math>(x, backdrop);
     }
@@ -167,20 +210,54 @@ void draw_with_colour_math()
     if (GFX.MainClip.colour_window_used)
         for_each_run(WHOLE_LINE, show_sub_screen);
     if (!blends_backdrop)
-        fill_screen(shown, IPPU.ScreenColours[0]);
+        fill_backdrop(shown);
     fill_depth(MainDepth, WHOLE_LINE, DEPTH_EMPTY);
     RenderScreen(ScreenPass::MainWithColourMath);
+    if (!blends_backdrop)
+        return;
 
     // Under a colour window, adding to a black backdrop leaves it at the sub screen's layers.
     const ColourMath math = selected_colour_math();
-    const bool already_shown = GFX.MainClip.colour_window_used && math == ColourMath::Add &&
-                               IPPU.ScreenColours[0] == BLACK;
-    if (blends_backdrop && !already_shown)
-        for_each_run(shown, BACKDROP_BLENDERS[static_cast<size_t>(math)]);
+    const bool may_be_shown = GFX.MainClip.colour_window_used && math == ColourMath::Add;
+    const auto blend = BACKDROP_BLENDERS[static_cast<size_t>(math)];
+    for_each_run(shown, [=](int line, int offset, int width) {
+        if (!may_be_shown || LineLooks[line].backdrop() != BLACK)
+            blend(line, offset, width);
+    });
+}
+
+/// The fixed colour is after the brightness, so colour math draws the lines of each brightness by
+/// themselves.
+void draw_each_brightness_with_colour_math()
+{
+    if (GFX.OneBrightness)
+        return draw_with_colour_math();
+    const int first = GFX.FirstLine, last = GFX.LastLine;
+    GFX.OneBrightness = true;
+    for (int line = first; line <= last; line = GFX.LastLine + 1) {
+        GFX.FirstLine = GFX.LastLine = line;
+        while (GFX.LastLine < last &&
+               LineLooks[GFX.LastLine + 1].Colours == LineLooks[line].Colours)
+            GFX.LastLine++;
+        draw_with_colour_math();
+    }
+    GFX.FirstLine = first;
+    GFX.LastLine = last;
+    GFX.OneBrightness = false;
+}
+
+bool has_one_brightness()
+{
+    for (int line = GFX.FirstLine; line < GFX.LastLine; line++) {
+        if (LineLooks[line + 1].Colours != LineLooks[line].Colours)
+            return false;
+    }
+    return true;
 }
 
 void draw_batch()
 {
+    GFX.OneBrightness = has_one_brightness();
     IPPU.HalfWidth = is_hires_mode() && !Settings.HiResOutput;
     if (Settings.HiResOutput)
         enlarge_frame();
@@ -191,7 +268,7 @@ void draw_batch()
         if (PPU.ForcedBlanking)
             fill_screen(WHOLE_LINE, BLACK);
         else if (uses_colour_math())
-            draw_with_colour_math();
+            draw_each_brightness_with_colour_math();
         else
             draw_without_colour_math();
     }
@@ -203,6 +280,7 @@ void draw_batch()
 void MvxUpdateScreen()
 {
     MvxPrepareScreenColours();
+    IPPU.ScreenColours[0] = screen_colour(PPU.Cgram[0]); // for smoothed Mode 7
     if (IPPU.ObjChanged)
         MvxSetupOBJ();
     if (PPU.RecomputeClipWindows) {

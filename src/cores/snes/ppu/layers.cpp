@@ -48,13 +48,15 @@ void draw_backgrounds(uint8_t enabled, uint8_t blended)
     }
 }
 
-void draw_mode_7(uint8_t enabled, ColourMath math)
+/// The plane is the last layer: the depths that it leaves matter only to colour math.
+void draw_mode_7(uint8_t enabled, ColourMath math, bool keep_depths)
 {
     const bool bg1 = has_layer(enabled, LAYER_BG1);
     if (shadow(SETINI) & SETINI_EXTBG && has_layer(enabled, LAYER_BG2))
-        DrawBGMode7Background16(LAYER_BG2, bg1 ? EXTBG_WITH_BG1_DEPTHS : EXTBG_ALONE_DEPTHS, math);
+        DrawBGMode7Background16(LAYER_BG2, bg1 ? EXTBG_WITH_BG1_DEPTHS : EXTBG_ALONE_DEPTHS, math,
+                                keep_depths);
     else if (bg1)
-        DrawBGMode7Background16(LAYER_BG1, MODE_7_DEPTHS, math);
+        DrawBGMode7Background16(LAYER_BG1, MODE_7_DEPTHS, math, keep_depths);
 }
 
 } // namespace
@@ -71,7 +73,7 @@ void RenderScreen(ScreenPass pass)
     if (has_layer(enabled, LAYER_OBJ))
         DrawOBJS(math_of(blended, LAYER_OBJ));
     if (PPU.BgMode == MODE_7)
-        draw_mode_7(enabled, math_of(blended, LAYER_BG1));
+        draw_mode_7(enabled, math_of(blended, LAYER_BG1), pass != ScreenPass::Main);
     else
         draw_backgrounds(enabled, blended);
 }

@@ -46,7 +46,8 @@ constexpr bool is_inside(PlanePoint at)
     return static_cast<uint32_t>(at.x | at.y) < PLANE_SIDE * PLANE_PIXEL;
 }
 
-template <ColourMath math, Sampling sampling>
+/// The extended background takes its depth from the pixel's top bit.
+template <ColourMath math, Sampling sampling, bool extended, bool keep_depths>
 void draw_run(const PlaneLayer &source, const PlaneRun &course)
 {
     // Copies that the stores below cannot be taken to change.
@@ -58,6 +59,7 @@ void draw_run(const PlaneLayer &source, const PlaneRun &course)
 
     PixelCursor at = cursor_at(run.offset);
     PlanePoint point = run.start;
+#pragma GCC unroll 4
     for (int x = 0; x < run.width; x++, at.advance(1), point = point + run.steps.across) {
         const bool on_plane = wraps || is_inside(point);
         if (!on_plane && outside != OUTSIDE_FILLED)
@@ -66,22 +68,34 @@ void draw_run(const PlaneLayer &source, const PlaneRun &course)
             on_plane ? plane.pixel(point)
                      : plane.character_pixel(run.fill_character, run.fill_x + x * run.fill_step,
                                              run.fill_y);
-        const uint8_t index = pixel & plane.colour_mask;
-        const uint8_t depth = pixel == index ? depths.low : depths.high;
+        const uint8_t index = extended ? pixel & (EXTBG_PRIORITY - 1) : pixel;
+        const uint8_t depth = extended && pixel & EXTBG_PRIORITY ? depths.high : depths.low;
         if (index == 0 || *at.depth >= depth)
             continue;
-        *at.depth = depth;
+        if (keep_depths)
+            *at.depth = depth;
         at.paint<math>(0, sampling == Sampling::Smoothed && on_plane
                               ? smoothed_colour(plane, point, run.steps)
                               : plane.colours[index]);
     }
 }
 
-/// By colour math, then by sampling.
+using RunDrawer = void (*)(const PlaneLayer &, const PlaneRun &);
+
+template <ColourMath math, bool extended, bool keep_depths>
+constexpr std::array<RunDrawer, 3> SAMPLINGS = {
+    &draw_run<math, Sampling::Wrapping, extended, keep_depths>,
+    &draw_run<math, Sampling::Bounded, extended, keep_depths>,
+    &draw_run<math, Sampling::Smoothed, extended, keep_depths>};
+
+/// By colour math, by layer and by sampling. Colour math needs the depths.
 constexpr auto RUN_DRAWERS = by_colour_math([]<ColourMath math>() {
-    return std::array{&draw_run<math, Sampling::Wrapping>, &draw_run<math, Sampling::Bounded>,
-                      &draw_run<math, Sampling::Smoothed>};
+    return std::array{SAMPLINGS<math, false, true>, SAMPLINGS<math, true, true>};
 });
+
+/// By layer and by sampling.
+constexpr std::array DEPTHLESS_RUN_DRAWERS = {SAMPLINGS<ColourMath::None, false, false>,
+                                              SAMPLINGS<ColourMath::None, true, false>};
 
 bool is_untransformed(int line)
 {
@@ -131,15 +145,20 @@ PlaneRun run_of(int line, Band band, Sampling sampling)
 
 } // namespace
 
-void DrawBGMode7Background16(int layer, LayerDepths depths, ColourMath math)
+void DrawBGMode7Background16(int layer, LayerDepths depths, ColourMath math, bool keep_depths)
 {
-    const uint16_t *colours =
-        GFX.Reg2130 & CGWSEL_DIRECT_COLOUR ? DirectColourMap.data() : IPPU.ScreenColours;
+    const bool extended = layer == LAYER_BG2;
+    const auto &drawers = keep_depths || math != ColourMath::None
+                              ? RUN_DRAWERS[static_cast<size_t>(math)][extended]
+                              : DEPTHLESS_RUN_DRAWERS[extended];
+    const bool direct = GFX.Reg2130 & CGWSEL_DIRECT_COLOUR;
     const uint8_t colour_mask = layer == LAYER_BG2 ? EXTBG_PRIORITY - 1 : UINT8_MAX;
-    const PlaneLayer source = {{Memory.VideoRam, colours, colour_mask}, depths};
+    PlaneLayer source = {{Memory.VideoRam, DirectColourMap.data(), colour_mask}, depths};
     for (int line = GFX.FirstLine; line <= GFX.LastLine; line++) {
+        if (!direct)
+            source.plane.colours = LineLooks[line].Colours;
         const Sampling sampling = sampling_of(line);
-        const auto draw = RUN_DRAWERS[static_cast<size_t>(math)][static_cast<size_t>(sampling)];
+        const RunDrawer draw = drawers[static_cast<size_t>(sampling)];
         for (const Band &band : GFX.ActiveClip->layers[layer])
             draw(source, run_of(line, band, sampling));
     }

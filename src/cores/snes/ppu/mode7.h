@@ -7,7 +7,9 @@
 namespace snes {
 
 /// Draws the batch's lines of the plane into the screen being drawn, as BG1 or as BG2. BG2 is the
-/// extended background, whose pixels have seven bits of colour and a priority bit.
-void DrawBGMode7Background16(int layer, LayerDepths depths, ColourMath math);
+/// extended background, whose pixels have seven bits of colour and a priority bit. Without
+/// `keep_depths` the depths are tested but left as they were, for a screen that nothing is drawn
+/// into afterwards and whose depths nothing reads.
+void DrawBGMode7Background16(int layer, LayerDepths depths, ColourMath math, bool keep_depths);
 
 } // namespace snes

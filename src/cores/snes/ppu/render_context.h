@@ -54,9 +54,20 @@ struct LineMatrix {
     int16_t MatrixA, MatrixB, MatrixC, MatrixD, CentreX, CentreY;
 };
 
-// Scroll and matrix writes do not end a batch; their values are recorded line by line instead.
+/// The brightness and colour 0, which only the backdrop reads, of a line.
+struct LineLook {
+    const uint16_t *Colours; ///< the palette after the line's brightness
+    const uint8_t *Levels;   ///< a component's level after the line's brightness
+    uint16_t Colour0;        ///< as Cgram has it
+
+    uint16_t backdrop() const { return colour_at(Colour0, Levels); }
+};
+
+// Scroll, matrix, brightness and colour 0 writes do not end a batch; their values are recorded line
+// by line instead.
 inline std::array<LineOffsets, OVERSCAN_HEIGHT> LineData;
 inline std::array<LineMatrix, OVERSCAN_HEIGHT> LineMatrixData;
+inline std::array<LineLook, OVERSCAN_HEIGHT> LineLooks;
 
 struct RenderContext {
     int BufferWidth; ///< pixels in a line of the buffers
@@ -66,6 +77,7 @@ struct RenderContext {
     int PixelsPerLine; ///< from one console line to the next: two buffer lines at double height
     uint8_t Reg212C, Reg212D, Reg2130, Reg2131; ///< TM, TS, CGWSEL, CGADSUB, or pseudo hi-res
     bool PseudoHiRes;
+    bool OneBrightness; ///< all lines of the batch have the same
     uint16_t FixedColour;
     ClipBands MainClip, SubClip;
 

@@ -47,6 +47,7 @@ LayerScroll scroll_of(int layer)
 
 void record_line(int line)
 {
+    LineLooks[line] = {IPPU.ScreenColours, IPPU.BrightnessRow, PPU.Cgram[0]};
     LineOffsets &offsets = LineData[line];
     offsets[LAYER_BG1] = scroll_of(LAYER_BG1);
     offsets[LAYER_BG2] = scroll_of(LAYER_BG2);
@@ -76,6 +77,7 @@ void MvxInitGFX()
     PPU.BgForced = 0;
     IPPU.ObjChanged = true;
     MvxFixColourBrightness();
+    LineLooks.fill({IPPU.ScreenColours, IPPU.BrightnessRow, 0});
 }
 
 ScreenBuffer MvxScreenBuffer()
@@ -93,7 +95,7 @@ void MvxStartScreenRefresh()
             IPPU.RenderThisFrame = false;
             return;
         }
-        IPPU.PreviousLine = IPPU.CurrentLine = 0;
+        IPPU.PreviousLine = IPPU.CurrentLine = IPPU.LookChangeLine = 0;
         IPPU.RenderedFrames++;
         IPPU.MaxBrightness = PPU.Brightness;
         choose_frame_size();
@@ -114,6 +116,19 @@ void RenderLine(uint8_t line)
     if (IPPU.ObjChanged)
         MvxSetupOBJ();
     PPU.ObjRangeTimeOver |= obj_overflow_down_to(line);
+}
+
+bool MvxLooksKeptByLine()
+{
+    return !(PPU.BgMode == MODE_7 && Settings.Mode7Smoothing);
+}
+
+void MvxDrawLinesBeforeLookChange()
+{
+    const int32_t pending_until = IPPU.CurrentLine;
+    IPPU.CurrentLine = IPPU.LookChangeLine;
+    MvxUpdateScreen();
+    IPPU.CurrentLine = pending_until;
 }
 
 void MvxEndScreenRefresh()

@@ -29,6 +29,14 @@ void RenderLine(uint8_t line);
 /// Draws the pending lines, `IPPU.PreviousLine` up to `IPPU.CurrentLine`.
 void MvxUpdateScreen();
 
+/// Whether the pending lines can be left undrawn when the brightness or colour 0 changes: they
+/// keep their own, recorded by RenderLine(). Smoothed Mode 7 is the exception, since it reads
+/// colour 0 and the edges of its batches.
+bool MvxLooksKeptByLine();
+
+/// Draws the pending lines before `IPPU.LookChangeLine`; see MvxDrawBeforeLookChanges().
+void MvxDrawLinesBeforeLookChange();
+
 /// Ends a frame at the start of V-blank: draws what is pending, applies the cheats and writes
 /// changed battery RAM to its file.
 void MvxEndScreenRefresh();

@@ -63,6 +63,7 @@ struct ObjLineRecord {
 
 std::array<ObjExtent, OBJECT_COUNT> extents;
 std::array<ObjLineRecord, OVERSCAN_HEIGHT> ObjLines;
+bool lists_rotate; ///< each line's list begins one object later than the line above
 
 ObjExtent extent_of(const PpuObject &object)
 {
@@ -150,22 +151,33 @@ SpriteDrawers choose_drawers(ColourMath math)
     return {GFX.PseudoHiRes ? blended : tile_drawer(ColourMath::None), blended, 0};
 }
 
-/// Draws an object's row, but no more than `budget` of its tiles on the screen.
-void draw_object(ObjLineEntry entry, int line, int budget, const SpriteDrawers &drawers)
+/// Draws the rows of an object that lines from `line` on show, the first of them its listed row
+/// `row`, and up to `end` on the screen. They lie in one row of tiles.
+void draw_rows(uint8_t number, int row, int line, int lines, int end, const SpriteDrawers &drawers)
 {
-    const PpuObject &object = PPU.Objects[entry.object];
-    const ObjExtent &extent = extents[entry.object];
+    const PpuObject &object = PPU.Objects[number];
+    const ObjExtent &extent = extents[number];
     std::array<uint16_t, MAX_OBJECT_TILES> words;
-    read_tiles(object, entry.row, std::span(words).first(extent.width / TILE_SIDE));
+    const std::span tiles = std::span(words).first(extent.width / TILE_SIDE);
+    read_tiles(object, row, tiles);
+    // The rows below go up in the tile, so a vertical flip is left to the tile drawer.
+    int tile_row = row % TILE_SIDE;
+    if (object.FlipV) {
+        for (uint16_t &word : tiles)
+            word |= TILE_FLIP_V;
+        tile_row ^= TILE_SIDE - 1;
+    }
 
     const uint32_t sheet = object.TileNumber & SECOND_SHEET ? PPU.ObjNameSelect : 0;
     BG.FirstTile = (PPU.ObjNameBase + sheet) >> tile_shift(TILE_4BIT);
     BG.Styles = STYLES_BY_PRIORITY[object.ObjPriority].data();
+    BG.Colours = LineLooks[line].Colours + FIRST_OBJ_COLOUR;
+    LinePalettes room;
+    const uint16_t *const *palettes =
+        lines > 1 ? line_palettes(line, lines, 0, FIRST_OBJ_COLOUR, room) : nullptr;
     const TileDrawer draw =
         object.ObjPalette >= FIRST_BLENDED_PALETTE ? drawers.blended : drawers.plain;
 
-    const int first_tile_x = extent.x < 0 ? extent.x % TILE_SIDE : extent.x;
-    const int end = std::min(first_tile_x + budget * TILE_SIDE, extent.x + extent.width);
     for (const Band &band : GFX.ActiveClip->layers[LAYER_OBJ]) {
         const int left = std::max(band.left, extent.x);
         const int width = std::min(band.right, end) - left;
@@ -174,8 +186,60 @@ void draw_object(ObjLineEntry entry, int line, int budget, const SpriteDrawers &
         const unsigned inset = left - extent.x;
         const int first_pixel = inset % TILE_SIDE;
         draw({&words[inset / TILE_SIDE], first_pixel, width,
-              line * GFX.PixelsPerLine + ((left - first_pixel) << drawers.doubled),
-              entry.row % TILE_SIDE, 1, 0});
+              line * GFX.PixelsPerLine + ((left - first_pixel) << drawers.doubled), tile_row, lines,
+              lines > 1 ? GFX.PixelsPerLine : 0, palettes});
+    }
+}
+
+/// Draws the line's objects in the order of its list.
+void draw_line(int line, const SpriteDrawers &drawers)
+{
+    // The console fetches tiles from the end of the list, so the first objects go short: an
+    // object shows no more than `budget` of its tiles.
+    const ObjLineRecord &objects = ObjLines[line];
+    int budget = objects.TileBudget;
+    for (const ObjLineEntry entry : std::span(objects.Entries).first(objects.Count)) {
+        const ObjExtent &extent = extents[entry.object];
+        budget += extent.tiles;
+        if (budget <= 0)
+            continue;
+        const int first_tile_x = extent.x < 0 ? extent.x % TILE_SIDE : extent.x;
+        draw_rows(entry.object, entry.row, line, 1,
+                  std::min(first_tile_x + budget * TILE_SIDE, extent.x + extent.width), drawers);
+    }
+}
+
+/// The line lists every object that it meets, and each is drawn whole.
+bool all_fit(const ObjLineRecord &line)
+{
+    return line.Count < OBJECTS_PER_LINE && line.TileBudget >= 0;
+}
+
+bool drawn_by_rows(int line)
+{
+    return line <= GFX.LastLine && line >= GFX.FirstLine && all_fit(ObjLines[line]);
+}
+
+/// Where the lists all begin with the same object, the objects can be drawn one after another,
+/// each a row of tiles over several lines at a time: on every line they still come in its list's
+/// order. This draws those of the lines whose objects all fit.
+void draw_by_tile_rows(const SpriteDrawers &drawers)
+{
+    for (unsigned i = 0; i < OBJECT_COUNT; i++) {
+        const uint8_t number = (PPU.FirstSprite + i) % OBJECT_COUNT;
+        const ObjExtent &extent = extents[number];
+        const PpuObject &object = PPU.Objects[number];
+        for (int row = 0, lines; row < extent.height; row += lines) {
+            const int line = static_cast<uint8_t>(object.PosY + row); // wraps to the top
+            lines = 1;
+            if (!drawn_by_rows(line))
+                continue;
+            while (row + lines < extent.height && (row + lines) % TILE_SIDE != 0 &&
+                   drawn_by_rows(line + lines))
+                lines++;
+            draw_rows(number, object.FlipV ? row ^ (extent.width - 1) : row, line, lines,
+                      extent.x + extent.width, drawers);
+        }
     }
 }
 
@@ -189,7 +253,8 @@ void MvxSetupOBJ()
         line.TileBudget = TILES_PER_LINE;
     }
 
-    if (PPU.OamPriorityRotation && PPU.OamByteFlip & PPU.OamAddress & 1)
+    lists_rotate = PPU.OamPriorityRotation && PPU.OamByteFlip & PPU.OamAddress & 1;
+    if (lists_rotate)
         list_in_rotating_order();
     else
         list_in_one_order();
@@ -207,19 +272,15 @@ uint8_t obj_overflow_down_to(int line)
 
 void DrawOBJS(ColourMath math)
 {
-    select_tiles(TILE_4BIT, PPU.ObjNameBase, &IPPU.ScreenColours[FIRST_OBJ_COLOUR],
-                 STYLES_BY_PRIORITY[0]);
+    select_tiles(TILE_4BIT, PPU.ObjNameBase, nullptr, STYLES_BY_PRIORITY[0]);
     const SpriteDrawers drawers = choose_drawers(math);
+    const bool by_rows = !lists_rotate && !drawers.doubled;
     for (int line = GFX.FirstLine; line <= GFX.LastLine; line++) {
-        // The console fetches tiles from the end of the list, so the first objects go short.
-        const ObjLineRecord &objects = ObjLines[line];
-        int budget = objects.TileBudget;
-        for (const ObjLineEntry entry : std::span(objects.Entries).first(objects.Count)) {
-            budget += extents[entry.object].tiles;
-            if (budget > 0)
-                draw_object(entry, line, budget, drawers);
-        }
+        if (!(by_rows && all_fit(ObjLines[line])))
+            draw_line(line, drawers);
     }
+    if (by_rows)
+        draw_by_tile_rows(drawers);
 }
 
 } // namespace snes

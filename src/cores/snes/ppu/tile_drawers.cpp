@@ -75,6 +75,18 @@ template <ColourMath math>
         (paint.style.test_depth - load_le32(at.depth + left)) & opaque_pixels(group) & TOP_BITS;
     if (shown == TOP_BITS) {
         store_le32(at.depth + left, paint.style.write_depth);
+        if constexpr (math != ColourMath::None) {
+            // Most often the sub screen has a layer behind all four.
+            const uint32_t behind = load_le32(at.depth + SUB_SCREEN_DELTA + left);
+            if (((behind + in_every_byte(0x80 - DEPTH_FIRST_LAYER)) & TOP_BITS) == TOP_BITS) {
+                const uint16_t *sub = at.screen + SUB_SCREEN_DELTA + left;
+#pragma GCC unroll 4
+                for (int x = 0; x < GROUP_SIZE; x++)
+                    at.screen[left + x] = static_cast<uint16_t>(
+                        against_layer<math>(paint.colours[byte_of(group, x)], sub[x]));
+                return;
+            }
+        }
 #pragma GCC unroll 4
         for (int x = 0; x < GROUP_SIZE; x++)
             at.paint<math>(left + x, paint.colours[byte_of(group, x)]);
@@ -128,7 +140,7 @@ template <ColourMath math, PixelSize size>
 }
 
 /// Pixels outside `mask` count as transparent.
-template <ColourMath math, PixelSize size, bool one_line>
+template <ColourMath math, PixelSize size, bool one_line, bool own_palettes = false>
 [[gnu::always_inline]] inline void draw_tile(const LayerSetup &layer, const TileStrip &strip,
                                              uint32_t word, TileRow mask, PixelCursor at)
 {
@@ -137,6 +149,8 @@ template <ColourMath math, PixelSize size, bool one_line>
         return;
     int y = strip.row;
     do {
+        if constexpr (own_palettes)
+            paint.colours = strip.palettes[y - strip.row] + paint.style.first_colour;
         const TileRow row = paint.rows[y ^ paint.style.flip];
         draw_row<math, size>({row.left & mask.left, row.right & mask.right}, at, paint);
         at.advance(strip.line_step);
@@ -158,7 +172,7 @@ constexpr int tile_width(PixelSize size)
     return size == PixelSize::Single ? TILE_SIDE : 2 * TILE_SIDE;
 }
 
-template <ColourMath math, PixelSize size, bool one_line>
+template <ColourMath math, PixelSize size, bool one_line, bool own_palettes = false>
 [[gnu::noinline]] void draw_tiles(const TileStrip &tiles)
 {
     // Copies, which the compiler knows that the stores to the screen cannot change.
@@ -170,12 +184,13 @@ template <ColourMath math, PixelSize size, bool one_line>
     for (int first = strip.first_pixel, end = first + strip.width; end > 0;) {
         if (first == 0 && end >= TILE_SIDE) {
             for (const uint16_t *stop = word + end / TILE_SIDE; word != stop; word++) {
-                draw_tile<math, size, one_line>(layer, strip, *word, WHOLE_ROW, at);
+                draw_tile<math, size, one_line, own_palettes>(layer, strip, *word, WHOLE_ROW, at);
                 at.advance(tile_width(size));
             }
             end %= TILE_SIDE;
         } else {
-            draw_tile<math, size, one_line>(layer, strip, *word++, mask_between(first, end), at);
+            draw_tile<math, size, one_line, own_palettes>(layer, strip, *word++,
+                                                          mask_between(first, end), at);
             at.advance(tile_width(size));
             first = 0;
             end -= TILE_SIDE;
@@ -189,6 +204,8 @@ template <ColourMath math, PixelSize size> void DrawTile16(const TileStrip &stri
 {
     if (strip.lines == 1)
         draw_tiles<math, size, true>(strip);
+    else if (strip.palettes)
+        draw_tiles<math, size, false, true>(strip);
     else
         draw_tiles<math, size, false>(strip);
 }
@@ -247,6 +264,23 @@ constexpr std::array SCALED_TILE_DRAWERS = {&DrawTile16<ColourMath::None, PixelS
                                             &DrawTile16<ColourMath::None, PixelSize::DoubleBoth>};
 
 } // namespace
+
+const uint16_t *const *line_palettes(int line, int lines, int fields, int first_colour,
+                                     LinePalettes &room)
+{
+    if (GFX.OneBrightness)
+        return nullptr;
+    const uint16_t *colours = LineLooks[line >> fields].Colours;
+    const int last = (line + lines - 1) >> fields;
+    int alike = line >> fields;
+    while (alike < last && LineLooks[alike + 1].Colours == colours)
+        alike++;
+    if (alike == last)
+        return nullptr;
+    for (int i = 0; i < lines; i++)
+        room[i] = LineLooks[(line + i) >> fields].Colours + first_colour;
+    return room.data();
+}
 
 TileDrawer tile_drawer(ColourMath math)
 {

@@ -95,6 +95,9 @@ struct TileStrip {
     int row;         ///< the first row, before any flip
     int lines;       ///< at least 1, and no more than the tiles have left
     int line_step;   ///< added to the offset for each line
+    /// The palette of each line, where their brightnesses differ; otherwise null, and the lines
+    /// take `BG.Colours`.
+    const uint16_t *const *palettes = nullptr;
 };
 
 /// A row of mosaic blocks over tiles side by side. Each block is its first pixel, blown up.
@@ -116,6 +119,15 @@ enum class PixelSize {
     DoubleWidth,
     DoubleBoth,
 };
+
+/// Room for the palettes of a strip's lines.
+using LinePalettes = std::array<const uint16_t *, TILE_SIDE>;
+
+/// The palettes of `lines` buffer lines from `line` on, each from colour `first_colour`, for
+/// `TileStrip::palettes`: null where the lines share their brightness. `fields` is 1 where there
+/// are two buffer lines for each recorded one.
+const uint16_t *const *line_palettes(int line, int lines, int fields, int first_colour,
+                                     LinePalettes &room);
 
 using TileDrawer = void (*)(const TileStrip &);
 using LargePixelDrawer = void (*)(const LargePixels &);

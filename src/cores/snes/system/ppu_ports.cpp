@@ -130,6 +130,8 @@ uint8_t read_vram(VramHalf half)
 
 void REGISTER_2104(uint8_t byte)
 {
+    // The address and rotation take effect on all pending lines when their objects are listed.
+    MvxDrawBeforeLookChanges();
     const unsigned index = oam_index();
     if (index >= OAM_LOW_TABLE_SIZE)
         write_high_table(index, byte);
@@ -187,7 +189,10 @@ void REGISTER_2122(uint8_t byte)
     PPU.CgramSecondByte = !PPU.CgramSecondByte;
     if (colour == old)
         return;
-    FLUSH_REDRAW();
+    if (index != 0 || !MvxLooksKeptByLine())
+        FLUSH_REDRAW();
+    else // the pending lines keep their own backdrop
+        MvxKeepLooksOfPendingLines();
     PPU.Cgram[index] = colour;
     MvxUpdateScreenColour(index);
 }

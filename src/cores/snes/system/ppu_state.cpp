@@ -31,6 +31,7 @@ void take_brightness()
     IPPU.ScreenColours = IPPU.ColourTables[brightness].data();
     IPPU.ScreenColoursStale = !(IPPU.KeptBrightnesses & 1u << brightness);
     IPPU.KeptBrightnesses &= ~(1u << brightness);
+    IPPU.UsedBrightnesses |= 1u << brightness;
 }
 
 // Resets both records, but not what they hold about the controllers.
@@ -102,7 +103,8 @@ void MvxFixColourBrightness()
 
 void MvxForgetOtherBrightnesses()
 {
-    IPPU.KeptBrightnesses = 0;
+    IPPU.KeptBrightnesses &= IPPU.UsedBrightnesses;
+    IPPU.UsedBrightnesses = 1u << PPU.Brightness;
 }
 
 void MvxResetPPU()

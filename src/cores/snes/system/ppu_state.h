@@ -146,6 +146,8 @@ struct PpuInternalState {
     // Lines from PreviousLine up to CurrentLine have been emulated but not drawn.
     int32_t PreviousLine = 0;
     int32_t CurrentLine = 0;
+    // Where a change of the brightness or of colour 0 last found lines pending and left them so.
+    int32_t LookChangeLine = 0;
 
     bool ObjChanged = true;
     bool RenderThisFrame = true;
@@ -172,11 +174,14 @@ struct PpuInternalState {
     std::array<int32_t, 2> MouseLastX{SCREEN_WIDTH / 2, SCREEN_WIDTH / 2};
     std::array<int32_t, 2> MouseLastY{STANDARD_HEIGHT / 2, STANDARD_HEIGHT / 2};
 
-    // Cgram after brightness, as RGB565, kept for each brightness that lines of this frame were
-    // drawn at, so that changing it back and forth converts nothing twice. ScreenColours is the
-    // table of the current brightness; a stale one is converted before lines are drawn with it.
+    // Cgram after brightness, as RGB565, kept for each brightness that lines of this frame or the
+    // one before were drawn at, so that changing it back and forth converts nothing twice.
+    // ScreenColours is the table of the current brightness; a stale one is converted before lines
+    // are drawn with it. Colour 0 of the other tables may lag behind: the lines that are drawn with
+    // them take it from their own record.
     std::array<std::array<uint16_t, COLOUR_COUNT>, FULL_BRIGHTNESS + 1> ColourTables{};
     uint16_t KeptBrightnesses = 0; // a bit for each other table that is up to date
+    uint16_t UsedBrightnesses = 0; // a bit for each brightness of this frame
     bool ScreenColoursStale = true;
     uint16_t *ScreenColours = nullptr;
     const uint8_t *BrightnessRow = nullptr; // a 5-bit component after brightness
@@ -227,7 +232,7 @@ void MvxUpdateKeptColours(uint8_t index);
 inline void MvxUpdateScreenColour(uint8_t index)
 {
     IPPU.ScreenColours[index] = screen_colour(PPU.Cgram[index]);
-    if (IPPU.KeptBrightnesses != 0) [[unlikely]]
+    if (IPPU.KeptBrightnesses != 0 && index != 0) [[unlikely]]
         MvxUpdateKeptColours(index);
 }
 
@@ -238,14 +243,31 @@ inline void FLUSH_REDRAW()
         MvxUpdateScreen();
 }
 
+// Notes that the brightness or colour 0 changes while lines are pending, and is left to them.
+inline void MvxKeepLooksOfPendingLines()
+{
+    if (IPPU.PreviousLine != IPPU.CurrentLine)
+        IPPU.LookChangeLine = IPPU.CurrentLine;
+}
+
+// Draws the pending lines before the last change of the brightness or colour 0. Writes that the
+// renderer takes for all pending lines alike call it first, so that those lines look as they would
+// had that change ended the batch.
+inline void MvxDrawBeforeLookChanges()
+{
+    if (IPPU.LookChangeLine > IPPU.PreviousLine) [[unlikely]]
+        MvxDrawLinesBeforeLookChange();
+}
+
 // Takes the palette at a new brightness, keeping the one at `previous`.
 void MvxChangeBrightness(uint8_t previous);
 
 // Forgets every converted palette, after Cgram or the brightness was replaced from outside.
 void MvxFixColourBrightness();
 
-// Keeps only the palette in use, so that a colour change costs a conversion for each brightness
-// of the frame and not of every frame before it.
+// At the start of a frame, keeps only the palettes of the brightnesses of the frame before, so
+// that a colour change costs a conversion for each brightness in use and not of every one used
+// before, and a gradient of brightness that repeats from frame to frame converts nothing.
 void MvxForgetOtherBrightnesses();
 
 // Resets both records and the register shadow. The soft form keeps the controllers' state.

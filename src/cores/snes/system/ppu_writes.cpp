@@ -16,9 +16,17 @@ namespace {
 
 // ---- The screen
 
+// The pending lines have their brightness recorded, and keep its palette when it changes.
 void write_inidisp(uint8_t byte)
 {
+    const uint8_t changed = byte ^ shadow(INIDISP);
+    if (changed & ~FULL_BRIGHTNESS || (changed != 0 && !MvxLooksKeptByLine()))
+        FLUSH_REDRAW();
+    else if (changed != 0)
+        MvxKeepLooksOfPendingLines();
     if (const uint8_t brightness = byte & FULL_BRIGHTNESS; brightness != PPU.Brightness) {
+        if (IPPU.PreviousLine != IPPU.CurrentLine)
+            MvxPrepareScreenColours();
         const uint8_t previous = PPU.Brightness;
         PPU.Brightness = brightness;
         IPPU.MaxBrightness = std::max(IPPU.MaxBrightness, brightness);
@@ -28,11 +36,13 @@ void write_inidisp(uint8_t byte)
         PPU.ForcedBlanking = byte & INIDISP_FORCED_BLANK;
 }
 
+// Pseudo hi-res, the extended background and the height take effect on all pending lines.
 void write_setini(uint8_t byte)
 {
     const uint8_t changed = byte ^ shadow(SETINI);
     if (changed == 0)
         return;
+    MvxDrawBeforeLookChanges();
     PPU.ScreenHeight = byte & SETINI_OVERSCAN ? OVERSCAN_HEIGHT : STANDARD_HEIGHT;
     if (byte & SETINI_OVERSCAN)
         IPPU.RenderedHeight = IPPU.DoubleHeight ? 2 * OVERSCAN_HEIGHT : OVERSCAN_HEIGHT;
@@ -62,14 +72,17 @@ void set_oam_address(uint8_t low, uint8_t high)
     rotate_object_priority();
 }
 
+// The address and its rotation of priority take effect on all pending lines' objects.
 void write_oamaddl(uint8_t byte)
 {
+    MvxDrawBeforeLookChanges();
     PPU.OamByteFlip = 2;
     set_oam_address(byte, shadow(OAMADDH));
 }
 
 void write_oamaddh(uint8_t byte)
 {
+    MvxDrawBeforeLookChanges();
     PPU.OamByteFlip = 0;
     PPU.OamPriorityRotation = byte & 0x80;
     set_oam_address(shadow(OAMADDL), byte);
@@ -142,6 +155,13 @@ void write_vmain(uint8_t byte)
     PPU.VramRemapCount = 0;
     if (const unsigned remapping = (byte >> 2) & 3)
         set_vram_remapping(4 + remapping);
+}
+
+// Video memory as the pending lines will find it.
+template <void (*port)(uint8_t)> void write_vmdata(uint8_t byte)
+{
+    MvxDrawBeforeLookChanges();
+    port(byte);
 }
 
 template <unsigned shift> void write_vram_address(uint8_t byte)
@@ -232,7 +252,7 @@ constexpr auto HOFS = &PpuBackground::HOffset;
 constexpr auto VOFS = &PpuBackground::VOffset;
 
 constexpr Handler PICTURE_REGISTERS[] = {
-    guarded<INIDISP, write_inidisp>,
+    plain<INIDISP, write_inidisp>,
     guarded<OBSEL, write_obsel>,
     plain<OAMADDL, write_oamaddl>,
     plain<OAMADDH, write_oamaddh>,
@@ -256,8 +276,8 @@ constexpr Handler PICTURE_REGISTERS[] = {
     plain<VMAIN, write_vmain>,
     plain<VMADDL, write_vram_address<0>>,
     plain<VMADDH, write_vram_address<8>>,
-    plain<VMDATAL, REGISTER_2118>,
-    plain<VMDATAH, REGISTER_2119>,
+    plain<VMDATAL, write_vmdata<REGISTER_2118>>,
+    plain<VMDATAH, write_vmdata<REGISTER_2119>>,
     guarded<M7SEL, write_m7sel>,
     plain<M7MATRIXA, write_matrix<&PpuRegisters::M7A>>,
     plain<M7MATRIXB, write_matrix<&PpuRegisters::M7B>>,

@@ -31,6 +31,14 @@ protected:
     }
 
     static int overflow_flags() { return MvxGetPPU(STAT77) & 0xC0; }
+
+    static std::vector<Pixels> whole_picture()
+    {
+        std::vector<Pixels> picture;
+        for (int y = 0; y < IPPU.RenderedHeight; y++)
+            picture.push_back(screen_line(y));
+        return picture;
+    }
 };
 
 TEST_F(Frame, IsTheSameInOneBatchAndLineByLine)
@@ -44,14 +52,55 @@ TEST_F(Frame, IsTheSameInOneBatchAndLineByLine)
     write(CGWSEL, 0x12);
     const auto draw = [this](bool line_by_line) {
         run_frame([=](int) { line_by_line ? FLUSH_REDRAW() : void(); });
-        std::vector<Pixels> picture;
-        for (int y = 0; y < IPPU.RenderedHeight; y++)
-            picture.push_back(screen_line(y));
-        return picture;
+        return whole_picture();
     };
     for (int mode = 0; mode < 8; mode++) {
         write(BGMODE, mode);
         EXPECT_TRUE(draw(true) == draw(false)) << mode;
+    }
+}
+
+// A gradient of brightness or of the backdrop no longer ends the batch on every line, which leaves
+// the picture as it was when it did, even where a write that the renderer takes for all pending
+// lines follows: pseudo hi-res, the height, the objects' priority rotation, video memory.
+TEST_F(Frame, IsTheSameWhenEachLineHasItsOwnBrightnessAndBackdrop)
+{
+    const auto draw = [this](int mode, uint8_t math, bool drawn_at_each_change) {
+        power_on(true);
+        random.seed(mode);
+        randomise_memories();
+        for (int address = OBSEL; address <= COLDATA; address++)
+            write(address, random());
+        write(TM, 0x1F);
+        write(CGWSEL, 0x12);
+        write(BGMODE, mode);
+        write(CGADSUB, math);
+        std::mt19937 dice{3};
+        run_frame([&](int) {
+            for (int writes = dice() % 4; writes > 0; writes--) {
+                const uint32_t choice = dice() % 8;
+                if (choice < 4) {
+                    const uint16_t value = choice < 2 ? dice() & 0x7FFF : dice() % 16;
+                    const bool changes = value != (choice < 2 ? PPU.Cgram[0] : PPU.Brightness);
+                    if (changes && drawn_at_each_change)
+                        FLUSH_REDRAW();
+                    choice < 2 ? set_colour(0, value) : write(INIDISP, value);
+                } else if (choice == 4)
+                    write(SETINI, dice() & (SETINI_PSEUDO_HIRES | SETINI_OVERSCAN | SETINI_EXTBG));
+                else if (choice == 5)
+                    write(OAMADDH, dice() & 0x81);
+                else if (choice == 6)
+                    write(OAMDATA, dice());
+                else
+                    write(VMDATAL, dice());
+            }
+        });
+        return whole_picture();
+    };
+    for (int mode = 0; mode < 8; mode++) {
+        for (const uint8_t math : {0x00, 0x3F, 0xE4})
+            EXPECT_TRUE(draw(mode, math, true) == draw(mode, math, false))
+                << mode << ", " << int(math);
     }
 }
 
@@ -74,10 +123,7 @@ TEST_F(Frame, DrawsEachLineAtTheBrightnessAndPaletteOfItsOwn)
                 set_colour(palette_dice(), palette_dice() & 0x7FFF);
             write(INIDISP, brightness_of(line));
         });
-        std::vector<Pixels> picture;
-        for (int y = 0; y < IPPU.RenderedHeight; y++)
-            picture.push_back(screen_line(y));
-        return picture;
+        return whole_picture();
     };
     std::vector<std::vector<Pixels>> steady;
     for (int brightness = 0; brightness <= FULL_BRIGHTNESS; brightness++)

@@ -82,6 +82,8 @@ protected:
     {
         write(CGADD, index);
         write_twice(CGDATA, memories.cgram[index] = colour);
+        if (index == 0)
+            registers.backdrop = colour;
     }
 
     void set_vram_word(uint16_t address, uint16_t word)

@@ -33,6 +33,16 @@ struct LineModel {
 
     int vram(int address) const { return memory.vram[address & 0xFFFF]; }
 
+    /// Habit: the brightness scales the colours before colour math, and leaves direct colours.
+    uint16_t palette_colour(int colour) const
+    {
+        const int brightness = r[INIDISP] & 15;
+        int scaled = 0;
+        for (int shift = 0; shift < 15; shift += 5)
+            scaled |= ((colour >> shift & 31) * brightness + 7) / 15 << shift;
+        return to_565(scaled);
+    }
+
     int tile_pixel(int address, int bits, int x, int y) const
     {
         int index = 0;
@@ -45,7 +55,7 @@ struct LineModel {
     {
         if (r[CGWSEL] & 1)
             return to_565((index & 7) << 2 | (index >> 3 & 7) << 7 | (index >> 6) << 13);
-        return to_565(memory.cgram[index]);
+        return palette_colour(memory.cgram[index]);
     }
 
     int map_entry(int layer, int column, int row) const
@@ -103,7 +113,8 @@ struct LineModel {
         if (index == 0)
             return {};
         const int palette = (mode == 0 ? 32 * layer : 0) + ((entry >> 10 & 7) << bits);
-        return Pixel{bits == 8 ? colour_of_byte(index) : to_565(memory.cgram[palette + index]),
+        return Pixel{bits == 8 ? colour_of_byte(index)
+                               : palette_colour(memory.cgram[palette + index]),
                      layer, entry >> 13 & 1};
     }
 
@@ -177,8 +188,8 @@ struct LineModel {
             const int tile = (bytes[2] / 16 + row / 8) % 16 * 16 + (bytes[2] + x / 8) % 16;
             const int index = tile_pixel(sheet + tile * 32, 4, x % 8, row % 8);
             if (index != 0 && screen_x + i >= 0 && screen_x + i < 256)
-                sprites[screen_x + i] = {to_565(memory.cgram[128 + 16 * palette + index]), OBJ,
-                                         bytes[3] >> 4 & 3, palette >= 4};
+                sprites[screen_x + i] = {palette_colour(memory.cgram[128 + 16 * palette + index]),
+                                         OBJ, bytes[3] >> 4 & 3, palette >= 4};
         }
     }
 
@@ -247,7 +258,7 @@ struct LineModel {
         if (!colour_window_allows(r[CGWSEL] >> 6, x))
             return behind ? behind->colour : 0;
 
-        const Pixel main = front(0, x, r[TM]).value_or(Pixel{to_565(memory.cgram[0]), BACKDROP});
+        const Pixel main = front(0, x, r[TM]).value_or(Pixel{palette_colour(r.backdrop), BACKDROP});
         const int math_bit = mode == 7 && main.layer < OBJ ? 0 : main.layer;
         // Habit: the layers of modes 5 and 6 take no colour math.
         if (!blends || !(math >> math_bit & 1) || !main.may_blend ||
@@ -255,7 +266,7 @@ struct LineModel {
             return main.colour;
         const bool half = math & 0x40 && (behind || halves_fixed_colour(main.layer));
         return reference_blend(static_cast<Blend>((math >> 6 & 2) | half), main.colour,
-                               behind ? behind->colour : to_565(r.fixed_colour));
+                               behind ? behind->colour : palette_colour(r.fixed_colour));
     }
 };
 

@@ -16,6 +16,7 @@ struct LineRegisters {
     std::array<uint16_t, 4> hofs{}, vofs{};
     std::array<int16_t, 6> matrix{}; // A, B, C, D and the centre
     uint16_t fixed_colour = 0;
+    uint16_t backdrop = 0; ///< colour 0
 
     uint8_t &operator[](int address) { return bytes[address - B_BUS]; }
     uint8_t operator[](int address) const { return bytes[address - B_BUS]; }

@@ -153,6 +153,32 @@ TEST_F(Scene, HiResLinesShareAFrameWithOrdinaryOnes)
     EXPECT_EQ(std::pair(IPPU.RenderedWidth, IPPU.RenderedHeight), std::pair(512, 448));
 }
 
+// Gradients written by HDMA change them on every line, and the batches of lines keep them.
+TEST_F(Scene, BrightnessAndColourZeroChangeOnAnyLine)
+{
+    for (int frame = 0; frame < 8; frame++) {
+        randomise_memories();
+        run_frame([&](int line) {
+            if (line % SCENE_LINES == 0) {
+                const int mode = pick({0, 1, 3, 5, 7});
+                randomise_layers(mode);
+                randomise_windows();
+                if (frame % 2)
+                    randomise_colour_math();
+                else
+                    write(CGADSUB, 0);
+            }
+            for (int writes = random() % 3; writes > 0; writes--) {
+                if (random() % 2)
+                    set_colour(0, random() & 0x7FFF);
+                else
+                    write(INIDISP, (random() % 16 == 0 ? INIDISP_FORCED_BLANK : 0) | random() % 16);
+            }
+        });
+        ASSERT_TRUE(matches_reference()) << "frame " << frame;
+    }
+}
+
 TEST_F(Scene, NarrowOutputKeepsEveryOtherPixelOfHiResLines)
 {
     power_on(false);

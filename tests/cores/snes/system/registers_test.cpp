@@ -38,17 +38,19 @@ protected:
 
 TEST_F(Registers, OnlyAVisibleChangeDrawsThePendingLines)
 {
-    const std::pair<uint16_t, bool> cases[] = {
-        {INIDISP, true}, {BGMODE, true},   {BG3SC, true},      {WH1, true},    {TM, true},
-        {CGADSUB, true}, {COLDATA, true},  {SETINI, true},     {VMAIN, false}, {BG1HOFS, false},
-        {CGADD, false},  {VMDATAL, false}, {M7MATRIXA, false}, {APUIO0, false}};
+    // Each case changes the bits of `flipped`. The lines keep their own brightness.
+    const std::tuple<uint16_t, uint8_t, bool> cases[] = {
+        {INIDISP, 0x01, false}, {INIDISP, 0x80, true}, {BGMODE, 1, true},   {BG3SC, 1, true},
+        {WH1, 1, true},         {TM, 1, true},         {CGADSUB, 1, true},  {COLDATA, 1, true},
+        {SETINI, 1, true},      {VMAIN, 1, false},     {BG1HOFS, 1, false}, {CGADD, 1, false},
+        {VMDATAL, 1, false},    {M7MATRIXA, 1, false}, {APUIO0, 1, false}};
     int line = 1;
-    for (const auto &[address, draws] : cases) {
+    for (const auto &[address, flipped, draws] : cases) {
         go_to_line(++line);
         write(address, shadow(address));
         EXPECT_TRUE(has_pending_lines()) << std::hex << address;
-        write(address, 1);
-        EXPECT_EQ(has_pending_lines(), !draws) << std::hex << address;
+        write(address, shadow(address) ^ flipped);
+        EXPECT_EQ(has_pending_lines(), !draws) << std::hex << address << " " << int(flipped);
     }
 }
 
