@@ -17,7 +17,12 @@ inline bool load_gba_game(fuzz_input image)
                               for (;;)
                                   gba::update_gba();
                           }};
-    static const std::vector<uint8_t> bios(gba::BIOS_SIZE);
+    // Nothing runs it, but a blank image is refused as no BIOS at all.
+    static const std::vector<uint8_t> bios = [] {
+        std::vector<uint8_t> image(gba::BIOS_SIZE);
+        image.back() = 1;
+        return image;
+    }();
     as_file(bios, "gba_bios.bin");
     return load_game(as_file(image, "game.gba"));
 }

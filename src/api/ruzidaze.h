@@ -623,6 +623,9 @@ enum : unsigned {
     // No record. True while the state that is being loaded is someone else's game, as a spectator's
     // is. A core that keeps its own save file then stops writing it.
     ZELTO_ENVIRONMENT_IS_STATE_FOREIGN = 0x100 | ZELTO_ENVIRONMENT_EXPERIMENTAL,
+    // No record. Said by a core whose unserialize is about to fail because the state is marked
+    // with another game than the loaded one.
+    ZELTO_ENVIRONMENT_REFUSE_STATE_OF_ANOTHER_GAME = 0x101 | ZELTO_ENVIRONMENT_EXPERIMENTAL,
 };
 
 // ---- The callbacks handed to a core ----

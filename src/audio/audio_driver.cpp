@@ -2,6 +2,7 @@
 #include "audio/audio_state.h"
 
 #include "audio/audio_thread_wrapper.h"
+#include "audio/common/alsa_pcm.h"
 #include "gfx/video_driver.h"
 #include "record/record_driver.h"
 #include "runtime/command_event.h"
@@ -9,6 +10,7 @@
 #include "runtime/driver_table.h"
 #include "runtime/global.h"
 #include "runtime/kesta.h"
+#include "runtime/log.h"
 #include "runtime/runloop_messages.h"
 #include "runtime/special_lists.h"
 #include "ruzidaze-common/string/string_format.h"
@@ -31,15 +33,18 @@ zelto_audio_callback audio_callback = {};
 // restart of the drivers, and in the first sentence, which fits on the screen.
 bool start_failed = false;
 bool failure_shown = false;
+std::string failure_reason; // of the driver whose init failed last
 
-void report_failed_start(const std::string &text)
+void report_failed_start(const std::string &text, const std::string &why)
 {
     KESTA_ERR("%s\n", text.c_str());
     start_failed = true;
+    if (std::exchange(failure_shown, true))
+        return;
     const size_t first_end = text.find(". ");
-    if (!std::exchange(failure_shown, true))
-        runloop_msg_queue_push(text.substr(0, first_end == text.npos ? first_end : first_end + 1),
-                               NOTICE_PRIORITY, NOTICE_FRAMES, false);
+    runloop_msg_queue_push(text.substr(0, first_end == text.npos ? first_end : first_end + 1),
+                           NOTICE_PRIORITY, NOTICE_FRAMES, false);
+    kesta_notice("Sound is off: %s.\n", why.c_str());
 }
 
 // Runs a change to the sample path while no other thread is on it.
@@ -119,6 +124,8 @@ void deinit_resampler()
 bool open_driver(const audio_settings &settings)
 {
     find_audio_driver();
+    failure_reason.clear();
+    alsa_route_library_messages();
     const char *device = settings.device.empty() ? nullptr : settings.device.c_str();
     if (!audio_callback.callback) {
         audio_state.driver_data =
@@ -143,13 +150,17 @@ bool start_resampling(const audio_settings &settings)
     }
     derive_source_ratio();
     if (settings.out_rate == 0 || audio_state.source_ratio >= AUDIO_MAX_RATIO) {
+        const std::string why = string_format("cannot resample from %.2f Hz to %u Hz",
+                                              audio_state.input_rate, settings.out_rate);
         report_failed_start(string_format("Cannot resample from %.2f Hz to %u Hz. Will continue "
                                           "without audio.",
-                                          audio_state.input_rate, settings.out_rate));
+                                          audio_state.input_rate, settings.out_rate),
+                            why);
         return false;
     }
     if (!init_resampler()) {
-        report_failed_start("Failed to initialize resampler \"" + settings.resampler + "\".");
+        report_failed_start("Failed to initialize resampler \"" + settings.resampler + "\".",
+                            "the resampler \"" + settings.resampler + "\" did not start");
         return false;
     }
     return true;
@@ -181,7 +192,10 @@ bool init_audio()
         return false;
     }
     if (!audio_state.driver_data) {
-        report_failed_start("Failed to initialize audio driver. Will continue without audio.");
+        std::string why = std::exchange(failure_reason, {});
+        if (why.empty())
+            why = string_format("the %s driver did not start", audio_state.driver->ident);
+        report_failed_start("Failed to initialize audio driver. Will continue without audio.", why);
         audio_state.active = false;
     }
     audio_state.use_float = audio_state.active && ask_driver(&audio_driver_t::use_float);
@@ -365,6 +379,11 @@ bool audio_driver_sets_pace()
     const audio_settings &settings = config_get_ptr()->audio;
     return audio_state.active && audio_state.driver_data && audio_state.driver != &audio_null &&
            !audio_callback.callback && settings.sync && !settings.mute_enable;
+}
+
+void audio_driver_set_failure_reason(std::string reason)
+{
+    failure_reason = std::move(reason);
 }
 
 bool audio_driver_start_failed()

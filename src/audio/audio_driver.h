@@ -99,6 +99,10 @@ bool audio_driver_sets_pace();
 // Whether the last start of the sound output failed, so that the game plays without sound.
 bool audio_driver_start_failed();
 
+// For a driver whose `init` fails: why, in a player's words ("ALSA cannot open ..."). The front
+// tells the player, once, that the sound is off and why.
+void audio_driver_set_failure_reason(std::string reason);
+
 // A linear factor, not decibels.
 void audio_driver_set_volume_gain(float gain);
 

@@ -4,8 +4,18 @@
 
 #include <cstdint>
 
+// A program as a player knows it.
+struct program_identity {
+    const char *name;
+    const char *console;
+    const char *extensions; // of its games, as the core lists them
+};
+
 struct program_traits_t {
     const char *version;
+    program_identity self;
+    // The other program, which a player may have meant: its games are refused with its name.
+    program_identity other;
     // Keeps the two programs from accepting each other in netplay.
     uint32_t netplay_magic;
 
@@ -24,6 +34,8 @@ struct program_traits_t {
     bool udev_reports_key_events;
     // Without a save directory a core is answered the content's directory rather than none.
     bool saves_beside_content;
+    // The core keeps its save file beside the file that it opens, whatever directory it is told.
+    bool core_ignores_save_directory;
     // A core is told when its frame-time or audio callback was refused.
     bool reports_refused_callbacks;
     // Re-execution logs the program that it is about to start.

@@ -13,23 +13,35 @@ std::unique_ptr<netplay_t> netplay_data;
 
 namespace {
 
-netplay_connection wait_for_client(uint16_t port)
+// Anyone may connect, a port scanner too: a connection that fails the handshake is dropped, and
+// the host waits for the next.
+bool wait_for_player(netplay_t &netplay, uint16_t port, unsigned frames)
 {
     const unique_fd listener = np_listen(port, 1);
-    if (!listener || !np_wait_readable(listener, NETPLAY_WAIT_FOR_EVER))
-        return {};
-    return np_accept(listener);
+    if (!listener)
+        return np_fail("Failed to set up netplay sockets.");
+    while (np_wait_readable(listener, NETPLAY_WAIT_FOR_EVER)) {
+        netplay.connection = np_accept(listener);
+        if (!netplay.connection.fd)
+            continue;
+        const std::string peer = np_address_text(netplay.connection.address);
+        if (netplay.net_cbs->info_cb(netplay, frames))
+            return true;
+        netplay.connection = {};
+        netplay.udp_fd.reset();
+        KESTA_WARN("Dropped a connection from %s that failed the handshake. Waiting for "
+                   "client...\n",
+                   peer.c_str());
+    }
+    return np_fail("Failed to set up netplay sockets.");
 }
 
 bool set_up_tcp(netplay_t &netplay, const char *server, uint16_t port)
 {
-    network_init();
     if (server)
         netplay.connection = np_connect(server, port);
     else if (netplay.spectate.enabled)
         netplay.spectate.listener = np_listen(port, NETPLAY_MAX_SPECTATORS);
-    else
-        netplay.connection = wait_for_client(port);
     return netplay.connection.fd || netplay.spectate.listener ||
            np_fail("Failed to set up netplay sockets.");
 }
@@ -44,6 +56,9 @@ std::unique_ptr<netplay_t> netplay_new(const char *server, uint16_t port, unsign
     netplay->identity = np_identity();
     netplay->nick = nick.substr(0, NETPLAY_MAX_NICK);
     netplay->spectate.enabled = spectate;
+    network_init();
+    if (!server && !spectate)
+        return wait_for_player(*netplay, port, frames) ? std::move(netplay) : nullptr;
     if (!set_up_tcp(*netplay, server, port) || !netplay->net_cbs->info_cb(*netplay, frames))
         return nullptr;
     return netplay;

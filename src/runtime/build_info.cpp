@@ -96,11 +96,9 @@ const char *kesta_build_revision()
 
 void kesta_print_version()
 {
-    std::fflush(stdout); // the line is split over both streams
-    std::fprintf(stderr, "%s: Frontend for libzelto -- v%s", msg_hash_to_str(MSG_KESTAVANE),
-                 program_traits.version);
-    std::printf(" -- %s --\n", kesta_build_revision());
-    std::printf("%sBuilt: %s\n", kesta_info_get_capabilities(KESTA_CAPABILITIES_COMPILER).c_str(),
+    std::printf("%s: Frontend for libzelto -- v%s -- %s --\n", msg_hash_to_str(MSG_KESTAVANE),
+                program_traits.version, kesta_build_revision());
+    std::printf("%s\nBuilt: %s\n", kesta_info_get_capabilities(KESTA_CAPABILITIES_COMPILER).c_str(),
                 kesta_build_date());
 }
 

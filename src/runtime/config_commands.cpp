@@ -47,7 +47,11 @@ void event_save_current_config()
                          "\": an override of this game or core is in force.");
         return;
     }
-    announce_save(path, settings.config_save_on_exit && !paths.config.empty() &&
+    if (!settings.config_save_on_exit) {
+        KESTA_LOG("Not saving config to \"%s\": config_save_on_exit is off.\n", path.c_str());
+        return;
+    }
+    announce_save(path, !paths.config.empty() &&
                             (per_core ? config_save_core_specific() : config_save_file(path)));
 }
 

@@ -1,6 +1,7 @@
 #include "runtime/content.h"
 
 #include "frontend/frontend_driver.h"
+#include "frontend/program_traits.h"
 #include "intl/msg_hash.h"
 #include "library/playlist.h"
 #include "online/razorov.h"
@@ -12,6 +13,7 @@
 #include "runtime/global.h"
 #include "runtime/log.h"
 #include "runtime/patch.h"
+#include "runtime/paths.h"
 #include "runtime/runloop.h"
 #include "runtime/save_memory.h"
 #include "runtime/save_state.h"
@@ -20,8 +22,12 @@
 #include "ruzidaze-common/file/mapped_file.h"
 #include "ruzidaze-common/hash/vhash.h"
 #include "ruzidaze-common/string/stdstring.h"
+#include "ruzidaze-common/string/string_list.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -142,12 +148,61 @@ bool read_first_file(content_entry &entry)
 {
     KESTA_LOG("%s: %s.\n", msg_hash_to_str(MSG_LOADING_CONTENT_FILE), entry.path.c_str());
     if (!content_file_read(entry.path, entry.data))
+        return unreadable(entry.path);
+    if (!global_get_ptr()->patch.block_patch && !patch_content(entry.data))
         return false;
-    if (!global_get_ptr()->patch.block_patch)
-        patch_content(entry.data);
     content_crc = crc32_calculate(0, entry.data);
     KESTA_LOG("CRC32: 0x%x .\n", content_crc);
     return true;
+}
+
+bool listed(std::string_view extensions, std::string_view extension)
+{
+    return string_list_find_elem_prefix(string_split(extensions, "|"), ".", extension);
+}
+
+// What a player most often gives by mistake. The core would refuse it too, but without naming the
+// file or what is wrong with it. A file that is missing is named once the core has refused it.
+bool usable(const content_entry &entry)
+{
+    const std::string &path = entry.path;
+    if (path.empty() || path_contains_compressed_file(path) || !path_is_valid(path))
+        return true;
+    if (path_is_directory(path)) {
+        KESTA_ERR("%s is a folder, not a game.\n", path.c_str());
+        return false;
+    }
+    if (path_get_size(path) == 0) {
+        KESTA_ERR("%s is empty.\n", path.c_str());
+        return false;
+    }
+    const std::string_view extension = path_get_extension(path);
+    const program_identity &other = program_traits.other;
+    if (listed(other.extensions, extension) &&
+        !listed(string_or_empty(entry.slot.valid_extensions), extension)) {
+        KESTA_ERR("%s is a %s game, which %s plays.\n", path.c_str(), other.console, other.name);
+        return false;
+    }
+    return true;
+}
+
+// Saves that cannot be written would be lost when the game ends, so it does not start.
+bool saves_can_be_written(const content_entry &entry)
+{
+    if (global_get_ptr()->sram.save_disable || entry.path.empty())
+        return true;
+    const char *told =
+        program_traits.core_ignores_save_directory ? nullptr : kesta_get_current_savefile_dir();
+    std::string folder = told ? told : fill_pathname_basedir(entry.path);
+    while (folder.size() > 1 && folder.ends_with('/'))
+        folder.pop_back();
+    if (folder.empty())
+        folder = ".";
+    if (access(folder.c_str(), W_OK) == 0)
+        return true;
+    KESTA_ERR("Saves of %s cannot be written to %s: %s.\n",
+              std::string(path_basename(entry.path)).c_str(), folder.c_str(), std::strerror(errno));
+    return false;
 }
 
 bool prepare(content_entry &entry, bool first)
@@ -156,6 +211,8 @@ bool prepare(content_entry &entry, bool first)
         KESTA_ERR("ruzidaze core requires content, but nothing was provided.\n");
         return false;
     }
+    if (!usable(entry))
+        return false;
     if (!extract_from_plain_archive(entry))
         return false;
 
@@ -163,12 +220,13 @@ bool prepare(content_entry &entry, bool first)
         KESTA_LOG("Content loading skipped. Implementation will load it on its own.\n");
         if (!extract_member(entry))
             return false;
-        if (first && !entry.path.empty())
-            patch_report_unapplied(entry.path);
-        return true;
+        if (first && !saves_can_be_written(entry))
+            return false;
+        return !first || entry.path.empty() || patch_check_unapplied(entry.path);
     }
-    return (first ? read_first_file(entry) : content_file_read(entry.path, entry.data)) ||
-           unreadable(entry.path);
+    if (first)
+        return saves_can_be_written(entry) && read_first_file(entry);
+    return content_file_read(entry.path, entry.data) || unreadable(entry.path);
 }
 
 // A core does not always say why it refuses, and a wrong path is the usual reason.
@@ -212,7 +270,7 @@ bool remove_temporary_content()
     const std::vector<std::string> paths = std::exchange(temporary_content, {});
     for (const std::string &path : paths) {
         KESTA_LOG("%s: %s.\n", msg_hash_to_str(MSG_REMOVING_TEMPORARY_CONTENT_FILE), path.c_str());
-        if (std::remove(path.c_str()) != 0)
+        if (!file_archive_remove_placed(path))
             KESTA_ERR("%s: %s.\n", msg_hash_to_str(MSG_FAILED_TO_REMOVE_TEMPORARY_FILE),
                       path.c_str());
     }

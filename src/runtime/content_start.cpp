@@ -5,8 +5,10 @@
 #include "runtime/command_event.h"
 #include "runtime/kesta.h"
 #include "runtime/log.h"
+#include "runtime/paths.h"
 #include "ruzidaze-common/file/file_path.h"
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -66,8 +68,8 @@ void check_defaults_dirs()
                                     &dir.database,
                                     &dir.cursor,
                                     &dir.cheats})
-        if (!path->empty() && !path_is_directory(*path))
-            path_mkdir(*path);
+        if (!path->empty() && !path_is_directory(*path) && !path_mkdir(*path))
+            kesta_report_unwritable_folder(*path, errno, "");
 }
 
 bool restart(int argc, char **argv)

@@ -17,6 +17,7 @@
 #include "runtime/paths.h"
 #include "runtime/performance.h"
 #include "runtime/runloop.h"
+#include "runtime/save_state.h"
 #include "runtime/system_info.h"
 #include "ruzidaze-common/file/file_path.h"
 #include "ruzidaze-common/string/stdstring.h"
@@ -310,6 +311,9 @@ bool kesta_environment_cb(unsigned cmd, void *data)
         return answer_setting(data, "GET_USERNAME", config_get_ptr()->username);
     case ZELTO_ENVIRONMENT_IS_STATE_FOREIGN:
         return global_get_ptr()->netplay.is_joining;
+    case ZELTO_ENVIRONMENT_REFUSE_STATE_OF_ANOTHER_GAME:
+        content_refuse_state_of_another_game();
+        return true;
     case ZELTO_ENVIRONMENT_GET_LANGUAGE:
         return ctl_with<unsigned>(data, get_language);
 

@@ -1,13 +1,19 @@
+#include "frontend/program_traits.h"
 #include "runtime/build_info.h"
 #include "runtime/command_line.h"
+#include "runtime/config/configuration.h"
+#include "ruzidaze-common/file/file_path.h"
+#include "ruzidaze-common/string/stdstring.h"
 
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 namespace {
 
 constexpr char RULE[] = "===================================================================";
 
-constexpr char OPTIONS[] =
+constexpr char FIRST_OPTIONS[] =
     "  -h, --help            Show this help message.\n"
     "  -v, --verbose         Verbose logging.\n"
     "      --log-file=FILE   Log messages to FILE.\n"
@@ -19,12 +25,9 @@ constexpr char OPTIONS[] =
     "  -s, --save=PATH       Path for save files (*.srm).\n"
     "  -S, --savestate=PATH  Path for the save state files (*.state).\n"
     "  -f, --fullscreen      Start the program in fullscreen regardless of config settings.\n"
-    "  -c, --config=FILE     Path for config file.\n"
-    "\t\tBy default looks for config in $XDG_CONFIG_HOME/kestavane/kestavane.cfg,\n"
-    "\t\t$HOME/.config/kestavane/kestavane.cfg,\n"
-    "\t\tand $HOME/.kestavane.cfg.\n"
-    "\t\tIf a default config is not found, the program will attempt to create one based on the "
-    "skeleton config (/mnt/Kestavane/kestavane.cfg).\n"
+    "  -c, --config=FILE     Path for config file.\n";
+
+constexpr char MORE_OPTIONS[] =
     "      --appendconfig=FILE\n"
     "                        Extra config files are loaded in, and take priority over\n"
     "                        config selected in -c (or default). Multiple configs are\n"
@@ -73,13 +76,39 @@ constexpr char OPTIONS[] =
     "                        Runs for the specified number of frames, then exits.\n"
     "\n";
 
+// "gba|bin|gbz" becomes "a .gba, .bin or .gbz".
+std::string spelled_extensions(std::string_view extensions)
+{
+    std::string text = "a ." + string_replace_substring(extensions, "|", ", .");
+    if (const size_t last = text.rfind(", "); last != text.npos)
+        text.replace(last, 2, " or ");
+    return text;
+}
+
+// Where the configuration is in this environment, rather than every place that is searched.
+std::string configuration_place()
+{
+    const std::string found = config_main_file_place();
+    if (found.empty())
+        return "                        Without it, and without HOME or XDG_CONFIG_HOME, the\n"
+               "                        defaults apply.\n";
+    return "                        Without it: " + found +
+           (path_is_valid(found) ? "" : ",\n                        made at the first start") +
+           ".\n";
+}
+
 } // namespace
 
 void kesta_print_help(const char *program)
 {
+    const program_identity &self = program_traits.self;
     std::puts(RULE);
     kesta_print_version();
     std::puts(RULE);
     std::printf("Usage: %s [OPTIONS]... [FILE]\n", program);
-    std::fputs(OPTIONS, stdout);
+    std::printf("Plays %s games: FILE is %s file,\nor a zip or 7z archive that holds one.\n\n",
+                self.console, spelled_extensions(self.extensions).c_str());
+    std::fputs(FIRST_OPTIONS, stdout);
+    std::fputs(configuration_place().c_str(), stdout);
+    std::fputs(MORE_OPTIONS, stdout);
 }

@@ -52,6 +52,21 @@ void log_line(const char *tag, const char *format, ...)
     va_end(arguments);
 }
 
+void kesta_notice(const char *format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    const std::string text = string_vformat(format, arguments);
+    va_end(arguments);
+
+    KESTA_IF_VERBOSE(log_line("[WARN]", "%s", text.c_str()));
+    if (!log_reaches_stderr()) {
+        const slock_guard guard(log_lock);
+        std::fputs(text.c_str(), stderr);
+        std::fflush(stderr);
+    }
+}
+
 void log_error(const char *format, ...)
 {
     va_list arguments;

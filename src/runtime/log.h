@@ -47,6 +47,10 @@ inline bool log_reaches_stderr()
 [[gnu::cold, gnu::format(printf, 2, 0)]] void log_line_v(const char *tag, const char *format,
                                                          va_list arguments);
 
+/// A line that the user sees at any verbosity: something is off, and the text says why. On standard
+/// error as it stands, and in the log as a warning when verbosity is on.
+[[gnu::cold, gnu::format(printf, 1, 2)]] void kesta_notice(const char *format, ...);
+
 /// Remembers an error, and writes it when verbosity is on.
 [[gnu::cold, gnu::format(printf, 1, 2)]] void log_error(const char *format, ...);
 

@@ -34,9 +34,11 @@ patch_decoder bps_apply_patch;
 patch_decoder ups_apply_patch; // in either direction
 
 // Applies the patch that the command line names, or else the first that lies beside the content.
-// After any failure the content is as it was, and the player is told.
-void patch_content(std::vector<uint8_t> &content);
+// After any failure the content is as it was. False, with the error logged, when a patch that the
+// command line names cannot be applied: the game must not start as though it were patched. A patch
+// beside the content that does not apply only gets a notice, on screen too.
+[[nodiscard]] bool patch_content(std::vector<uint8_t> &content);
 
-// For a core that opens the file itself, and sees no patch: tells the player, once, of the patches
-// that were asked for or lie beside the content, unless the core applies them itself.
-void patch_report_unapplied(std::string_view opened);
+// For a core that opens the file itself, and so sees no patch but the one it may apply: the same
+// outcome for the patches that were asked for or lie beside the content, `opened`.
+[[nodiscard]] bool patch_check_unapplied(std::string_view opened);

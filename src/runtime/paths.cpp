@@ -15,8 +15,12 @@
 #include "ruzidaze-common/string/stdstring.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace {
+
+std::vector<std::string> unwritable_folders; // already reported
 
 constexpr std::string_view IMAGE_EXTENSIONS[] = {"png", "jpg", "jpeg", "bmp",
                                                  "tga", "PNG", "JPG",  "JPEG"};
@@ -203,4 +207,21 @@ bool kesta_fill_pathnames()
     name_unless_given(global.name.bps, ".bps");
     name_unless_given(global.name.ips, ".ips");
     return true;
+}
+
+void kesta_report_unwritable_folder(const std::string &path, int error,
+                                    std::string_view consequence)
+{
+    // What could not be written is the last folder on the way that exists.
+    std::string folder = fill_pathname_slash(path);
+    while (folder.size() > 1 && !path_is_directory(folder))
+        folder = fill_pathname_basedir(folder.substr(0, folder.size() - 1));
+    for (const std::string &reported : unwritable_folders)
+        if (folder.starts_with(reported))
+            return;
+    unwritable_folders.push_back(folder);
+    const std::string shown = folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
+    kesta_notice("Cannot write to %s: %s.%s%.*s\n", shown.c_str(), std::strerror(error),
+                 consequence.empty() ? "" : " ", static_cast<int>(consequence.size()),
+                 consequence.data());
 }

@@ -33,3 +33,9 @@ bool kesta_redirect_paths();
 
 // Lists the save-memory files and names the patches; false without content.
 bool kesta_fill_pathnames();
+
+// Tells the user, on standard error, that `path` could not be made or written in, and why (`error`
+// is an errno value), and what follows from it. The folder named is the last one on the way that
+// exists, and each is named once in a run, so that a tree that cannot be made is one line.
+void kesta_report_unwritable_folder(const std::string &path, int error,
+                                    std::string_view consequence);

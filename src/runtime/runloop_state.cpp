@@ -39,6 +39,7 @@ bool game_options_active;
 std::string content_path;
 unsigned pending_windowed_scale;
 unsigned max_frames;
+bool was_focused; // the window has had the focus at least once
 
 zelto_frame_time_callback frame_time;
 int64_t frame_time_last; // 0 when the next report is to be the core's reference
@@ -81,9 +82,15 @@ bool frame_count_reached()
            *count >= max_frames;
 }
 
+// A window that never had the focus may never get it, as where there is no display; and a run
+// that ends after a number of frames must reach them.
 bool has_focus()
 {
-    return !config_get_ptr()->pause_nonactive || video_driver_ctl(KESTA_DISPLAY_CTL_IS_FOCUSED);
+    if (!config_get_ptr()->pause_nonactive || max_frames)
+        return true;
+    const bool focused = video_driver_ctl(KESTA_DISPLAY_CTL_IS_FOCUSED);
+    was_focused |= focused;
+    return focused || !was_focused;
 }
 
 bool start_tasks()
@@ -106,6 +113,7 @@ void free_state()
     shutdown_wanted = core_shutdown_wanted = false; // a later start plays on
     frame_time_last_stale = frame_limit_stale = overrides_active = false;
     max_frames = 0;
+    was_focused = false;
     frame_time_last = 0;
 }
 

@@ -50,6 +50,14 @@ std::string success_text(uint32_t message, int slot)
                     : string_format("%s #%d.", msg_hash_to_str(message), slot);
 }
 
+// Set by the core when the state that it refuses was taken in another game.
+bool refused_as_another_games;
+
+uint32_t load_failure()
+{
+    return refused_as_another_games ? MSG_STATE_OF_ANOTHER_GAME : MSG_FAILED_TO_LOAD_STATE;
+}
+
 bool unserialize_keeping_save_memory(std::span<const uint8_t> state)
 {
     const std::vector<ram_type> &files = global_get_ptr()->savefiles;
@@ -91,6 +99,11 @@ bool content_save_state(const std::string &path)
            fail(MSG_FAILED_TO_SAVE_STATE_TO, path);
 }
 
+void content_refuse_state_of_another_game()
+{
+    refused_as_another_games = true;
+}
+
 bool content_load_state(const std::string &path)
 {
     KESTA_LOG("%s: \"%s\".\n", msg_hash_to_str(MSG_LOADING_STATE), path.c_str());
@@ -101,8 +114,9 @@ bool content_load_state(const std::string &path)
 
     const bool keep =
         config_get_ptr()->block_sram_overwrite && !global_get_ptr()->savefiles.empty();
+    refused_as_another_games = false;
     return (keep ? unserialize_keeping_save_memory(state) : core_unserialize(state)) ||
-           fail(MSG_FAILED_TO_LOAD_STATE, path);
+           fail(load_failure(), path);
 }
 
 void event_main_state(event_command command)
@@ -118,7 +132,7 @@ void event_main_state(event_command command)
                                         : failure_text(MSG_FAILED_TO_SAVE_STATE_TO, path);
     else
         text = content_load_state(path) ? success_text(MSG_LOADED_STATE_FROM_SLOT, slot)
-                                        : failure_text(MSG_FAILED_TO_LOAD_STATE, path);
+                                        : failure_text(load_failure(), path);
     runloop_announce(shortened_notice(text), true, 2);
 }
 
@@ -144,8 +158,10 @@ void event_load_auto_state()
 
     const bool loaded = content_load_state(path);
     KESTA_LOG("Found auto savestate in: %s\n", path.c_str());
-    const std::string text = string_format("Auto-loading savestate from \"%s\" %s.", path.c_str(),
-                                           loaded ? "succeeded" : "failed");
+    const std::string text = !loaded && refused_as_another_games
+                                 ? failure_text(MSG_STATE_OF_ANOTHER_GAME, path)
+                                 : string_format("Auto-loading savestate from \"%s\" %s.",
+                                                 path.c_str(), loaded ? "succeeded" : "failed");
     runloop_msg_queue_push(text, 1, NOTICE_FRAMES, false);
     KESTA_LOG("%s\n", text.c_str());
 }

@@ -10,6 +10,9 @@
 bool content_save_state(const std::string &path);
 bool content_load_state(const std::string &path);
 
+// Called by the core while it refuses a state that another game left, so that the failure says so.
+void content_refuse_state_of_another_game();
+
 // Saves or loads the current slot, for EVENT_CMD_SAVE_STATE or EVENT_CMD_LOAD_STATE, and reports
 // the outcome on screen.
 void event_main_state(event_command command);

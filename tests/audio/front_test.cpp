@@ -192,6 +192,33 @@ TEST_F(AudioFront, WhateverFailsOnlyMakesTheGameSilent)
     }
 }
 
+TEST_F(AudioFront, WithoutADeviceOneLineSaysThatSoundIsOffAndWhy)
+{
+    const auto told = [&] {
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(start());
+        stop();
+        return testing::internal::GetCapturedStderr();
+    };
+    EXPECT_EQ(told(), ""); // a start that works, after the failures of other tests
+    audio.driver = "alsa";
+    audio.device = "hw:CARD=Absent"; // the library would print what it finds missing
+    const std::string alsa_line = told();
+    const std::string opening = "Sound is off: ALSA cannot open the device \"hw:CARD=Absent\" (";
+    ASSERT_TRUE(alsa_line.starts_with(opening) && alsa_line.ends_with(").\n")) << alsa_line;
+    const std::string cause =
+        alsa_line.substr(opening.size(), alsa_line.size() - opening.size() - 3);
+    EXPECT_NE(cause.find("Absent"), cause.npos) << cause; // the library's first complaint
+    EXPECT_TRUE(logged("[ALSA]: " + cause + "\n"));
+    EXPECT_EQ(told(), ""); // once, not at each start of the drivers
+
+    audio.driver = "oss";
+    audio.device = card.path;
+    EXPECT_EQ(told(), "");
+    audio.device = "absent";
+    EXPECT_EQ(told(), "Sound is off: OSS cannot open absent (No such file or directory).\n");
+}
+
 TEST_F(AudioFront, AFailedWriteEndsSoundUntilTheNextStart)
 {
     const oss_card broken("/dev/full");

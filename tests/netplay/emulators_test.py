@@ -89,14 +89,18 @@ class Vispar(wire.TestCase):
     def test_so_they_do_after_wrong_guesses(self):
         self.play_together(delay=4)
 
-    def test_another_game_is_refused(self):
+    def test_another_game_is_refused_and_the_host_waits_for_its_own(self):
         port = network.free_port()
         host = self.start("--host", f"--port={port}")
         network.wait_for_listener(port)
         client = self.start("--connect=localhost", f"--port={port}",
                             files={self.cartridge: self.game[:-1] + b"?"})
-        self.assertIn("Content CRC32s differ.", host.finish())
         self.assertIn(wire.FAILED, client.finish())
+        self.assertIn("Connected to:", self.start("--connect=localhost", f"--port={port}").finish())
+        log = host.finish()
+        self.assertIn("Content CRC32s differ.", log)
+        self.assertIn("Got connection from:", log)
+        self.assertNotIn(wire.FAILED, log)
 
     def test_a_former_client_can_host(self):
         port = network.free_port()

@@ -41,21 +41,33 @@ class Protocol(wire.TestCase):
         self.send_frames(udp, host, [0], 0)
         self.assertEqual(udp.recv(999), wire.packet([0] * 3, 2))
 
-    def test_the_host_refuses_a_client_that_differs_and_plays_alone(self):
+    def test_the_host_drops_whoever_fails_the_handshake_and_waits_for_a_player(self):
+        host = self.host(frames=3)
+        self.connect(host.port).close()  # an early close
+        self.connect(host.port).sendall(bytes(range(256)) * 4)  # garbage
         for greeting, reason in [
             (wire.hello(crc=wire.CRC ^ 1), "Content CRC32s differ."),
             (wire.hello(magic=wire.MAGIC ^ 1), "Implementations differ"),
             (wire.hello(save_size=0), "Content SRAM sizes do not correspond."),
             (wire.hello() + bytes([32]), "Invalid nick size."),
         ]:
-            with self.subTest(reason):
-                host = self.host(frames=3)
-                connection = self.connect(host.port)
-                connection.sendall(greeting)
-                self.assertEqual(connection.recv(1), b"")
-                self.assertEqual(self.final_machine(host).frame, 3)
-                self.assertIn(reason, host.log)
-                self.assertIn(wire.FAILED, host.log)
+            connection = self.connect(host.port)
+            connection.sendall(greeting)
+            self.assertEqual(connection.recv(1), b"")
+            self.assertIn(reason, host.log)
+        self.connect(host.port)  # silent, until the host gives up on it
+
+        self.join(host)
+        udp = self.udp()
+        self.send_frames(udp, host, [0] * 3, 1)
+        while udp.recv(999)[-16:-12] != struct.pack(">I", 2):
+            pass
+        self.send_frames(udp, host, [0] * 3, 2)
+        self.assertEqual(self.final_machine(host).frame, 3)
+        self.assertEqual(host.log.count("that failed the handshake"), 7, host.log)
+        self.assertIn("Failed to receive header from client.", host.log)
+        self.assertIn('Got connection from: "py', host.log)
+        self.assertNotIn(wire.FAILED, host.log)
 
     def test_a_broken_handshake_leaves_the_clients_save_alone(self):
         client, connection = self.accept_client(frames=3, files={"game.srm": b"C" * 256})
@@ -138,11 +150,6 @@ class Protocol(wire.TestCase):
 
     # Each of these takes some seconds, so they run side by side.
     def test_no_peer_can_freeze_the_game(self):
-        def silent_client():
-            host = self.host(frames=3)
-            self.connect(host.port)
-            return host, "Failed to receive header from client."
-
         def silent_host():
             return self.accept_client(frames=3)[0], "Failed to receive SRAM data from host."
 
@@ -170,7 +177,7 @@ class Protocol(wire.TestCase):
             network.wait_until(chatter, "the host to give up")
             return host, "Count 16 of 16"
 
-        cases = (silent_client, silent_host, half_a_command, no_reply_to_a_flip,
+        cases = (silent_host, half_a_command, no_reply_to_a_flip,
                  datagrams_without_news)
         with concurrent.futures.ThreadPoolExecutor(len(cases)) as pool:
             for player, reason in pool.map(lambda case: case(), cases):

@@ -123,11 +123,14 @@ class Bios(FirstStart):
         self.configure(system_directory=system)
         for size in (None, 0, 0x2000, 0x4001):
             with self.subTest(size=size):
+                why = f"Needed: gba_bios.bin, the 16 KiB BIOS image, looked for in {system}."
                 if size is not None:
                     (system / "gba_bios.bin").write_bytes(bytes(size))
-                printed, _ = self.start(game, status=1)
-                self.assertIn("Could not load BIOS image file.\nNeeded: gba_bios.bin, the 16 KiB "
-                              f"BIOS image, looked for in {system}.\n", printed)
+                    why = (f"{system}/gba_bios.bin is {size} bytes, not the 16 KiB (16384 bytes) "
+                           "of a BIOS image.")
+                printed = self.run_frontend(game, status=1, system_directory=system)
+                self.assertEqual(printed, f"Could not load BIOS image file.\n{why}\n"
+                                          "Failed to load content.\n")
 
     def test_a_cartridge_shorter_than_its_header_is_refused(self):
         game = self.write("short.gba", b"\0\0\0\xea" + bytes(100))
@@ -136,23 +139,56 @@ class Bios(FirstStart):
 
 
 class Patches(FirstStart):
-    program = "vispar"
-
     def test_a_patch_that_cannot_apply_says_so(self):
+        self.program = "vispar"
         game = self.cartridge("demo.sfc")
-        notice = "Patch not applied, as the core reads the game from its file: "
+        rule = ("vispar applies only the IPS patch beside the game that has its name, "
+                f"{self.home / 'demo.ips'}.")
         self.write("demo.ips", b"PATCH\x00\x80\x00\x00\x01xEOF")
-        self.assertNotIn(notice, self.start(game)[0])  # the core applies it itself
+        self.assertNotIn("The patch", self.start(game)[0])  # the core applies it itself
+        self.assertNotIn("The patch", self.start("--ips", self.home / "demo.ips", game)[0])
 
         self.write("demo.ips", b"PATCH\x00\x80\x00\x00\x01x")
         printed, _ = self.start(game)
-        self.assertNotIn(notice, printed)
+        self.assertNotIn("The patch", printed)
         self.assertIn("The IPS patch ends before its end marker, and is not applied.", printed)
 
         self.write("demo.bps", b"BPS1")
-        self.assertIn(f"{notice}{self.home}/demo.bps.", self.start(game)[0])
-        self.assertIn(f"{notice}own.ups.", self.start("--ups", "own.ups", game)[0])
-        self.assertNotIn(notice, self.start("--no-patch", game)[0])
+        self.assertIn(f"The patch {self.home}/demo.bps is not applied: {rule}",
+                      self.run_frontend(game, frames=2))
+        self.assertEqual(self.run_frontend("--ups", "own.ups", game, frames=2, status=1),
+                         f"The patch own.ups cannot be applied: {rule}\n")
+        self.assertNotIn("The patch", self.start("--no-patch", game)[0])
+
+    def test_sorvik_applies_none(self):
+        self.program = "sorvik"
+        game = self.cartridge("gba-demo.gba")
+        self.write("gba-demo.ips", b"PATCH\x00\x80\x00\x00\x01xEOF")
+        printed = self.run_frontend(game, frames=2, status=0 if harness.EMULATOR else 1,
+                                    system_directory=harness.BUILD_DIR / "system")
+        self.assertIn(f"The patch {self.home}/gba-demo.ips is not applied: sorvik applies no "
+                      "patch.\n", printed)
+        self.assertEqual(self.run_frontend("--ips", "gba-demo.ips", game, status=1),
+                         "The patch gba-demo.ips cannot be applied: sorvik applies no patch.\n")
+
+
+class WrongFiles(FirstStart):
+    def test_a_file_that_is_no_game_is_named_with_what_is_wrong(self):
+        self.write("empty.sfc", b"")
+        self.write("empty.gba", b"")
+        (self.home / "games").mkdir()
+        self.cartridge("demo.sfc")
+        self.cartridge("gba-demo.gba")
+        for self.program, game, told in (
+                ("vispar", "games", "games is a folder, not a game."),
+                ("sorvik", "games", "games is a folder, not a game."),
+                ("vispar", "empty.sfc", "empty.sfc is empty."),
+                ("sorvik", "empty.gba", "empty.gba is empty."),
+                ("sorvik", "demo.sfc", "demo.sfc is a Super Nintendo game, which vispar plays."),
+                ("vispar", "gba-demo.gba",
+                 "gba-demo.gba is a Game Boy Advance game, which sorvik plays.")):
+            with self.subTest(self.program, game=game):
+                self.assertEqual(self.run_frontend(game, status=1), told + "\n")
 
 
 if __name__ == "__main__":

@@ -109,9 +109,14 @@ class NothingLost:
                     env=self.env, cwd=self.home, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                     stderr=subprocess.STDOUT, text=True, errors="replace",
                     timeout=harness.RUN_SECONDS, preexec_fn=preparation)
-                self.assertEqual(run.returncode, 0, run.stdout)
                 self.assertTrue(self.contents() == old)
                 self.assertEqual(set(self.home.rglob("*")), names)
+                if card == "read-only":  # known before the game starts, which it then does not
+                    self.assertEqual(run.returncode, 1, run.stdout)
+                    self.assertIn(f"Saves of {self.game.name} cannot be written to {self.home}: "
+                                  "Read-only file system.", run.stdout)
+                    continue
+                self.assertEqual(run.returncode, 0, run.stdout)
                 self.assertIn("SET_MESSAGE: The save file cannot be written.", run.stdout)
                 self.assertIn(f'Failed to save state to "{self.state}"', run.stdout)
                 self.assertIn(f'Failed saving config to "{self.home / CONFIG}"', run.stdout)

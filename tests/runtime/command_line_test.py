@@ -1,6 +1,10 @@
 """The programs as a launcher sees them: texts, exit statuses and the files of a first run."""
 
+import shutil
+import subprocess
 import unittest
+
+import harness
 
 import frontend
 
@@ -15,13 +19,28 @@ class CommandLine(frontend.TestCase):
             self.assertTrue((folder / name).is_dir(), name)
 
     def test_information_is_printed_without_touching_a_file(self):
+        places = (".config/kestavane/kestavane.cfg", ",\n {24}made at the first start")
         for program, option, text in (
-                ("test-frontend", "--version", r"libzelto -- v1\.3\.2 -- [0-9a-f]{7,} --\nCompiler"),
+                ("test-frontend", "--version",
+                 r"^Kestavane: Frontend for libzelto -- v1\.3\.2 -- [0-9a-f]{7,} --\n"
+                 r"Compiler: GCC \([0-9.]+\) \d+-bit\nBuilt: [^\n]+\n$"),
                 ("vispar", "--version", r"^Kestavane: Frontend for libzelto -- v1\.3\.0 -- "),
-                ("vispar", "-h", r"(?s)^={67}\nKestavane.*Usage: \S+vispar \[OPTIONS\].*\(1 to 16\)"),
+                ("vispar", "-h", r"(?s)^={67}\nKestavane.*Usage: \S+vispar \[OPTIONS\]... \[FILE\]\n"
+                                 r"Plays Super Nintendo games: FILE is a \.smc, .* or \.swc file,\n"
+                                 r".*\(1 to 16\)"),
+                ("sorvik", "-h", r"(?s)Plays Game Boy Advance games: FILE is a \.gba, \.bin, \.agb "
+                                 r"or \.gbz file,\n.*  -c, --config=FILE     Path for config file\.\n"
+                                 rf" {{24}}Without it: {self.home}/{places[0]}{places[1]}\.\n"),
                 ("vispar", "--features", r"(?s)Features:\n.*  HLSL:\n[^\n]*: no\n")):
-            self.assertRegex(self.run_program(program, option), text)
+            with self.subTest(program, option=option):
+                result = subprocess.run(harness.command(program, option), env=self.env,
+                                        cwd=self.home, capture_output=True, text=True)
+                self.assertEqual((result.returncode, result.stderr), (0, ""))
+                self.assertRegex(result.stdout, text)
         self.assertEqual(list(self.home.iterdir()), [])
+        self.write(places[0], "")
+        self.assertIn(f"Without it: {self.home}/{places[0]}.\n",
+                      self.run_program("vispar", "--help"))
 
     def test_a_failed_start_names_its_cause_and_saves_nothing(self):
         self.write("game.tst", "a game")
@@ -60,6 +79,36 @@ class CommandLine(frontend.TestCase):
         self.assertEqual(frontend.read_machine(self.home / "game.state.auto").frame, 37)
         self.assertNotIn("Failed saving", self.run_frontend("-v", game, config_save_on_exit=False,
                                                             lumo_show_start_screen=False))
+
+    def test_a_first_start_that_saves_no_settings_reports_no_failure(self):
+        # The welcome screen, shown once, saves that it has been shown.
+        log = self.run_frontend("-v", self.write("game.tst", "a game"), frames=3,
+                                config_save_on_exit=False)
+        self.assertIn("Not saving config to", log)
+        self.assertNotIn("Failed saving", log)
+        self.assertEqual((self.home / ".config/kestavane/kestavane.cfg").read_text(),
+                         frontend.config_text(frontend.NULL_DRIVERS | {"config_save_on_exit": False}))
+
+    def test_a_missing_device_or_folder_is_one_plain_line(self):
+        game = self.write("game.tst", "a game")
+        self.env.pop("XDG_RUNTIME_DIR", None)  # where a Wayland display would be
+        self.env["ASAN_OPTIONS"] = "detect_leaks=0"  # the GL's driver leaves memory behind
+        printed = self.run_frontend(game, frames=3, video_driver="sdl2", pause_nonactive=False,
+                                    audio_driver="alsa", audio_device="hw:CARD=Absent")
+        self.assertRegex(printed, r'^Sound is off: ALSA cannot open the device "hw:CARD=Absent" '
+                                  r'\([^\n]*Absent[^\n]*\)\.\n$')
+
+        # The main file is found, but the folders of the configuration cannot be made.
+        (self.home / ".kestavane.cfg").write_text(self.configure().read_text())
+        shutil.rmtree(self.home / ".config/kestavane")
+        read_only = ["unshare", "--map-root-user", "--mount", "sh", "-c",
+                     'mount --bind -o ro "$0" "$0" && exec "$@"', self.home / ".config"]
+        result = subprocess.run([*read_only, *harness.command(self.program, "--max-frames=3", game)],
+                                env=self.env, cwd=self.home, stdout=subprocess.PIPE,
+                                stderr=subprocess.STDOUT, text=True, timeout=harness.RUN_SECONDS)
+        self.assertEqual(result.stdout,
+                         f"Cannot write to {self.home}/.config: Read-only file system.\n")
+        self.assertEqual(result.returncode, 0)
 
 
 if __name__ == "__main__":

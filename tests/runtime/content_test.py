@@ -212,15 +212,28 @@ class Patches(ContentTest):
                 ("ups", ups(self.SAME_SIZE, self.LONGER), 7),
                 ("ups", sealed(b"UPS1" + number(3000) * 2, GAME, self.SAME_SIZE), 8)):
             with self.subTest(kind, patch=patch[:24]):
-                self.assertIn(f"Failed to patch {kind.upper()}: Error #{error}\n",
-                              self.patch(kind, patch, GAME))
+                self.write("game.tst", GAME)
+                beside = self.write(f"game.{kind}", patch)
+                log = self.assert_core_gets(GAME, "game.tst")
+                beside.unlink()
+                self.assertIn(f"Failed to patch {kind.upper()}: Error #{error}\n", log)
+                self.assertIn(f"The patch ./game.{kind} is not applied: it does not fit the game "
+                              f"({kind.upper()} error #{error}).", log)
+        # Named on the command line, a patch that does not apply stops the start.
+        self.write("own.ips", ips(end=b""))
+        printed = self.run_frontend("--ips", "own.ips", "game.tst", status=1)
+        self.assertEqual(printed, "The patch own.ips cannot be applied: it does not fit the game "
+                                  "(IPS error #4).\n")
 
     def test_the_first_patch_found_beside_the_game_ends_the_search(self):
         self.write("game.tst", GAME)
         self.write("game.ups", ups(GAME, self.LONGER))
         self.assert_core_gets(self.LONGER, "game.tst")
         self.assert_core_gets(GAME, "--no-patch", "game.tst")
-        self.assert_core_gets(GAME, "--ups", "game.ups", "--bps", "game.bps", "game.tst")
+        self.assertEqual(self.run_frontend("--ups", "game.ups", "--bps", "game.bps", "game.tst",
+                                           status=1),
+                         "Only one patch can be applied, and the command line names game.bps "
+                         "and game.ups.\n")
         self.write("game.ips", "not a patch")
         self.assert_core_gets(GAME, "game.tst")
         self.assert_core_gets(self.LONGER, "--ups", "game.ups", "game.tst")

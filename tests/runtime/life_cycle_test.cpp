@@ -222,34 +222,49 @@ TEST_F(LifeCycle, ASubsystemTakesExactlyItsFilesAndSavesBesideEach)
     EXPECT_EQ(test::read_bytes("cart.sav").size(), test_core::SAVE_SIZE);
 }
 
-TEST_F(ContentPaths, APatchThatIsNotAppliedIsNamedOnScreen)
+TEST_F(ContentPaths, APatchThatIsNotAppliedIsNamedAndOneAskedForStopsTheStart)
 {
     test::write_file("game.ips", "PATCH"); // no end marker
     const struct {
         bool by_path;
         calls options;
-        std::string shown;
+        bool starts;
+        std::string told; // on standard error, and on screen when the game starts
     } cases[] = {
-        {true, {}, "Patch not applied, as the core reads the game from its file: ./game.ips."},
+        {true, {}, true, "The patch ./game.ips is not applied: sorvik applies no patch."},
         {true,
          {"--ups", "own.ups"},
-         "Patch not applied, as the core reads the game from its "
-         "file: own.ups."},
-        {true, {"--no-patch"}, ""},
-        {false, {}, "Failed to patch IPS: Error #4"},
-        {false, {"--ups", "own.ups"}, "Could not read the patch own.ups."},
+         false,
+         "The patch own.ups cannot be applied: sorvik applies no patch."},
+        {true, {"--no-patch"}, true, ""},
+        {false,
+         {},
+         true,
+         "The patch ./game.ips is not applied: it does not fit the game (IPS error #4)."},
+        {false,
+         {"--ips", "game.ips"},
+         false,
+         "The patch game.ips cannot be applied: it does not fit the game (IPS error #4)."},
+        {false,
+         {"--ups", "own.ups"},
+         false,
+         "The patch own.ups cannot be applied: it cannot be read."},
         {false,
          {"--ups", "own.ups", "--bps", "own.bps"},
-         "Several patches are explicitly defined, ignoring all."},
+         false,
+         "Only one patch can be applied, and the command line names own.bps and own.ups."},
     };
-    for (const auto &[by_path, options, shown] : cases) {
+    for (const auto &[by_path, options, starts, told] : cases) {
         test_core::behaviour.by_path = by_path;
         calls arguments = options;
         arguments.emplace_back(GAME);
-        ASSERT_TRUE(start(arguments));
-        EXPECT_EQ(message(), shown) << by_path << " " << options.size();
+        SCOPED_TRACE(testing::PrintToString(arguments) + (by_path ? " by path" : ""));
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(start(arguments), starts);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), told.empty() ? "" : told + "\n");
+        EXPECT_EQ(message(), starts ? told : "");
+        stop();
     }
-    test_core::behaviour.by_path = false;
 
     fs::remove("game.ips");
     test_core::behaviour.by_path = true;

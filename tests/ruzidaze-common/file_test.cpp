@@ -1,4 +1,5 @@
 #include "ruzidaze-common/file/config_file.h"
+#include "ruzidaze-common/file/file_archive_extract.h"
 #include "ruzidaze-common/file/file_path.h"
 #include "ruzidaze-common/file/file_replace.h"
 #include "ruzidaze-common/file/nbio/nbio.h"
@@ -72,11 +73,11 @@ TEST(FileReplace, AFullCardFailsEveryWriterAndLeavesTheOldFileAlone)
 
 int writer_ready = -1; // the pipe on which a writer says that it is in the middle of its write
 
-// A writer is killed in the middle of a write, while its new contents have no name of their own.
-void kill_a_writer_of(const std::string &path)
+// A writer that stops in the middle of its write, which goes past the size limit.
+pid_t start_a_writer(const std::function<void()> &write_something)
 {
     int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
+    EXPECT_EQ(pipe(ready), 0);
     const pid_t writer = fork();
     if (writer == 0) {
         // The write goes past the size limit, and the writer stops there until it is killed.
@@ -91,17 +92,28 @@ void kill_a_writer_of(const std::string &path)
         getrlimit(RLIMIT_FSIZE, &limit);
         limit.rlim_cur = 1;
         setrlimit(RLIMIT_FSIZE, &limit);
-        (void)file_replace(path, "the new contents");
+        write_something();
         _exit(0);
     }
     char byte;
     EXPECT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    close(ready[1]);
+    return writer;
+}
+
+// One that stops while its new contents have no name of their own.
+pid_t start_a_writer_of(const std::string &path)
+{
+    return start_a_writer([&] { (void)file_replace(path, "the new contents"); });
+}
+
+void kill_writer(pid_t writer)
+{
     kill(writer, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(writer, &status, 0), writer);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-    close(ready[0]);
-    close(ready[1]);
 }
 
 std::vector<std::string> names_in(const std::string &directory)
@@ -113,21 +125,108 @@ std::vector<std::string> names_in(const std::string &directory)
     return names;
 }
 
-TEST(FileReplace, TheNextWriteRemovesWhatAKilledWriterLeftButNotALiveOnes)
+// Process ids come back: the program has the same one at every start of a handheld, and another
+// program may have the one of a writer that was killed.
+TEST(FileReplace, TheNextWriteRemovesWhatAKilledWriterLeftButNotWhatALiveOneWrites)
 {
     const std::string save = test::write_file(test::scratch_path("card/game.srm"), "old");
-    const std::string live = ".replace-" + std::to_string(getppid()) + "-7.tmp";
-    test::write_file("card/" + live, "being written");
+    const pid_t live = start_a_writer_of(test::scratch_path("card/other.srm"));
+    kill_writer(start_a_writer_of(save));
+    test::write_file("card/.replace-" + std::to_string(getpid()) + "-7.tmp", "from the last boot");
+    test::write_file("card/.replace-" + std::to_string(getppid()) + "-8.tmp", "id taken since");
     test::write_file("card/.replace-notes.tmp", "the player's own");
+    EXPECT_EQ(names_in("card").size(), 6u);
 
-    kill_a_writer_of(save);
-    EXPECT_EQ(names_in("card").size(), 4u);
+    ASSERT_TRUE(file_replace("card/third.srm", "a third game's"));
+    const std::vector<std::string> left = names_in("card");
+    ASSERT_EQ(left.size(), 4u);
+    EXPECT_TRUE(left[0].starts_with(".replace-" + std::to_string(live) + '-')) << left[0];
+    EXPECT_EQ(std::vector(left.begin() + 1, left.end()),
+              (std::vector<std::string>{".replace-notes.tmp", "game.srm", "third.srm"}));
     EXPECT_EQ(test::read_text(save), "old");
+    kill_writer(live);
+}
 
-    ASSERT_TRUE(file_replace("card/other.srm", "another game's"));
-    EXPECT_EQ(names_in("card"),
-              (std::vector<std::string>{live, ".replace-notes.tmp", "game.srm", "other.srm"}));
+TEST(FileReplace, AFileSizeLimitFailsTheWriteLikeAFullCard)
+{
+    const std::string save = test::write_file(test::scratch_path("card/game.srm"), "old");
+    const pid_t writer = fork();
+    if (writer == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit;
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 4;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const bool written = file_replace(save, "the new contents");
+        _exit(!written && errno == EFBIG ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(test::read_text(save), "old");
+    EXPECT_EQ(names_in("card"), std::vector<std::string>{"game.srm"});
+}
+
+const std::vector<uint8_t> MEMBER(3000, 0x5A);
+
+std::optional<extracted_file> place_member()
+{
+    return file_archive_place("card", "pack/game.sfc", MEMBER);
+}
+
+TEST(ArchiveMembers, AKillWhileOneIsUnpackedOrPlayedLeavesNothingThatTheNextRunKeeps)
+{
+    fs::create_directory("card");
+    kill_writer(start_a_writer([] { (void)place_member(); }));
+    EXPECT_EQ(names_in("card").size(), 2u); // the mark and a temporary file
+
+    const std::optional<extracted_file> first = place_member();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->path, "card/game.sfc");
+    EXPECT_TRUE(first->created);
+    EXPECT_EQ(names_in("card"), (std::vector<std::string>{".game.sfc.unpacked", "game.sfc"}));
+
+    // Another run of the same game shares the copy, and leaves it to its maker.
+    const std::optional<extracted_file> shared = place_member();
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(shared->path, first->path);
+    EXPECT_FALSE(shared->created);
+
+    // A run that ends without its clean-up, as a killed one does, leaves the copy and its mark.
+    const pid_t player = fork();
+    if (player == 0) {
+        (void)file_archive_remove_placed(first->path);
+        _exit(place_member() && fs::exists("card/game.sfc") ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(player, &status, 0), player);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::optional<extracted_file> next = place_member();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->path, "card/game.sfc");
+    EXPECT_TRUE(next->created);
+
+    EXPECT_TRUE(file_archive_remove_placed(next->path));
+    EXPECT_TRUE(names_in("card").empty());
+}
+
+TEST(ArchiveMembers, OnlyTheUsersOwnFileOfTheNameMakesTheMemberTakeAnother)
+{
+    // What a kill in the middle of an earlier version's unpack left: the member's first part.
+    for (const size_t written : {0, 1000}) {
+        test::write_file(test::scratch_path("card/game.sfc"), std::span(MEMBER).first(written));
+        const std::optional<extracted_file> over_a_part = place_member();
+        ASSERT_TRUE(over_a_part);
+        EXPECT_EQ(over_a_part->path, "card/game.sfc");
+        EXPECT_TRUE(test::read_bytes("card/game.sfc") == MEMBER);
+        EXPECT_TRUE(file_archive_remove_placed(over_a_part->path));
+    }
+
+    test::write_file("card/game.sfc", "the player's own");
+    const std::optional<extracted_file> beside = place_member();
+    ASSERT_TRUE(beside);
+    EXPECT_EQ(beside->path, "card/game.1.sfc");
+    EXPECT_EQ(test::read_text("card/game.sfc"), "the player's own");
 }
 
 TEST(ReadFile, GoesByTheContentsNotByTheClaimedSize)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -76,12 +77,13 @@ TEST(Paths, MkdirMakesMissingParents)
         EXPECT_TRUE(path_is_directory(dir)) << dir;
     }
 
+    // The caller tells the user, if it wants to, and why.
     test::write_file(test::scratch_path("file"), "");
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(path_mkdir("file/x"));
-    EXPECT_NE(
-        testing::internal::GetCapturedStdout().find("Failed to create directory: \"file/\".\n"),
-        std::string::npos);
+    EXPECT_EQ(errno, ENOTDIR);
+    EXPECT_EQ(testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr(), "");
 }
 
 } // namespace

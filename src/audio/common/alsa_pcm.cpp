@@ -1,11 +1,42 @@
 #include "audio/common/alsa_pcm.h"
 
+#include "audio/audio_driver.h"
 #include "audio/audio_utils.h"
 #include "runtime/log.h"
+#include "ruzidaze-common/string/string_format.h"
+
+#include <cstdarg>
+#include <mutex>
+#include <utility>
 
 namespace {
 
 constexpr unsigned PERIODS = 4;
+
+// The library prints its errors on standard error unless it is given a handler. Ours sends them to
+// the log, and keeps the first one of an open, which names the cause (a card that is missing, say).
+std::mutex library_lock;
+std::string first_library_message;
+
+void take_library_message(const char *, int, const char *, int error, const char *format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    std::string text = string_vformat(format, arguments);
+    va_end(arguments);
+    if (error != 0)
+        text.append(": ").append(snd_strerror(error));
+    KESTA_LOG("[ALSA]: %s\n", text.c_str());
+    const std::scoped_lock guard(library_lock);
+    if (first_library_message.empty())
+        first_library_message = std::move(text);
+}
+
+std::string take_first_library_message()
+{
+    const std::scoped_lock guard(library_lock);
+    return std::exchange(first_library_message, {});
+}
 
 bool set_hardware_parameters(alsa_pcm &pcm, snd_pcm_hw_params_t *params, unsigned rate,
                              unsigned buffer_usec)
@@ -74,17 +105,34 @@ void alsa_pcm_closer::operator()(snd_pcm_t *pcm) const
     snd_pcm_close(pcm);
 }
 
+void alsa_route_library_messages()
+{
+    static const int handler_set = snd_lib_error_set_handler(take_library_message);
+    static_cast<void>(handler_set);
+}
+
 std::optional<alsa_pcm> alsa_pcm_open(const char *device, int mode, unsigned rate,
                                       unsigned buffer_usec)
 {
+    alsa_route_library_messages();
+    take_first_library_message();
+
+    const char *name = device ? device : "default";
     snd_pcm_t *handle = nullptr;
-    if (snd_pcm_open(&handle, device ? device : "default", SND_PCM_STREAM_PLAYBACK, mode) >= 0) {
+    const int opened = snd_pcm_open(&handle, name, SND_PCM_STREAM_PLAYBACK, mode);
+    if (opened >= 0) {
         alsa_pcm pcm;
         pcm.handle.reset(handle);
         if (configure(pcm, rate, buffer_usec))
             return pcm;
     }
     KESTA_ERR("ALSA: Failed to initialize...\n");
+    std::string cause = take_first_library_message();
+    if (cause.empty())
+        cause = opened < 0 ? snd_strerror(opened) : string_format("no stereo sound at %u Hz", rate);
+    audio_driver_set_failure_reason(string_format("ALSA cannot %s the device \"%s\" (%s)",
+                                                  opened < 0 ? "open" : "set up", name,
+                                                  cause.c_str()));
     return std::nullopt;
 }
 

@@ -18,6 +18,10 @@ struct alsa_pcm {
     snd_pcm_uframes_t period_frames = 0;
 };
 
+// Sends the library's own error messages to the log, for every user of the library in the process:
+// SDL and OpenAL reach the sound card through it too.
+void alsa_route_library_messages();
+
 // Opens `device` (null for the default one) as stereo at exactly `rate`, with a buffer of four
 // periods. `mode` is snd_pcm_open's. Logs the outcome.
 std::optional<alsa_pcm> alsa_pcm_open(const char *device, int mode, unsigned rate,

@@ -8,6 +8,7 @@
 #include <AL/alc.h>
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -60,10 +61,15 @@ unsigned buffer_count(unsigned rate, unsigned latency)
 
 void *al_init(const char *, unsigned rate, unsigned latency)
 {
+    // The library prints its errors unless told otherwise, before the first call; ours say why.
+    if (!*zelto_main_verbosity())
+        setenv("ALSOFT_LOGLEVEL", "0", 0);
     auto *al = new al_t{.device = alcOpenDevice(nullptr), .rate = rate};
     if (al->device)
         al->context = alcCreateContext(al->device, nullptr);
     if (!al->context) {
+        audio_driver_set_failure_reason(al->device ? "OpenAL cannot make a context on its device"
+                                                   : "OpenAL finds no sound device");
         al_free(al);
         return nullptr;
     }

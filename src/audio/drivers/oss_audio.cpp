@@ -5,10 +5,12 @@
 #include "runtime/config/settings.h"
 #include "runtime/log.h"
 #include "ruzidaze-common/file/unique_fd.h"
+#include "ruzidaze-common/string/string_format.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sys/ioctl.h>
@@ -39,9 +41,11 @@ void request_latency(int fd, unsigned rate, unsigned latency)
 
 void *oss_init(const char *path, unsigned rate, unsigned latency)
 {
-    unique_fd device(open(path ? path : "/dev/dsp", O_WRONLY | O_CLOEXEC));
+    const char *name = path ? path : "/dev/dsp";
+    unique_fd device(open(name, O_WRONLY | O_CLOEXEC));
     if (!device) {
-        perror("open");
+        audio_driver_set_failure_reason(
+            string_format("OSS cannot open %s (%s)", name, std::strerror(errno)));
         return nullptr;
     }
     request_latency(device.get(), rate, latency);
@@ -52,7 +56,8 @@ void *oss_init(const char *path, unsigned rate, unsigned latency)
     if (ioctl(device.get(), SNDCTL_DSP_CHANNELS, &channels) < 0 ||
         ioctl(device.get(), SNDCTL_DSP_SETFMT, &format) < 0 ||
         ioctl(device.get(), SNDCTL_DSP_SPEED, &device_rate) < 0) {
-        perror("ioctl");
+        audio_driver_set_failure_reason(
+            string_format("OSS cannot set up %s (%s)", name, std::strerror(errno)));
         return nullptr;
     }
     if (device_rate != static_cast<int>(rate)) {

@@ -10,6 +10,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <bit>
+#include <string>
 #include <vector>
 
 namespace {
@@ -51,8 +52,11 @@ void sdl_audio_free(void *data)
 
 void *sdl_audio_init(const char *, unsigned rate, unsigned latency)
 {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        audio_driver_set_failure_reason(std::string("SDL cannot start its sound (") +
+                                        SDL_GetError() + ")");
         return nullptr;
+    }
     auto *sdl = new sdl_audio_t;
 
     const uint64_t period = uint64_t{rate} * (latency / PERIODS_IN_LATENCY) / 1000;
@@ -69,6 +73,8 @@ void *sdl_audio_init(const char *, unsigned rate, unsigned latency)
     sdl->device = SDL_OpenAudioDevice(nullptr, 0, &desired, &obtained, MAY_DIFFER);
     if (sdl->device == 0) {
         KESTA_ERR("Failed to open SDL audio: %s\n", SDL_GetError());
+        audio_driver_set_failure_reason(std::string("SDL cannot open a sound device (") +
+                                        SDL_GetError() + ")");
         sdl_audio_free(sdl);
         return nullptr;
     }

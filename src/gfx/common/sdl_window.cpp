@@ -2,6 +2,10 @@
 
 #include "runtime/config/settings.h"
 
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
 Uint32 sdl_fullscreen_flag()
 {
     return config_get_ptr()->video.windowed_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP
@@ -27,4 +31,20 @@ bool sdl_window_has_focus(SDL_Window *window)
 {
     constexpr Uint32 both = SDL_WINDOW_INPUT_FOCUS | SDL_WINDOW_MOUSE_FOCUS;
     return (SDL_GetWindowFlags(window) & both) == both;
+}
+
+bool sdl_start_video()
+{
+    const char *runtime_folder = std::getenv("XDG_RUNTIME_DIR");
+    const char *display = std::getenv("WAYLAND_DISPLAY");
+    const bool wayland_reachable =
+        (runtime_folder && *runtime_folder) || (display && *display == '/');
+    if (!wayland_reachable && !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
+        std::string others;
+        for (int i = 0; i < SDL_GetNumVideoDrivers(); i++)
+            if (std::string_view name = SDL_GetVideoDriver(i); name != "wayland")
+                others.append(others.empty() ? "" : ",").append(name);
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, others.c_str());
+    }
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }

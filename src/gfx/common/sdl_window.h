@@ -14,3 +14,8 @@ void sdl_check_window(gfx_ctx_size_t &window);
 
 // Whether the window has both the keyboard and the pointer.
 bool sdl_window_has_focus(SDL_Window *window);
+
+// Starts SDL's video. Without a runtime folder no Wayland display can be reached, and SDL's attempt
+// would only print the client library's complaint, so Wayland is left out then, unless the user
+// chose SDL's drivers himself.
+bool sdl_start_video();

@@ -337,7 +337,7 @@ void sdl2_gfx_free(void *data)
 
 void *sdl2_gfx_init(const video_info_t *video, const input_driver_t **, void **)
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) < 0)
+    if (!sdl_start_video())
         return nullptr;
     log_choices();
     auto *sdl = new sdl2_video_t;

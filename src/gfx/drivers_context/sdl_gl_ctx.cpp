@@ -36,7 +36,7 @@ bool sdl_ctx_bind_api(gfx_ctx_api api, unsigned major, unsigned minor)
 
 void *sdl_ctx_init()
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) < 0) {
+    if (!sdl_start_video()) {
         KESTA_WARN("[SDL_GL]: Failed to initialize SDL gfx context driver: %s\n", SDL_GetError());
         return nullptr;
     }

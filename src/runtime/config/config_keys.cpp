@@ -1,9 +1,16 @@
 #include "runtime/config/config_keys.h"
 
+#include "runtime/log.h"
 #include "ruzidaze-common/file/file_path.h"
 #include "ruzidaze-common/string/stdstring.h"
+#include "ruzidaze-common/string/string_format.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -19,6 +26,79 @@ std::vector<config_key> keys_of_this_run()
 std::string name_of(const config_key &key)
 {
     return string_replace_substring(key.name, "%u", std::to_string(key.user));
+}
+
+// ---- What is not understood
+
+// A file is read again at each start of a core, and its lines are reported the first time.
+std::set<std::pair<std::string, unsigned>> reported_lines;
+// What a reading found, by file and line.
+std::map<std::pair<std::string, unsigned>, std::string> pending_reports;
+
+// A value that was refused, so that saving does not put the setting's value over the user's line.
+struct refused_value {
+    std::string file;
+    std::string key;
+    std::string value;
+    std::string written_at_load = {};
+};
+
+std::vector<refused_value> refused_values;
+
+std::string file_of(const config_origin &origin)
+{
+    return origin.file ? *origin.file : std::string();
+}
+
+void report(const config_origin &origin, const std::string &text)
+{
+    const std::pair place = {file_of(origin), origin.line};
+    if (reported_lines.insert(place).second)
+        pending_reports.emplace(place, text);
+}
+
+void print_reports()
+{
+    for (const auto &[place, text] : std::exchange(pending_reports, {})) {
+        if (place.first.empty())
+            kesta_notice("%s\n", text.c_str());
+        else
+            kesta_notice("%s:%u: %s\n", place.first.c_str(), place.second, text.c_str());
+    }
+}
+
+void refuse(const config_entry &entry, std::string_view wanted)
+{
+    report(entry.origin, entry.key + " takes " + std::string(wanted) + ", not \"" + entry.value +
+                             "\"; the setting is left as it was.");
+    refused_values.push_back({file_of(entry.origin), entry.key, entry.value});
+}
+
+// The conversions stop at the first character that they do not take, and read nothing as 0.
+template <typename Number> bool spelled_as_number(const std::string &text, const config_key &key)
+{
+    const char *begin = text.c_str();
+    char *end = nullptr;
+    errno = 0;
+    if constexpr (std::is_floating_point_v<Number>)
+        std::strtod(begin, &end);
+    else
+        std::strtoll(begin, &end, key.flags & CONFIG_HEX ? 16 : 0);
+    return end != begin && errno == 0 && string_trim(end).empty();
+}
+
+std::string wanted_number(const config_key &key)
+{
+    if (key.flags & CONFIG_HEX)
+        return "hexadecimal digits";
+    const auto [lowest, highest] = key.range;
+    const config_range any;
+    if (lowest == any.lowest && highest == any.highest)
+        return "a number";
+    if (highest == any.highest)
+        return lowest > 0 && lowest < 1 ? "a number above 0"
+                                        : string_format("a number of %g or more", lowest);
+    return string_format("a number from %g to %g", lowest, highest);
 }
 
 // ---- Reading
@@ -41,19 +121,25 @@ bool get_number(const config_file_t &conf, const config_key &key, float &value)
 template <typename Number>
 void read(const config_file_t &conf, const config_key &key, Number *field)
 {
+    const config_entry *entry = config_find_entry(conf, name_of(key));
     Number stored = *field;
-    get_number(conf, key, stored);
+    if (entry && !(get_number(conf, key, stored) && spelled_as_number<Number>(entry->value, key)))
+        return refuse(*entry, wanted_number(key));
 
     const auto [lowest, highest] = key.range;
     const double value =
         key.flags & CONFIG_CLAMP ? std::clamp<double>(stored, lowest, highest) : stored;
     if (value >= lowest && value <= highest)
         *field = static_cast<Number>(value);
+    else if (entry)
+        refuse(*entry, wanted_number(key));
 }
 
 void read(const config_file_t &conf, const config_key &key, bool *field)
 {
-    config_get_bool(conf, name_of(key), *field);
+    const config_entry *entry = config_find_entry(conf, name_of(key));
+    if (entry && !config_get_bool(conf, name_of(key), *field))
+        refuse(*entry, "true or false");
 }
 
 size_t longest_text(const config_key &key)
@@ -148,6 +234,36 @@ void config_keys_read(const config_file_t &conf)
     for (const config_key &key : keys_of_this_run()) {
         if (!(key.flags & CONFIG_NOT_READ))
             std::visit([&](auto field) { read(conf, key, field); }, key.field);
+    }
+}
+
+void config_keys_report_unknown(const config_file_t &conf)
+{
+    config_file_t written;
+    config_keys_write(written);
+    std::set<std::string> known;
+    for (const config_entry &entry : written.entries)
+        known.insert(entry.key);
+    for (const config_key &key : keys_of_this_run())
+        known.insert(name_of(key));
+
+    for (const config_rejected_line &line : conf.rejected)
+        report(line.origin, "\"" + line.text + "\" is no line of the form key = \"value\".");
+    for (const config_entry &entry : conf.entries)
+        if (!entry.key.empty() && !known.contains(entry.key))
+            report(entry.origin, entry.key + " is not a setting.");
+    print_reports();
+    for (refused_value &refused : refused_values)
+        if (const config_entry *now = config_find_entry(written, refused.key))
+            refused.written_at_load = now->value;
+}
+
+void config_keys_keep_refused(config_file_t &conf, std::string_view path)
+{
+    for (const refused_value &refused : refused_values) {
+        const config_entry *entry = config_find_entry(conf, refused.key);
+        if (refused.file == path && entry && entry->value == refused.written_at_load)
+            config_set_string(conf, refused.key, refused.value);
     }
 }
 

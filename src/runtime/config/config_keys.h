@@ -53,8 +53,17 @@ struct config_key {
 /// the command line has fixed is marked as neither read nor reset.
 std::vector<config_key> config_key_table(settings_t &settings, global_t &global);
 
-/// Reads every key that `conf` has, and whose value is usable, into the run's records.
+/// Reads every key that `conf` has, and whose value is usable, into the run's records. A value that
+/// is not usable is reported with its file and line, once in a run, and leaves its field alone.
 void config_keys_read(const config_file_t &conf);
+
+/// Once `conf` has been read: reports, once in a run, each of its lines that is no entry and each
+/// key that is no setting.
+void config_keys_report_unknown(const config_file_t &conf);
+
+/// After `config_keys_write` for the file at `path`: where a value of that file was refused and
+/// the setting has not changed since, the user's value stays in place of the setting's.
+void config_keys_keep_refused(config_file_t &conf, std::string_view path);
 
 /// Sets every key from the run's records.
 void config_keys_write(config_file_t &conf);

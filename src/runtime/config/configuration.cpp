@@ -5,6 +5,7 @@
 #include "runtime/config/config_keys.h"
 #include "runtime/kesta.h"
 #include "runtime/log.h"
+#include "runtime/paths.h"
 #include "runtime/performance.h"
 #include "runtime/runloop.h"
 #include "runtime/special_paths.h"
@@ -13,6 +14,7 @@
 #include "ruzidaze-common/string/string_list.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -41,10 +43,15 @@ std::vector<std::string> main_file_places()
     return places;
 }
 
+constexpr std::string_view UNSAVED = "Settings are not saved.";
+
 std::unique_ptr<config_file_t> create_main_file(const std::string &path)
 {
-    if (!path_mkdir(fill_pathname_basedir(path)))
+    const std::string folder = fill_pathname_basedir(path);
+    if (!path_mkdir(folder)) {
+        kesta_report_unwritable_folder(folder, errno, UNSAVED);
         return nullptr;
+    }
 
     std::unique_ptr<config_file_t> conf = config_file_new(SKELETON_PATH);
     if (conf)
@@ -55,8 +62,13 @@ std::unique_ptr<config_file_t> create_main_file(const std::string &path)
     config_set_bool(*conf, "config_save_on_exit", true);
 
     // Something that is there but could not be read is still the user's.
-    if (path_is_valid(path) || !config_file_write(*conf, path, file_access::owner_only)) {
+    if (path_is_valid(path)) {
         KESTA_ERR("Failed to create new config file in: \"%s\".\n", path.c_str());
+        return nullptr;
+    }
+    if (!config_file_write(*conf, path, file_access::owner_only)) {
+        KESTA_ERR("Failed to create new config file in: \"%s\".\n", path.c_str());
+        kesta_report_unwritable_folder(folder, errno, UNSAVED);
         return nullptr;
     }
     KESTA_WARN("Config: Created new config file in: \"%s\".\n", path.c_str());
@@ -154,6 +166,7 @@ void read_configuration(config_file_t &conf)
 
     *perfcnt_enable_ptr() = false;
     config_keys_read(conf);
+    config_keys_report_unknown(conf);
     config_apply_volume();
     check_directories(conf, settings);
     read_save_directories(conf, global);
@@ -263,6 +276,7 @@ bool config_save_file(const std::string &path)
 
     KESTA_LOG("Saving config at path: \"%s\"\n", path.c_str());
     config_keys_write(*conf);
+    config_keys_keep_refused(*conf, path);
     return config_file_write(*conf, path, file_access::owner_only);
 }
 
@@ -279,6 +293,15 @@ bool config_save_core_specific()
         return true;
     config_set_bool(*main_file, "core_specific_config", true);
     return config_file_write(*main_file, paths.config, file_access::owner_only);
+}
+
+std::string config_main_file_place()
+{
+    const std::vector<std::string> places = main_file_places();
+    for (const std::string &place : places)
+        if (path_file_exists(place))
+            return place;
+    return places.empty() ? std::string() : places.front();
 }
 
 bool config_path_is_usual(const std::string &path)

@@ -39,6 +39,10 @@ bool config_save_file(const std::string &path);
 /// without which the next start would not look for it.
 bool config_save_core_specific();
 
+/// The main file that a start without `-c` would read, or make when there is none; empty when
+/// there is no place for it (neither HOME nor XDG_CONFIG_HOME is set).
+std::string config_main_file_place();
+
 /// Whether `path` is one of the places where a start looks for the main file by itself.
 bool config_path_is_usual(const std::string &path);
 

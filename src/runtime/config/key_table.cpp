@@ -326,8 +326,8 @@ std::vector<config_key> trailing_keys(settings_t &s, const global_t &g)
         {"video_post_filter_record", &s.video.post_filter_record, CONFIG_NOT_WRITTEN},
         {"cheat_settings_path", &s.cheat_settings_path, CONFIG_PATH | CONFIG_NOT_WRITTEN},
         {"debug_panel_enable", &s.debug_panel_enable, CONFIG_NOT_WRITTEN | CONFIG_KEPT},
-        {"", config_section{read_message_color, nullptr}},
-        {"", config_section{read_rewind_buffer_size, nullptr}},
+        {"video_message_color", config_section{read_message_color, nullptr}},
+        {"rewind_buffer_size", config_section{read_rewind_buffer_size, nullptr}},
     };
 }
 

@@ -61,6 +61,11 @@ void config_file_set_path_hooks(config_path_hooks hooks)
     path_hooks = hooks;
 }
 
+const config_entry *config_find_entry(const config_file_t &conf, std::string_view key)
+{
+    return find_entry(conf, key);
+}
+
 bool config_entry_exists(const config_file_t &conf, std::string_view key)
 {
     return find_entry(conf, key) != nullptr;

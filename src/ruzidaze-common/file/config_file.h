@@ -19,17 +19,32 @@
 #include <string_view>
 #include <vector>
 
+// Where a line was read: the file, shared by its lines, and the line's number counted from 1. A
+// line that was not read from a file has no origin.
+struct config_origin {
+    std::shared_ptr<const std::string> file;
+    unsigned line = 0;
+};
+
 struct config_entry {
     std::string key; // empty once the entry has been unset
     std::string value;
     uint32_t key_hash = 0;
     bool readonly = false; // came from an included file, and is not written
+    config_origin origin = {};
+};
+
+// A line that gives no entry, though it is neither blank nor a comment, such as one without '='.
+struct config_rejected_line {
+    config_origin origin;
+    std::string text;
 };
 
 struct config_file_t {
     std::string path; // empty unless it was read from a file
     std::vector<config_entry> entries;
-    std::vector<std::string> includes; // as they were written
+    std::vector<std::string> includes;          // as they were written
+    std::vector<config_rejected_line> rejected; // of this file and those that it includes
 };
 
 // How config_get_path and config_set_path translate between stored and real paths. The runtime
@@ -68,6 +83,8 @@ bool config_file_dump(const config_file_t &conf, FILE *stream);
 // ---- Lookups. Each is false, and leaves `value` alone, when the key is absent.
 
 bool config_entry_exists(const config_file_t &conf, std::string_view key);
+// The entry that lookups of the key use; null when there is none.
+const config_entry *config_find_entry(const config_file_t &conf, std::string_view key);
 bool config_get_string(const config_file_t &conf, std::string_view key, std::string &value);
 bool config_get_path(const config_file_t &conf, std::string_view key, std::string &value);
 

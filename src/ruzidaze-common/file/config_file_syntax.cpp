@@ -61,17 +61,28 @@ bool is_key_character(char character)
     return character > ' ' && character <= '~';
 }
 
-void parse_entry(config_file_t &conf, std::string_view line, bool keep_empty_value)
+// Empty quotes are a value left empty on purpose; nothing at all after the '=' is a slip.
+bool is_deliberately_empty(std::string_view value)
 {
-    line = string_trim_left(without_comment(line));
+    return string_trim(value).starts_with('"');
+}
+
+void parse_entry(config_file_t &conf, std::string_view whole_line, const config_origin &origin,
+                 bool keep_empty_value)
+{
+    std::string_view line = string_trim(without_comment(whole_line));
+    if (line.empty())
+        return;
     const std::string_view key(line.begin(),
                                std::find_if_not(line.begin(), line.end(), is_key_character));
     line = string_trim_left(line.substr(key.size()));
-    if (key.empty() || !line.starts_with('='))
-        return;
-    if (const auto value = parse_value(line.substr(1)); value || keep_empty_value)
-        conf.entries.push_back(
-            {std::string(key), std::string(value.value_or("")), djb2_calculate(key)});
+    const auto value = line.starts_with('=') ? parse_value(line.substr(1)) : std::nullopt;
+    if (!key.empty() && line.starts_with('=') && (value || keep_empty_value)) {
+        conf.entries.push_back({std::string(key), std::string(value.value_or("")),
+                                djb2_calculate(key), false, origin});
+    } else if (key.empty() || !line.starts_with('=') || !is_deliberately_empty(line.substr(1))) {
+        conf.rejected.push_back({origin, std::string(string_trim(whole_line))});
+    }
 }
 
 std::string resolve_include(const config_file_t &conf, std::string_view path)
@@ -100,9 +111,11 @@ void add_sub_conf(config_file_t &conf, std::string_view argument, include_state 
         entry.readonly = true;
         conf.entries.push_back(std::move(entry));
     }
+    std::ranges::move(included->rejected, std::back_inserter(conf.rejected));
 }
 
-void parse_line(config_file_t &conf, std::string_view line, include_state &includes)
+void parse_line(config_file_t &conf, std::string_view line, const config_origin &origin,
+                include_state &includes)
 {
     const bool too_deep = includes.depth >= MAX_INCLUDE_DEPTH;
     if (too_deep)
@@ -111,17 +124,21 @@ void parse_line(config_file_t &conf, std::string_view line, include_state &inclu
     if (line.starts_with(INCLUDE_PREFIX) && !too_deep && !conf.path.empty())
         add_sub_conf(conf, line.substr(INCLUDE_PREFIX.size()), includes);
     else
-        parse_entry(conf, line, includes.keep_empty_values && includes.depth == 0);
+        parse_entry(conf, line, origin, includes.keep_empty_values && includes.depth == 0);
 }
 
 void parse_text(config_file_t &conf, std::string_view text, include_state &includes)
 {
+    config_origin origin;
+    if (!conf.path.empty())
+        origin.file = std::make_shared<const std::string>(conf.path);
     while (!text.empty()) {
         std::string_view line = string_take_until(text, '\n');
+        origin.line++;
         // Values go on to the system as C texts, so none may hide a terminator.
         line = line.substr(0, line.find('\0'));
         if (!line.empty())
-            parse_line(conf, line, includes);
+            parse_line(conf, line, origin, includes);
     }
 }
 
@@ -182,6 +199,7 @@ bool config_append_file(config_file_t &conf, std::string_view path)
         return false;
     conf.entries.insert(conf.entries.begin(), std::make_move_iterator(other->entries.begin()),
                         std::make_move_iterator(other->entries.end()));
+    std::ranges::move(other->rejected, std::back_inserter(conf.rejected));
     return true;
 }
 

@@ -1,6 +1,12 @@
 // Putting one member of an archive among the user's own files, none of which is ever replaced. A
 // file that already has the member's name and bytes is used as it is; any other of that name makes
 // the member take a numbered one, such as "game.1.gba". Folders in the archive are not recreated.
+//
+// A member has its name only once it is whole. While the program uses it, a hidden mark beside it,
+// ".NAME.unpacked", holds a lock; the mark of a run that was killed is held by nobody, and tells
+// the next run that the file is a leftover, which it then removes. So does a file that holds the
+// first part of the member and no more, as a kill in the middle of an earlier version's unpack left
+// it.
 #pragma once
 
 #include "ruzidaze-common/file/file_archive.h"
@@ -29,3 +35,7 @@ struct extracted_file {
     std::string_view path, std::string_view extensions, std::string_view directory,
     const std::function<bool(const file_archive_member &member)> &may_unpack =
         [](const file_archive_member &) { return true; });
+
+// Removes a member that file_archive_place created, and its mark. False when the member could not
+// be removed.
+bool file_archive_remove_placed(const std::string &path);

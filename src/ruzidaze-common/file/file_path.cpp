@@ -75,12 +75,6 @@ std::optional<struct stat> path_stat(std::string_view path)
     return status;
 }
 
-bool report_mkdir_failure(std::string_view dir)
-{
-    std::printf("Failed to create directory: \"%s\".\n", std::string(dir).c_str());
-    return false;
-}
-
 } // namespace
 
 size_t path_find_archive_delimiter(std::string_view path)
@@ -274,7 +268,7 @@ bool mkdir_norecurse(std::string_view dir)
     const int error = errno;
     if (path_is_directory(dir))
         return true;
-    std::printf("mkdir(%s) error: %s.\n", name.c_str(), std::strerror(error));
+    errno = error == EEXIST ? ENOTDIR : error; // a file is in the way
     return false;
 }
 
@@ -285,6 +279,6 @@ bool path_mkdir(std::string_view dir)
 
     const std::string_view parent = up_to_last_slash(without_trailing_slash(dir));
     if (!parent.empty() && !path_is_directory(parent) && !path_mkdir(parent))
-        return report_mkdir_failure(parent);
-    return mkdir_norecurse(dir) || report_mkdir_failure(dir);
+        return false;
+    return mkdir_norecurse(dir);
 }

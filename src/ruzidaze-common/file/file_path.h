@@ -111,6 +111,6 @@ bool path_is_same(std::string_view first, std::string_view second);
 int64_t path_get_size(std::string_view path);
 
 // Create one directory, or one with all its missing parents. An existing directory is a success;
-// failures are reported on standard output.
+// after a failure `errno` tells why, and the caller decides whether the user is told.
 bool mkdir_norecurse(std::string_view dir);
 bool path_mkdir(std::string_view dir);

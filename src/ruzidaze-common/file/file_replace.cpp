@@ -12,7 +12,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 
 namespace {
 
@@ -20,6 +22,7 @@ constexpr int MAX_LINK_HOPS = 40;
 constexpr mode_t NEW_FILE_MODE = 0666; // less the umask
 constexpr mode_t OWNER_ONLY_MODE = 0600;
 constexpr mode_t PERMISSION_BITS = 07777;
+constexpr unsigned RENAME_WITHOUT_REPLACING = 1; // the system's RENAME_NOREPLACE
 
 // With its '/', or empty. These are real files, in whose paths a '#' means nothing.
 std::string directory_of(const std::string &path)
@@ -69,50 +72,117 @@ std::string temporary_name(pid_t writer, unsigned serial)
            ".tmp";
 }
 
-// The process that wrote one of these temporary files, or 0 for any other name.
-pid_t writer_of(std::string_view name)
+bool is_temporary_name(std::string_view name)
 {
     if (!name.starts_with(TEMPORARY_PREFIX))
-        return 0;
+        return false;
     const char *end = name.data() + name.size();
     int writer = 0;
     unsigned serial = 0;
     const auto [dash, error] = std::from_chars(name.data() + TEMPORARY_PREFIX.size(), end, writer);
     if (error != std::errc() || dash == end || *dash != '-' ||
         std::from_chars(dash + 1, end, serial).ec != std::errc())
-        return 0;
-    return temporary_name(writer, serial) == name ? writer : 0;
+        return false;
+    return temporary_name(writer, serial) == name;
 }
 
-// A writer that was killed before its rename left its file behind. Only a writer that no longer
-// runs is known to be done with it; a process that may not be signalled is running.
+bool is_same_file(const struct stat &one, const struct stat &other)
+{
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+// True while `name` in the folder still is the open file.
+bool still_named(int folder, const char *name, const unique_fd &file)
+{
+    struct stat named, opened;
+    return fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           fstat(file.get(), &opened) == 0 && is_same_file(named, opened);
+}
+
+// A writer holds a lock on its temporary file from its creation on, and the system lets go of it
+// when the writer ends, however it ends: a file that nobody holds was left by a writer that was
+// killed before its rename. A process id would not tell, as ids come back: on a handheld the
+// program has the same one at every start. Where the file system has no locks nothing is removed.
 void remove_leftovers(const std::string &directory)
 {
     DIR *listing = opendir(directory.empty() ? "." : directory.c_str());
     if (!listing)
         return;
     while (const dirent *entry = readdir(listing)) {
-        const pid_t writer = writer_of(entry->d_name);
-        if (writer > 0 && writer != getpid() && kill(writer, 0) != 0 && errno == ESRCH)
+        if (!is_temporary_name(entry->d_name))
+            continue;
+        const unique_fd file(
+            openat(dirfd(listing), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (file && flock(file.get(), LOCK_EX | LOCK_NB) == 0 &&
+            still_named(dirfd(listing), entry->d_name, file))
             unlinkat(dirfd(listing), entry->d_name, 0);
     }
     closedir(listing);
 }
 
+// The lock is taken before anything is written. Should another writer's clean-up have found the
+// file in the moment before, and removed it, a new one is made.
 unique_fd create_temporary(const std::string &directory, mode_t mode, std::string &path)
 {
     static std::atomic<unsigned> serial;
     for (;;) {
         path = directory + temporary_name(getpid(), serial++);
-        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST)
-            return unique_fd(fd);
+        unique_fd file(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+        if (!file) {
+            if (errno == EEXIST)
+                continue;
+            return file;
+        }
+        if (flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EWOULDBLOCK)
+                continue; // a clean-up has it, and is about to remove it
+            return file;  // a file system without locks
+        }
+        if (still_named(AT_FDCWD, path.c_str(), file))
+            return file;
     }
 }
 
-bool write_and_rename(const std::string &target, std::optional<mode_t> mode,
-                      std::span<const uint8_t> contents, bool synced)
+// A file-size limit sends this signal, which ends the program unless it is caught or ignored; then
+// the write fails as on a full card, and the old file stays. A handler of the program's is kept.
+void fail_writes_past_the_size_limit()
 {
+    struct sigaction current = {};
+    if (sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+        std::signal(SIGXFSZ, SIG_IGN);
+}
+
+// Gives the temporary file the target's name, replacing a file of that name or, when told not to,
+// failing with EEXIST. Where the system cannot rename without replacing, a second name is linked
+// instead; a FAT card has neither, and there a check comes first.
+bool rename_into_place(const std::string &temporary, const std::string &target, bool replace)
+{
+    if (replace)
+        return rename(temporary.c_str(), target.c_str()) == 0;
+#ifdef SYS_renameat2
+    if (syscall(SYS_renameat2, AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(),
+                RENAME_WITHOUT_REPLACING) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+#endif
+    if (link(temporary.c_str(), target.c_str()) == 0) {
+        unlink(temporary.c_str());
+        return true;
+    }
+    if (errno == EEXIST)
+        return false;
+    if (access(target.c_str(), F_OK) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return rename(temporary.c_str(), target.c_str()) == 0;
+}
+
+bool write_and_rename(const std::string &target, std::optional<mode_t> mode,
+                      std::span<const uint8_t> contents, bool synced, bool replace = true)
+{
+    fail_writes_past_the_size_limit();
     const std::string directory = directory_of(target);
     // First, since on a full card the leftovers may hold the room that this write needs.
     remove_leftovers(directory);
@@ -125,8 +195,11 @@ bool write_and_rename(const std::string &target, std::optional<mode_t> mode,
     if (mode)
         fchmod(file.get(), *mode);
 
+    // The lock lives as long as the open file, which this keeps open past the close that reports
+    // the last write errors, until the file has its name.
+    const unique_fd held(fcntl(file.get(), F_DUPFD_CLOEXEC, 0));
     if (!write_all(file, contents) || (synced && !sync_to_storage(file)) || !file.reset() ||
-        rename(temporary.c_str(), target.c_str()) != 0) {
+        !rename_into_place(temporary, target, replace)) {
         const int error = errno;
         unlink(temporary.c_str());
         errno = error;
@@ -174,4 +247,15 @@ bool file_replace(std::string_view path, std::span<const uint8_t> contents,
 bool file_replace(std::string_view path, std::string_view text, file_access permissions)
 {
     return file_replace(path, string_as_bytes(text), file_durability::synced, permissions);
+}
+
+bool file_create(std::string_view path, std::span<const uint8_t> contents,
+                 file_durability durability)
+{
+    if (path.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    return write_and_rename(std::string(path), std::nullopt, contents,
+                            durability == file_durability::synced, false);
 }

@@ -27,3 +27,9 @@ enum class file_access {
 
 [[nodiscard]] bool file_replace(std::string_view path, std::string_view text,
                                 file_access permissions = file_access::unchanged);
+
+// Creates a file that must not exist yet, the way file_replace writes: it has its name only once
+// it is whole, so that a kill leaves nothing under the name. Fails with EEXIST when the name is
+// taken, which it never replaces.
+[[nodiscard]] bool file_create(std::string_view path, std::span<const uint8_t> contents,
+                               file_durability durability = file_durability::synced);

@@ -27,7 +27,7 @@ def nes_header(banks, mapper=0, trainer=False):
 
 
 class GameIdTest(frontend.TestCase):
-    def digests(self, content, program=SORVIK, by_path=False):
+    def digests(self, content, program=SORVIK, by_path=False, status=0):
         """What a service that knows no game is asked for, in order."""
         asked = []
 
@@ -47,7 +47,7 @@ class GameIdTest(frontend.TestCase):
             self.env["TEST_CORE_BY_PATH"] = "1"
         with http.server.HTTPServer(("127.0.0.1", 0), Service) as server:
             threading.Thread(target=server.serve_forever, args=(0.01,), daemon=True).start()
-            self.run_frontend(self.write("game.tst", content), razorov_enable=True,
+            self.run_frontend(self.write("game.tst", content), razorov_enable=True, status=status,
                               razorov_server_url=f"http://127.0.0.1:{server.server_port}")
             server.shutdown()
         return asked
@@ -55,7 +55,7 @@ class GameIdTest(frontend.TestCase):
     def test_the_cores_extensions_choose_the_padded_rules(self):
         small, large = noise(5000), noise(6 * MIB + 512)
         self.assertEqual(self.digests(small), [md5(small, 6 * MIB), md5(small)])
-        self.assertEqual(self.digests(b"", by_path=True), [])
+        self.assertEqual(self.digests(b"", by_path=True, status=1), [])  # no game at all
 
         self.env["TEST_CORE_EXTENSIONS"] = "bin|smc|sfc"
         self.assertEqual(self.digests(large, by_path=True),

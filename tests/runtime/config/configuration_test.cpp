@@ -77,6 +77,67 @@ TEST_F(Configuration, IsSearchedInOrderAndAnEmptyXdgVariableCountsAsUnset)
     EXPECT_EQ(found(), "");
 }
 
+TEST_F(Configuration, WhatIsNotUnderstoodIsReportedOnceAndTheUsersLineStays)
+{
+    const std::string path = write_file(scratch_path("mine.cfg"), "video_vsync = \"maybe\"\n"
+                                                                  "no equals here\n"
+                                                                  "state_slot = \"abc\"\n"
+                                                                  "unknown_key = 1\n"
+                                                                  "fastforward_ratio = \"fast\"\n"
+                                                                  "audio_volume = \"12dB\"\n"
+                                                                  "video_scale = \"0\"\n"
+                                                                  "video_swap_interval = \"9\"\n"
+                                                                  "key=value\n"
+                                                                  "audio_latency =\n"
+                                                                  "  # a comment\n"
+                                                                  "video_shader = \"\"\n"
+                                                                  "video_smooth = \"FALSE\"\n");
+    const auto load = [&] {
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(config_load_file(path.c_str(), true));
+        return testing::internal::GetCapturedStderr();
+    };
+    const std::string at = path + ":";
+    EXPECT_EQ(load(),
+              at +
+                  "1: video_vsync takes true or false, not \"maybe\"; the setting is left as it "
+                  "was.\n" +
+                  at + "2: \"no equals here\" is no line of the form key = \"value\".\n" + at +
+                  "3: state_slot takes a number, not \"abc\"; the setting is left as it was.\n" +
+                  at + "4: unknown_key is not a setting.\n" + at +
+                  "5: fastforward_ratio takes a number of 0 or more, not \"fast\"; the setting is "
+                  "left as it was.\n" +
+                  at +
+                  "6: audio_volume takes a number, not \"12dB\"; the setting is left as it was.\n" +
+                  at +
+                  "7: video_scale takes a number above 0, not \"0\"; the setting is left as it "
+                  "was.\n" +
+                  at + "9: \"key=value\" is no line of the form key = \"value\".\n" + at +
+                  "10: \"audio_latency =\" is no line of the form key = \"value\".\n");
+    EXPECT_TRUE(settings().video.vsync);
+    EXPECT_EQ(settings().state_slot, 0);
+    EXPECT_EQ(settings().fastforward_ratio, 0.0f);
+    EXPECT_EQ(settings().audio.volume, 0.0f);
+    EXPECT_EQ(settings().video.scale, 3.0f);
+    EXPECT_EQ(settings().video.swap_interval, 4u);
+    EXPECT_FALSE(settings().video.smooth);
+    EXPECT_EQ(load(), "");
+
+    ASSERT_TRUE(config_save_file(path));
+    stored_keys kept = read_keys(path);
+    EXPECT_EQ(kept["video_vsync"], "maybe");
+    EXPECT_EQ(kept["state_slot"], "abc");
+    EXPECT_EQ(kept["fastforward_ratio"], "fast");
+    EXPECT_EQ(kept["audio_volume"], "12dB");
+    EXPECT_EQ(kept["unknown_key"], "1");
+    EXPECT_EQ(kept["video_smooth"], "false");
+
+    settings().video.vsync = false; // chosen in the menu
+    ASSERT_TRUE(config_save_file(path));
+    EXPECT_EQ(read_keys(path)["video_vsync"], "false");
+    EXPECT_EQ(read_keys(path)["state_slot"], "abc");
+}
+
 TEST_F(Configuration, IsReadOnlyOnceInAProcess)
 {
     write_file(main_file, "audio_latency = 10\n");

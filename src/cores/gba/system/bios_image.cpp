@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <span>
+#include <vector>
 
 namespace gba {
 
@@ -33,6 +34,21 @@ int load_bios(const std::string &path)
         return -1;
     IsNintendoBIOS = string_is_equal_noncase(sha1_hash({bios, BIOS_SIZE}), nintendo_bios_sha1);
     return 0;
+}
+
+std::string bios_refusal_reason(const std::string &path)
+{
+    const unique_stream file(std::fopen(path.c_str(), "rb"));
+    const int64_t size = file ? FILE_LENGTH(file.get()) : -1;
+    if (size < 0)
+        return {};
+    if (size != int64_t{BIOS_SIZE})
+        return path + " is " + std::to_string(size) + " bytes, not the 16 KiB (" +
+               std::to_string(BIOS_SIZE) + " bytes) of a BIOS image.";
+    std::vector<uint8_t> image(BIOS_SIZE);
+    if (std::fread(image.data(), 1, BIOS_SIZE, file.get()) == BIOS_SIZE && is_blank(image))
+        return path + " is one byte repeated, a blank dump, not a BIOS image.";
+    return {};
 }
 
 } // namespace gba

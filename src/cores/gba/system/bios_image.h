@@ -15,4 +15,8 @@ extern bool IsNintendoBIOS;
 // repeated.
 int load_bios(const std::string &path);
 
+// For a file that is there but is no BIOS image by its size or as a blank dump: what it is, for
+// the player. Empty otherwise.
+std::string bios_refusal_reason(const std::string &path);
+
 } // namespace gba

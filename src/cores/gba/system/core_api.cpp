@@ -97,9 +97,10 @@ std::string bios_directory()
 // The player has to supply the image, so the refusal says where it goes, on screen too.
 bool refuse_bios(const std::string &directory)
 {
-    const std::string text = "Could not load BIOS image file.\nNeeded: gba_bios.bin, the 16 KiB "
-                             "BIOS image, looked for in " +
-                             directory + ".";
+    std::string why = bios_refusal_reason(directory + "/gba_bios.bin");
+    if (why.empty())
+        why = "Needed: gba_bios.bin, the 16 KiB BIOS image, looked for in " + directory + ".";
+    const std::string text = "Could not load BIOS image file.\n" + why;
     refuse(text.c_str());
     zelto_message message{text.c_str(), WARNING_FRAMES};
     environ_cb(ZELTO_ENVIRONMENT_SET_MESSAGE, &message);
@@ -255,8 +256,13 @@ bool zelto_serialize(void *data, size_t size)
 
 bool zelto_unserialize(const void *data, size_t size)
 {
-    if (size < SAVESTATE_SIZE)
+    if (size != SAVESTATE_SIZE)
         return false;
+    // Its machine would be the other game's, and so would the save memory that it writes next.
+    if (is_state_of_another_game(static_cast<const uint8_t *>(data))) {
+        environ_cb(ZELTO_ENVIRONMENT_REFUSE_STATE_OF_ANOTHER_GAME, nullptr);
+        return refuse("The state belongs to another game.");
+    }
     if (!load_state_buffer(static_cast<const uint8_t *>(data)))
         return refuse("The save state is damaged, or is not one of this core.");
     if (environ_cb(ZELTO_ENVIRONMENT_IS_STATE_FOREIGN, nullptr))

@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <span>
+#include <string>
+#include <utility>
 
 namespace gba {
 
@@ -78,6 +81,56 @@ void set_defaults()
     }
 }
 
+// The values that each key takes; an empty list takes hexadecimal digits.
+constexpr struct {
+    std::string_view key;
+    std::string_view values[3];
+} known_keys[] = {
+    {"idle_loop_eliminate_target", {}},    {"iwram_stack_optimize", {"yes", "no"}},
+    {"flash_rom_type", {"64KB", "128KB"}}, {"save_type", {"sram", "flash", "eeprom"}},
+    {"bios_rom_hack_39", {"yes", "no"}},   {"bios_rom_hack_2C", {"yes", "no"}},
+};
+
+bool is_hexadecimal(std::string_view value)
+{
+    if (value.starts_with("0x") || value.starts_with("0X"))
+        value.remove_prefix(2);
+    return !value.empty() && value.find_first_not_of("0123456789abcdefABCDEF") == value.npos;
+}
+
+bool takes(std::span<const std::string_view> values, std::string_view value)
+{
+    if (values.front().empty())
+        return is_hexadecimal(value);
+    return std::ranges::any_of(values, [&](std::string_view allowed) {
+        return !allowed.empty() && string_is_equal_noncase(allowed, value);
+    });
+}
+
+// What the player wrote that is not applied, or "" for a line that is understood.
+std::string not_understood(std::string_view line, const setting &parsed)
+{
+    if (parsed.key.empty())
+        return "\"" + std::string(line) + "\" is no line of the form key = value";
+    for (const auto &known : known_keys) {
+        if (!parsed.has_key(known.key))
+            continue;
+        if (takes(known.values, parsed.value))
+            return "";
+        return std::string(known.key) + " does not take \"" + std::string(parsed.value) + "\"";
+    }
+    return std::string(parsed.key) + " is not a setting";
+}
+
+// A file is read again at each load, and its lines are reported the first time.
+void report(const std::string &path, unsigned number, std::string_view line, const setting &parsed)
+{
+    static std::set<std::pair<std::string, unsigned>> reported;
+    const std::string problem = not_understood(line, parsed);
+    if (!problem.empty() && reported.emplace(path, number).second)
+        Ombrel_Trace("W: %s:%u: %s; the line is left out.", path.c_str(), number, problem.c_str());
+}
+
 void apply(const setting &line)
 {
     if (line.has_key("idle_loop_eliminate_target") && idle_loop_targets < MAX_IDLE_LOOPS) {
@@ -98,19 +151,33 @@ void apply(const setting &line)
     }
 }
 
-// Applies the first section that starts with these lines, directly one after the other.
-bool lookup_game_config(std::span<const setting> heading, FILE *file)
+std::string_view without_line_end(std::string_view line)
+{
+    return line.substr(0, line.find_first_of("\r\n"));
+}
+
+// Applies the first section that starts with these lines, directly one after the other. Its lines
+// that are not understood are reported.
+bool lookup_game_config(std::span<const setting> heading, FILE *file, const std::string &path)
 {
     size_t matched = 0;
+    unsigned number = 1; // of the line that the next read starts in
     char text[LONGEST_LINE + 1];
     while (std::fgets(text, sizeof text, file)) {
+        const unsigned this_line = number;
+        if (std::string_view(text).ends_with('\n'))
+            number++;
         const setting line = parse_line(text);
-        if (matched < heading.size())
+        if (matched < heading.size()) {
             matched = line.is(heading[matched]) ? matched + 1 : 0;
-        else if (line.has_key(heading.front().key))
+        } else if (line.has_key(heading.front().key)) {
             break;
-        else
+        } else {
             apply(line);
+            const std::string_view shown = without_line_end(text);
+            if (!string_trim(shown).empty() && !shown.starts_with('#'))
+                report(path, this_line, shown, line);
+        }
     }
     return matched == heading.size();
 }
@@ -126,8 +193,9 @@ int load_game_config(std::string_view title, std::string_view code, std::string_
 {
     set_defaults();
     const setting heading[] = {{"game_name", title}, {"game_code", code}, {"vender_code", maker}};
-    const unique_stream file(std::fopen((main_path + "/game_config.txt").c_str(), "rb"));
-    return file && lookup_game_config(heading, file.get()) ? 0 : -1;
+    const std::string path = main_path + "/game_config.txt";
+    const unique_stream file(std::fopen(path.c_str(), "rb"));
+    return file && lookup_game_config(heading, file.get(), path) ? 0 : -1;
 }
 
 } // namespace gba

@@ -7,6 +7,8 @@
 #include "cores/gba/system/timing.h"
 #include "cores/gba/system/zip_member.h"
 #include "ruzidaze-common/file/vfile.h"
+#include "ruzidaze-common/hash/vhash.h"
+#include "ruzidaze-common/utils/byte_order.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,6 +16,7 @@
 namespace gba {
 
 uint32_t gamepak_size;
+uint32_t gamepak_mark;
 
 namespace {
 
@@ -97,13 +100,13 @@ bool page_zipped_image(FILE *archive, const zip_member &member, uint32_t size)
 {
     const std::string path = main_path + "/ZIPTMP.GBA";
     unique_stream file(std::fopen(path.c_str(), "w+b"));
+    // Nameless from the start, its room is given back when the game ends, however it ends.
+    std::remove(path.c_str());
     const auto append = [&](std::span<const uint8_t> piece) {
         return std::fwrite(piece.data(), 1, piece.size(), file.get()) == piece.size();
     };
     if (file && unpack_zip_member(archive, member, size, append) && std::fflush(file.get()) == 0)
         return read_plain_image(std::move(file));
-    if (file)
-        std::remove(path.c_str());
     return false;
 }
 
@@ -155,6 +158,13 @@ bool read_image(const std::string &path)
     return false;
 }
 
+uint32_t mark_of_image()
+{
+    uint8_t size[4];
+    store_le32(size, gamepak_size);
+    return crc32_calculate(crc32_calculate(0, {load_gamepak_page(0), READ_PAGE_SIZE}), size);
+}
+
 std::string header_text(header_field field)
 {
     const auto *text = reinterpret_cast<const char *>(load_gamepak_page(0) + field.offset);
@@ -174,6 +184,7 @@ int load_gamepak(const std::string &path)
 
     rtc = {}; // another cartridge: neither the last one's ports nor its clock's settings
     init_memory_gamepak();
+    gamepak_mark = mark_of_image();
     load_backup(path);
     load_game_config(header_text(HEADER_TITLE), header_text(HEADER_CODE),
                      header_text(HEADER_MAKER));

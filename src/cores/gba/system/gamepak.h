@@ -16,6 +16,10 @@ constexpr uint32_t ROM_MAX_PAGES = ROM_MAX_SIZE / READ_PAGE_SIZE;
 // The size that the guest sees: the image's, rounded up to whole pages.
 extern uint32_t gamepak_size;
 
+// Tells this image from others in the save states taken from it: the CRC-32 of its first page and
+// of its size, which are the same whether the image is in memory or paged.
+extern uint32_t gamepak_mark;
+
 // Loads a plain image, or a ZIP archive whose first member is one, together with its save file and
 // its settings, and resets the machine. Returns 0, or -1 after tracing the reason.
 int load_gamepak(const std::string &path);

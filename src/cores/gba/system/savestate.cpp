@@ -6,6 +6,7 @@
 #include "cores/gba/sound/sound.h"
 #include "cores/gba/system/backup.h"
 #include "cores/gba/system/dma.h"
+#include "cores/gba/system/gamepak.h"
 #include "cores/gba/system/io_registers.h"
 #include "cores/gba/system/keypad.h"
 #include "cores/gba/system/memory.h"
@@ -31,6 +32,18 @@ constexpr size_t CHIPS_SECTION_SIZE = 823;
 constexpr size_t MEMORIES_SECTION_SIZE =
     IWRAM_SIZE + EWRAM_SIZE + VRAM_SIZE + OAM_SIZE + PALETTE_SIZE + IO_PAGE_SIZE;
 constexpr size_t ROOM_FOR_RECORDS = 4096; // enough for all sections but the memories
+
+// The cartridge that the state was taken from lies where the zeros start, past the last section:
+// its mark and the mark's complement. The zeros of a state written before the mark are no such
+// pair.
+constexpr size_t GAME_MARK_OFFSET = 430143;
+constexpr size_t GAME_MARK_SIZE = 8;
+
+template <typename Io> void transfer_game_mark(Io io, uint32_t &mark, uint32_t &check)
+{
+    io.u32(mark);
+    io.u32(check);
+}
 
 template <typename Io> void transfer(Io &io, timer_record &record)
 {
@@ -173,6 +186,9 @@ void save_state_buffer(uint8_t *buffer)
 {
     uint8_t *memories = write_records(buffer, MEMORIES_SECTION_SIZE);
     std::fill(g_state_buffer_ptr, buffer + SAVESTATE_SIZE, 0);
+    uint32_t mark = gamepak_mark;
+    uint32_t check = ~mark;
+    transfer_game_mark(record_writer({buffer + GAME_MARK_OFFSET, GAME_MARK_SIZE}), mark, check);
     g_state_buffer_ptr = memories;
     transfer_section(MEMORIES_SECTION_SIZE, transfer_memories<record_writer>);
 }
@@ -191,6 +207,14 @@ bool load_state_buffer(const uint8_t *buffer)
     transfer_section(MEMORIES_SECTION_SIZE, transfer_memories<record_reader>);
     derive_the_rest();
     return true;
+}
+
+bool is_state_of_another_game(const uint8_t *buffer)
+{
+    uint32_t mark = 0;
+    uint32_t check = 0;
+    transfer_game_mark(record_reader({buffer + GAME_MARK_OFFSET, GAME_MARK_SIZE}), mark, check);
+    return check == ~mark && mark != gamepak_mark;
 }
 
 } // namespace gba

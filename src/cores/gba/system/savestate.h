@@ -1,6 +1,7 @@
 // The save state: a blob of fixed size without header, taken and restored between frames. It is a
-// row of unaligned little-endian sections, each handled by the module that owns the data. The
-// cartridge's save memory, the images, translated code and the sound ring are not in it.
+// row of unaligned little-endian sections, each handled by the module that owns the data, and a
+// mark of the cartridge. The cartridge's save memory, the images, translated code and the sound
+// ring are not in it.
 #pragma once
 
 #include <cstddef>
@@ -18,5 +19,9 @@ void save_state_buffer(uint8_t *buffer);
 
 // False, with the machine as it was, when the blob holds a value that no run can produce.
 bool load_state_buffer(const uint8_t *buffer);
+
+// True when the blob is marked with a cartridge other than the loaded one. A blob written before
+// states were marked belongs to any.
+bool is_state_of_another_game(const uint8_t *buffer);
 
 } // namespace gba

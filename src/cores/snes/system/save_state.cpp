@@ -24,6 +24,7 @@ namespace {
 // A stretch of the state.
 template <size_t start, size_t size> struct Section {
     template <size_t next_size> using Next = Section<start + size, next_size>;
+    static constexpr size_t begin = start;
     static constexpr size_t end = start + size;
     static auto of(auto state) { return state.template subspan<start, size>(); }
 };
@@ -51,6 +52,12 @@ static_assert(FX_STATE_SIZE <= 8);
 // stored too: over bytes of the register shadow that no read can see.
 constexpr size_t SHADOW_START = MemorySection::end - REGISTER_SHADOW_SIZE;
 using PadSection = Section<SHADOW_START + 0x40E0, sizeof IPPU.Joypads>;
+
+// The cartridge that the state was taken from: the image's CRC-32 over the padding at the start of
+// the registers' record, and its complement over the padding at its end. The zeros that a state
+// written before the mark holds there are no pair of the two, and so mark no cartridge.
+using GameMarkSection = Section<RegisterSection::begin, 4>;
+using GameMarkCheckSection = Section<RegisterSection::begin + 48, 4>;
 
 // Places in the program bank are stored as if its memory lay at this address.
 constexpr uint32_t STORED_BANK_BASE = 0x10000;
@@ -169,6 +176,12 @@ template <typename Io> void transfer_pads(Io io)
         io.u32(word);
 }
 
+template <typename Io> void transfer_game_mark(auto state, uint32_t &mark, uint32_t &check)
+{
+    Io(GameMarkSection::of(state)).u32(mark);
+    Io(GameMarkCheckSection::of(state)).u32(check);
+}
+
 template <typename Io> void transfer_console(auto state, uint32_t &idle_offset)
 {
     transfer_cpu(Io(CpuSection::of(state)), idle_offset);
@@ -233,6 +246,9 @@ void save_state(std::span<uint8_t, STATE_SIZE> state)
 
     uint32_t idle_offset = idle_loop_offset();
     transfer_console<record_writer>(state, idle_offset);
+    uint32_t mark = Memory.RomCrc32;
+    uint32_t check = ~mark;
+    transfer_game_mark<record_writer>(state, mark, check);
     if (Settings.SuperFx)
         FxSaveState(SuperFxSection::of(state));
     MvxSavePPUState(PpuSection::of(state));
@@ -261,6 +277,14 @@ void load_state(std::span<const uint8_t, STATE_SIZE> state)
     resume_processor(idle_offset);
     if (CPU.VCounter <= PPU.ScreenHeight)
         IPPU.HdmaChannels = shadow(HDMAEN);
+}
+
+bool is_state_of_another_game(std::span<const uint8_t, STATE_SIZE> state)
+{
+    uint32_t mark = 0;
+    uint32_t check = 0;
+    transfer_game_mark<record_reader>(state, mark, check);
+    return check == ~mark && mark != Memory.RomCrc32;
 }
 
 } // namespace snes

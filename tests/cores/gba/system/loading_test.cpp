@@ -8,6 +8,7 @@
 #include "support/gba_console.h"
 
 #include <cstdlib>
+#include <unistd.h>
 
 namespace {
 
@@ -95,15 +96,22 @@ TEST_F(GbaLoading, RefusalsSayWhatIsWrong)
                                      "16 KiB BIOS image, looked for in bios.\n";
     system_directory = "bios";
     EXPECT_EQ(refusal("game.gba"), bios_refusal);
+    EXPECT_EQ(shown, bios_refusal.substr(0, bios_refusal.size() - 1));
     for (const size_t size : {0, 1, 0x3FFF, 0x4001, 0x8000}) {
         test::write_file("bios/gba_bios.bin", bytes(size));
-        EXPECT_EQ(refusal("game.gba"), bios_refusal) << size;
+        const std::string wrong_size = "Could not load BIOS image file.\nbios/gba_bios.bin is " +
+                                       std::to_string(size) +
+                                       " bytes, not the 16 KiB (16384 bytes) of a BIOS image.\n";
+        EXPECT_EQ(refusal("game.gba"), wrong_size);
+        EXPECT_EQ(shown, wrong_size.substr(0, wrong_size.size() - 1));
     }
     for (const uint8_t fill : {0x00, 0xFF}) {
         test::write_file("bios/gba_bios.bin", bytes(0x4000, fill));
-        EXPECT_EQ(refusal("game.gba"), bios_refusal) << int{fill};
+        const std::string blank = "Could not load BIOS image file.\nbios/gba_bios.bin is one byte "
+                                  "repeated, a blank dump, not a BIOS image.\n";
+        EXPECT_EQ(refusal("game.gba"), blank) << int{fill};
+        EXPECT_EQ(shown, blank.substr(0, blank.size() - 1));
     }
-    EXPECT_EQ(shown, bios_refusal.substr(0, bios_refusal.size() - 1));
     bytes almost_blank(0x4000, 0xFF);
     almost_blank.back() = 0;
     test::write_file("bios/gba_bios.bin", almost_blank);
@@ -168,7 +176,7 @@ TEST_F(GbaLoading, AnImageThatDoesNotFitIsPagedFromItsFile)
         EXPECT_TRUE(rom_as_read(image.size()) == image);
         EXPECT_EQ(read_memory32(0x08000000 + image.size()), 0u);
     }
-    EXPECT_TRUE(test::read_bytes("ZIPTMP.GBA") == image);
+    EXPECT_NE(access("ZIPTMP.GBA", F_OK), 0); // nameless, so that no kill can leave it behind
 
     // The clock's ports survive the first page's absence.
     write_memory16(0x080000C8, 1);
@@ -207,6 +215,45 @@ TEST_F(GbaLoading, TheMatchingSectionOfTheSettingsApplies)
     EXPECT_EQ(backup.backup_type, BACKUP_NONE);
     EXPECT_TRUE(iwram_stack_optimize);
     EXPECT_FALSE(is_idle_loop_branch(0x080000A8));
+}
+
+TEST_F(GbaLoading, TheLinesOfItsSectionThatAreNotUnderstoodAreReportedOnce)
+{
+    const std::string text = "game_name = TWELVE CHARS\ngame_code = ELSE\nvender_code = 01\n"
+                             "whatever\n" // another game's, and so not reported
+                             "game_name = TWELVE CHARS\r\ngame_code = CODE\r\nvender_code = 01\r\n"
+                             "save_type = floppy\r\n"
+                             "# a comment\r\n"
+                             "save_type= sram\r\n"
+                             "flash_rom_type = 128KB\r\n"
+                             "flash_rom_type = 1MB\r\n"
+                             "idle_loop_eliminate_target = 80000A8\r\n"
+                             "idle_loop_eliminate_target = 0x8000zz\r\n"
+                             "iwram_stack_optimize = maybe\r\n"
+                             "bios_rom_hack_39 = YES\r\n"
+                             "cheat = 1\r\n"
+                             "\r\n";
+    test::write_file("game_config.txt", text);
+    const auto reported = [this] {
+        testing::internal::CaptureStdout();
+        start();
+        return testing::internal::GetCapturedStdout();
+    };
+    const std::string at = "W: " + test::scratch_path("game_config.txt") + ":";
+    EXPECT_EQ(reported(),
+              at + "8: save_type does not take \"floppy\"; the line is left out.\r\n" + at +
+                  "10: \"save_type= sram\" is no line of the form key = value; the line is left "
+                  "out.\r\n" +
+                  at + "12: flash_rom_type does not take \"1MB\"; the line is left out.\r\n" + at +
+                  "14: idle_loop_eliminate_target does not take \"0x8000zz\"; the line is left "
+                  "out.\r\n" +
+                  at +
+                  "15: iwram_stack_optimize does not take \"maybe\"; the line is left out.\r\n" +
+                  at + "17: cheat is not a setting; the line is left out.\r\n");
+    EXPECT_EQ(backup.backup_type, BACKUP_NONE);
+    EXPECT_EQ(backup.flash_device_id, FLASH_DEVICE_128KB);
+    EXPECT_TRUE(iwram_stack_optimize);
+    EXPECT_EQ(reported(), "");
 }
 
 TEST_F(GbaLoading, OnlyTheConsolesOwnBiosIsPatched)

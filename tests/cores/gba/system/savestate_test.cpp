@@ -81,11 +81,36 @@ TEST_F(GbaStates, HaveTheirFixedLayout)
     EXPECT_EQ(load_le32(&state[CHANNELS + 2 * 108 + 88]), 0x4000u);
     EXPECT_EQ(load_le32(&state[VIDEO]), 0u);
     EXPECT_EQ(load_le32(&state[VIDEO + 8]), 160u * 0x100);
-    EXPECT_EQ(bytes(state.begin() + END, state.end()), bytes(state.size() - END));
+    EXPECT_EQ(load_le32(&state[END]), ~load_le32(&state[END + 4])); // the game's mark
+    EXPECT_EQ(bytes(state.begin() + END + 8, state.end()), bytes(state.size() - END - 8));
 
     bytes small(state.size() - 1);
     EXPECT_FALSE(zelto_serialize(small.data(), small.size()));
     EXPECT_FALSE(zelto_unserialize(state.data(), small.size()));
+}
+
+TEST_F(GbaStates, OfAnotherGameAreRefusedAndChangeNothingButUnmarkedOnesLoad)
+{
+    run(3);
+    bytes other = save_state();
+    bytes image = make_image(); // the same header, and a size and code of its own
+    image.resize(2 * image.size());
+    start(image, "other.gba");
+    run(2);
+    const bytes before = save_state();
+
+    EXPECT_FALSE(load_state(other));
+    EXPECT_NE(log.find("another game"), std::string::npos) << log;
+    EXPECT_TRUE(save_state() == before);
+
+    bytes longer = before;
+    longer.push_back(0);
+    EXPECT_FALSE(load_state(longer));
+    EXPECT_TRUE(save_state() == before);
+
+    std::fill_n(other.begin() + END, 8, 0); // as a state written before the mark
+    EXPECT_TRUE(load_state(other));
+    EXPECT_FALSE(save_state() == before);
 }
 
 TEST_F(GbaStates, HaveTheSameFutureWhateverTheCoreDidBefore)

@@ -7,6 +7,7 @@
 #include "cores/snes/cpu/cpu.h"
 #include "cores/snes/system/dma.h"
 #include "cores/snes/system/main_loop.h"
+#include "cores/snes/system/memory.h"
 #include "cores/snes/system/ppu_state.h"
 #include "ruzidaze-common/utils/byte_order.h"
 #include "support/snes_console.h"
@@ -185,6 +186,28 @@ TEST_F(State, AnyOtherSizeIsRefusedAndChangesNothing)
     EXPECT_FALSE(zelto_unserialize(buffer.data(), before.size() - 1));
     EXPECT_FALSE(zelto_serialize(buffer.data(), before.size() - 1));
     EXPECT_TRUE(save_state() == before);
+}
+
+TEST_F(State, OneOfAnotherGameIsRefusedAndChangesNothingButOneWithoutAMarkLoads)
+{
+    constexpr size_t MARK_AT = 80, CHECK_AT = 80 + 48;
+    load_cartridge("snes-play");
+    run(2);
+    Bytes other = save_state();
+    EXPECT_EQ(load_le32(&other[MARK_AT]), Memory.RomCrc32);
+    EXPECT_EQ(load_le32(&other[CHECK_AT]), ~Memory.RomCrc32);
+
+    load();
+    write(0x700001, 0x98); // progress in the save memory
+    run(2);
+    const Bytes before = save_state();
+    EXPECT_FALSE(zelto_unserialize(other.data(), other.size()));
+    EXPECT_TRUE(save_state() == before);
+
+    for (const size_t offset : {MARK_AT, CHECK_AT})
+        std::fill_n(&other[offset], 4, 0); // as a state written before the mark
+    load_state(other);
+    EXPECT_FALSE(save_state() == before);
 }
 
 TEST_F(State, BringsBackTheSa1sBanksAndWindows)
