@@ -27,7 +27,9 @@ class Demonstration:
 
     def fly(self, *arguments, steer=False):
         """Plays from a cold start, holding right most of the way when told to steer, and returns
-        the state that the flight ends in."""
+        the state that the flight ends in. No flight finds the save of the one before: a game that
+        reads another save takes another way, which shows in its time."""
+        self.game.with_suffix(self.save_suffix).unlink(missing_ok=True)
         port = network.free_port()
         # At the console's pace, so that the presses come while the flight lasts.
         self.configure(network_remote_enable=steer, network_remote_enable_user_p1=steer,

@@ -66,10 +66,10 @@ operand second_operand(translation &block, instruction op, host_reg result, bool
 void branch_after_write_to_pc(translation &block, bool returns_from_exception)
 {
     if (!returns_from_exception)
-        return emit_indirect_branch(block);
+        return emit_taken_branch(block);
     emit_call_without_arguments(block, execute_spsr_restore);
     block.emit.move(a0, v0);
-    emit_indirect_branch(block, mips_indirect_branch_dual);
+    emit_indirect_branch(block, mips_taken_branch_dual);
 }
 
 void data_processing(translation &block, instruction op)
@@ -153,7 +153,7 @@ void load(translation &block, instruction op, routine *access, bool has_constant
     const bool reads_literal = op.rn() == REG_PC && has_constant_offset;
     emit_load(block, access, op.rd(), reads_literal ? load_source::code : load_source::anywhere);
     if (op.rd() == REG_PC)
-        emit_indirect_branch(block);
+        emit_taken_branch(block);
 }
 
 void single_transfer(translation &block, instruction op)
@@ -244,7 +244,7 @@ void branch(translation &block, instruction op)
 void branch_and_exchange(translation &block, instruction op)
 {
     emit_move(block, a0, read_register(block, op.rm(), a0));
-    emit_indirect_branch(block, mips_indirect_branch_dual);
+    emit_indirect_branch(block, mips_taken_branch_dual);
 }
 
 void read_status(translation &block, instruction op)

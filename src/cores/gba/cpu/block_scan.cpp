@@ -109,8 +109,11 @@ void find_end()
         const control_flow flow = append_instruction();
         if (flow.target) {
             ++exits;
-            if (block.index_of(*flow.target) < MAX_BLOCK_SIZE)
-                block.labels[block.index_of(*flow.target)] = true;
+            const uint32_t target = block.index_of(*flow.target);
+            if (target < MAX_BLOCK_SIZE)
+                block.labels[target] = true;
+            if (target < block.count)
+                block.loop_starts[target] = true;
         }
         block.is_closed = flow.leaves && ends_after_branch();
     } while (!block.is_closed && !must_cut(exits));
@@ -169,6 +172,7 @@ const scanned_block &scan_block(uint32_t start, instruction_set set)
     block.start = start;
     block.count = 0;
     block.labels.reset();
+    block.loop_starts.reset();
     find_end();
     if (set == instruction_set::thumb)
         find_wanted_flags();

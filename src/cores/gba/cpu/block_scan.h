@@ -33,6 +33,7 @@ struct scanned_block {
     uint32_t opcodes[MAX_BLOCK_SIZE];
     uint8_t wanted_flags[MAX_BLOCK_SIZE]; // Thumb only
     std::bitset<MAX_BLOCK_SIZE> labels;
+    std::bitset<MAX_BLOCK_SIZE> loop_starts; // labels that a later instruction branches back to
 
     uint32_t size() const { return count * instruction_size(set); }
     uint32_t address_of(uint32_t index) const { return start + index * instruction_size(set); }

@@ -41,8 +41,11 @@ void translate_instruction(translation &block)
     // Every way into a label has to arrive with nothing pending.
     if (block.source.labels[block.index] || block.pending_cycles > MAX_PENDING_CYCLES)
         emit_charge_if_pending(block);
+    // A loop is tested at its branch back. What the code before it leaves unchecked is tested on
+    // the way in, so that it does not put a test into every pass.
     const uint32_t unchecked = block.charged_cycles + block.pending_cycles - block.checked_cycles;
-    if (unchecked >= TIME_CHECK_INTERVAL && may_stop_before(block))
+    const bool enters_loop = block.source.loop_starts[block.index] && unchecked > 0;
+    if ((enters_loop || unchecked >= TIME_CHECK_INTERVAL) && may_stop_before(block))
         emit_time_check(block);
     instruction_starts[block.index] = block.emit.here();
     charged_before[block.index] = block.charged_cycles;
@@ -59,7 +62,8 @@ void translate_instruction(translation &block)
 void emit_way_on(translation &block)
 {
     emit_address(block, a0, block.source.start + block.source.size());
-    emit_indirect_branch(block);
+    const bool is_thumb = block.source.set == instruction_set::thumb;
+    emit_indirect_branch(block, is_thumb ? mips_indirect_branch_thumb : mips_indirect_branch_arm);
 }
 
 } // namespace

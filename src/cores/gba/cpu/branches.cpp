@@ -4,12 +4,31 @@
 #include "cores/gba/cpu/idle_loops.h"
 #include "cores/gba/cpu/opcodes.h"
 #include "cores/gba/system/game_config.h"
+#include "cores/gba/system/memory.h"
 
+#include <array>
 #include <span>
 
 namespace gba {
 
 using namespace mips32;
+
+namespace {
+
+constexpr std::array<uint8_t, REGION_COUNT> refill_cycles(uint32_t width)
+{
+    std::array<uint8_t, REGION_COUNT> cycles{};
+    for (uint32_t region = 0; region < REGION_COUNT; ++region)
+        cycles[region] = static_cast<uint8_t>(2 * waitstate_cycles_sequential[region][width]);
+    return cycles;
+}
+
+} // namespace
+
+extern "C" {
+const std::array<uint8_t, REGION_COUNT> branch_refill_cycles_arm = refill_cycles(2);
+const std::array<uint8_t, REGION_COUNT> branch_refill_cycles_thumb = refill_cycles(1);
+}
 
 namespace {
 
@@ -55,7 +74,10 @@ void emit_idle_loop_skip(translation &block, uint32_t target)
     const scanned_block &source = block.source;
     if (!skip_idle_loops || target > block.pc() || source.index_of(target) >= source.count)
         return;
+    // A pass that tests the budget on its way may end the slice there, which a skip cannot do.
     const uint32_t first = source.index_of(target);
+    if (block.last_time_check > first)
+        return;
     std::optional<idle_loop> loop = find_idle_loop(source, first, block.index);
     if (!loop)
         return;
@@ -165,6 +187,9 @@ void end_condition(translation &block, uint32_t *skip)
 
 void emit_direct_branch(translation &block, uint32_t target, instruction_set set)
 {
+    const auto &refill =
+        set == instruction_set::thumb ? branch_refill_cycles_thumb : branch_refill_cycles_arm;
+    block.pending_cycles += refill[region_of(target) % REGION_COUNT];
     emit_charge_if_pending(block);
     if (set == block.source.set && !is_idle_loop_branch(block.pc()))
         emit_idle_loop_skip(block, target);
@@ -175,6 +200,7 @@ void emit_direct_branch(translation &block, uint32_t target, instruction_set set
 
 void emit_time_check(translation &block)
 {
+    block.last_time_check = block.index;
     emit_charge_if_pending(block);
     emit_address(block, a0, block.pc());
     emit_cycle_check(block);
@@ -190,10 +216,10 @@ void emit_indirect_branch(translation &block, routine *lookup)
         emit_charge(block);
 }
 
-void emit_indirect_branch(translation &block)
+void emit_taken_branch(translation &block)
 {
     const bool is_thumb = block.source.set == instruction_set::thumb;
-    emit_indirect_branch(block, is_thumb ? mips_indirect_branch_thumb : mips_indirect_branch_arm);
+    emit_indirect_branch(block, is_thumb ? mips_taken_branch_thumb : mips_taken_branch_arm);
 }
 
 void emit_swi(translation &block, uint32_t number)

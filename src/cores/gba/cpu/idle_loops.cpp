@@ -546,9 +546,11 @@ constexpr uint32_t READS_MORE_THAN_COUNTERS = 1u << 31;
     }
 
     const auto period = static_cast<uint32_t>(cycles_per_iteration);
+    bool is_next_slice = false;
     for (;;) {
         // The next iterations read where this one did, a whole number of them later: those that
-        // come before a counter moves see what this one saw.
+        // come before a counter moves see what this one saw. In a new slice, the first iteration
+        // does what the last one did when the counters show what they showed.
         const uint32_t whole_slice = iterations_in(budget, period);
         uint32_t iterations = whole_slice;
         for (counter_read &read : std::span(counters, counter_count)) {
@@ -556,8 +558,12 @@ constexpr uint32_t READS_MORE_THAN_COUNTERS = 1u << 31;
             const uint32_t still = cycles_to_next_tick(read.number, last_read);
             if (still != UINT32_MAX)
                 iterations = std::min(iterations, (still - 1) / period);
-            read.value = counter_at(read.number, last_read);
+            const uint16_t value = counter_at(read.number, last_read);
+            if (is_next_slice && value != read.value)
+                return 0;
+            read.value = value;
         }
+        slice_cycles_left = budget;
         if (iterations == 0)
             return 0;
         ++idle_loop_skips;
@@ -567,21 +573,17 @@ constexpr uint32_t READS_MORE_THAN_COUNTERS = 1u << 31;
             return 0;
 
         // The slice ends within the last iteration charged, and the loop reads nothing but
-        // counters, if anything. It ends here, as at the branch back. When the counters show what
-        // they showed, the first iteration of the next slice does what the last one did.
+        // counters, if anything. It ends here, as at the branch back, and the next iteration
+        // begins where that one ended, past the next slice's start.
         reg[REG_PC] = loop.key & ~static_cast<uint32_t>(instruction_set::thumb);
         slice_cycles_left = static_cast<int32_t>(update_gba());
         if (reg[CHANGED_PC_STATUS] != 0)
             return 1;
-        for (const counter_read &read : std::span(counters, counter_count)) {
-            if (counter_at(read.number, read.cycle) != read.value)
-                return 0;
-        }
         budget = slice_cycles_left - cycles_per_iteration;
         if (budget < 0)
             return 0;
-        slice_cycles_left = budget;
-        used = cycles_per_iteration;
+        used = static_cast<int32_t>(execute_cycles) - budget;
+        is_next_slice = true;
     }
 }
 

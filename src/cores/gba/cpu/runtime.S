@@ -145,6 +145,12 @@ overdrawn_\set:
         b       end_slice_at_pc
          sw     a0, REG_PC(reg)
 
+/* A taken branch refills the pipeline: two fetches at its target, by the target's region. */
+routine mips_taken_branch_\set
+        ext     v0, a0, 24, 4
+        load_indexed lbu, v0, branch_refill_cycles_\set
+        subu    cycles_left, cycles_left, v0
+
 routine mips_indirect_branch_\set
         bltz    cycles_left, overdrawn_\set
          nop
@@ -190,13 +196,13 @@ routine mips_link_\set
         branch_routines arm, 0
         branch_routines thumb, 1
 
-routine mips_indirect_branch_dual
+routine mips_taken_branch_dual
         lbu     at, REG_CPSR(reg)
         andi    v0, a0, 1
         ins     at, a0, PSR_THUMB_BIT, 1
-        bnez    v0, mips_indirect_branch_thumb
+        bnez    v0, mips_taken_branch_thumb
          sb     at, REG_CPSR(reg)
-        b       mips_indirect_branch_arm
+        b       mips_taken_branch_arm
          addiu  a0, a0, 2                       /* a halfway address rounds up */
 
 /* ---- Modes and status registers */

@@ -7,6 +7,7 @@
 
 #include "cores/gba/cpu/mips_emitter.h"
 
+#include <array>
 #include <cstdint>
 
 namespace gba {
@@ -51,9 +52,16 @@ RUNTIME_ROUTINE routine lookup_pc;
 // Ends the slice at the guest address a0. Returns with a0 kept, unless the PC was changed.
 RUNTIME_ROUTINE routine mips_update_gba;
 
-// Jumped to, with the target in a0. For the dual one, bit 0 chooses Thumb.
-RUNTIME_ROUTINE routine mips_indirect_branch_arm, mips_indirect_branch_thumb,
-    mips_indirect_branch_dual;
+// Jumped to, with the target in a0.
+RUNTIME_ROUTINE routine mips_indirect_branch_arm, mips_indirect_branch_thumb;
+
+// The same for a taken branch, which first charges its refill, branch_refill_cycles of the
+// target's region. For the dual one, bit 0 chooses Thumb.
+RUNTIME_ROUTINE routine mips_taken_branch_arm, mips_taken_branch_thumb, mips_taken_branch_dual;
+
+// By region: the nonsequential and the sequential fetch at a taken branch's target, which follow
+// the branch's own fetch.
+extern const std::array<uint8_t, 16> branch_refill_cycles_arm, branch_refill_cycles_thumb;
 
 // Go to the target in a0, and turn their own call into a direct jump there.
 RUNTIME_ROUTINE routine mips_link_arm, mips_link_thumb;

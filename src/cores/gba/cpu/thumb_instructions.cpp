@@ -115,7 +115,7 @@ void operate_with_high_register(translation &block, instruction op)
     const host_reg first = operation == mov ? zero : read_register(block, rd, a1);
     emit_alu(block, operation, arm_to_mips_reg[rd], first, second, op.flags);
     if (rd == REG_PC && operation != cmp)
-        emit_indirect_branch(block);
+        emit_taken_branch(block);
 }
 
 void address_from_pc(translation &block, instruction op)
@@ -199,7 +199,7 @@ void pop(translation &block, instruction op)
 {
     transfer_list(block, op, REG_SP, field(op.opcode, 8, 1) << REG_PC, true);
     if (bit(op.opcode, 8))
-        emit_indirect_branch(block);
+        emit_taken_branch(block);
 }
 
 void transfer_multiple(translation &block, instruction op)
@@ -212,7 +212,7 @@ void transfer_multiple(translation &block, instruction op)
 void branch_and_exchange(translation &block, instruction op)
 {
     emit_move(block, a0, read_register(block, field(op.opcode, 3, 4), a0));
-    emit_indirect_branch(block, mips_indirect_branch_dual);
+    emit_indirect_branch(block, mips_taken_branch_dual);
 }
 
 void conditional_branch(translation &block, instruction op)
@@ -250,7 +250,7 @@ void call_second_half(translation &block, instruction op)
         block.emit.addiu(a0, link_register, offset);
     emit_address(block, link_register, block.next_pc() | 1);
     if (!is_whole)
-        return emit_indirect_branch(block);
+        return emit_taken_branch(block);
 
     const uint32_t first_half = block.source.opcodes[block.index - 1];
     emit_direct_branch(block, thumb::call_rough_target(first_half, block.pc() - 2) + offset,

@@ -33,8 +33,9 @@ struct translation {
     // instruction's code starts: the cost of a pass through a loop is the difference.
     uint32_t charged_cycles = 0;
     const uint32_t *charged_before_instruction;
-    uint32_t *charged_at_access; // by each load that may reach the I/O registers, at its call
-    uint32_t checked_cycles = 0; // what the code had charged at the last test of the budget
+    uint32_t *charged_at_access;  // by each load that may reach the I/O registers, at its call
+    uint32_t checked_cycles = 0;  // what the code had charged at the last test of the budget
+    uint32_t last_time_check = 0; // the instruction before which straight code last tested it
 
     inner_jump inner_jumps[MAX_EXITS];
     uint32_t inner_jump_count = 0;

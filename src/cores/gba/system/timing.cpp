@@ -82,8 +82,8 @@ void request(uint32_t interrupts)
         raise_interrupt(interrupts);
 }
 
-// Adds the display's requests to those of the timers.
-uint32_t step_display(uint32_t requests)
+// Adds the display's requests to those of the timers. At a frame's hand-off nothing is carried.
+uint32_t step_display(uint32_t requests, int32_t &carried)
 {
     const uint16_t status = io16(REG_DISPSTAT);
     if (!(status & DISPSTAT_HBLANK)) {
@@ -97,19 +97,24 @@ uint32_t step_display(uint32_t requests)
         return requests | begin_line(line + 1 == LINE_COUNT ? 0 : line + 1, status);
 
     request(requests); // a state holds nothing of this stack
+    carried = 0;
     switch_to_main_thread();
     return begin_vblank_if_due();
 }
 
-void choose_slice()
+void choose_slice(int32_t carried)
 {
     execute_cycles =
         cycles_to_serial_end(cycles_to_next_overflow(static_cast<uint32_t>(video_count)));
-    slice_cycles_left = static_cast<int32_t>(execute_cycles);
+    slice_cycles_left = static_cast<int32_t>(execute_cycles) - carried;
 }
 
 void finish_slice()
 {
+    // Code runs on to the first test of its budget past the slice's end, and the next slice is
+    // shorter by what it ran past. A state taken at a frame's hand-off holds none of that, so
+    // nothing is carried across one, for a loaded state to go on as the machine that saved it.
+    int32_t carried = std::max(-slice_cycles_left, 0);
     slice_cycles_left =
         static_cast<int32_t>(execute_cycles); // what happens now, happens at its end
     cpu_ticks += execute_cycles;
@@ -120,9 +125,9 @@ void finish_slice()
     uint32_t requests = advance_timers() | advance_serial(execute_cycles);
     video_count -= static_cast<int32_t>(execute_cycles);
     if (video_count <= 0)
-        requests = step_display(requests);
+        requests = step_display(requests, carried);
     request(requests);
-    choose_slice();
+    choose_slice(carried);
 }
 
 } // namespace
@@ -166,13 +171,13 @@ uint32_t update_gba()
     do
         finish_slice();
     while (reg[CPU_HALT_STATE] != CPU_ACTIVE);
-    return execute_cycles;
+    return static_cast<uint32_t>(slice_cycles_left);
 }
 
 uint32_t resume_gba()
 {
     request(begin_vblank_if_due());
-    choose_slice();
+    choose_slice(0);
     return reg[CPU_HALT_STATE] == CPU_ACTIVE ? execute_cycles : update_gba();
 }
 

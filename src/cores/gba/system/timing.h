@@ -18,7 +18,7 @@ extern "C" uint32_t execute_cycles; // the length of the running slice
 extern int32_t video_count;         // cycles to the next display event
 
 // What translated code had left of the running slice when it last called the host, which may set
-// it lower. Between slices it is the whole next slice.
+// it lower; negative once it has run past the slice's end.
 extern "C" int32_t slice_cycles_left;
 
 // The cycles that the processor has used of the running slice, at most all of them.
@@ -33,8 +33,10 @@ void init_main();
 // Resets the whole machine. The processor's coroutine has to start afresh afterwards.
 void reset_gba();
 
-// Accounts for the finished slice, and for more while the processor is halted. Returns the length
-// of the next. REG_PC has to be current, and may have changed afterwards (CHANGED_PC_STATUS).
+// Accounts for the finished slice, and for more while the processor is halted. Returns what the
+// processor has of the next slice, slice_cycles_left: its length less what the processor ran past
+// the end of the last, which may leave nothing. REG_PC has to be current, and may have changed
+// afterwards (CHANGED_PC_STATUS).
 extern "C" uint32_t update_gba();
 
 // What a fresh coroutine calls in place of update_gba(). It takes the machine up where it stands,

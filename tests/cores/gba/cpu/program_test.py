@@ -136,13 +136,14 @@ far:        mov     r0, lr
         self.play(1)
         return struct.unpack_from("<I", self.state())[0]
 
-    def test_cycles_end_a_slice_at_the_first_branch_past_it(self):
-        # From ROM, an ARM instruction takes 6 cycles, a load 2 more and a store 1 more.
-        for body, cycles in [("", 12), ("ldr r1, [sp]", 20), ("str r1, [sp]", 19), ("ldm sp, {r1-r4}", 22)]:
+    def test_the_cycles_run_past_a_slice_are_charged_to_the_next(self):
+        # From ROM, an ARM instruction takes 6 cycles, a load 2 more, a store 1 more and a taken
+        # branch 12 more. The passes fill the 160 lines up to the frame's end, less the start-up,
+        # and more by what the last slice runs past it.
+        for body, cycles in [("", 24), ("ldr r1, [sp]", 32), ("str r1, [sp]", 31), ("ldm sp, {r1-r4}", 34)]:
             with self.subTest(body):
                 passes = self.count_passes(f"2: add r0, r0, #1; {body}; b 2b")
-                first_slice_loses = (960 // cycles) - (960 - 7) // cycles  # to the start-up
-                self.assertEqual(passes + first_slice_loses, 160 * (960 // cycles + 272 // cycles + 2))
+                self.assertAlmostEqual(passes, 160 * 1232 // cycles, delta=1)
 
     def test_an_idle_loop_ends_the_slice_each_time(self):
         self.write("game_config.txt", "game_name = \ngame_code = \nvender_code = \n"
@@ -150,10 +151,13 @@ far:        mov     r0, lr
         self.assertEqual(self.count_passes("2: add r0, r0, #1; b 2b"), 320)
 
     def test_a_loop_of_indirect_branches_ends_each_slice_soon_after_it(self):
-        # In the ROM mirror at 0x0A000000 a pass takes 18 cycles, too few for straight code to test
-        # the budget, and an indirect branch ends a slice once it is 512 cycles past its end.
+        # In the ROM mirror at 0x0A000000 a pass takes 36 cycles: 9 for each instruction, too few
+        # for straight code to test the budget, and 18 for the two fetches where the branch lands.
+        # An indirect branch ends a slice once it is 512 cycles past its end, and the passes fill
+        # the 160 lines up to the frame's end, with at most that much more in the last slice.
         passes = self.count_passes("ldr r1, =2f + 0x02000000; bx r1; 2: add r0, r0, #1; bx r1")
-        self.assertAlmostEqual(passes, 160 * ((960 + 512) // 18 + (272 + 512) // 18 + 2), delta=1)
+        self.assertGreaterEqual(passes, 160 * 1232 // 36)
+        self.assertLessEqual(passes, (160 * 1232 + 512) // 36 + 1)
 
     def test_a_bad_jump_ends_the_program_after_writing_the_save(self):
         self.build("mov r0, #0x0E000000; mov r1, #0x5A; strb r1, [r0]; mov pc, #0x04000000")

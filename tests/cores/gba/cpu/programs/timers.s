@@ -1,6 +1,6 @@
 @ A running timer shows the cycles from the end of the store that started it to the data cycle of
 @ the load that reads it. From the cartridge an instruction takes 6 cycles, a load 2 more (its data
-@ and an internal cycle) and a store 1 more.
+@ and an internal cycle), a store 1 more and a taken branch 12 more (two fetches at its target).
         .equ    IO, 0x04000000
         .equ    TIMERS, 0x100
         .equ    INTERRUPTS, 0x200
@@ -21,12 +21,12 @@
 4:      ldrh    r1, [r9]                        @ 8
         strh    r1, [r2], #2                    @ 7
         subs    r3, r3, #1                      @ 6
-        bne     4b                              @ 6
+        bne     4b                              @ 18
         ldr     r2, =READS
         .set    pass, 0
         .rept   16
         ldrh    r1, [r2, #2 * pass]
-        expect  r1, 0x10000 - 1000 + 7 + 27 * pass
+        expect  r1, 0x10000 - 1000 + 7 + 39 * pass
         .set    pass, pass + 1
         .endr
 
@@ -47,8 +47,8 @@
 5:      add     r4, r4, #1                      @ 6
         ldr     r5, [r7]                        @ 8
         cmp     r5, #0                          @ 6
-        beq     5b                              @ 6
-        expect  r5, (300 - 7 - 6) / 26 + 1      @ the passes that the handler saw
+        beq     5b                              @ 18
+        expect  r5, (300 - 7 - 6) / 38 + 1      @ the passes that the handler saw
         b       end
 
 handler:
