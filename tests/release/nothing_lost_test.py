@@ -57,9 +57,9 @@ class NothingLost:
         return super().configure(system_directory=harness.BUILD_DIR / "system",
                                  savestate_auto_save=True, stdin_cmd_enable=True, **settings)
 
-    def play(self, frames, **settings):
+    def play(self, frames, content=None, **settings):
         self.configure(**settings)
-        self.run_program(self.program, f"--max-frames={frames}", self.game,
+        self.run_program(self.program, f"--max-frames={frames}", content or self.game,
                          stdin=subprocess.DEVNULL)
 
     def contents(self):
@@ -134,16 +134,31 @@ class NothingLost:
         self.assertEqual(unchanged, [], self.log.read_text())
         self.assertEqual(self.launches(), launches + 1)
 
+    def test_a_packed_game_beside_a_different_file_of_its_name_keeps_the_save_of_its_name(self):
+        archive = self.game.with_suffix(f".{self.archive}")
+        subprocess.run(["7z", "a", f"-t{self.archive}", archive, self.game.name], cwd=self.home,
+                       check=True, stdout=subprocess.DEVNULL)
+        self.game.write_bytes(b"the player's own, another game")
+        before = sorted(self.home.iterdir())
+        self.play(5, archive)
+        self.assertTrue(self.save.exists(), sorted(self.home.iterdir()))
+        launches = self.launches()
+        self.play(5, archive)
+        self.assertEqual(self.launches(), launches + 1)
+        self.assertEqual(self.game.read_bytes(), b"the player's own, another game")
+        after = {self.save, self.state, self.home / ".config"}
+        self.assertEqual(sorted(set(self.home.iterdir()) - after), before)
+
 
 class Vispar(NothingLost, frontend.TestCase):
     program, cartridge_name = "vispar", "demo.sfc"
-    save_suffix, launches_at = ".srm", 2
+    save_suffix, launches_at, archive = ".srm", 2, "zip"
 
 
 @unittest.skipUnless(harness.EMULATOR, "GBA games need the MIPS build")
 class Sorvik(NothingLost, frontend.TestCase):
     program, cartridge_name = "sorvik", "launch_counter.gba"
-    save_suffix, launches_at = ".sav", 0
+    save_suffix, launches_at, archive = ".sav", 0, "7z"
 
 
 if __name__ == "__main__":

@@ -66,7 +66,7 @@ class Archives(ContentTest):
         archive = self.pack("pack.zip", "zip")
         for path, (content, loaded) in itertools.product(
                 (archive, f"{archive}#Super Game.tst"),
-                ((b"the first", None), (b"my own 9b", "Super Game.1.tst"))):
+                ((b"the first", None), (b"my own 9b", ".Super Game.tst.1/Super Game.tst"))):
             with self.subTest(path=path, content=content):
                 (self.roms / "Super Game.tst").write_bytes(content)
                 before = self.listing()

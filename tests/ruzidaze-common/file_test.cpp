@@ -222,11 +222,36 @@ TEST(ArchiveMembers, OnlyTheUsersOwnFileOfTheNameMakesTheMemberTakeAnother)
         EXPECT_TRUE(file_archive_remove_placed(over_a_part->path));
     }
 
+    // Beside it, the member keeps its name in a hidden folder, a killed run's as well as ours.
     test::write_file("card/game.sfc", "the player's own");
+    kill_writer(start_a_writer([] { (void)place_member(); }));
     const std::optional<extracted_file> beside = place_member();
     ASSERT_TRUE(beside);
-    EXPECT_EQ(beside->path, "card/game.1.sfc");
+    EXPECT_EQ(beside->path, "card/.game.sfc.1/game.sfc");
+    EXPECT_TRUE(beside->created);
+    EXPECT_TRUE(test::read_bytes(beside->path) == MEMBER);
     EXPECT_EQ(test::read_text("card/game.sfc"), "the player's own");
+    EXPECT_TRUE(file_archive_remove_placed(beside->path));
+    EXPECT_EQ(names_in("card"), std::vector<std::string>{"game.sfc"});
+}
+
+TEST(ArchiveMembers, ACopyInAHiddenFolderStandsForItsNameInTheFolderAbove)
+{
+    const struct {
+        const char *path;
+        std::optional<std::string> home;
+    } cases[] = {
+        {"card/.game.sfc.1/game.sfc", "card"},
+        {"/.game.sfc.12/game.sfc", "/"},
+        {".game.sfc.3/game.sfc", "."},
+        {"card/game.sfc", std::nullopt},
+        {"game.sfc", std::nullopt},
+        {"card/.game.sfc./game.sfc", std::nullopt},
+        {"card/.game.sfc.x/game.sfc", std::nullopt},
+        {"card/.other.sfc.1/game.sfc", std::nullopt},
+    };
+    for (const auto &[path, home] : cases)
+        EXPECT_EQ(file_archive_aside_home(path), home) << path;
 }
 
 TEST(ReadFile, GoesByTheContentsNotByTheClaimedSize)

@@ -14,11 +14,14 @@
 #include <map>
 #include <mutex>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-constexpr unsigned MAX_NUMBERED_NAMES = 1000;
-constexpr mode_t NEW_MARK_MODE = 0666; // less the umask
+constexpr unsigned MAX_ASIDE_FOLDERS = 1000;
+constexpr mode_t NEW_MARK_MODE = 0666;   // less the umask
+constexpr mode_t NEW_FOLDER_MODE = 0777; // less the umask
 
 // Piece by piece: the handheld has no room for a second copy of a large game.
 bool file_holds(const std::string &path, std::span<const uint8_t> contents)
@@ -37,13 +40,10 @@ bool file_holds(const std::string &path, std::span<const uint8_t> contents)
     return file != nullptr;
 }
 
-std::string numbered_name(std::string_view name, unsigned number)
+// The hidden folder of a copy that cannot take its name, such as ".game.sfc.1".
+std::string aside_folder_name(std::string_view name, unsigned number)
 {
-    std::string stem(name);
-    if (number == 0)
-        return stem;
-    path_remove_extension(stem);
-    return stem + "." + std::to_string(number) + std::string(name.substr(stem.size()));
+    return "." + std::string(name) + "." + std::to_string(number);
 }
 
 std::string mark_of(const std::string &path)
@@ -98,6 +98,13 @@ placing place_as(const std::string &path, std::span<const uint8_t> contents)
     remove_leftover(path);
     if (holds_a_part_of(path, contents))
         std::remove(path.c_str());
+    // A mark tells that its file is ours: one beside the user's own would have it removed.
+    if (struct stat taken; lstat(path.c_str(), &taken) == 0) {
+        if (file_holds(path, contents))
+            return placing::found;
+        errno = EEXIST;
+        return placing::taken;
+    }
     unique_fd mark = make_mark(path);
     if (file_create(path, contents, file_durability::cached)) {
         if (mark) {
@@ -121,16 +128,44 @@ std::optional<extracted_file> file_archive_place(std::string_view directory,
                                                  std::string_view member_name,
                                                  std::span<const uint8_t> contents)
 {
-    for (unsigned number = 0; number < MAX_NUMBERED_NAMES; ++number) {
-        const std::string path =
-            fill_pathname_join(directory, numbered_name(path_basename(member_name), number));
+    const std::string name(path_basename(member_name));
+    for (unsigned number = 0; number < MAX_ASIDE_FOLDERS; ++number) {
+        const std::string folder =
+            number == 0 ? std::string(directory)
+                        : fill_pathname_join(directory, aside_folder_name(name, number));
+        if (number > 0 && mkdir(folder.c_str(), NEW_FOLDER_MODE) != 0 && errno != EEXIST)
+            break;
+        const std::string path = fill_pathname_join(folder, name);
         const placing outcome = place_as(path, contents);
         if (outcome != placing::taken)
             return extracted_file{path, outcome == placing::created};
-        if (errno != EEXIST)
+        const int error = errno;
+        if (number > 0)
+            rmdir(folder.c_str()); // a killed run's, emptied of its leftover, or ours
+        if (error != EEXIST && error != ENOTDIR)
             break;
     }
     return std::nullopt;
+}
+
+std::optional<std::string> file_archive_aside_home(std::string_view path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view name = path.substr(slash + 1);
+    const std::string_view folder = path.substr(0, slash);
+    const size_t folder_slash = folder.rfind('/');
+    const std::string_view folder_name =
+        folder.substr(folder_slash == std::string_view::npos ? 0 : folder_slash + 1);
+    const std::string prefix = "." + std::string(name) + ".";
+    if (!folder_name.starts_with(prefix) || folder_name.size() == prefix.size() ||
+        !std::all_of(folder_name.begin() + prefix.size(), folder_name.end(),
+                     [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    if (folder_slash == std::string_view::npos)
+        return ".";
+    return folder_slash == 0 ? "/" : std::string(folder.substr(0, folder_slash));
 }
 
 bool file_archive_remove_placed(const std::string &path)
@@ -140,6 +175,8 @@ bool file_archive_remove_placed(const std::string &path)
     const auto held = held_marks.extract(path); // its lock ends with it, once the mark is gone
     if (held)
         std::remove(mark_of(path).c_str());
+    if (file_archive_aside_home(path))
+        rmdir(path.substr(0, path.rfind('/')).c_str()); // kept while another run uses it
     return removed;
 }
 

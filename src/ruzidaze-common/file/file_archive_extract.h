@@ -1,6 +1,8 @@
 // Putting one member of an archive among the user's own files, none of which is ever replaced. A
-// file that already has the member's name and bytes is used as it is; any other of that name makes
-// the member take a numbered one, such as "game.1.gba". Folders in the archive are not recreated.
+// file that already has the member's name and bytes is used as it is. Beside any other file of that
+// name the member goes into a hidden folder of its own, such as ".game.gba.1/game.gba": it keeps
+// its name, so that the saves a game names after its file are the member's, in the directory where
+// the member was to go (see file_archive_aside_home). Folders in the archive are not recreated.
 //
 // A member has its name only once it is whole. While the program uses it, a hidden mark beside it,
 // ".NAME.unpacked", holds a lock; the mark of a run that was killed is held by nobody, and tells
@@ -36,6 +38,10 @@ struct extracted_file {
     const std::function<bool(const file_archive_member &member)> &may_unpack =
         [](const file_archive_member &) { return true; });
 
-// Removes a member that file_archive_place created, and its mark. False when the member could not
-// be removed.
+// For a member placed in a hidden folder, the directory that holds the folder, where the member
+// stands under its name; nothing for any other path.
+[[nodiscard]] std::optional<std::string> file_archive_aside_home(std::string_view path);
+
+// Removes a member that file_archive_place created, its mark, and the hidden folder it was put in.
+// False when the member could not be removed.
 bool file_archive_remove_placed(const std::string &path);

@@ -12,6 +12,7 @@
 #include "cores/gba/system/savestate.h"
 #include "cores/gba/system/timing.h"
 #include "cores/gba/system/video_memory.h"
+#include "ruzidaze-common/file/file_archive_extract.h"
 
 #include <memory>
 
@@ -205,7 +206,7 @@ bool zelto_load_game(const zelto_game_info *game)
         return refuse(obstacle);
 
     const std::string path = game && game->path ? game->path : "";
-    main_path = directory_of(path);
+    main_path = file_archive_aside_home(path).value_or(directory_of(path));
     if (const std::string directory = bios_directory(); load_bios(directory + "/gba_bios.bin") < 0)
         return refuse_bios(directory);
     if (load_gamepak(path) < 0)

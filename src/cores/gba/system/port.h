@@ -11,7 +11,8 @@
 
 namespace gba {
 
-// The content's directory, without a closing slash.
+// The directory where the content stands under its name (beside the archive, for a copy unpacked
+// into a hidden folder), without a closing slash.
 extern std::string main_path;
 
 // Prints one line to standard output. Errors start with "E: ", warnings with "W: ".

@@ -8,6 +8,7 @@
 
 #include "cores/snes/ppu/renderer.h"
 #include "cores/snes/system/cartridge_header.h"
+#include "ruzidaze-common/file/file_archive_extract.h"
 #include "ruzidaze-common/string/stdstring.h"
 
 namespace snes {
@@ -82,19 +83,23 @@ std::string GetBaseName()
     return _splitpath(Memory.RomPath).name;
 }
 
+// A copy that was unpacked aside, because a different file had its name, stands for its member
+// beside the archive: its saves, clock, cheats and patches are found there.
+std::string rom_directory()
+{
+    return file_archive_aside_home(Memory.RomPath).value_or(_splitpath(Memory.RomPath).dir);
+}
+
 std::string MvxGetFilename(std::string_view ext)
 {
-    PathParts parts = _splitpath(Memory.RomPath);
-    parts.ext = ext;
-    return _makepath(parts);
+    return _makepath({rom_directory(), GetBaseName(), std::string(ext)});
 }
 
 std::string osd_GetPackDir()
 {
     const GraphicsPack &pack = graphics_pack();
     const char *chosen = pack.variable ? std::getenv(pack.variable) : nullptr;
-    return chosen ? chosen
-                  : _makepath({.dir = _splitpath(Memory.RomPath).dir, .name = pack.folder});
+    return chosen ? chosen : _makepath({.dir = rom_directory(), .name = pack.folder});
 }
 
 std::string pack_usage_log_name()
