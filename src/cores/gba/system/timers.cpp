@@ -31,16 +31,9 @@ constexpr uint32_t frequency_step_for(uint32_t reload)
     return static_cast<uint32_t>(CYCLES_PER_FRAME / reload * FIXED_ONE);
 }
 
-int32_t period_of(const timer_record &record)
-{
-    return static_cast<int32_t>(record.reload << record.prescale);
-}
-
-// A tick comes at the end of its cycles, so the ticks left are rounded up.
 void show_count(uint32_t number, int32_t count)
 {
-    const uint32_t prescale = timer[number].prescale;
-    io16(REG_TM0CNT_L + number * TIMER_STRIDE) = -((count + (1 << prescale) - 1) >> prescale);
+    io16(REG_TM0CNT_L + number * TIMER_STRIDE) = shown_count(timer[number], count);
 }
 
 void show_counter(uint32_t number)

@@ -52,24 +52,34 @@ uint32_t advance_timers();
 // Brings the counters of the timers that count cycles up to the cycle in the running slice.
 void show_live_counters();
 
+// The cycles from one overflow to the next.
+inline int32_t period_of(const timer_record &record)
+{
+    return static_cast<int32_t>(record.reload << record.prescale);
+}
+
 // The cycles of a counting timer until its next overflow, `used` cycles into the running slice. One
 // that overflows at the slice's end has reloaded already.
 inline int32_t live_count(const timer_record &record, uint32_t used)
 {
     const int32_t count = record.count - static_cast<int32_t>(used);
-    return count > 0 ? count : count + static_cast<int32_t>(record.reload << record.prescale);
+    return count > 0 ? count : count + period_of(record);
 }
 
-// What a read of the timer's counter gives `used` cycles into the running slice. A tick comes at
-// the end of its cycles, so the ticks left are rounded up.
+// What the counter shows with `count` cycles left to the overflow. A tick comes at the end of its
+// cycles, so the ticks left are rounded up.
+inline uint16_t shown_count(const timer_record &record, int32_t count)
+{
+    return static_cast<uint16_t>(-((count + (1 << record.prescale) - 1) >> record.prescale));
+}
+
+// What a read of the timer's counter gives `used` cycles into the running slice.
 inline uint16_t counter_at(uint32_t number, uint32_t used)
 {
     const timer_record &record = timer[number];
     if (record.status != TIMER_PRESCALE)
         return io16(REG_TM0CNT_L + number * TIMER_STRIDE);
-    const int32_t ticks_left =
-        (live_count(record, used) + (1 << record.prescale) - 1) >> record.prescale;
-    return static_cast<uint16_t>(-ticks_left);
+    return shown_count(record, live_count(record, used));
 }
 
 // The cycles from `used` cycles into the running slice until the timer's counter next moves within
