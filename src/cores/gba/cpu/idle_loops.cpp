@@ -423,8 +423,7 @@ bool is_quiet_read(uint32_t address, uint32_t size)
 std::optional<uint32_t> timer_counter_at(uint32_t address, uint32_t size)
 {
     const uint32_t offset = address % REGION_SIZE & ~(size - 1);
-    if (region_of(address) != REGION_IO || offset - REG_TM0CNT_L >= TIMER_COUNT * TIMER_STRIDE ||
-        offset % TIMER_STRIDE >= 2)
+    if (region_of(address) != REGION_IO || !is_timer_register(offset) || offset % TIMER_STRIDE >= 2)
         return std::nullopt;
     return (offset - REG_TM0CNT_L) / TIMER_STRIDE;
 }
