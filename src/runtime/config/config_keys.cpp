@@ -242,8 +242,6 @@ void config_keys_report_unknown(const config_file_t &conf)
     config_file_t written;
     config_keys_write(written);
     std::set<std::string> known;
-    for (const config_entry &entry : written.entries)
-        known.insert(entry.key);
     for (const config_key &key : keys_of_this_run())
         known.insert(name_of(key));
 
