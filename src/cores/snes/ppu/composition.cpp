@@ -235,10 +235,8 @@ void draw_each_brightness_with_colour_math()
     const int first = GFX.FirstLine, last = GFX.LastLine;
     GFX.OneBrightness = true;
     for (int line = first; line <= last; line = GFX.LastLine + 1) {
-        GFX.FirstLine = GFX.LastLine = line;
-        while (GFX.LastLine < last &&
-               LineLooks[GFX.LastLine + 1].Colours == LineLooks[line].Colours)
-            GFX.LastLine++;
+        GFX.FirstLine = line;
+        GFX.LastLine = last_at_brightness_of(line, last);
         draw_with_colour_math();
     }
     GFX.FirstLine = first;
@@ -248,11 +246,7 @@ void draw_each_brightness_with_colour_math()
 
 bool has_one_brightness()
 {
-    for (int line = GFX.FirstLine; line < GFX.LastLine; line++) {
-        if (LineLooks[line + 1].Colours != LineLooks[line].Colours)
-            return false;
-    }
-    return true;
+    return last_at_brightness_of(GFX.FirstLine, GFX.LastLine) == GFX.LastLine;
 }
 
 void draw_batch()

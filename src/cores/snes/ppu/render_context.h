@@ -69,6 +69,16 @@ inline std::array<LineOffsets, OVERSCAN_HEIGHT> LineData;
 inline std::array<LineMatrix, OVERSCAN_HEIGHT> LineMatrixData;
 inline std::array<LineLook, OVERSCAN_HEIGHT> LineLooks;
 
+/// The last line from `line` up to `last` that has the brightness of `line`, with every one
+/// between.
+inline int last_at_brightness_of(int line, int last)
+{
+    const uint16_t *const colours = LineLooks[line].Colours;
+    while (line < last && LineLooks[line + 1].Colours == colours)
+        line++;
+    return line;
+}
+
 struct RenderContext {
     int BufferWidth; ///< pixels in a line of the buffers
 

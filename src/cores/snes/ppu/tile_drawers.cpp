@@ -270,12 +270,8 @@ const uint16_t *const *line_palettes(int line, int lines, int fields, int first_
 {
     if (GFX.OneBrightness)
         return nullptr;
-    const uint16_t *colours = LineLooks[line >> fields].Colours;
     const int last = (line + lines - 1) >> fields;
-    int alike = line >> fields;
-    while (alike < last && LineLooks[alike + 1].Colours == colours)
-        alike++;
-    if (alike == last)
+    if (last_at_brightness_of(line >> fields, last) == last)
         return nullptr;
     for (int i = 0; i < lines; i++)
         room[i] = LineLooks[(line + i) >> fields].Colours + first_colour;
