@@ -48,6 +48,18 @@ int address_step(const DmaChannel &channel)
     return channel.FixedAddress ? 0 : (channel.Decrement ? -1 : 1);
 }
 
+// A chip's data runs on even where the channel's address is fixed.
+int chip_step(const DmaChannel &channel)
+{
+    return channel.Decrement ? -1 : 1;
+}
+
+// Where the running channel's address stood when it began, for an address that moved by `step`.
+uint16_t begun_at(const DmaChannel &channel, int step)
+{
+    return channel.AAddress - DmaQueue.sent * step;
+}
+
 uint32_t bytes_left(const DmaChannel &channel)
 {
     return channel.ByteCount != 0 ? channel.ByteCount : BANK_SIZE;
@@ -134,10 +146,9 @@ RunningSource find_source(const DmaChannel &channel)
 {
     const DmaProgress &progress = DmaQueue;
     const int step = address_step(channel);
-    const int chip_step = channel.Decrement ? -1 : 1; // a chip's data always runs on
     switch (progress.source) {
     case DMA_FROM_SDD1:
-        return {run_in(sdd1_decode_buffer.data(), progress.offset), chip_step};
+        return {run_in(sdd1_decode_buffer.data(), progress.offset), chip_step(channel)};
     case DMA_FROM_SPC7110:
         return {run_in(s7r.output_buffer.data(), progress.offset), 1};
     case DMA_FROM_SA1:
@@ -145,8 +156,7 @@ RunningSource find_source(const DmaChannel &channel)
     case DMA_REFUSED:
         return {{}, 1};
     default: {
-        const uint16_t start = channel.AAddress - progress.sent * step;
-        BusRun run = bus_source(channel, start);
+        BusRun run = bus_source(channel, begun_at(channel, step));
         run.offset = channel.AAddress;
         return {run, step};
     }
@@ -417,11 +427,10 @@ void resume_dma()
     // A chip's data is made again from where the channel began, which the sent bytes tell.
     const DmaChannel &channel = DMA[lowest_channel(progress.channels)];
     const uint32_t count = progress.sent + bytes_left(channel);
-    const uint16_t start = channel.AAddress - progress.sent * (channel.Decrement ? -1 : 1);
     if (progress.source == DMA_FROM_SDD1)
-        decompress_sdd1(channel, start, std::min(count, BANK_SIZE));
+        decompress_sdd1(channel, begun_at(channel, chip_step(channel)), std::min(count, BANK_SIZE));
     if (progress.source == DMA_FROM_SA1)
-        convert_characters(channel, channel.AAddress - progress.sent * address_step(channel),
+        convert_characters(channel, begun_at(channel, address_step(channel)),
                            std::min(count, BANK_SIZE));
     running = find_source(channel);
 }
