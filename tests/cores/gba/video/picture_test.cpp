@@ -75,6 +75,14 @@ protected:
             io16(REG_BLDALPHA) = 0x001F;
         if (held_coefficients)
             io16(REG_BLDALPHA) = *held_coefficients;
+        // Windows that enable the same as their neighbours.
+        if (one_in(2)) {
+            const uint16_t shared = random() & 0xFF;
+            for (const auto &[offset, shift] :
+                 {std::pair{REG_WININ, 0}, {REG_WININ, 8}, {REG_WINOUT, 0}})
+                if (one_in(2))
+                    io16(offset) = (io16(offset) & ~(0xFF << shift)) | shared << shift;
+        }
         for (uint32_t i = 0; i < 2; ++i) {
             io16(REG_BG2PA + i * BG_AFFINE_STRIDE) = affine_step(0x100);
             io16(REG_BG2PC + i * BG_AFFINE_STRIDE) = affine_step(0);
