@@ -26,12 +26,11 @@ uint32_t spread(uint32_t color)
 }
 
 // The colour in the low half; the high half is left for a halfword store to drop. Green goes
-// back over what lies between red and blue.
+// back over what lies between red and blue. Bit 15, which the frame ignores, keeps blue's carry.
 uint32_t fold(uint32_t channels)
 {
     constexpr uint32_t GREEN_SHIFT = 21;
-    constexpr uint32_t COLOR_BITS = 0x7FFF;
-    return insert_field<CHANNEL_BITS, CHANNEL_BITS>(channels, channels >> GREEN_SHIFT) & COLOR_BITS;
+    return insert_field<CHANNEL_BITS, CHANNEL_BITS>(channels, channels >> GREEN_SHIFT);
 }
 
 uint32_t coefficient(uint32_t bits)
@@ -72,8 +71,13 @@ void expand(const Entry *entries, uint16_t *line, line_span span, Rule rule)
 {
     const Entry *in = entries + span.start;
 #pragma GCC unroll 2
-    for (uint16_t *out = line + span.start; out != line + span.end; ++out)
-        *out = rule(*in++);
+    for (uint16_t *out = line + span.start; out != line + span.end; ++out) {
+        // Kept a word up to the store: the compiler would clear the high half of a colour from
+        // fold() first, which the halfword store drops anyway.
+        uint32_t value = rule(*in++);
+        asm("" : "+r"(value));
+        *out = value;
+    }
 }
 
 // Blending by table. A blended pixel needs both its colours spread and scaled by their

@@ -12,6 +12,7 @@
 #include "cores/gba/video/display_registers.h"
 
 #include <algorithm>
+#include <bit>
 #include <type_traits>
 
 namespace gba {
@@ -220,13 +221,18 @@ template <typename Pen, typename Entry>
 }
 
 // What a first target covers is read before the texel is known, which leaves the branch's delay
-// slot work to do.
+// slot work to do. The entry's halves are stored apart, which moves the former top up for
+// nothing.
 [[gnu::always_inline]] inline void draw_texel(entry_pen<covering::keep_below> pen, uint32_t &out,
                                               uint32_t texel)
 {
-    const uint32_t over = out << ENTRY_BELOW_SHIFT | pen.base;
-    if (texel != 0) [[likely]]
-        out = over | texel;
+    constexpr uint32_t TOP = std::endian::native == std::endian::little ? 0 : 2;
+    constexpr uint32_t BELOW = 2 - TOP;
+    const uint16_t covered = load<uint16_t>(&out, TOP);
+    if (texel != 0) [[likely]] {
+        store<uint16_t>(&out, BELOW, covered);
+        store<uint16_t>(&out, TOP, pen.base | texel);
+    }
 }
 
 // The same for sprites, of which one that covers another keeps what that one covers.

@@ -160,7 +160,7 @@ TEST_F(GbaPicture, EffectsMatchTheChannelFormulasForEveryCoefficient)
                     ENTRY_FIRST_TARGET | top | (ENTRY_SECOND_TARGET | under) << 16;
                 uint16_t blended;
                 expand_blend(&entry, &blended, {0, 1});
-                ASSERT_EQ(blended, color(mix(top, under), mix(31 - top, 31 - under)));
+                ASSERT_EQ(blended & 0x7FFF, color(mix(top, under), mix(31 - top, 31 - under)));
             }
         }
     }
