@@ -96,15 +96,12 @@ void render_scanline_window(uint16_t *line)
     const auto shows_the_same = [&](region a, region b) {
         return a.mask == b.mask && (a.outside == b.outside || !has_obj_window);
     };
+    region next = region_from(0);
     for (line_span span = {}; span.start < WHOLE_LINE.end; span.start = span.end) {
-        const region first = region_from(span.start);
+        const region first = next;
         span.end = first.end;
-        while (span.end < WHOLE_LINE.end) {
-            const region next = region_from(span.end);
-            if (!shows_the_same(first, next))
-                break;
+        while (span.end < WHOLE_LINE.end && shows_the_same(first, next = region_from(span.end)))
             span.end = next.end;
-        }
         if (first.outside)
             compose_outside(span, line);
         else
