@@ -311,6 +311,27 @@ void half_add_pairs(uint16_t *pixels, const uint16_t *sub)
     }
 }
 
+/// The four pixels of a group that the sub screen has in front, with shared layers.
+template <ColourMath math>
+[[gnu::always_inline]] inline void take_sub_screen(uint16_t *pixels, const uint16_t *sub,
+                                                   uint32_t behind, uint32_t taken)
+{
+    // A half sum of the sub screen's pixel with itself is that pixel.
+    if (math == ColourMath::AddHalf && taken == TOP_BITS) {
+        std::memcpy(std::assume_aligned<sizeof(uint32_t)>(pixels),
+                    std::assume_aligned<sizeof(uint32_t)>(sub), GROUP_SIZE * sizeof(*sub));
+        return;
+    }
+    const uint32_t blending = marked_bytes(behind);
+#pragma GCC unroll 4
+    for (int i = 0; i < GROUP_SIZE; i++) {
+        if (has_byte(taken, i))
+            pixels[i] = static_cast<uint16_t>(math != ColourMath::AddHalf && has_byte(blending, i)
+                                                  ? against_layer<math>(sub[i], sub[i])
+                                                  : sub[i]);
+    }
+}
+
 /// Colour math once for each final pixel of a run of the main screen. Most groups have a layer
 /// behind each pixel, or the fixed colour where adding it changes nothing. Each of their pixels
 /// then either is the sub screen's, where a shared layer is in front, or blends with it, or stays.
@@ -322,59 +343,43 @@ template <ColourMath math, bool shared> void finish_run(int, int offset, int wid
     int x = 0;
     for (; x < width && (offset + x) % GROUP_SIZE != 0; x++)
         finish_pixel<math, shared>(line, x);
-    for (; x + GROUP_SIZE <= width; x += GROUP_SIZE) {
-        const uint32_t depths = load_aligned<uint32_t>(line.depth + x);
-        const uint32_t behind = load_aligned<uint32_t>(line.depth + x + SUB_SCREEN_DELTA);
+    const int groups_end = x + (width - x) / GROUP_SIZE * GROUP_SIZE;
+    uint16_t *pixels = line.screen + x;
+    for (uint8_t *depth = line.depth + x, *end = line.depth + groups_end; depth != end;
+         depth += GROUP_SIZE, pixels += GROUP_SIZE) {
+        const uint32_t depths = load_aligned<uint32_t>(depth);
+        const uint32_t behind = load_aligned<uint32_t>(depth + SUB_SCREEN_DELTA);
         const uint32_t layers = layer_bytes(behind);
-        if (!fixed_colour_kept && nonzero_bytes(behind) & ~layers) {
+        if (layers != TOP_BITS && !fixed_colour_kept && nonzero_bytes(behind) & ~layers) {
+            const PixelCursor group = {pixels, depth};
 #pragma GCC unroll 4
             for (int i = 0; i < GROUP_SIZE; i++)
-                finish_pixel<math, shared>(line, x + i);
+                finish_pixel<math, shared>(group, i);
             continue;
         }
-        if (layers == 0)
-            continue;
-        const uint32_t taken = shared ? greater_bytes(depths, behind) : 0;
-        const uint32_t blending = layers & ~taken & marked_bytes(depths);
-        uint16_t *const pixels = line.screen + x;
         const uint16_t *const sub = pixels + SUB_SCREEN_DELTA;
-        if constexpr (math == ColourMath::AddHalf) {
-            // A half sum of the sub screen's pixel with itself is that pixel.
-            if (taken == TOP_BITS) {
-                std::memcpy(std::assume_aligned<sizeof(uint32_t)>(pixels),
-                            std::assume_aligned<sizeof(uint32_t)>(sub), GROUP_SIZE * sizeof(*sub));
-                continue;
-            }
-            if (taken) {
-#pragma GCC unroll 4
-                for (int i = 0; i < GROUP_SIZE; i++) {
-                    if (has_byte(taken, i))
-                        pixels[i] = sub[i];
-                }
-            }
-            if (blending == 0)
-                continue;
-            if ((blending | taken) == TOP_BITS) {
-                half_add_pairs(pixels, sub);
-                continue;
-            }
-#pragma GCC unroll 4
-            for (int i = 0; i < GROUP_SIZE; i++) {
-                if (has_byte(blending, i))
-                    pixels[i] = static_cast<uint16_t>(half_sum(pixels[i], sub[i]));
-            }
-        } else {
-            const uint32_t sub_blending = marked_bytes(behind);
-#pragma GCC unroll 4
-            for (int i = 0; i < GROUP_SIZE; i++) {
-                if (has_byte(taken, i))
-                    pixels[i] = static_cast<uint16_t>(
-                        has_byte(sub_blending, i) ? against_layer<math>(sub[i], sub[i]) : sub[i]);
-                else if (has_byte(blending, i))
-                    pixels[i] = static_cast<uint16_t>(against_layer<math>(pixels[i], sub[i]));
-            }
+        const uint32_t taken = shared ? greater_bytes(depths, behind) : 0;
+        if (taken == layers) {
+            if (taken)
+                take_sub_screen<math>(pixels, sub, behind, taken);
+            continue;
         }
+        const uint32_t blending = layers & ~taken & marked_bytes(depths);
+        if (math == ColourMath::AddHalf && (blending | taken) == TOP_BITS) {
+            if (taken)
+                take_sub_screen<math>(pixels, sub, behind, taken);
+            half_add_pairs(pixels, sub);
+            continue;
+        }
+#pragma GCC unroll 4
+        for (int i = 0; i < GROUP_SIZE; i++) {
+            if (has_byte(blending, i))
+                pixels[i] = static_cast<uint16_t>(against_layer<math>(pixels[i], sub[i]));
+        }
+        if (taken)
+            take_sub_screen<math>(pixels, sub, behind, taken);
     }
+    x = groups_end;
     for (; x < width; x++)
         finish_pixel<math, shared>(line, x);
 }
