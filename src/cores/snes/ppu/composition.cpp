@@ -259,6 +259,8 @@ template <ColourMath math, bool shared>
 // of each byte.
 constexpr int GROUP_SIZE = sizeof(uint32_t);
 constexpr uint32_t TOP_BITS = in_every_byte(0x80);
+static_assert(BUFFER_MARGIN % GROUP_SIZE == 0 && SUB_SCREEN_DELTA % GROUP_SIZE == 0,
+              "a group at an offset that is a multiple of its size is aligned in all four buffers");
 
 /// Bytes that are a layer's depth.
 constexpr uint32_t layer_bytes(uint32_t depths)
