@@ -87,6 +87,18 @@ TEST_F(Scene, Mode7TransformsThePlane)
     check_frames(3, 3, [this] { randomise_layers(7); });
 }
 
+// Steps of whole and half pixels land on the first and the last pixel of the plane exactly.
+TEST_F(Scene, Mode7StopsAtTheEdgesOfABoundedPlane)
+{
+    check_frames(3, 1, [this] {
+        randomise_layers(7);
+        const auto step = [this] { return pick({-512, -256, -128, 0, 128, 256, 512}); };
+        const auto centre = [this] { return int(random() % 2400) - 1200; };
+        set_matrix({step(), step(), step(), step(), centre(), centre()});
+        write(M7SEL, 0x80 | (random() & 0x43));
+    });
+}
+
 TEST_F(Scene, ColumnsTakeTheirOwnOffsets)
 {
     check_frames(3, SCENE_LINES, [this] { randomise_layers(2); });
