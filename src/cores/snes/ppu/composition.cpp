@@ -1,5 +1,5 @@
-// One batch of lines: the backdrop, the sub and main screens, and the enlarging of lines that
-// share their frame with hi-res or interlaced ones.
+// One batch of lines: the backdrop, the sub and main screens, colour math on their final pixels,
+// and the enlarging of lines that share their frame with hi-res or interlaced ones.
 
 #include "cores/snes/ppu/colour_math.h"
 #include "cores/snes/ppu/layers.h"
@@ -190,7 +190,7 @@ void show_sub_screen(int, int offset, int width)
 {
 #pragma GCC unroll 4
     for (int at = offset; at < offset + width; at++)
-        Screen[at] = SubDepth[at] >= DEPTH_FIRST_LAYER ? SubScreen[at] : BLACK;
+        Screen[at] = SubDepth[at] >= LOWEST_LAYER_DEPTH ? SubScreen[at] : BLACK;
 }
 
 /// Marks the main screen's depths with the backdrop's colour math, line by line: under a colour
