@@ -139,6 +139,35 @@ TEST_F(Scene, ColourMathBlendsWithTheSubScreenOrTheFixedColour)
     });
 }
 
+// Layers that both screens have in the same windows are drawn once, on the sub screen, which then
+// stands in for the main screen wherever they are in front.
+TEST_F(Scene, ColourMathTakesSharedLayersFromTheSubScreen)
+{
+    check_frames(6, 2, [this] {
+        randomise_layers(pick({0, 1, 3, 5}));
+        randomise_windows();
+        randomise_colour_math();
+        write(TS, registers[TM] & random());
+        write(TSW, registers[TMW]);
+        const uint8_t windows = registers[CGWSEL];
+        write(CGWSEL, (windows & 0xC1) | (windows >> 2 & 0x30) | 2);
+        if (random() % 4 == 0)
+            set_colour(0, 0);
+        if (random() % 4 == 0)
+            set_fixed_colour(0);
+    });
+}
+
+TEST_F(Scene, PseudoHiResHalfAddsTheTwoScreens)
+{
+    check_frames(4, SCENE_LINES, [this] {
+        randomise_layers(pick({0, 1, 3}));
+        randomise_windows();
+        write(CGADSUB, random() % 2 ? 0 : random());
+        write(SETINI, SETINI_PSEUDO_HIRES);
+    });
+}
+
 TEST_F(Scene, MosaicsRepeatTheirCorners)
 {
     check_frames(4, 2 * SCENE_LINES, [this] {
