@@ -47,12 +47,12 @@ constexpr uint8_t pixel_of(TileRow row, int x)
     return byte_of(x < GROUP_SIZE ? row.left : row.right, x % GROUP_SIZE);
 }
 
-/// The colours of a palette, looked up by a pixel as the cache keeps it.
+/// The colours of a tile's palette, looked up by a pixel as the cache keeps it.
 template <bool marked> class Pens {
 public:
     Pens() = default;
-    explicit Pens(const uint16_t *colours)
-        : origin(reinterpret_cast<uintptr_t>(colours) - (marked ? OPAQUE_MARK : 0))
+    Pens(const uint16_t *colours, const TileStyle &style)
+        : origin(reinterpret_cast<uintptr_t>(colours) + style.colours)
     {
     }
 
@@ -85,7 +85,7 @@ template <bool marked>
     }
     paint.style = layer.Styles[word >> TILE_PALETTE_SHIFT];
     paint.rows = layer.TileCache[number].data();
-    paint.pens = Pens<marked>(layer.Colours + paint.style.first_colour);
+    paint.pens = Pens<marked>(layer.Colours, paint.style);
     return true;
 }
 
@@ -180,12 +180,14 @@ template <ColourMath math, PixelSize size, StripKind kind>
         return;
     // The rows follow each other in the cache, downwards unless the tile is upside down.
     const TileRow *row = paint.rows + (strip.row ^ paint.style.flip);
-    const int step = paint.style.flip & ROWS_UPSIDE_DOWN ? -1 : 1;
-    for (int line = 0; line < (kind.one_line ? 1 : strip.lines); line++) {
+    const uint8_t *const end = at.depth + (kind.one_line ? 0 : (strip.lines - 1) * strip.line_step);
+    for (int line = 0;; line++) {
         if constexpr (kind.own_palettes)
-            paint.pens = Pens<kind.marked>(strip.palettes[line] + paint.style.first_colour);
+            paint.pens = Pens<kind.marked>(strip.palettes[line], paint.style);
         draw_row<math, size>({row->left & mask.left, row->right & mask.right}, at, paint);
-        row += step;
+        if (kind.one_line || at.depth == end)
+            return;
+        row += paint.style.row_step;
         at.advance(strip.line_step);
     }
 }
