@@ -47,7 +47,8 @@ constexpr uint8_t pixel_of(TileRow row, int x)
     return byte_of(x < GROUP_SIZE ? row.left : row.right, x % GROUP_SIZE);
 }
 
-/// The colours of a tile's palette, looked up by a pixel as the cache keeps it.
+/// The colours of a tile's palette, looked up by a pixel as the cache keeps it. A marked pixel is
+/// already an offset in bytes; the style's offset takes the mark off again.
 template <bool marked> class Pens {
 public:
     Pens() = default;
@@ -62,7 +63,7 @@ public:
     }
 
 private:
-    uintptr_t origin = 0; ///< where a marked pixel counts from
+    uintptr_t origin = 0; ///< what a pixel's offset in bytes is added to
 };
 
 /// A tile word, looked up.
@@ -224,8 +225,7 @@ template <ColourMath math, PixelSize size, StripKind kind>
             }
             end %= TILE_SIDE;
         } else {
-            draw_tile<math, size, kind>(layer, strip, *word++,
-                                                          mask_between(first, end), at);
+            draw_tile<math, size, kind>(layer, strip, *word++, mask_between(first, end), at);
             at.advance(tile_width(size));
             first = 0;
             end -= TILE_SIDE;
