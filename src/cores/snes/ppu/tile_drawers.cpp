@@ -165,11 +165,24 @@ template <ColourMath math, PixelSize size, bool marked>
     }
 }
 
-/// How a strip is drawn: whether its tiles' pixels are marked, and whether it has one line, or
-/// a palette for each of its lines.
+/// How a strip is drawn: whether its tiles' pixels are marked, whether it has one line, or a
+/// palette for each of its lines, and the step from line to line where it is known beforehand.
 struct StripKind {
     bool marked, one_line, own_palettes = false;
+    int line_step = 0;
 };
+
+/// Draws the row of a tile that shows on line `line` of the strip, and moves on to the next.
+template <ColourMath math, PixelSize size, StripKind kind>
+[[gnu::always_inline]] inline void draw_line(const TileStrip &strip, int line, TileRow mask,
+                                             PixelCursor at, const TileRow *&row,
+                                             Paint<kind.marked> &paint)
+{
+    if constexpr (kind.own_palettes)
+        paint.pens = Pens<kind.marked>(strip.palettes[line], paint.style);
+    draw_row<math, size>({row->left & mask.left, row->right & mask.right}, at, paint);
+    row += paint.style.row_step;
+}
 
 /// Pixels outside `mask` count as transparent.
 template <ColourMath math, PixelSize size, StripKind kind>
@@ -181,15 +194,26 @@ template <ColourMath math, PixelSize size, StripKind kind>
         return;
     // The rows follow each other in the cache, downwards unless the tile is upside down.
     const TileRow *row = paint.rows + (strip.row ^ paint.style.flip);
-    const uint8_t *const end = at.depth + (kind.one_line ? 0 : (strip.lines - 1) * strip.line_step);
-    for (int line = 0;; line++) {
-        if constexpr (kind.own_palettes)
-            paint.pens = Pens<kind.marked>(strip.palettes[line], paint.style);
-        draw_row<math, size>({row->left & mask.left, row->right & mask.right}, at, paint);
-        if (kind.one_line || at.depth == end)
-            return;
-        row += paint.style.row_step;
-        at.advance(strip.line_step);
+    if constexpr (kind.line_step != 0) {
+        // Each line lies at a constant distance from the first, which the loads and stores of
+        // its pixels take as they are.
+#pragma GCC unroll 8
+        for (int line = 0; line < TILE_SIDE; line++) {
+            PixelCursor line_at = at;
+            line_at.advance(line * kind.line_step);
+            draw_line<math, size, kind>(strip, line, mask, line_at, row, paint);
+            if (line + 1 == strip.lines)
+                return;
+        }
+    } else {
+        const uint8_t *const end =
+            at.depth + (kind.one_line ? 0 : (strip.lines - 1) * strip.line_step);
+        for (int line = 0;; line++) {
+            draw_line<math, size, kind>(strip, line, mask, at, row, paint);
+            if (kind.one_line || at.depth == end)
+                return;
+            at.advance(strip.line_step);
+        }
     }
 }
 
@@ -245,12 +269,31 @@ template <ColourMath math, PixelSize size, bool marked> void draw_strip(const Ti
         draw_tiles<math, size, StripKind{marked, false}>(strip);
 }
 
+/// Where a strip's lines lie a whole buffer line apart, as they do without interlace, the step
+/// between them is taken as known.
+template <ColourMath math, PixelSize size, int line_step>
+bool draw_at_known_step(const TileStrip &strip)
+{
+    if (strip.lines == 1 || strip.line_step != line_step)
+        return false;
+    if (strip.palettes)
+        draw_tiles<math, size, StripKind{true, false, true, line_step}>(strip);
+    else
+        draw_tiles<math, size, StripKind{true, false, false, line_step}>(strip);
+    return true;
+}
+
 template <ColourMath math, PixelSize size> void DrawTile16(const TileStrip &strip)
 {
-    if (marks_opaque(BG.Depth))
-        draw_strip<math, size, true>(strip);
-    else
-        draw_strip<math, size, false>(strip);
+    if (!marks_opaque(BG.Depth))
+        return draw_strip<math, size, false>(strip);
+    // The usual case, for which the code is not repeated for every kind of colour math.
+    if constexpr (math == ColourMath::None && size == PixelSize::Single) {
+        if (draw_at_known_step<math, size, HIRES_WIDTH>(strip) ||
+            draw_at_known_step<math, size, SCREEN_WIDTH>(strip))
+            return;
+    }
+    draw_strip<math, size, true>(strip);
 }
 
 template <ColourMath math>
