@@ -10,6 +10,7 @@
 
 #include "cores/gba/system/video_memory.h"
 #include "cores/gba/video/display_registers.h"
+#include "ruzidaze-common/utils/bit_fields.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -26,20 +27,6 @@ struct line_span {
 };
 
 constexpr line_span WHOLE_LINE = {0, SCREEN_WIDTH};
-
-// `into` with its bits from `lowest` up replaced by the low `width` bits of `from`. MIPS32r2 has
-// one instruction for this, which the compiler does not find by itself.
-template <unsigned lowest, unsigned width>
-inline uint32_t insert_field(uint32_t into, uint32_t from)
-{
-#if defined(__mips_isa_rev) && __mips_isa_rev >= 2
-    asm("ins %0, %1, %2, %3" : "+r"(into) : "r"(from), "i"(lowest), "i"(width));
-    return into;
-#else
-    constexpr uint32_t mask = ((1u << width) - 1) << lowest;
-    return (into & ~mask) | (from << lowest & mask);
-#endif
-}
 
 inline line_span overlap(line_span a, line_span b)
 {

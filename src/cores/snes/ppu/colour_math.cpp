@@ -58,4 +58,10 @@ ColourMath tile_colour_math(ColourMath math)
     return math == ColourMath::SubHalf ? ColourMath::FixedSubHalf : math;
 }
 
+PixelMath untiled_pixel_math()
+{
+    const ColourMath math = selected_colour_math();
+    return tile_colour_math(math) == math ? PIXEL_TILE_MATH : PIXEL_MATH;
+}
+
 } // namespace snes

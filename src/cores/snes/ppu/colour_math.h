@@ -28,6 +28,38 @@ ColourMath selected_colour_math();
 /// colour. Mosaic blocks, Mode 7 and the backdrop never make this change.
 ColourMath tile_colour_math(ColourMath math);
 
+/// How a pixel of the main screen takes part in colour math. The mark rides in the low bits of the
+/// pixel's depth, so the pass over the final pixels reads it together with the depth.
+enum PixelMath : uint8_t {
+    PIXEL_KEPT,
+    PIXEL_TILE_MATH,   ///< `tile_colour_math` of the selected operation
+    PIXEL_MATH,        ///< the selected operation as it stands, where that differs from the tiles'
+    PIXEL_ADDS_LAYERS, ///< a black backdrop under the colour window: only the sub screen's layers
+                       ///< add to it
+};
+
+constexpr int PIXEL_MATH_BITS = 2;
+constexpr uint32_t PIXEL_MATH_MASK = (1 << PIXEL_MATH_BITS) - 1;
+
+/// A layer's depth: its rank, from DEPTH_FIRST_LAYER on, above the mark of its colour math. The
+/// depths that stand for no layer stay below the lowest layer's.
+constexpr uint8_t depth_of(uint8_t rank, PixelMath math = PIXEL_KEPT)
+{
+    return static_cast<uint8_t>(rank << PIXEL_MATH_BITS | math);
+}
+
+constexpr uint8_t LOWEST_LAYER_DEPTH = depth_of(DEPTH_FIRST_LAYER);
+
+/// The rank of the main screen's backdrop before colour math: above the sub screen's DEPTH_EMPTY
+/// and DEPTH_FIXED_COLOUR, so that where the sub screen's depth exceeds the main screen's, it is a
+/// layer's.
+constexpr uint8_t BACKDROP_RANK = 1;
+static_assert(depth_of(BACKDROP_RANK) > DEPTH_FIXED_COLOUR && BACKDROP_RANK < DEPTH_FIRST_LAYER);
+
+/// The mark of pixels that take the selected operation as it stands (mosaic blocks, Mode 7 and
+/// the backdrop): that of tiles, unless halving applies to the fixed colour.
+PixelMath untiled_pixel_math();
+
 /// A table of `pick.operator()<math>()` by ColourMath, for choosing among a template's instances.
 template <typename Pick> constexpr auto by_colour_math(Pick pick)
 {

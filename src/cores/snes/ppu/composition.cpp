@@ -1,12 +1,12 @@
-// One batch of lines: the backdrop, the sub and main screens, and the enlarging of lines that
-// share their frame with hi-res or interlaced ones.
+// One batch of lines: the backdrop, the sub and main screens, colour math on their final pixels,
+// and the enlarging of lines that share their frame with hi-res or interlaced ones.
 
 #include "cores/snes/ppu/colour_math.h"
 #include "cores/snes/ppu/layers.h"
 #include "cores/snes/ppu/renderer.h"
 #include "cores/snes/ppu/sprites.h"
+#include "cores/snes/ppu/tile_drawers.h"
 #include "cores/snes/system/settings.h"
-#include "ruzidaze-common/utils/byte_order.h"
 
 #include <algorithm>
 #include <cstring>
@@ -160,70 +160,253 @@ void draw_sub_screen()
         RenderScreen(ScreenPass::Sub);
 }
 
+bool same_bands(const BandList &first, const BandList &second)
+{
+    return std::equal(first.begin(), first.end(), second.begin(), second.end(),
+                      [](Band a, Band b) { return a.left == b.left && a.right == b.right; });
+}
+
+/// When every layer of the sub screen is on the main screen too, in the same bands, the sub screen
+/// holds what they show of themselves on the main screen, so they are drawn there alone. Mode 7
+/// is left out, because its depths depend on which of its layers a screen has.
+uint8_t shared_layers()
+{
+    if (!(GFX.Reg2130 & CGWSEL_SUB_SCREEN) || PPU.BgMode == MODE_7)
+        return 0;
+    const uint8_t main = GFX.Reg212C & ~PPU.BgForced & ALL_LAYERS;
+    const uint8_t sub = GFX.Reg212D & ~PPU.BgForced & ALL_LAYERS;
+    if (sub & ~main)
+        return 0;
+    for (int layer = LAYER_BG1; layer <= LAYER_OBJ; layer++) {
+        if (has_layer(sub, layer) &&
+            !same_bands(GFX.MainClip.layers[layer], GFX.SubClip.layers[layer]))
+            return 0;
+    }
+    return sub;
+}
+
 /// Where the colour window turns the main screen black, the sub screen's layers show through.
 void show_sub_screen(int, int offset, int width)
 {
 #pragma GCC unroll 4
     for (int at = offset; at < offset + width; at++)
-        Screen[at] = SubDepth[at] >= DEPTH_FIRST_LAYER ? SubScreen[at] : BLACK;
+        Screen[at] = SubDepth[at] >= LOWEST_LAYER_DEPTH ? SubScreen[at] : BLACK;
 }
 
-/// Has the top bit of a byte set where the byte of `depths` is DEPTH_EMPTY, and none elsewhere
-/// when no byte is.
-constexpr uint32_t empty_bytes(uint32_t depths)
+/// Marks the main screen's depths with the backdrop's colour math, line by line: under a colour
+/// window, adding to a black backdrop leaves it at the sub screen's layers.
+void mark_backdrop()
 {
-    return (depths - 0x01010101u) & ~depths & 0x80808080u;
+    const bool blends = GFX.Reg2131 & CGADSUB_BACKDROP;
+    const PixelMath math = blends ? untiled_pixel_math() : PIXEL_KEPT;
+    const bool may_be_shown =
+        blends && GFX.MainClip.colour_window_used && selected_colour_math() == ColourMath::Add;
+    for_each_run(WHOLE_LINE, [=](int line, int offset, int width) {
+        const bool black = may_be_shown && LineLooks[line].backdrop() == BLACK;
+        std::memset(MainDepth + offset, depth_of(BACKDROP_RANK, black ? PIXEL_ADDS_LAYERS : math),
+                    width);
+    });
 }
 
-/// The layers often leave little or nothing of the backdrop, so it is searched for, eight depths
-/// at a time.
-template <ColourMath math> void blend_backdrop(int console_line, int offset, int width)
+/// The operation of PIXEL_MATH, for that of PIXEL_TILE_MATH.
+constexpr ColourMath untiled(ColourMath math)
 {
-    static_assert(DEPTH_EMPTY == 0);
-    const uint16_t backdrop = LineLooks[console_line].backdrop();
+    if (math == ColourMath::FixedAddHalf)
+        return ColourMath::AddHalf;
+    return math == ColourMath::FixedSubHalf ? ColourMath::SubHalf : math;
+}
+
+template <ColourMath math> uint32_t blended(uint32_t colour, uint8_t behind, uint32_t sub)
+{
+    if (behind >= LOWEST_LAYER_DEPTH)
+        return against_layer<math>(colour, sub);
+    if (behind == DEPTH_FIXED_COLOUR)
+        return against_fixed_colour<math>(colour);
+    return colour;
+}
+
+/// The final pixel where the main screen has `colour` at `depth`. With shared layers the sub
+/// screen's pixel is the main screen's where it is in front, which only a layer can be.
+template <ColourMath math, bool shared>
+[[gnu::always_inline]] inline uint32_t final_pixel(uint32_t colour, uint8_t depth, uint8_t behind,
+                                                   uint32_t sub)
+{
+    if (shared && behind > depth) {
+        depth = behind;
+        colour = sub;
+    }
+    switch (depth & PIXEL_MATH_MASK) {
+    case PIXEL_KEPT:
+        return colour;
+    case PIXEL_TILE_MATH:
+        return blended<math>(colour, behind, sub);
+    case PIXEL_MATH:
+        return blended<untiled(math)>(colour, behind, sub);
+    default:
+        return behind >= LOWEST_LAYER_DEPTH ? sum(colour, sub) : colour;
+    }
+}
+
+template <ColourMath math, bool shared>
+[[gnu::always_inline]] inline void finish_pixel(PixelCursor main, int x)
+{
+    main.screen[x] = static_cast<uint16_t>(
+        final_pixel<math, shared>(main.screen[x], main.depth[x], main.depth[x + SUB_SCREEN_DELTA],
+                                  main.screen[x + SUB_SCREEN_DELTA]));
+}
+
+// Four pixels at a time, with their depths in a word: a test on all four answers in the top bit
+// of each byte.
+constexpr int GROUP_SIZE = sizeof(uint32_t);
+constexpr uint32_t TOP_BITS = in_every_byte(0x80);
+static_assert(BUFFER_MARGIN % GROUP_SIZE == 0 && SUB_SCREEN_DELTA % GROUP_SIZE == 0,
+              "a group at an offset that is a multiple of its size is aligned in all four buffers");
+
+/// Bytes that are a layer's depth.
+constexpr uint32_t layer_bytes(uint32_t depths)
+{
+    return (depths + in_every_byte(0x80 - LOWEST_LAYER_DEPTH)) & TOP_BITS;
+}
+
+constexpr uint32_t nonzero_bytes(uint32_t bytes)
+{
+    return (bytes + in_every_byte(0x7F)) & TOP_BITS;
+}
+
+/// Bytes of `second` greater than those of `first`.
+constexpr uint32_t greater_bytes(uint32_t first, uint32_t second)
+{
+    return ~((first | TOP_BITS) - second) & TOP_BITS;
+}
+
+/// Depths whose pixels take part in colour math.
+constexpr uint32_t marked_bytes(uint32_t depths)
+{
+    return nonzero_bytes(depths & in_every_byte(PIXEL_MATH_MASK));
+}
+
+constexpr bool has_byte(uint32_t bytes, int i)
+{
+    return bytes >> (8 * i + 7) & 1;
+}
+
+template <typename T> T load_aligned(const void *from)
+{
+    T value;
+    std::memcpy(&value, std::assume_aligned<sizeof(T)>(from), sizeof(T));
+    return value;
+}
+
+template <typename T> void store_aligned(void *to, T value)
+{
+    std::memcpy(std::assume_aligned<sizeof(T)>(to), &value, sizeof(T));
+}
+
+/// Half adds two pixels at once: none of their components' low bits is shifted into the other.
+void half_add_pairs(uint16_t *pixels, const uint16_t *sub)
+{
+    constexpr uint32_t HIGH_BITS = COMPONENT_HIGH_BITS * 0x10001u;
+    for (int pair = 0; pair < GROUP_SIZE; pair += 2) {
+        const uint32_t a = load_aligned<uint32_t>(pixels + pair);
+        const uint32_t b = load_aligned<uint32_t>(sub + pair);
+        store_aligned(pixels + pair, (a & b) + (((a ^ b) & HIGH_BITS) >> 1));
+    }
+}
+
+/// The four pixels of a group that the sub screen has in front, with shared layers.
+template <ColourMath math>
+[[gnu::always_inline]] inline void take_sub_screen(uint16_t *pixels, const uint16_t *sub,
+                                                   uint32_t behind, uint32_t taken)
+{
+    // A half sum of the sub screen's pixel with itself is that pixel.
+    if (math == ColourMath::AddHalf && taken == TOP_BITS) {
+        std::memcpy(std::assume_aligned<sizeof(uint32_t)>(pixels),
+                    std::assume_aligned<sizeof(uint32_t)>(sub), GROUP_SIZE * sizeof(*sub));
+        return;
+    }
+    const uint32_t blending = marked_bytes(behind);
+#pragma GCC unroll 4
+    for (int i = 0; i < GROUP_SIZE; i++) {
+        if (has_byte(taken, i))
+            pixels[i] = static_cast<uint16_t>(math != ColourMath::AddHalf && has_byte(blending, i)
+                                                  ? against_layer<math>(sub[i], sub[i])
+                                                  : sub[i]);
+    }
+}
+
+/// Colour math once for each final pixel of a run of the main screen. Most groups have a layer
+/// behind each pixel, or the fixed colour where adding it changes nothing. Each of their pixels
+/// then either is the sub screen's, where a shared layer is in front, or blends with it, or stays.
+template <ColourMath math, bool shared> void finish_run(int, int offset, int width)
+{
     const PixelCursor line = {Screen + offset, MainDepth + offset};
+    const bool fixed_colour_kept =
+        GFX.FixedColour == BLACK && (math == ColourMath::Add || math == ColourMath::AddHalf);
     int x = 0;
-    for (; x + 8 <= width; x += 8) {
-        if (!(empty_bytes(load_le32(line.depth + x)) | empty_bytes(load_le32(line.depth + x + 4))))
+    for (; x < width && (offset + x) % GROUP_SIZE != 0; x++)
+        finish_pixel<math, shared>(line, x);
+    const int groups_end = x + (width - x) / GROUP_SIZE * GROUP_SIZE;
+    uint16_t *pixels = line.screen + x;
+    for (uint8_t *depth = line.depth + x, *end = line.depth + groups_end; depth != end;
+         depth += GROUP_SIZE, pixels += GROUP_SIZE) {
+        const uint32_t depths = load_aligned<uint32_t>(depth);
+        const uint32_t behind = load_aligned<uint32_t>(depth + SUB_SCREEN_DELTA);
+        const uint32_t layers = layer_bytes(behind);
+        if (layers != TOP_BITS && !fixed_colour_kept && nonzero_bytes(behind) & ~layers) {
+            const PixelCursor group = {pixels, depth};
+#pragma GCC unroll 4
+            for (int i = 0; i < GROUP_SIZE; i++)
+                finish_pixel<math, shared>(group, i);
             continue;
-#pragma GCC unroll 8
-        for (int pixel = x; pixel < x + 8; pixel++) {
-            if (line.depth[pixel] == DEPTH_EMPTY)
-                line.paint<math>(pixel, backdrop);
         }
+        const uint16_t *const sub = pixels + SUB_SCREEN_DELTA;
+        const uint32_t taken = shared ? greater_bytes(depths, behind) : 0;
+        if (taken == layers) {
+            if (taken)
+                take_sub_screen<math>(pixels, sub, behind, taken);
+            continue;
+        }
+        const uint32_t blending = layers & ~taken & marked_bytes(depths);
+        if (math == ColourMath::AddHalf && (blending | taken) == TOP_BITS) {
+            if (taken)
+                take_sub_screen<math>(pixels, sub, behind, taken);
+            half_add_pairs(pixels, sub);
+            continue;
+        }
+#pragma GCC unroll 4
+        for (int i = 0; i < GROUP_SIZE; i++) {
+            if (has_byte(blending, i))
+                pixels[i] = static_cast<uint16_t>(against_layer<math>(pixels[i], sub[i]));
+        }
+        if (taken)
+            take_sub_screen<math>(pixels, sub, behind, taken);
     }
-    for (; x < width; x++) {
-        if (line.depth[x] == DEPTH_EMPTY)
-            line.paint<math>(x, backdrop);
-    }
+    x = groups_end;
+    for (; x < width; x++)
+        finish_pixel<math, shared>(line, x);
 }
 
-constexpr auto BACKDROP_BLENDERS =
-    by_colour_math([]<ColourMath math>() { return &blend_backdrop<math>; });
+template <bool shared>
+constexpr auto FINISHERS = by_colour_math([]<ColourMath math>() {
+    return &finish_run<math, shared>;
+});
 
+/// The main screen is drawn without colour math; each of its final pixels then takes it once.
 void draw_with_colour_math()
 {
     draw_sub_screen();
 
     const BandList &shown = GFX.MainClip.layers[LAYER_COLOUR];
-    const bool blends_backdrop = GFX.Reg2131 & CGADSUB_BACKDROP;
     if (GFX.MainClip.colour_window_used)
         for_each_run(WHOLE_LINE, show_sub_screen);
-    if (!blends_backdrop)
-        fill_backdrop(shown);
-    fill_depth(MainDepth, WHOLE_LINE, DEPTH_EMPTY);
-    RenderScreen(ScreenPass::MainWithColourMath);
-    if (!blends_backdrop)
-        return;
+    fill_backdrop(shown);
+    mark_backdrop();
+    const uint8_t shared = shared_layers();
+    RenderScreen(ScreenPass::MainWithColourMath, shared);
 
-    // Under a colour window, adding to a black backdrop leaves it at the sub screen's layers.
-    const ColourMath math = selected_colour_math();
-    const bool may_be_shown = GFX.MainClip.colour_window_used && math == ColourMath::Add;
-    const auto blend = BACKDROP_BLENDERS[static_cast<size_t>(math)];
-    for_each_run(shown, [=](int line, int offset, int width) {
-        if (!may_be_shown || LineLooks[line].backdrop() != BLACK)
-            blend(line, offset, width);
-    });
+    const auto finish = (shared ? FINISHERS<true> : FINISHERS<false>)[static_cast<size_t>(
+        tile_colour_math(selected_colour_math()))];
+    for_each_run(shown, finish);
 }
 
 /// The fixed colour is after the brightness, so colour math draws the lines of each brightness by

@@ -7,75 +7,108 @@
 namespace snes {
 namespace {
 
+/// A background's format for each mark of colour math that its pixels may carry.
+using MarkedFormats = std::array<BackgroundFormat, PIXEL_ADDS_LAYERS>;
+
+/// The pixels of a layer at ranks `low` and `high` cover those of lower ranks.
 template <TileDepth tiles, uint8_t low, uint8_t high>
-constexpr BackgroundFormat FORMAT = {tiles, make_tile_styles(tiles, {low, high}, {low, high})};
+constexpr MarkedFormats FORMATS = [] {
+    MarkedFormats formats{};
+    for (size_t math = 0; math < formats.size(); math++) {
+        const auto mark = static_cast<PixelMath>(math);
+        formats[math] = {tiles, make_tile_styles(tiles, {depth_of(low), depth_of(high)},
+                                                 {depth_of(low, mark), depth_of(high, mark)})};
+    }
+    return formats;
+}();
 
 /// A mode's backgrounds from BG1 on; null for those that it lacks.
-using ModeLayout = std::array<const BackgroundFormat *, BACKGROUND_COUNT>;
+using ModeLayout = std::array<const MarkedFormats *, BACKGROUND_COUNT>;
 
-// The depths interleave with the sprites' 4, 8, 12 and 16.
+// The ranks interleave with the sprites' 4, 8, 12 and 16.
 constexpr std::array<ModeLayout, MODE_7> MODES = {{
-    {&FORMAT<TILE_2BIT, 10, 14>, &FORMAT<TILE_2BIT, 9, 13>, &FORMAT<TILE_2BIT, 3, 6>,
-     &FORMAT<TILE_2BIT, 2, 5>},
-    {&FORMAT<TILE_4BIT, 10, 14>, &FORMAT<TILE_4BIT, 9, 13>, &FORMAT<TILE_2BIT, 3, 6>},
-    {&FORMAT<TILE_4BIT, 5, 13>, &FORMAT<TILE_4BIT, 2, 9>},
-    {&FORMAT<TILE_8BIT, 5, 13>, &FORMAT<TILE_4BIT, 2, 9>},
-    {&FORMAT<TILE_8BIT, 5, 13>, &FORMAT<TILE_2BIT, 2, 9>},
-    {&FORMAT<TILE_4BIT, 5, 13>, &FORMAT<TILE_2BIT, 2, 9>},
-    {&FORMAT<TILE_4BIT, 5, 13>},
+    {&FORMATS<TILE_2BIT, 10, 14>, &FORMATS<TILE_2BIT, 9, 13>, &FORMATS<TILE_2BIT, 3, 6>,
+     &FORMATS<TILE_2BIT, 2, 5>},
+    {&FORMATS<TILE_4BIT, 10, 14>, &FORMATS<TILE_4BIT, 9, 13>, &FORMATS<TILE_2BIT, 3, 6>},
+    {&FORMATS<TILE_4BIT, 5, 13>, &FORMATS<TILE_4BIT, 2, 9>},
+    {&FORMATS<TILE_8BIT, 5, 13>, &FORMATS<TILE_4BIT, 2, 9>},
+    {&FORMATS<TILE_8BIT, 5, 13>, &FORMATS<TILE_2BIT, 2, 9>},
+    {&FORMATS<TILE_4BIT, 5, 13>, &FORMATS<TILE_2BIT, 2, 9>},
+    {&FORMATS<TILE_4BIT, 5, 13>},
 }};
 
-constexpr const BackgroundFormat &BG3_IN_FRONT = FORMAT<TILE_2BIT, 3, 17>;
+constexpr const MarkedFormats &BG3_IN_FRONT = FORMATS<TILE_2BIT, 3, 17>;
 
 // The extended background is drawn in place of BG1, and its low pixels then stand in for BG1's.
-constexpr LayerDepths MODE_7_DEPTHS = {5, 5};
-constexpr LayerDepths EXTBG_WITH_BG1_DEPTHS = {5, 9};
-constexpr LayerDepths EXTBG_ALONE_DEPTHS = {DEPTH_FIRST_LAYER, 9};
+constexpr LayerDepths MODE_7_RANKS = {5, 5};
+constexpr LayerDepths EXTBG_WITH_BG1_RANKS = {5, 9};
+constexpr LayerDepths EXTBG_ALONE_RANKS = {DEPTH_FIRST_LAYER, 9};
 
-ColourMath math_of(uint8_t blended_layers, int layer)
+/// The mark of a background's pixels, which follows the drawers that once did its colour math:
+/// tiles in their own form, mosaic blocks and Mode 7 in the selected one, modes 5 and 6 none.
+PixelMath background_math(int layer)
 {
-    return has_layer(blended_layers, layer) ? selected_colour_math() : ColourMath::None;
+    if (!has_layer(GFX.Reg2131, layer))
+        return PIXEL_KEPT;
+    if (PPU.BgMode == MODE_7 || (PPU.BgMosaic[layer] && PPU.MosaicSize > 1))
+        return untiled_pixel_math();
+    return is_hires_mode() ? PIXEL_KEPT : PIXEL_TILE_MATH;
 }
 
-void draw_backgrounds(uint8_t enabled, uint8_t blended)
+/// Palettes 4 to 7 take part, and in pseudo hi-res all of them; in modes 5 and 6 none do.
+ObjMath obj_math()
+{
+    if (!has_layer(GFX.Reg2131, LAYER_OBJ) || is_hires_mode())
+        return ObjMath::None;
+    return GFX.PseudoHiRes ? ObjMath::AllPalettes : ObjMath::UpperPalettes;
+}
+
+void draw_backgrounds(uint8_t enabled, bool marked)
 {
     const ModeLayout &mode = MODES[PPU.BgMode];
     for (int layer = 0; layer < BACKGROUND_COUNT && mode[layer]; layer++) {
-        if (has_layer(enabled, layer))
-            DrawBackground(layer,
-                           layer == LAYER_BG3 && PPU.Bg3Priority ? BG3_IN_FRONT : *mode[layer],
-                           math_of(blended, layer));
+        if (!has_layer(enabled, layer))
+            continue;
+        const MarkedFormats &formats =
+            layer == LAYER_BG3 && PPU.Bg3Priority ? BG3_IN_FRONT : *mode[layer];
+        DrawBackground(layer, formats[marked ? background_math(layer) : PIXEL_KEPT],
+                       ColourMath::None);
     }
 }
 
-/// The plane is the last layer: the depths that it leaves matter only to colour math.
-void draw_mode_7(uint8_t enabled, ColourMath math, bool keep_depths)
+/// The plane is the last layer: the depths that it leaves matter only to colour math. Both of its
+/// layers take BG1's.
+void draw_mode_7(uint8_t enabled, bool marked)
 {
+    const PixelMath math = marked ? background_math(LAYER_BG1) : PIXEL_KEPT;
+    const auto depths = [math](LayerDepths ranks) {
+        return LayerDepths{depth_of(ranks.low, math), depth_of(ranks.high, math)};
+    };
     const bool bg1 = has_layer(enabled, LAYER_BG1);
     if (shadow(SETINI) & SETINI_EXTBG && has_layer(enabled, LAYER_BG2))
-        DrawBGMode7Background16(LAYER_BG2, bg1 ? EXTBG_WITH_BG1_DEPTHS : EXTBG_ALONE_DEPTHS, math,
-                                keep_depths);
+        DrawBGMode7Background16(LAYER_BG2, depths(bg1 ? EXTBG_WITH_BG1_RANKS : EXTBG_ALONE_RANKS),
+                                ColourMath::None, marked);
     else if (bg1)
-        DrawBGMode7Background16(LAYER_BG1, MODE_7_DEPTHS, math, keep_depths);
+        DrawBGMode7Background16(LAYER_BG1, depths(MODE_7_RANKS), ColourMath::None, marked);
 }
 
 } // namespace
 
-void RenderScreen(ScreenPass pass)
+void RenderScreen(ScreenPass pass, uint8_t left_out)
 {
     const bool sub = pass == ScreenPass::Sub;
     GFX.DrawScreen = sub ? SubScreen : Screen;
     GFX.DrawDepth = sub ? SubDepth : MainDepth;
     GFX.ActiveClip = sub ? &GFX.SubClip : &GFX.MainClip;
-    const uint8_t enabled = (sub ? GFX.Reg212D : GFX.Reg212C) & ~PPU.BgForced;
-    const uint8_t blended = pass == ScreenPass::MainWithColourMath ? GFX.Reg2131 : 0;
+    const uint8_t enabled = (sub ? GFX.Reg212D : GFX.Reg212C) & ~PPU.BgForced & ~left_out;
+    const bool marked = pass != ScreenPass::Main;
 
     if (has_layer(enabled, LAYER_OBJ))
-        DrawOBJS(math_of(blended, LAYER_OBJ));
+        DrawOBJS(marked ? obj_math() : ObjMath::None);
     if (PPU.BgMode == MODE_7)
-        draw_mode_7(enabled, math_of(blended, LAYER_BG1), pass != ScreenPass::Main);
+        draw_mode_7(enabled, marked);
     else
-        draw_backgrounds(enabled, blended);
+        draw_backgrounds(enabled, marked);
 }
 
 } // namespace snes

@@ -1,15 +1,19 @@
 // The layers that each mode has, and how they stack.
 #pragma once
 
+#include <cstdint>
+
 namespace snes {
 
 enum class ScreenPass {
     Sub,
     Main,
-    MainWithColourMath ///< after the sub screen has been prepared
+    MainWithColourMath ///< its pixels carry the mark of their colour math in their depths
 };
 
-/// Draws the batch's lines of all layers that are enabled on a screen.
-void RenderScreen(ScreenPass pass);
+/// Draws the batch's lines of all layers that are enabled on a screen, but for those of
+/// `left_out`. With colour math, both screens mark their pixels for the main screen, and the
+/// depths of every layer are kept.
+void RenderScreen(ScreenPass pass, uint8_t left_out = 0);
 
 } // namespace snes

@@ -2,6 +2,11 @@
 
 #include "cores/snes/ppu/mode7_plane.h"
 #include "cores/snes/system/settings.h"
+#include "ruzidaze-common/utils/bit_fields.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
 
 namespace snes {
 namespace {
@@ -46,7 +51,130 @@ constexpr bool is_inside(PlanePoint at)
     return static_cast<uint32_t>(at.x | at.y) < PLANE_SIDE * PLANE_PIXEL;
 }
 
+/// Where the plane's coordinates repeat, each is kept at the top of a register: its carry out of
+/// the top is the repeat, and every part of it is then a single shift away.
+constexpr int WRAPPED_SHIFT = 32 - 10 - PLANE_FRACTION_BITS;
+constexpr int MAP_COLUMN_SHIFT = 32 - 7;    ///< leaves the character's place in the map, 0 to 127
+constexpr int PIXEL_COLUMN_SHIFT = 32 - 10; ///< leaves the pixel's place in the plane, 0 to 1023
+
+/// A walk along a line of a repeating plane.
+struct WrappedWalk {
+    const uint8_t *memory;
+    uint32_t x, y;
+    uint32_t step_x, step_y;
+
+    static WrappedWalk along(const uint8_t *plane, PlanePoint start, PlanePoint step)
+    {
+        const auto raised = [](int32_t value) {
+            return static_cast<uint32_t>(value) << WRAPPED_SHIFT;
+        };
+        return {plane, raised(start.x), raised(start.y), raised(step.x), raised(step.y)};
+    }
+
+    /// The pixel here, as `Plane::pixel` has it, and a step on.
+    [[gnu::always_inline]] uint8_t next()
+    {
+        // Left to itself, the compiler keeps a point for each pixel of a group, and runs out of
+        // registers.
+        asm("" : "+r"(x), "+r"(y));
+        // The map's row above its column; then the character above its row and column, which
+        // overwrites the column of the map that `x >> PIXEL_COLUMN_SHIFT` still holds.
+        const uint32_t entry = insert_field<7, 7>(x >> MAP_COLUMN_SHIFT, y >> MAP_COLUMN_SHIFT);
+        const uint32_t character = memory[2 * entry];
+        const uint32_t within =
+            insert_field<3, 3>(x >> PIXEL_COLUMN_SHIFT, y >> PIXEL_COLUMN_SHIFT);
+        const uint8_t pixel = memory[2 * insert_field<6, 8>(within, character) + 1];
+        x += step_x;
+        y += step_y;
+        return pixel;
+    }
+};
+
+/// True when none of four depths reaches `depth`, which is at most 0x80.
+constexpr bool all_below(uint32_t four, uint8_t depth)
+{
+    // A byte under 0x80 reaches `depth` exactly when adding 0x80 - depth sets its top bit; one of
+    // 0x80 or more has the bit already. A carry into the next byte only adds to it, so it can make
+    // the answer no, never yes.
+    const uint32_t lift = (0x80u - depth) * 0x01010101u;
+    return ((four | (four + lift)) & 0x80808080u) == 0;
+}
+
 /// The extended background takes its depth from the pixel's top bit.
+template <ColourMath math, bool extended, bool keep_depths> struct PlanePainter {
+    const uint16_t *colours;
+    LayerDepths depths;
+
+    /// `passes`: the depth here is known to be below the plane's. `colour_of(index)` is asked only
+    /// for a pixel that is drawn.
+    template <bool passes, typename Colour>
+    [[gnu::always_inline]] void paint(PixelCursor at, int x, uint8_t pixel, Colour colour_of) const
+    {
+        const uint8_t index = extended ? pixel & (EXTBG_PRIORITY - 1) : pixel;
+        const uint8_t depth = extended && pixel & EXTBG_PRIORITY ? depths.high : depths.low;
+        if (index == 0 || (!passes && at.depth[x] >= depth))
+            return;
+        if (keep_depths)
+            at.depth[x] = depth;
+        at.paint<math>(x, colour_of(index));
+    }
+
+    template <bool passes>
+    [[gnu::always_inline]] void paint(PixelCursor at, int x, uint8_t pixel) const
+    {
+        paint<passes>(at, x, pixel, [this](uint8_t index) { return colours[index]; });
+    }
+};
+
+/// Paints `count` pixels from `at`, each taken from `next()`. Where the depth buffer is aligned the
+/// depths are read four at a time: sprites cover little of the plane, and a group that they miss
+/// needs no test of each pixel's depth.
+template <typename Painter, typename Next>
+[[gnu::always_inline]] inline void paint_pixels(const Painter &painter, PixelCursor at, int count,
+                                                Next next)
+{
+    constexpr int GROUP = 4;
+    const uint8_t lowest = std::min(painter.depths.low, painter.depths.high);
+    for (; count > 0 && reinterpret_cast<uintptr_t>(at.depth) % GROUP; count--, at.advance(1))
+        painter.template paint<false>(at, 0, next());
+    for (; count >= GROUP; count -= GROUP, at.advance(GROUP)) {
+        uint32_t four;
+        std::memcpy(&four, std::assume_aligned<GROUP>(at.depth), GROUP);
+        if (all_below(four, lowest)) {
+#pragma GCC unroll 4
+            for (int x = 0; x < GROUP; x++)
+                painter.template paint<true>(at, x, next());
+        } else {
+#pragma GCC unroll 4
+            for (int x = 0; x < GROUP; x++)
+                painter.template paint<false>(at, x, next());
+        }
+    }
+    for (; count > 0; count--, at.advance(1))
+        painter.template paint<false>(at, 0, next());
+}
+
+struct Span {
+    int first, end;
+};
+
+/// The pixels of a run of `count` whose coordinate `start + i * step` lies on the plane. Starts
+/// stay within 2^28 and steps within 2^15, so nothing here leaves 32 bits.
+Span span_on_plane(int32_t start, int32_t step, int count)
+{
+    constexpr int32_t LAST = PLANE_SIDE * PLANE_PIXEL - 1;
+    if (step < 0) { // the same span as that of the mirrored coordinate
+        start = LAST - start;
+        step = -step;
+    }
+    if (step == 0)
+        return start >= 0 && start <= LAST ? Span{0, count} : Span{0, 0};
+    const int first = start >= 0 ? 0 : (step - 1 - start) / step;
+    const int end = start > LAST ? 0 : (LAST - start) / step + 1;
+    return {std::min(first, count), std::min(end, count)};
+}
+
+/// Draws one band of one line. Only smoothing samples the plane apart from the line's points.
 template <ColourMath math, Sampling sampling, bool extended, bool keep_depths>
 void draw_run(const PlaneLayer &source, const PlaneRun &course)
 {
@@ -54,29 +182,49 @@ void draw_run(const PlaneLayer &source, const PlaneRun &course)
     const auto [plane, depths] = source;
     const PlaneRun run = course;
     const uint8_t outside = PPU.Mode7Repeat;
-    const bool wraps = sampling == Sampling::Wrapping ||
-                       (sampling == Sampling::Smoothed && outside == OUTSIDE_REPEATS);
+    const PlanePainter<math, extended, keep_depths> painter = {plane.colours, depths};
+    const PixelCursor at = cursor_at(run.offset);
 
-    PixelCursor at = cursor_at(run.offset);
-    PlanePoint point = run.start;
-#pragma GCC unroll 4
-    for (int x = 0; x < run.width; x++, at.advance(1), point = point + run.steps.across) {
-        const bool on_plane = wraps || is_inside(point);
-        if (!on_plane && outside != OUTSIDE_FILLED)
-            continue;
-        const uint8_t pixel =
-            on_plane ? plane.pixel(point)
-                     : plane.character_pixel(run.fill_character, run.fill_x + x * run.fill_step,
-                                             run.fill_y);
-        const uint8_t index = extended ? pixel & (EXTBG_PRIORITY - 1) : pixel;
-        const uint8_t depth = extended && pixel & EXTBG_PRIORITY ? depths.high : depths.low;
-        if (index == 0 || *at.depth >= depth)
-            continue;
-        if (keep_depths)
-            *at.depth = depth;
-        at.paint<math>(0, sampling == Sampling::Smoothed && on_plane
-                              ? smoothed_colour(plane, point, run.steps)
-                              : plane.colours[index]);
+    if constexpr (sampling == Sampling::Smoothed) {
+        const bool wraps = outside == OUTSIDE_REPEATS;
+        PlanePoint point = run.start;
+        for (int x = 0; x < run.width; x++, point = point + run.steps.across) {
+            if (wraps || is_inside(point))
+                painter.template paint<false>(at, x, plane.pixel(point), [&](uint8_t) {
+                    return smoothed_colour(plane, point, run.steps);
+                });
+            else if (outside == OUTSIDE_FILLED)
+                painter.template paint<false>(at, x,
+                                              plane.character_pixel(run.fill_character,
+                                                                    run.fill_x + x * run.fill_step,
+                                                                    run.fill_y));
+        }
+        return;
+    }
+
+    // A bounded plane is drawn as a repeating one where the line crosses it, and the rest of the
+    // line is filled or left.
+    Span on_plane = {0, run.width};
+    if (sampling == Sampling::Bounded) {
+        const Span across = span_on_plane(run.start.x, run.steps.across.x, run.width);
+        const Span down = span_on_plane(run.start.y, run.steps.across.y, run.width);
+        on_plane.first = std::max(across.first, down.first);
+        on_plane.end = std::max(on_plane.first, std::min(across.end, down.end));
+    }
+    WrappedWalk walk = WrappedWalk::along(
+        plane.memory, run.start + run.steps.across * on_plane.first, run.steps.across);
+    paint_pixels(painter, cursor_at(run.offset + on_plane.first), on_plane.end - on_plane.first,
+                 [walk]() mutable { return walk.next(); });
+
+    if (sampling == Sampling::Bounded && outside == OUTSIDE_FILLED) {
+        for (const Span fill : {Span{0, on_plane.first}, Span{on_plane.end, run.width}}) {
+            unsigned column = run.fill_x + fill.first * run.fill_step;
+            paint_pixels(painter, cursor_at(run.offset + fill.first), fill.end - fill.first, [&] {
+                const uint8_t pixel = plane.character_pixel(run.fill_character, column, run.fill_y);
+                column += run.fill_step;
+                return pixel;
+            });
+        }
     }
 }
 

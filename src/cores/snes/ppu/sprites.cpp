@@ -17,13 +17,31 @@ constexpr int FIRST_BLENDED_PALETTE = 4;
 constexpr uint16_t SECOND_SHEET = 0x100; // in a tile number
 
 /// A sprite covers no earlier one, whatever their priorities: it is drawn only where nothing is.
-constexpr TileStyles styles_at(uint8_t depth)
+/// The palette, which is part of a tile word's attributes, decides the mark of its colour math.
+constexpr TileStyles styles_at(uint8_t rank, ObjMath math)
 {
-    return make_tile_styles(TILE_4BIT, {DEPTH_FIRST_LAYER, DEPTH_FIRST_LAYER}, {depth, depth});
+    constexpr uint8_t NOTHING = depth_of(DEPTH_FIRST_LAYER);
+    const uint8_t lower =
+        depth_of(rank, math == ObjMath::AllPalettes ? PIXEL_TILE_MATH : PIXEL_KEPT);
+    const uint8_t upper = depth_of(rank, math == ObjMath::None ? PIXEL_KEPT : PIXEL_TILE_MATH);
+    TileStyles styles = make_tile_styles(TILE_4BIT, {NOTHING, NOTHING}, {lower, lower});
+    for (uint32_t attributes = 0; attributes < styles.size(); attributes++) {
+        if ((attributes << TILE_PALETTE_SHIFT & TILE_PALETTE) >> TILE_PALETTE_SHIFT >=
+            FIRST_BLENDED_PALETTE)
+            styles[attributes].write_depth = in_every_byte(upper);
+    }
+    return styles;
 }
 
-constexpr std::array STYLES_BY_PRIORITY = {styles_at(4), styles_at(8), styles_at(12),
-                                           styles_at(16)};
+constexpr std::array<TileStyles, 4> styles_by_priority(ObjMath math)
+{
+    return {styles_at(4, math), styles_at(8, math), styles_at(12, math), styles_at(16, math)};
+}
+
+/// By ObjMath and by priority.
+constexpr std::array STYLES = {styles_by_priority(ObjMath::None),
+                               styles_by_priority(ObjMath::UpperPalettes),
+                               styles_by_priority(ObjMath::AllPalettes)};
 
 struct ObjSize {
     int width, height;
@@ -135,20 +153,19 @@ void read_tiles(const PpuObject &object, int row, std::span<uint16_t> words)
 }
 
 struct SpriteDrawers {
-    TileDrawer plain, blended;
+    TileDrawer draw;
     int doubled; ///< 1 when a sprite's pixel is two on the screen
+    const std::array<TileStyles, 4> *styles;
 };
 
-SpriteDrawers choose_drawers(ColourMath math)
+SpriteDrawers choose_drawers(ObjMath math)
 {
-    if (draws_hires()) {
-        const TileDrawer draw = scaled_tile_drawer(draws_both_fields() ? PixelSize::DoubleBoth
-                                                                       : PixelSize::DoubleWidth);
-        return {draw, draw, 1};
-    }
-    const TileDrawer blended =
-        tile_drawer(is_hires_mode() ? ColourMath::None : tile_colour_math(math));
-    return {GFX.PseudoHiRes ? blended : tile_drawer(ColourMath::None), blended, 0};
+    const auto &styles = STYLES[static_cast<size_t>(math)];
+    if (draws_hires())
+        return {scaled_tile_drawer(draws_both_fields() ? PixelSize::DoubleBoth
+                                                       : PixelSize::DoubleWidth),
+                1, &styles};
+    return {tile_drawer(ColourMath::None), 0, &styles};
 }
 
 /// Draws the rows of an object that lines from `line` on show, the first of them its listed row
@@ -170,14 +187,11 @@ void draw_rows(uint8_t number, int row, int line, int lines, int end, const Spri
 
     const uint32_t sheet = object.TileNumber & SECOND_SHEET ? PPU.ObjNameSelect : 0;
     BG.FirstTile = (PPU.ObjNameBase + sheet) >> tile_shift(TILE_4BIT);
-    BG.Styles = STYLES_BY_PRIORITY[object.ObjPriority].data();
+    BG.Styles = (*drawers.styles)[object.ObjPriority].data();
     BG.Colours = LineLooks[line].Colours + FIRST_OBJ_COLOUR;
     LinePalettes room;
     const uint16_t *const *palettes =
         lines > 1 ? line_palettes(line, lines, 0, FIRST_OBJ_COLOUR, room) : nullptr;
-    const TileDrawer draw =
-        object.ObjPalette >= FIRST_BLENDED_PALETTE ? drawers.blended : drawers.plain;
-
     for (const Band &band : GFX.ActiveClip->layers[LAYER_OBJ]) {
         const int left = std::max(band.left, extent.x);
         const int width = std::min(band.right, end) - left;
@@ -185,9 +199,9 @@ void draw_rows(uint8_t number, int row, int line, int lines, int end, const Spri
             continue;
         const unsigned inset = left - extent.x;
         const int first_pixel = inset % TILE_SIDE;
-        draw({&words[inset / TILE_SIDE], first_pixel, width,
-              line * GFX.PixelsPerLine + ((left - first_pixel) << drawers.doubled), tile_row, lines,
-              lines > 1 ? GFX.PixelsPerLine : 0, palettes});
+        drawers.draw({&words[inset / TILE_SIDE], first_pixel, width,
+                      line * GFX.PixelsPerLine + ((left - first_pixel) << drawers.doubled),
+                      tile_row, lines, lines > 1 ? GFX.PixelsPerLine : 0, palettes});
     }
 }
 
@@ -270,9 +284,9 @@ uint8_t obj_overflow_down_to(int line)
     return ObjLines[line].RangeTimeOver;
 }
 
-void DrawOBJS(ColourMath math)
+void DrawOBJS(ObjMath math)
 {
-    select_tiles(TILE_4BIT, PPU.ObjNameBase, nullptr, STYLES_BY_PRIORITY[0]);
+    select_tiles(TILE_4BIT, PPU.ObjNameBase, nullptr, STYLES[0][0]);
     const SpriteDrawers drawers = choose_drawers(math);
     const bool by_rows = !lists_rotate && !drawers.doubled;
     for (int line = GFX.FirstLine; line <= GFX.LastLine; line++) {

@@ -17,8 +17,14 @@ void MvxSetupOBJ();
 /// The overflows of a line and of all lines above it, by the latest lists.
 uint8_t obj_overflow_down_to(int line);
 
-/// Draws the batch's sprites, which must be the first layer of the screen being drawn. Colour math
-/// applies to those with palettes 4 to 7.
-void DrawOBJS(ColourMath math);
+/// The sprites whose pixels are marked for colour math.
+enum class ObjMath {
+    None,
+    UpperPalettes, ///< palettes 4 to 7
+    AllPalettes,
+};
+
+/// Draws the batch's sprites, which must be the first layer of the screen being drawn.
+void DrawOBJS(ObjMath math);
 
 } // namespace snes

@@ -29,6 +29,7 @@ struct LineModel {
     int line, field;
     int mode = r[BGMODE] & 7;
     bool hires = mode == 5 || mode == 6;
+    bool pseudo_hires = false; ///< set by `as_pseudo_hires`
     std::array<MaybePixel, 256> sprites{};
 
     int vram(int address) const { return memory.vram[address & 0xFFFF]; }
@@ -189,7 +190,7 @@ struct LineModel {
             const int index = tile_pixel(sheet + tile * 32, 4, x % 8, row % 8);
             if (index != 0 && screen_x + i >= 0 && screen_x + i < 256)
                 sprites[screen_x + i] = {palette_colour(memory.cgram[128 + 16 * palette + index]),
-                                         OBJ, bytes[3] >> 4 & 3, palette >= 4};
+                                         OBJ, bytes[3] >> 4 & 3, palette >= 4 || pseudo_hires};
         }
     }
 
@@ -264,6 +265,11 @@ struct LineModel {
         if (!blends || !(math >> math_bit & 1) || !main.may_blend ||
             (hires && main.layer != BACKDROP))
             return main.colour;
+        // Habit: under the colour window, a black backdrop that the fixed colour is added to
+        // stays black.
+        if (main.layer == BACKDROP && !behind && main.colour == 0 && !(math & 0xC0) &&
+            r[CGWSEL] >> 6 != 0 && in_window(COLOUR_WINDOW, 0))
+            return 0;
         const bool half = math & 0x40 && (behind || halves_fixed_colour(main.layer));
         return reference_blend(static_cast<Blend>((math >> 6 & 2) | half), main.colour,
                                behind ? behind->colour : palette_colour(r.fixed_colour));
@@ -285,6 +291,24 @@ int blend_component(Blend blend, int a, int b, int most)
     }
 }
 
+/// Habit: pseudo hi-res, which interleaves the two screens, is drawn as their mean: the
+/// backgrounds of both screens half added to those of the main screen and to all sprites. It
+/// applies where the screens' backgrounds differ and no colour math is set. The sub screen's
+/// windows cut only the layers that TS has.
+LineRegisters as_pseudo_hires(const LineRegisters &registers, bool &applies)
+{
+    LineRegisters r = registers;
+    applies = r[SETINI] & SETINI_PSEUDO_HIRES && (r[TM] ^ r[TS]) & 0x0F && !(r[CGADSUB] & 0x3F);
+    if (applies) {
+        r[TM] &= r[TS] | 0xF0;
+        r[TS] |= registers[TM] & 0x0F;
+        r[TSW] &= registers[TS];
+        r[CGWSEL] |= 2;
+        r[CGADSUB] = 0x5F;
+    }
+    return r;
+}
+
 } // namespace
 
 uint16_t reference_blend(Blend blend, uint16_t a, uint16_t b)
@@ -298,7 +322,10 @@ uint16_t reference_blend(Blend blend, uint16_t a, uint16_t b)
 std::vector<uint16_t> reference_line(const PictureMemories &memories,
                                      const LineRegisters &registers, int line, int field)
 {
-    LineModel model = {memories, registers, line, field};
+    bool pseudo_hires;
+    const LineRegisters effective = as_pseudo_hires(registers, pseudo_hires);
+    LineModel model = {memories, effective, line, field};
+    model.pseudo_hires = pseudo_hires;
     model.place_sprites();
     std::vector<uint16_t> pixels(256 << model.hires);
     for (size_t x = 0; x < pixels.size() && !(registers[INIDISP] & 0x80); x++)

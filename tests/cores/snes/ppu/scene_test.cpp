@@ -87,6 +87,18 @@ TEST_F(Scene, Mode7TransformsThePlane)
     check_frames(3, 3, [this] { randomise_layers(7); });
 }
 
+// Steps of whole and half pixels land on the first and the last pixel of the plane exactly.
+TEST_F(Scene, Mode7StopsAtTheEdgesOfABoundedPlane)
+{
+    check_frames(3, 1, [this] {
+        randomise_layers(7);
+        const auto step = [this] { return pick({-512, -256, -128, 0, 128, 256, 512}); };
+        const auto centre = [this] { return int(random() % 2400) - 1200; };
+        set_matrix({step(), step(), step(), step(), centre(), centre()});
+        write(M7SEL, 0x80 | (random() & 0x43));
+    });
+}
+
 TEST_F(Scene, ColumnsTakeTheirOwnOffsets)
 {
     check_frames(3, SCENE_LINES, [this] { randomise_layers(2); });
@@ -124,6 +136,35 @@ TEST_F(Scene, ColourMathBlendsWithTheSubScreenOrTheFixedColour)
         randomise_layers(pick({0, 1, 3, 7}));
         randomise_windows();
         randomise_colour_math();
+    });
+}
+
+// Layers that both screens have in the same windows are drawn once, on the sub screen, which then
+// stands in for the main screen wherever they are in front.
+TEST_F(Scene, ColourMathTakesSharedLayersFromTheSubScreen)
+{
+    check_frames(6, 2, [this] {
+        randomise_layers(pick({0, 1, 3, 5}));
+        randomise_windows();
+        randomise_colour_math();
+        write(TS, registers[TM] & random());
+        write(TSW, registers[TMW]);
+        const uint8_t windows = registers[CGWSEL];
+        write(CGWSEL, (windows & 0xC1) | (windows >> 2 & 0x30) | 2);
+        if (random() % 4 == 0)
+            set_colour(0, 0);
+        if (random() % 4 == 0)
+            set_fixed_colour(0);
+    });
+}
+
+TEST_F(Scene, PseudoHiResHalfAddsTheTwoScreens)
+{
+    check_frames(4, SCENE_LINES, [this] {
+        randomise_layers(pick({0, 1, 3}));
+        randomise_windows();
+        write(CGADSUB, random() % 2 ? 0 : random());
+        write(SETINI, SETINI_PSEUDO_HIRES);
     });
 }
 

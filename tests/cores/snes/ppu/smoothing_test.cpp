@@ -61,5 +61,20 @@ TEST_F(Smoothing, LeavesAnUntransformedPlaneAloneButFillsWithTheFirstEntry)
     EXPECT_EQ(red_and_blue(3, 1), std::pair(12, 8));
 }
 
+TEST_F(Smoothing, LeavesTheFillOutsideABoundedPlaneAlone)
+{
+    for (int address = 64; address < 0x4000; address++) // the plane is blank character 5
+        set_vram_word(address, 5);
+    for (int pixel = 0; pixel < 64; pixel++)
+        set_vram_word(pixel, (1 + pixel) << 8 | 5);
+    set_matrix({300, -90, 120, 280, 40, 60});
+    scroll(LAYER_BG1, -300, -200);
+    for (const int flips : {0, 1, 2, 3}) {
+        write(M7SEL, 0xC0 | flips);
+        run_frame();
+        EXPECT_TRUE(matches_reference()) << "flips " << flips;
+    }
+}
+
 } // namespace
 } // namespace snes
