@@ -413,6 +413,8 @@ routine execute_store_palette_\kind
         expect  store_\kind, 5
          masked_offset 10, \size
         widen_byte \kind
+        lui     at, %hi(palette_update)
+        sw      a0, %lo(palette_update)(at)     /* a palette address is not 0 */
         return_stored \store, palette_ram
 
 routine execute_store_vram_\kind

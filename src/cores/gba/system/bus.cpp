@@ -148,6 +148,7 @@ template <typename Unit> cpu_alert write_memory(uint32_t address, Unit value)
         break;
     case REGION_PALETTE:
         store_video(palette_ram, address % PALETTE_SIZE, value);
+        palette_update = 1;
         break;
     case REGION_VRAM:
         store_video(vram, vram_offset(address), value);

@@ -96,6 +96,8 @@ template <memory_kind from, memory_kind to, typename Unit> dma_outcome copy(cons
     dma_run run = given;
     if (to == KIND_OAM)
         oam_update = 1;
+    if (to == KIND_PALETTE)
+        palette_update = 1;
 
     dma_outcome outcome = dma_outcome::copied;
     for (; run.unit_count > 0; --run.unit_count) {

@@ -26,6 +26,7 @@ alignas(4) uint8_t vram[VRAM_SIZE];
 alignas(4) uint16_t palette_ram[PALETTE_SIZE / 2];
 alignas(4) uint16_t oam_ram[OAM_SIZE / 2];
 uint32_t oam_update = 1;
+uint32_t palette_update = 1;
 uint16_t *GBAScreen;
 
 namespace {
@@ -88,6 +89,7 @@ void init_memory()
     std::ranges::fill(vram, 0);
     std::iota(std::begin(rom_end_pattern), std::end(rom_end_pattern), 0);
     oam_update = 1;
+    palette_update = 1;
 
     preset_registers();
     latch_affine_references(); // the renderer's copies, which the last game may have moved

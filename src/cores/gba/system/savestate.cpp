@@ -173,6 +173,7 @@ void derive_the_rest()
 {
     forget_ram_code();
     oam_update = 1;
+    palette_update = 1;
     gbc_sound_update = true;
     const bool has_taken_interrupt = spsr[MODE_IRQ] != 0;
     bios_read_protect = has_taken_interrupt ? BIOS_PROTECT_AFTER_IRQ : BIOS_PROTECT_AFTER_BOOT;

@@ -22,6 +22,8 @@ alignas(4) extern uint16_t oam_ram[OAM_SIZE / 2];
 
 // Not 0 when OAM or the display mode changed since the renderer last built its sprite lists.
 extern uint32_t oam_update;
+// Not 0 when palette RAM may have changed since the renderer last looked. Every writer sets it.
+extern uint32_t palette_update;
 }
 
 // The frame in BGR555, bit 15 ignored. It is word-aligned and lives from zelto_init() on.

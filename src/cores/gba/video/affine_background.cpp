@@ -59,9 +59,24 @@ void render_scanline_affine(uint32_t background, line_span span, line_entry<vari
                             [&](auto pen) { draw_affine(background, span, line, pen); });
 }
 
+template <render_variant variant>
+void render_scanline_affine_lowest(uint32_t background, line_span span, uint32_t *line,
+                                   uint32_t backdrop)
+{
+    with_layer_pen<variant>(background, line, [&](auto pen) {
+        constexpr bool keeps_below = std::is_same_v<decltype(pen), entry_pen<covering::keep_below>>;
+        const uint32_t below = keeps_below ? backdrop << ENTRY_BELOW_SHIFT : 0;
+        draw_affine(background, span, line, lowest_pen{pen.base | below, backdrop});
+    });
+}
+
 template void render_scanline_affine<render_variant::normal>(uint32_t, line_span, uint16_t *);
 template void render_scanline_affine<render_variant::color16>(uint32_t, line_span, uint16_t *);
 template void render_scanline_affine<render_variant::color32>(uint32_t, line_span, uint32_t *);
 template void render_scanline_affine<render_variant::alpha>(uint32_t, line_span, uint32_t *);
+template void render_scanline_affine_lowest<render_variant::color32>(uint32_t, line_span,
+                                                                     uint32_t *, uint32_t);
+template void render_scanline_affine_lowest<render_variant::alpha>(uint32_t, line_span, uint32_t *,
+                                                                   uint32_t);
 
 } // namespace gba

@@ -14,6 +14,12 @@ bool render_scanline_text(uint32_t background, line_span span, line_entry<varian
 template <render_variant variant>
 void render_scanline_affine(uint32_t background, line_span span, line_entry<variant> *line);
 
+// The same as the lowest layer of a span that is drawn back to front, over no backdrop yet: it
+// puts `backdrop` where it is transparent. Only a background that wraps reaches every pixel.
+template <render_variant variant>
+void render_scanline_affine_lowest(uint32_t background, line_span span, uint32_t *line,
+                                   uint32_t backdrop);
+
 // BG2 of display modes 3, 4 and 5, in final colours.
 void render_scanline_bitmap(line_span span, uint16_t *line);
 

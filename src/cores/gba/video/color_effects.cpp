@@ -26,12 +26,11 @@ uint32_t spread(uint32_t color)
 }
 
 // The colour in the low half; the high half is left for a halfword store to drop. Green goes
-// back over what lies between red and blue.
+// back over what lies between red and blue. Bit 15, which the frame ignores, keeps blue's carry.
 uint32_t fold(uint32_t channels)
 {
     constexpr uint32_t GREEN_SHIFT = 21;
-    constexpr uint32_t COLOR_BITS = 0x7FFF;
-    return insert_field<CHANNEL_BITS, CHANNEL_BITS>(channels, channels >> GREEN_SHIFT) & COLOR_BITS;
+    return insert_field<CHANNEL_BITS, CHANNEL_BITS>(channels, channels >> GREEN_SHIFT);
 }
 
 uint32_t coefficient(uint32_t bits)
@@ -72,22 +71,71 @@ void expand(const Entry *entries, uint16_t *line, line_span span, Rule rule)
 {
     const Entry *in = entries + span.start;
 #pragma GCC unroll 2
-    for (uint16_t *out = line + span.start; out != line + span.end; ++out)
-        *out = rule(*in++);
+    for (uint16_t *out = line + span.start; out != line + span.end; ++out) {
+        // Kept a word up to the store: the compiler would clear the high half of a colour from
+        // fold() first, which the halfword store drops anyway.
+        uint32_t value = rule(*in++);
+        asm("" : "+r"(value));
+        *out = value;
+    }
 }
 
-// The constants of a blend stay in registers for the whole span. The compiler would build the
-// carries from the pair at each pixel, unless it is told that it cannot know their value.
-template <bool saturating, typename Rule> auto blend_or(Rule otherwise, uint32_t eva, uint32_t evb)
+// Blending by table. A blended pixel needs both its colours spread and scaled by their
+// coefficients; with the whole palette done ahead, that is two loads. Building the tables pays once
+// the palette and the coefficients hold still, so until SETTLED pixels have been blended with the
+// same coefficients and no palette write between, each pixel works its colours out by itself: a
+// game that changes them on every line pays nothing more.
+constexpr uint32_t PALETTE_COLORS = PALETTE_SIZE / 2;
+constexpr uint32_t NO_COEFFICIENTS = ~0u;
+constexpr int32_t SETTLED = 2 * SCREEN_WIDTH;
+
+struct scaled_palette {
+    uint32_t colors[2][PALETTE_COLORS]; // spread, times the top's and times the lower coefficient
+    uint32_t coefficients = NO_COEFFICIENTS; // of the tables; none once the palette has changed
+    uint32_t seen = NO_COEFFICIENTS;         // of the latest blend
+    int32_t waited = 0;                      // pixels since `seen` came or the palette changed
+};
+scaled_palette scaled;
+
+// The tables for the coefficients, or null while they would not pay.
+const uint32_t *scaled_colors(uint32_t eva, uint32_t evb, line_span span)
+{
+    const uint32_t coefficients = eva | evb << 8;
+    if (palette_update) {
+        palette_update = 0;
+        scaled.coefficients = NO_COEFFICIENTS;
+        scaled.waited = 0;
+    }
+    if (coefficients == scaled.coefficients)
+        return scaled.colors[0];
+    if (coefficients != scaled.seen) {
+        scaled.seen = coefficients;
+        scaled.waited = 0;
+    }
+    scaled.waited += span.width();
+    if (scaled.waited < SETTLED)
+        return nullptr;
+    for (uint32_t i = 0; i < PALETTE_COLORS; ++i) {
+        const uint32_t color = spread(palette_ram[i]);
+        scaled.colors[0][i] = color * eva;
+        scaled.colors[1][i] = color * evb;
+    }
+    scaled.coefficients = coefficients;
+    return scaled.colors[0];
+}
+
+// `scaled_sum` gives the two colours of a blending entry, spread, scaled and added. The constants
+// of a blend stay in registers for the whole span. The compiler would build the carries from the
+// pair at each pixel, unless it is told that it cannot know their value.
+template <bool saturating, typename Rule, typename Sum>
+auto blend_or(Rule otherwise, Sum scaled_sum)
 {
     uint32_t carry_bits = SPREAD_CARRIES;
     asm("" : "+r"(carry_bits));
     return [=](uint32_t entry) -> uint32_t {
         if ((entry & BLEND_PAIR) != BLEND_PAIR)
             return otherwise(entry);
-        const uint32_t sum =
-            (spread(color_of(entry)) * eva + spread(color_of(entry >> ENTRY_BELOW_SHIFT)) * evb) >>
-            COEFFICIENT_SHIFT;
+        const uint32_t sum = scaled_sum(entry) >> COEFFICIENT_SHIFT;
         if constexpr (!saturating)
             return fold(sum);
         const uint32_t carries = sum & carry_bits;
@@ -95,15 +143,34 @@ template <bool saturating, typename Rule> auto blend_or(Rule otherwise, uint32_t
     };
 }
 
+template <typename Rule, typename Sum>
+void expand_blend_with(const uint32_t *entries, uint16_t *line, line_span span, Rule otherwise,
+                       bool saturating, Sum scaled_sum)
+{
+    if (saturating)
+        expand(entries, line, span, blend_or<true>(otherwise, scaled_sum));
+    else
+        expand(entries, line, span, blend_or<false>(otherwise, scaled_sum));
+}
+
 template <typename Rule>
 void expand_blend_or(const uint32_t *entries, uint16_t *line, line_span span, Rule otherwise)
 {
     const uint32_t eva = coefficient(io16(REG_BLDALPHA));
     const uint32_t evb = coefficient(io16(REG_BLDALPHA) >> 8);
-    if (eva + evb > WHOLE)
-        expand(entries, line, span, blend_or<true>(otherwise, eva, evb));
-    else
-        expand(entries, line, span, blend_or<false>(otherwise, eva, evb));
+    const bool saturating = eva + evb > WHOLE;
+    if (const uint32_t *top = scaled_colors(eva, evb, span)) {
+        const uint32_t *below = top + PALETTE_COLORS;
+        expand_blend_with(entries, line, span, otherwise, saturating, [=](uint32_t entry) {
+            return top[entry & ENTRY_PALETTE_INDEX] +
+                   below[entry >> ENTRY_BELOW_SHIFT & ENTRY_PALETTE_INDEX];
+        });
+    } else {
+        expand_blend_with(entries, line, span, otherwise, saturating, [=](uint32_t entry) {
+            return spread(color_of(entry)) * eva +
+                   spread(color_of(entry >> ENTRY_BELOW_SHIFT)) * evb;
+        });
+    }
 }
 
 } // namespace

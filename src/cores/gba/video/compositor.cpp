@@ -113,17 +113,48 @@ void draw_front_to_back(line_span span, line_entry<variant> *line, uint32_t mask
     }
 }
 
+// The sprites of every priority share one bit of the mask.
+bool is_enabled(uint32_t layer, uint32_t mask)
+{
+    return bit(mask, std::min(layer, LAYER_OBJ));
+}
+
+// An affine background that wraps covers every pixel of the span.
+bool covers_the_span(uint32_t layer)
+{
+    return layer >= FIRST_AFFINE_BACKGROUND && layer < LAYER_OBJ && display_mode() != 0 &&
+           display_mode() < FIRST_BITMAP_MODE && control_of(layer).wraps();
+}
+
+// Back to front, over the backdrop. A lowest layer that covers the span puts the backdrop where
+// it is transparent itself, and saves the fill.
+template <render_variant variant>
+void draw_back_to_front(line_span span, uint32_t *line, uint32_t mask)
+{
+    const uint32_t backdrop = target_flags(LAYER_BACKDROP);
+    const uint8_t *layer = layer_order;
+    const uint8_t *const end = layer_order + layer_count;
+    while (layer != end && !is_enabled(*layer, mask))
+        ++layer;
+    if (layer != end && covers_the_span(*layer))
+        render_scanline_affine_lowest<variant>(*layer++, span, line, backdrop);
+    else
+        fill_line(line, span, backdrop);
+    for (; layer != end; ++layer)
+        draw_layer<variant>(*layer, span, line, mask);
+}
+
 template <render_variant variant>
 void draw_layers(line_span span, line_entry<variant> *line, uint32_t mask)
 {
-    fill_line(line, span,
-              variant == render_variant::normal ? palette_ram[0] : target_flags(LAYER_BACKDROP));
     if constexpr (FRONT_TO_BACK<variant>) {
+        fill_line(line, span,
+                  variant == render_variant::normal ? palette_ram[0]
+                                                    : target_flags(LAYER_BACKDROP));
         decided.open();
         draw_front_to_back<variant>(span, line, mask);
     } else {
-        for (const uint32_t layer : std::span(layer_order, layer_count))
-            draw_layer<variant>(layer, span, line, mask);
+        draw_back_to_front<variant>(span, line, mask);
     }
 }
 

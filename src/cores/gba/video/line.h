@@ -13,6 +13,7 @@
 #include "ruzidaze-common/utils/bit_fields.h"
 
 #include <algorithm>
+#include <bit>
 #include <type_traits>
 
 namespace gba {
@@ -27,6 +28,18 @@ struct line_span {
 };
 
 constexpr line_span WHOLE_LINE = {0, SCREEN_WIDTH};
+
+// `chosen` where `test` is not 0, else `otherwise`, with no branch. MIPS32 has one instruction for
+// it, which the compiler does not always find.
+inline uint32_t select_unless_zero(uint32_t test, uint32_t chosen, uint32_t otherwise)
+{
+#if defined(__mips_isa_rev) && __mips_isa_rev >= 2 && __mips_isa_rev < 6
+    asm("movz %0, %1, %2" : "+r"(chosen) : "r"(otherwise), "r"(test));
+    return chosen;
+#else
+    return test != 0 ? chosen : otherwise;
+#endif
+}
 
 inline line_span overlap(line_span a, line_span b)
 {
@@ -206,14 +219,21 @@ template <typename Pen, typename Entry>
         pen.paint(out, texel);
 }
 
+// The byte offsets of an entry's halves. Stored apart, they move what a texel covers up with no
+// shift.
+constexpr uint32_t ENTRY_TOP_HALF = std::endian::native == std::endian::little ? 0 : 2;
+constexpr uint32_t ENTRY_BELOW_HALF = 2 - ENTRY_TOP_HALF;
+
 // What a first target covers is read before the texel is known, which leaves the branch's delay
 // slot work to do.
 [[gnu::always_inline]] inline void draw_texel(entry_pen<covering::keep_below> pen, uint32_t &out,
                                               uint32_t texel)
 {
-    const uint32_t over = out << ENTRY_BELOW_SHIFT | pen.base;
-    if (texel != 0) [[likely]]
-        out = over | texel;
+    const uint16_t covered = load<uint16_t>(&out, ENTRY_TOP_HALF);
+    if (texel != 0) [[likely]] {
+        store<uint16_t>(&out, ENTRY_BELOW_HALF, covered);
+        store<uint16_t>(&out, ENTRY_TOP_HALF, pen.base | texel);
+    }
 }
 
 // The same for sprites, of which one that covers another keeps what that one covers.
@@ -227,6 +247,21 @@ template <typename Pen, typename Entry>
             over = (covered >> ENTRY_BELOW_SHIFT << ENTRY_BELOW_SHIFT) | pen.base;
         out = over | texel;
     }
+}
+
+// The pen of the lowest layer of a span, when it takes the place of the backdrop's fill: a
+// transparent texel puts the backdrop there. `over` is a pen's base, with the backdrop as the pixel
+// below for a first target.
+struct lowest_pen {
+    uint32_t over;
+    uint32_t backdrop;
+
+    lowest_pen shifted(uint32_t entries) const { return {over | entries, backdrop}; }
+};
+
+[[gnu::always_inline]] inline void draw_texel(lowest_pen pen, uint32_t &out, uint32_t texel)
+{
+    out = select_unless_zero(texel, pen.over | texel, pen.backdrop);
 }
 
 // A pixel already decided needs no look at the texel.

@@ -74,17 +74,38 @@ void render_scanline_window(uint16_t *line)
     const window win0 = window_on_line(DISPCNT_WIN0, REG_WIN0H, REG_WIN0V);
     const window win1 = window_on_line(DISPCNT_WIN1, REG_WIN1H, REG_WIN1V);
 
+    // The columns from `column` on that one window decides, and what it enables there.
+    struct region {
+        int32_t end;
+        uint32_t mask;
+        bool outside;
+    };
+    const auto region_from = [&](int32_t column) -> region {
+        const int32_t end = win0.next_edge_after(column);
+        if (win0.covers(column))
+            return {end, io16(REG_WININ) & ENABLE_ALL, false};
+        const int32_t nearer_end = std::min(end, win1.next_edge_after(column));
+        if (win1.covers(column))
+            return {nearer_end, io16(REG_WININ) >> 8 & ENABLE_ALL, false};
+        return {nearer_end, io16(REG_WINOUT) & ENABLE_ALL, true};
+    };
+
+    // Neighbouring regions that enable the same are drawn as one span, since each span costs a
+    // pass of its own over every layer. Only the outside holds the OBJ window.
+    const bool has_obj_window = io16(REG_DISPCNT) & DISPCNT_OBJ_WINDOW;
+    const auto shows_the_same = [&](region a, region b) {
+        return a.mask == b.mask && (a.outside == b.outside || !has_obj_window);
+    };
+    region next = region_from(0);
     for (line_span span = {}; span.start < WHOLE_LINE.end; span.start = span.end) {
-        span.end = win0.next_edge_after(span.start);
-        if (win0.covers(span.start)) {
-            render_scanline_conditional(span, line, io16(REG_WININ));
-            continue;
-        }
-        span.end = std::min(span.end, win1.next_edge_after(span.start));
-        if (win1.covers(span.start))
-            render_scanline_conditional(span, line, io16(REG_WININ) >> 8);
-        else
+        const region first = next;
+        span.end = first.end;
+        while (span.end < WHOLE_LINE.end && shows_the_same(first, next = region_from(span.end)))
+            span.end = next.end;
+        if (first.outside)
             compose_outside(span, line);
+        else
+            render_scanline_conditional(span, line, first.mask);
     }
 }
 

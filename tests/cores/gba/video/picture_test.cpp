@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <optional>
 #include <random>
 
 namespace gba {
@@ -38,6 +39,14 @@ protected:
                                       : one_in(2) ? random()
                                                   : random() & random() & random()));
         std::ranges::generate(palette_ram, std::ref(random));
+        palette_update = 1;
+    }
+
+    // As a game does between lines, now and then.
+    void change_a_color()
+    {
+        palette_ram[below(PALETTE_SIZE / 2)] = random();
+        palette_update = 1;
     }
 
     void randomize_sprites()
@@ -64,6 +73,16 @@ protected:
         io16(REG_VCOUNT) = below(SCREEN_HEIGHT);
         if (one_in(16))
             io16(REG_BLDALPHA) = 0x001F;
+        if (held_coefficients)
+            io16(REG_BLDALPHA) = *held_coefficients;
+        // Windows that enable the same as their neighbours.
+        if (one_in(2)) {
+            const uint16_t shared = random() & 0xFF;
+            for (const auto &[offset, shift] :
+                 {std::pair{REG_WININ, 0}, {REG_WININ, 8}, {REG_WINOUT, 0}})
+                if (one_in(2))
+                    io16(offset) = (io16(offset) & ~(0xFF << shift)) | shared << shift;
+        }
         for (uint32_t i = 0; i < 2; ++i) {
             io16(REG_BG2PA + i * BG_AFFINE_STRIDE) = affine_step(0x100);
             io16(REG_BG2PC + i * BG_AFFINE_STRIDE) = affine_step(0);
@@ -78,6 +97,7 @@ protected:
     }
 
     std::mt19937 random{14};
+    std::optional<uint16_t> held_coefficients; // as a game keeps them over many lines
     std::vector<uint16_t> frame = std::vector<uint16_t>(SCREEN_WIDTH * SCREEN_HEIGHT, UNTOUCHED);
 };
 
@@ -86,6 +106,10 @@ TEST_F(GbaPicture, RandomScenesMatchThePixelModel)
     for (int scene = 0; scene < 6000; ++scene) {
         if (scene % 500 == 0)
             randomize_memories();
+        if (scene % 100 == 0)
+            held_coefficients = one_in(2) ? std::optional<uint16_t>(random()) : std::nullopt;
+        if (one_in(8))
+            change_a_color();
         randomize_sprites();
         randomize_registers();
         const std::vector<uint16_t> expected = model::draw_line();
@@ -109,6 +133,7 @@ TEST_F(GbaPicture, EffectsMatchTheChannelFormulasForEveryCoefficient)
     };
     for (int n = 0; n < 32; ++n)
         palette_ram[n] = color(n, 31 - n) | 0x8000;
+    palette_update = 1;
 
     for (int a = 0; a < 32; ++a) {
         const int eva = std::min(a, 16);
@@ -135,7 +160,7 @@ TEST_F(GbaPicture, EffectsMatchTheChannelFormulasForEveryCoefficient)
                     ENTRY_FIRST_TARGET | top | (ENTRY_SECOND_TARGET | under) << 16;
                 uint16_t blended;
                 expand_blend(&entry, &blended, {0, 1});
-                ASSERT_EQ(blended, color(mix(top, under), mix(31 - top, 31 - under)));
+                ASSERT_EQ(blended & 0x7FFF, color(mix(top, under), mix(31 - top, 31 - under)));
             }
         }
     }
