@@ -23,6 +23,14 @@ constexpr auto PLANE_BITS = [] {
 
 template <TileDepth depth> std::array<CachedTile, tile_count(depth)> cache;
 
+/// From four colour indices of up to 4 bits to their form in the cache.
+constexpr uint32_t marked(uint32_t indices)
+{
+    constexpr uint32_t below_mark = OPAQUE_MARK * 0x01010101u - 0x01010101u;
+    return indices << 1 | ((indices + below_mark) & OPAQUE_MARK * 0x01010101u);
+}
+static_assert(marked(0x0001020F) == 0x0082849E);
+
 template <TileDepth depth> TileState convert(uint32_t number)
 {
     const uint8_t *source = Memory.VideoRam + (number << tile_shift(depth));
@@ -36,6 +44,8 @@ template <TileDepth depth> TileState convert(uint32_t number)
             row.left |= bits.left << plane;
             row.right |= bits.right << plane;
         }
+        if constexpr (marks_opaque(depth))
+            row = {marked(row.left), marked(row.right)};
         tile[y] = row;
         tile[y + TILE_SIDE] = {byte_swap(row.right), byte_swap(row.left)};
         any_pixel |= row.left | row.right;

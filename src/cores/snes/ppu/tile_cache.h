@@ -25,11 +25,20 @@ enum class TileState : uint8_t {
 constexpr int TILE_SIDE = 8;
 constexpr size_t MAX_TILES = 4096;
 
-/// Eight colour indices in two groups of four, each with its first pixel in the lowest byte.
-/// Index 0 is transparent.
+/// Eight pixels in two groups of four, each with its first pixel in the lowest byte. A byte of 0 is
+/// transparent. Tiles of 2 and 4 bits keep an opaque pixel as OPAQUE_MARK | index << 1, so that the
+/// drawers find which pixels are opaque without working it out, and the byte is then where the
+/// colour lies in its palette, counted from OPAQUE_MARK; tiles of 8 bits keep the index.
 struct TileRow {
     uint32_t left, right;
 };
+
+constexpr uint8_t OPAQUE_MARK = 0x80;
+
+constexpr bool marks_opaque(TileDepth depth)
+{
+    return depth != TILE_8BIT;
+}
 
 /// The eight rows, and then the same rows mirrored from left to right.
 using CachedTile = std::array<TileRow, 2 * TILE_SIDE>;

@@ -29,8 +29,11 @@ constexpr uint8_t byte_of(uint32_t group, int x)
     return static_cast<uint8_t>(group >> 8 * x);
 }
 
-constexpr uint32_t opaque_pixels(uint32_t group)
+/// Has the top bit of each byte set where the pixel is opaque.
+template <bool marked> constexpr uint32_t opaque_pixels(uint32_t group)
 {
+    if constexpr (marked)
+        return group;
     return ((group & ~TOP_BITS) + ~TOP_BITS) | group;
 }
 
@@ -44,15 +47,36 @@ constexpr uint8_t pixel_of(TileRow row, int x)
     return byte_of(x < GROUP_SIZE ? row.left : row.right, x % GROUP_SIZE);
 }
 
+/// The colours of a tile's palette, looked up by a pixel as the cache keeps it. A marked pixel is
+/// already an offset in bytes; the style's offset takes the mark off again.
+template <bool marked> class Pens {
+public:
+    Pens() = default;
+    Pens(const uint16_t *colours, const TileStyle &style)
+        : origin(reinterpret_cast<uintptr_t>(colours) + style.colours)
+    {
+    }
+
+    uint16_t operator[](uint32_t pixel) const
+    {
+        return *reinterpret_cast<const uint16_t *>(origin + (marked ? pixel : 2 * pixel));
+    }
+
+private:
+    uintptr_t origin = 0; ///< what a pixel's offset in bytes is added to
+};
+
 /// A tile word, looked up.
-struct Paint {
+template <bool marked> struct Paint {
     TileStyle style;
     const TileRow *rows;
-    const uint16_t *colours;
+    Pens<marked> pens;
 };
 
 /// False for a blank tile.
-[[gnu::always_inline]] inline bool fetch_tile(const LayerSetup &layer, uint32_t word, Paint &paint)
+template <bool marked>
+[[gnu::always_inline]] inline bool fetch_tile(const LayerSetup &layer, uint32_t word,
+                                              Paint<marked> &paint)
 {
     const uint32_t number = (layer.FirstTile + (word & TILE_NUMBER)) & layer.TileMask;
     const TileState state = layer.TileCacheState[number];
@@ -62,17 +86,18 @@ struct Paint {
     }
     paint.style = layer.Styles[word >> TILE_PALETTE_SHIFT];
     paint.rows = layer.TileCache[number].data();
-    paint.colours = layer.Colours + paint.style.first_colour;
+    paint.pens = Pens<marked>(layer.Colours, paint.style);
     return true;
 }
 
-template <ColourMath math>
-[[gnu::always_inline]] inline void draw_group(uint32_t group, PixelCursor at, int left, Paint paint)
+template <ColourMath math, bool marked>
+[[gnu::always_inline]] inline void draw_group(uint32_t group, PixelCursor at, int left,
+                                              const Paint<marked> &paint)
 {
     if (group == 0)
         return;
-    const uint32_t shown =
-        (paint.style.test_depth - load_le32(at.depth + left)) & opaque_pixels(group) & TOP_BITS;
+    const uint32_t shown = (paint.style.test_depth - load_le32(at.depth + left)) &
+                           opaque_pixels<marked>(group) & TOP_BITS;
     if (shown == TOP_BITS) {
         store_le32(at.depth + left, paint.style.write_depth);
         if constexpr (math != ColourMath::None) {
@@ -83,26 +108,26 @@ template <ColourMath math>
 #pragma GCC unroll 4
                 for (int x = 0; x < GROUP_SIZE; x++)
                     at.screen[left + x] = static_cast<uint16_t>(
-                        against_layer<math>(paint.colours[byte_of(group, x)], sub[x]));
+                        against_layer<math>(paint.pens[byte_of(group, x)], sub[x]));
                 return;
             }
         }
 #pragma GCC unroll 4
         for (int x = 0; x < GROUP_SIZE; x++)
-            at.paint<math>(left + x, paint.colours[byte_of(group, x)]);
+            at.paint<math>(left + x, paint.pens[byte_of(group, x)]);
     } else if (shown != 0) {
 #pragma GCC unroll 4
         for (int x = 0; x < GROUP_SIZE; x++) {
             if (shown & 0x80u << 8 * x) {
                 at.depth[left + x] = static_cast<uint8_t>(paint.style.write_depth);
-                at.paint<math>(left + x, paint.colours[byte_of(group, x)]);
+                at.paint<math>(left + x, paint.pens[byte_of(group, x)]);
             }
         }
     }
 }
 
 /// Keeps the pixels that are even in the cached tile, which a flip has moved to the odd places.
-void draw_half_row(TileRow row, PixelCursor at, Paint paint)
+template <bool marked> void draw_half_row(TileRow row, PixelCursor at, const Paint<marked> &paint)
 {
     const bool flipped = paint.style.flip & ROWS_MIRRORED;
     uint32_t group = 0;
@@ -112,22 +137,23 @@ void draw_half_row(TileRow row, PixelCursor at, Paint paint)
 }
 
 /// Only the depth at the top left of each enlarged pixel is tested.
-template <int height> void draw_double_row(TileRow row, PixelCursor at, Paint paint)
+template <int height, bool marked>
+void draw_double_row(TileRow row, PixelCursor at, const Paint<marked> &paint)
 {
     for (int x = 0; x < TILE_SIDE; x++, at.advance(2)) {
-        const uint8_t index = pixel_of(row, x);
-        if (index == 0 || !covers(paint.style, *at.depth))
+        const uint8_t pixel = pixel_of(row, x);
+        if (pixel == 0 || !covers(paint.style, *at.depth))
             continue;
         for (int y = 0; y < height; y++) {
             const int below = y * GFX.BufferWidth;
-            at.screen[below] = at.screen[below + 1] = paint.colours[index];
+            at.screen[below] = at.screen[below + 1] = paint.pens[pixel];
             at.depth[below] = at.depth[below + 1] = static_cast<uint8_t>(paint.style.write_depth);
         }
     }
 }
 
-template <ColourMath math, PixelSize size>
-[[gnu::always_inline]] inline void draw_row(TileRow row, PixelCursor at, Paint paint)
+template <ColourMath math, PixelSize size, bool marked>
+[[gnu::always_inline]] inline void draw_row(TileRow row, PixelCursor at, const Paint<marked> &paint)
 {
     if constexpr (size == PixelSize::Single) {
         draw_group<math>(row.left, at, 0, paint);
@@ -139,22 +165,56 @@ template <ColourMath math, PixelSize size>
     }
 }
 
+/// How a strip is drawn: whether its tiles' pixels are marked, whether it has one line, or a
+/// palette for each of its lines, and the step from line to line where it is known beforehand.
+struct StripKind {
+    bool marked, one_line, own_palettes = false;
+    int line_step = 0;
+};
+
+/// Draws the row of a tile that shows on line `line` of the strip, and moves on to the next.
+template <ColourMath math, PixelSize size, StripKind kind>
+[[gnu::always_inline]] inline void draw_line(const TileStrip &strip, int line, TileRow mask,
+                                             PixelCursor at, const TileRow *&row,
+                                             Paint<kind.marked> &paint)
+{
+    if constexpr (kind.own_palettes)
+        paint.pens = Pens<kind.marked>(strip.palettes[line], paint.style);
+    draw_row<math, size>({row->left & mask.left, row->right & mask.right}, at, paint);
+    row += paint.style.row_step;
+}
+
 /// Pixels outside `mask` count as transparent.
-template <ColourMath math, PixelSize size, bool one_line, bool own_palettes = false>
+template <ColourMath math, PixelSize size, StripKind kind>
 [[gnu::always_inline]] inline void draw_tile(const LayerSetup &layer, const TileStrip &strip,
                                              uint32_t word, TileRow mask, PixelCursor at)
 {
-    Paint paint;
+    Paint<kind.marked> paint;
     if (!fetch_tile(layer, word, paint))
         return;
-    int y = strip.row;
-    do {
-        if constexpr (own_palettes)
-            paint.colours = strip.palettes[y - strip.row] + paint.style.first_colour;
-        const TileRow row = paint.rows[y ^ paint.style.flip];
-        draw_row<math, size>({row.left & mask.left, row.right & mask.right}, at, paint);
-        at.advance(strip.line_step);
-    } while (!one_line && ++y != strip.row + strip.lines);
+    // The rows follow each other in the cache, downwards unless the tile is upside down.
+    const TileRow *row = paint.rows + (strip.row ^ paint.style.flip);
+    if constexpr (kind.line_step != 0) {
+        // Each line lies at a constant distance from the first, which the loads and stores of
+        // its pixels take as they are.
+#pragma GCC unroll 8
+        for (int line = 0; line < TILE_SIDE; line++) {
+            PixelCursor line_at = at;
+            line_at.advance(line * kind.line_step);
+            draw_line<math, size, kind>(strip, line, mask, line_at, row, paint);
+            if (line + 1 == strip.lines)
+                return;
+        }
+    } else {
+        const uint8_t *const end =
+            at.depth + (kind.one_line ? 0 : (strip.lines - 1) * strip.line_step);
+        for (int line = 0;; line++) {
+            draw_line<math, size, kind>(strip, line, mask, at, row, paint);
+            if (kind.one_line || at.depth == end)
+                return;
+            at.advance(strip.line_step);
+        }
+    }
 }
 
 /// Keeps the pixels from `first` up to `end`, which may lie beyond the row.
@@ -172,7 +232,7 @@ constexpr int tile_width(PixelSize size)
     return size == PixelSize::Single ? TILE_SIDE : 2 * TILE_SIDE;
 }
 
-template <ColourMath math, PixelSize size, bool one_line, bool own_palettes = false>
+template <ColourMath math, PixelSize size, StripKind kind>
 [[gnu::noinline]] void draw_tiles(const TileStrip &tiles)
 {
     // Copies, which the compiler knows that the stores to the screen cannot change.
@@ -184,13 +244,12 @@ template <ColourMath math, PixelSize size, bool one_line, bool own_palettes = fa
     for (int first = strip.first_pixel, end = first + strip.width; end > 0;) {
         if (first == 0 && end >= TILE_SIDE) {
             for (const uint16_t *stop = word + end / TILE_SIDE; word != stop; word++) {
-                draw_tile<math, size, one_line, own_palettes>(layer, strip, *word, WHOLE_ROW, at);
+                draw_tile<math, size, kind>(layer, strip, *word, WHOLE_ROW, at);
                 at.advance(tile_width(size));
             }
             end %= TILE_SIDE;
         } else {
-            draw_tile<math, size, one_line, own_palettes>(layer, strip, *word++,
-                                                          mask_between(first, end), at);
+            draw_tile<math, size, kind>(layer, strip, *word++, mask_between(first, end), at);
             at.advance(tile_width(size));
             first = 0;
             end -= TILE_SIDE;
@@ -200,14 +259,41 @@ template <ColourMath math, PixelSize size, bool one_line, bool own_palettes = fa
 
 /// Sprites, and backgrounds whose registers change on every line, come one line at a time; they
 /// get a loop of their own.
-template <ColourMath math, PixelSize size> void DrawTile16(const TileStrip &strip)
+template <ColourMath math, PixelSize size, bool marked> void draw_strip(const TileStrip &strip)
 {
     if (strip.lines == 1)
-        draw_tiles<math, size, true>(strip);
+        draw_tiles<math, size, StripKind{marked, true}>(strip);
     else if (strip.palettes)
-        draw_tiles<math, size, false, true>(strip);
+        draw_tiles<math, size, StripKind{marked, false, true}>(strip);
     else
-        draw_tiles<math, size, false>(strip);
+        draw_tiles<math, size, StripKind{marked, false}>(strip);
+}
+
+/// Where a strip's lines lie a whole buffer line apart, as they do without interlace, the step
+/// between them is taken as known.
+template <ColourMath math, PixelSize size, int line_step>
+bool draw_at_known_step(const TileStrip &strip)
+{
+    if (strip.lines == 1 || strip.line_step != line_step)
+        return false;
+    if (strip.palettes)
+        draw_tiles<math, size, StripKind{true, false, true, line_step}>(strip);
+    else
+        draw_tiles<math, size, StripKind{true, false, false, line_step}>(strip);
+    return true;
+}
+
+template <ColourMath math, PixelSize size> void DrawTile16(const TileStrip &strip)
+{
+    if (!marks_opaque(BG.Depth))
+        return draw_strip<math, size, false>(strip);
+    // The usual case, for which the code is not repeated for every kind of colour math.
+    if constexpr (math == ColourMath::None && size == PixelSize::Single) {
+        if (draw_at_known_step<math, size, HIRES_WIDTH>(strip) ||
+            draw_at_known_step<math, size, SCREEN_WIDTH>(strip))
+            return;
+    }
+    draw_strip<math, size, true>(strip);
 }
 
 template <ColourMath math>
@@ -222,7 +308,7 @@ template <ColourMath math>
     }
 }
 
-template <ColourMath math> void DrawLargePixel16(const LargePixels &pixels)
+template <ColourMath math, bool marked> void draw_large_pixels(const LargePixels &pixels)
 {
     const LargePixels blocks = pixels;
     const int line_step = GFX.PixelsPerLine;
@@ -233,16 +319,16 @@ template <ColourMath math> void DrawLargePixel16(const LargePixels &pixels)
 
     for (int left = 0, right = blocks.first_block; left < blocks.width;) {
         const unsigned tile = source_of(left) / TILE_SIDE;
-        Paint paint{};
+        Paint<marked> paint{};
         const TileRow row = fetch_tile(BG, blocks.words[tile], paint)
                                 ? paint.rows[blocks.row ^ paint.style.flip]
                                 : TileRow{};
         for (; left < blocks.width && source_of(left) / TILE_SIDE == tile;
              left = right, right += blocks.block) {
-            const uint8_t index = pixel_of(row, source_of(left) % TILE_SIDE);
-            if (index == 0)
+            const uint8_t pixel = pixel_of(row, source_of(left) % TILE_SIDE);
+            if (pixel == 0)
                 continue;
-            const uint16_t colour = paint.colours[index];
+            const uint16_t colour = paint.pens[pixel];
             const int width = std::min(right, blocks.width) - left;
             PixelCursor at = start;
             at.advance(left);
@@ -250,6 +336,14 @@ template <ColourMath math> void DrawLargePixel16(const LargePixels &pixels)
                 fill_block_line<math>(at, width, paint.style, colour);
         }
     }
+}
+
+template <ColourMath math> void DrawLargePixel16(const LargePixels &pixels)
+{
+    if (marks_opaque(BG.Depth))
+        draw_large_pixels<math, true>(pixels);
+    else
+        draw_large_pixels<math, false>(pixels);
 }
 
 constexpr auto TILE_DRAWERS =

@@ -32,9 +32,10 @@ constexpr uint32_t ROWS_MIRRORED = TILE_SIDE;
 
 /// What the attributes of a tile word, the bits above its number, mean for its pixels. The depths
 /// are in the form in which four depth bytes, all below 128, are compared and stored at once.
-struct TileStyle {
-    uint32_t first_colour;
-    uint32_t flip;       ///< a row's number, exclusive-or this, is its place in the cached tile
+struct alignas(16) TileStyle {
+    int16_t colours; ///< in bytes, from the first palette to where the cache's pixels count from
+    uint8_t flip;    ///< a row's number, exclusive-or this, is its place in the cached tile
+    int8_t row_step; ///< from a row of the cached tile to the one that shows below it
     uint32_t test_depth; ///< less a depth byte, this has its top bit set where the tile shows
     uint32_t write_depth;
 };
@@ -44,15 +45,19 @@ using TileStyles = std::array<TileStyle, 0x10000 / (TILE_NUMBER + 1)>;
 /// A pixel covers the depths below that of `test`, and leaves that of `write`.
 constexpr TileStyles make_tile_styles(TileDepth tiles, LayerDepths test, LayerDepths write)
 {
-    const uint32_t palette_size = tiles == TILE_8BIT ? 0 : 1 << (2 << tiles);
+    const int palette_size = tiles == TILE_8BIT ? 0 : 1 << (2 << tiles);
+    // A marked pixel is its colour's offset in bytes, plus the mark.
+    const int mark = marks_opaque(tiles) ? OPAQUE_MARK : 0;
     TileStyles styles{};
     for (uint32_t attributes = 0; attributes < styles.size(); attributes++) {
         const uint32_t word = attributes << TILE_PALETTE_SHIFT;
         const bool high = word & TILE_PRIORITY;
+        const int palette = (word & TILE_PALETTE) >> TILE_PALETTE_SHIFT;
         styles[attributes] = {
-            .first_colour = ((word & TILE_PALETTE) >> TILE_PALETTE_SHIFT) * palette_size,
-            .flip = (word & TILE_FLIP_V ? ROWS_UPSIDE_DOWN : 0) |
-                    (word & TILE_FLIP_H ? ROWS_MIRRORED : 0),
+            .colours = static_cast<int16_t>(palette * palette_size * 2 - mark),
+            .flip = static_cast<uint8_t>((word & TILE_FLIP_V ? ROWS_UPSIDE_DOWN : 0) |
+                                         (word & TILE_FLIP_H ? ROWS_MIRRORED : 0)),
+            .row_step = static_cast<int8_t>(word & TILE_FLIP_V ? -1 : 1),
             .test_depth = in_every_byte(0x7F + (high ? test.high : test.low)),
             .write_depth = in_every_byte(high ? write.high : write.low),
         };
