@@ -179,7 +179,8 @@ template <Sampling sampling, bool extended, bool keep_depths>
 void draw_run(const PlaneLayer &source, const PlaneRun &course)
 {
     // Copies that the stores below cannot be taken to change.
-    const auto [plane, depths] = source;
+    const Plane plane = source.plane;
+    const LayerDepths depths = source.depths;
     const PlaneRun run = course;
     const uint8_t outside = PPU.Mode7Repeat;
     const PlanePainter<extended, keep_depths> painter = {plane.colours, depths};
