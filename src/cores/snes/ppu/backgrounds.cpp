@@ -356,7 +356,7 @@ int first_colour_of(int layer, TileDepth tiles)
 
 } // namespace
 
-void DrawBackground(int layer, const BackgroundFormat &format, ColourMath math)
+void DrawBackground(int layer, const BackgroundFormat &format)
 {
     const PpuBackground &registers = PPU.Backgrounds[layer];
     const int first_colour = first_colour_of(layer, format.tiles);
@@ -373,14 +373,14 @@ void DrawBackground(int layer, const BackgroundFormat &format, ColourMath math)
         .first_colour = first_colour,
     };
     if (PPU.BgMosaic[layer] && PPU.MosaicSize > 1)
-        draw_mosaic(background, large_pixel_drawer(math));
+        draw_mosaic(background, DrawLargePixels);
     else if (PPU.BgMode == 2 || PPU.BgMode == 4)
-        draw_with_column_offsets(background, tile_drawer(tile_colour_math(math)));
+        draw_with_column_offsets(background, DrawTiles);
     else if (is_hires_mode())
         draw_plain(background,
                    scaled_tile_drawer(IPPU.HalfWidth ? PixelSize::Half : PixelSize::Single));
     else
-        draw_plain(background, tile_drawer(tile_colour_math(math)));
+        draw_plain(background, DrawTiles);
 }
 
 } // namespace snes

@@ -13,6 +13,6 @@ struct BackgroundFormat {
 };
 
 /// Draws the batch's lines of one background into the screen being drawn.
-void DrawBackground(int layer, const BackgroundFormat &format, ColourMath math);
+void DrawBackground(int layer, const BackgroundFormat &format);
 
 } // namespace snes

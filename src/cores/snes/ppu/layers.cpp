@@ -71,8 +71,7 @@ void draw_backgrounds(uint8_t enabled, bool marked)
             continue;
         const MarkedFormats &formats =
             layer == LAYER_BG3 && PPU.Bg3Priority ? BG3_IN_FRONT : *mode[layer];
-        DrawBackground(layer, formats[marked ? background_math(layer) : PIXEL_KEPT],
-                       ColourMath::None);
+        DrawBackground(layer, formats[marked ? background_math(layer) : PIXEL_KEPT]);
     }
 }
 

@@ -165,7 +165,7 @@ SpriteDrawers choose_drawers(ObjMath math)
         return {scaled_tile_drawer(draws_both_fields() ? PixelSize::DoubleBoth
                                                        : PixelSize::DoubleWidth),
                 1, &styles};
-    return {tile_drawer(ColourMath::None), 0, &styles};
+    return {DrawTiles, 0, &styles};
 }
 
 /// Draws the rows of an object that lines from `line` on show, the first of them its listed row
