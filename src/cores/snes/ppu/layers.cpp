@@ -93,6 +93,21 @@ void draw_mode_7(uint8_t enabled, bool marked)
 
 } // namespace
 
+bool MainScreenHidesBackdrop(uint8_t left_out)
+{
+    if (PPU.BgMode == MODE_7)
+        return false;
+    const uint8_t enabled = GFX.Reg212C & ~PPU.BgForced & ~left_out;
+    const ModeLayout &mode = MODES[PPU.BgMode];
+    int last = -1;
+    for (int layer = 0; layer < BACKGROUND_COUNT && mode[layer]; layer++) {
+        if (has_layer(enabled, layer))
+            last = layer;
+    }
+    return last >= 0 &&
+           BackgroundHides(last, (*mode[last])[PIXEL_KEPT], GFX.MainClip.layers[LAYER_COLOUR]);
+}
+
 void RenderScreen(ScreenPass pass, uint8_t left_out)
 {
     const bool sub = pass == ScreenPass::Sub;

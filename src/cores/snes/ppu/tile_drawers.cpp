@@ -220,8 +220,7 @@ constexpr int tile_width(PixelSize size)
     return size == PixelSize::Single ? TILE_SIDE : 2 * TILE_SIDE;
 }
 
-template <PixelSize size, StripKind kind>
-[[gnu::noinline]] void draw_tiles(const TileStrip &tiles)
+template <PixelSize size, StripKind kind> [[gnu::noinline]] void draw_tiles(const TileStrip &tiles)
 {
     // Copies, which the compiler knows that the stores to the screen cannot change.
     const LayerSetup layer = BG;
@@ -259,8 +258,7 @@ template <PixelSize size, bool marked> void draw_strip(const TileStrip &strip)
 
 /// Where a strip's lines lie a whole buffer line apart, as they do without interlace, the step
 /// between them is taken as known.
-template <PixelSize size, int line_step>
-bool draw_at_known_step(const TileStrip &strip)
+template <PixelSize size, int line_step> bool draw_at_known_step(const TileStrip &strip)
 {
     if (strip.lines == 1 || strip.line_step != line_step)
         return false;
@@ -325,8 +323,7 @@ template <bool marked> void draw_large_pixels(const LargePixels &pixels)
     }
 }
 
-constexpr std::array SCALED_TILE_DRAWERS = {&DrawTile16<PixelSize::Half>,
-                                            &DrawTiles,
+constexpr std::array SCALED_TILE_DRAWERS = {&DrawTile16<PixelSize::Half>, &DrawTiles,
                                             &DrawTile16<PixelSize::DoubleWidth>,
                                             &DrawTile16<PixelSize::DoubleBoth>};
 
