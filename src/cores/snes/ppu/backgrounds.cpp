@@ -392,6 +392,8 @@ bool lies_within(Band band, const BandList &bands)
 /// converted, as drawing it would.
 bool tiles_are_solid(const Background &background, const BandList &bands)
 {
+    const LayerSetup layer = BG;
+    const bool *const solid = TileCacheSolid[layer.Depth].data();
     TileWords words;
     for (int line = GFX.FirstLine, lines; line <= GFX.LastLine; line += lines) {
         const LayerScroll scroll = LineData[line][background.layer];
@@ -404,10 +406,10 @@ bool tiles_are_solid(const Background &background, const BandList &bands)
             const unsigned width = band.right - band.left;
             const uint16_t *word = read_tiles(background, x, y, width, words);
             for (const uint16_t *end = word + tiles_touched(x, width); word != end; word++) {
-                const uint32_t number = (BG.FirstTile + (*word & TILE_NUMBER)) & BG.TileMask;
-                if (BG.TileCacheState[number] == TileState::Stale)
-                    ConvertTile(BG.Depth, number);
-                if (!TileCacheSolid[BG.Depth][number])
+                const uint32_t number = (layer.FirstTile + (*word & TILE_NUMBER)) & layer.TileMask;
+                if (layer.TileCacheState[number] == TileState::Stale) [[unlikely]]
+                    ConvertTile(layer.Depth, number);
+                if (!solid[number])
                     return false;
             }
         }
