@@ -86,9 +86,9 @@ void draw_mode_7(uint8_t enabled, bool marked)
     const bool bg1 = has_layer(enabled, LAYER_BG1);
     if (shadow(SETINI) & SETINI_EXTBG && has_layer(enabled, LAYER_BG2))
         DrawBGMode7Background16(LAYER_BG2, depths(bg1 ? EXTBG_WITH_BG1_RANKS : EXTBG_ALONE_RANKS),
-                                ColourMath::None, marked);
+                                marked);
     else if (bg1)
-        DrawBGMode7Background16(LAYER_BG1, depths(MODE_7_RANKS), ColourMath::None, marked);
+        DrawBGMode7Background16(LAYER_BG1, depths(MODE_7_RANKS), marked);
 }
 
 } // namespace

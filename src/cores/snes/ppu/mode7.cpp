@@ -101,7 +101,7 @@ constexpr bool all_below(uint32_t four, uint8_t depth)
 }
 
 /// The extended background takes its depth from the pixel's top bit.
-template <ColourMath math, bool extended, bool keep_depths> struct PlanePainter {
+template <bool extended, bool keep_depths> struct PlanePainter {
     const uint16_t *colours;
     LayerDepths depths;
 
@@ -116,7 +116,7 @@ template <ColourMath math, bool extended, bool keep_depths> struct PlanePainter 
             return;
         if (keep_depths)
             at.depth[x] = depth;
-        at.paint<math>(x, colour_of(index));
+        at.screen[x] = colour_of(index);
     }
 
     template <bool passes>
@@ -175,14 +175,14 @@ Span span_on_plane(int32_t start, int32_t step, int count)
 }
 
 /// Draws one band of one line. Only smoothing samples the plane apart from the line's points.
-template <ColourMath math, Sampling sampling, bool extended, bool keep_depths>
+template <Sampling sampling, bool extended, bool keep_depths>
 void draw_run(const PlaneLayer &source, const PlaneRun &course)
 {
     // Copies that the stores below cannot be taken to change.
     const auto [plane, depths] = source;
     const PlaneRun run = course;
     const uint8_t outside = PPU.Mode7Repeat;
-    const PlanePainter<math, extended, keep_depths> painter = {plane.colours, depths};
+    const PlanePainter<extended, keep_depths> painter = {plane.colours, depths};
     const PixelCursor at = cursor_at(run.offset);
 
     if constexpr (sampling == Sampling::Smoothed) {
@@ -230,20 +230,17 @@ void draw_run(const PlaneLayer &source, const PlaneRun &course)
 
 using RunDrawer = void (*)(const PlaneLayer &, const PlaneRun &);
 
-template <ColourMath math, bool extended, bool keep_depths>
+template <bool extended, bool keep_depths>
 constexpr std::array<RunDrawer, 3> SAMPLINGS = {
-    &draw_run<math, Sampling::Wrapping, extended, keep_depths>,
-    &draw_run<math, Sampling::Bounded, extended, keep_depths>,
-    &draw_run<math, Sampling::Smoothed, extended, keep_depths>};
+    &draw_run<Sampling::Wrapping, extended, keep_depths>,
+    &draw_run<Sampling::Bounded, extended, keep_depths>,
+    &draw_run<Sampling::Smoothed, extended, keep_depths>};
 
-/// By colour math, by layer and by sampling. Colour math needs the depths.
-constexpr auto RUN_DRAWERS = by_colour_math([]<ColourMath math>() {
-    return std::array{SAMPLINGS<math, false, true>, SAMPLINGS<math, true, true>};
-});
-
-/// By layer and by sampling.
-constexpr std::array DEPTHLESS_RUN_DRAWERS = {SAMPLINGS<ColourMath::None, false, false>,
-                                              SAMPLINGS<ColourMath::None, true, false>};
+/// By keeping the depths or not, by layer and by sampling.
+constexpr std::array RUN_DRAWERS = {
+    std::array{SAMPLINGS<false, false>, SAMPLINGS<true, false>},
+    std::array{SAMPLINGS<false, true>, SAMPLINGS<true, true>},
+};
 
 bool is_untransformed(int line)
 {
@@ -293,12 +290,10 @@ PlaneRun run_of(int line, Band band, Sampling sampling)
 
 } // namespace
 
-void DrawBGMode7Background16(int layer, LayerDepths depths, ColourMath math, bool keep_depths)
+void DrawBGMode7Background16(int layer, LayerDepths depths, bool keep_depths)
 {
     const bool extended = layer == LAYER_BG2;
-    const auto &drawers = keep_depths || math != ColourMath::None
-                              ? RUN_DRAWERS[static_cast<size_t>(math)][extended]
-                              : DEPTHLESS_RUN_DRAWERS[extended];
+    const auto &drawers = RUN_DRAWERS[keep_depths][extended];
     const bool direct = GFX.Reg2130 & CGWSEL_DIRECT_COLOUR;
     const uint8_t colour_mask = layer == LAYER_BG2 ? EXTBG_PRIORITY - 1 : UINT8_MAX;
     PlaneLayer source = {{Memory.VideoRam, DirectColourMap.data(), colour_mask}, depths};

@@ -10,6 +10,6 @@ namespace snes {
 /// extended background, whose pixels have seven bits of colour and a priority bit. Without
 /// `keep_depths` the depths are tested but left as they were, for a screen that nothing is drawn
 /// into afterwards and whose depths nothing reads.
-void DrawBGMode7Background16(int layer, LayerDepths depths, ColourMath math, bool keep_depths);
+void DrawBGMode7Background16(int layer, LayerDepths depths, bool keep_depths);
 
 } // namespace snes

@@ -3,6 +3,7 @@
 #include "support/gba_console.h"
 
 #include "cores/gba/system/video_memory.h"
+#include "ruzidaze-common/utils/byte_order.h"
 
 namespace {
 
@@ -64,13 +65,9 @@ TEST_F(GbaPaletteWriters, EveryStoreOfTranslatedCodeTellsTheRenderer)
         const uint32_t code[] = {0xEA00002E, // b 0xC0, past the header
                                  entry.address, entry.back,       0xE3A0101F,
                                  0xE3A0201F,    entry.store_word, 0xEAFFFFFE};
-        const auto place = [&](uint32_t offset, uint32_t word) {
-            for (uint32_t byte = 0; byte < 4; ++byte)
-                image[offset + byte] = word >> 8 * byte;
-        };
-        place(0, code[0]);
+        store_le32(&image[0], code[0]);
         for (uint32_t i = 1; i < std::size(code); ++i)
-            place(0xC0 + 4 * (i - 1), code[i]);
+            store_le32(&image[0xC0 + 4 * (i - 1)], code[i]);
         start(image);
         palette_update = 0;
         run(1);
