@@ -354,33 +354,93 @@ int first_colour_of(int layer, TileDepth tiles)
     return PPU.BgMode == 0 ? layer * MODE_0_COLOURS_PER_LAYER : 0;
 }
 
-} // namespace
+bool has_mosaic(int layer)
+{
+    return PPU.BgMosaic[layer] && PPU.MosaicSize > 1;
+}
 
-void DrawBackground(int layer, const BackgroundFormat &format, ColourMath math)
+bool has_column_offsets()
+{
+    return PPU.BgMode == 2 || PPU.BgMode == 4;
+}
+
+/// Selects the layer's tiles and palette for the drawers, and tells how to read its map.
+Background select_background(int layer, const BackgroundFormat &format, const ClipBands &clip)
 {
     const PpuBackground &registers = PPU.Backgrounds[layer];
     const int first_colour = first_colour_of(layer, format.tiles);
     select_tiles(format.tiles, registers.CharBase * sizeof(uint16_t),
                  first_colour < 0 ? DirectColourMap.data() : nullptr, format.styles);
-
-    const Background background = {
+    return {
         .layer = layer,
         .map = TileMap(registers),
         .tall = registers.TileSize16,
         .wide = registers.TileSize16 || is_hires_mode(),
         .hires = is_hires_mode(),
-        .bands = GFX.ActiveClip->layers[layer],
+        .bands = clip.layers[layer],
         .first_colour = first_colour,
     };
-    if (PPU.BgMosaic[layer] && PPU.MosaicSize > 1)
-        draw_mosaic(background, large_pixel_drawer(math));
-    else if (PPU.BgMode == 2 || PPU.BgMode == 4)
-        draw_with_column_offsets(background, tile_drawer(tile_colour_math(math)));
+}
+
+bool lies_within(Band band, const BandList &bands)
+{
+    return std::ranges::any_of(
+        bands, [band](Band other) { return other.left <= band.left && band.right <= other.right; });
+}
+
+/// Whether every tile that the bands touch on the batch's lines is solid. A stale tile is
+/// converted, as drawing it would.
+bool tiles_are_solid(const Background &background, const BandList &bands)
+{
+    const LayerSetup layer = BG;
+    const bool *const solid = TileCacheSolid[layer.Depth].data();
+    TileWords words;
+    for (int line = GFX.FirstLine, lines; line <= GFX.LastLine; line += lines) {
+        const LayerScroll scroll = LineData[line][background.layer];
+        const unsigned y = line + scroll.VOffset;
+        lines =
+            lines_alike(background.layer, line,
+                        std::min<int>(TILE_SIDE - y % TILE_SIDE, GFX.LastLine + 1 - line), 0, true);
+        for (const Band &band : bands) {
+            const unsigned x = band.left + scroll.HOffset;
+            const unsigned width = band.right - band.left;
+            const uint16_t *word = read_tiles(background, x, y, width, words);
+            for (const uint16_t *end = word + tiles_touched(x, width); word != end; word++) {
+                const uint32_t number = (layer.FirstTile + (*word & TILE_NUMBER)) & layer.TileMask;
+                if (layer.TileCacheState[number] == TileState::Stale) [[unlikely]]
+                    ConvertTile(layer.Depth, number);
+                if (!solid[number])
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool BackgroundHides(int layer, const BackgroundFormat &format, const BandList &bands)
+{
+    if (has_mosaic(layer) || has_column_offsets() || is_hires_mode())
+        return false;
+    const Background background = select_background(layer, format, GFX.MainClip);
+    return std::ranges::all_of(bands,
+                               [&](Band band) { return lies_within(band, background.bands); }) &&
+           tiles_are_solid(background, bands);
+}
+
+void DrawBackground(int layer, const BackgroundFormat &format)
+{
+    const Background background = select_background(layer, format, *GFX.ActiveClip);
+    if (has_mosaic(layer))
+        draw_mosaic(background, DrawLargePixels);
+    else if (has_column_offsets())
+        draw_with_column_offsets(background, DrawTiles);
     else if (is_hires_mode())
         draw_plain(background,
                    scaled_tile_drawer(IPPU.HalfWidth ? PixelSize::Half : PixelSize::Single));
     else
-        draw_plain(background, tile_drawer(tile_colour_math(math)));
+        draw_plain(background, DrawTiles);
 }
 
 } // namespace snes

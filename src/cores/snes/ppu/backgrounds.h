@@ -12,7 +12,12 @@ struct BackgroundFormat {
     TileStyles styles;
 };
 
+/// Whether the background, drawn on the main screen, covers all of `bands` on the batch's lines
+/// with opaque pixels, so that nothing below it can show there. It answers only for backgrounds
+/// drawn a tile pixel to a screen pixel, without mosaic or column offsets, and false for others.
+bool BackgroundHides(int layer, const BackgroundFormat &format, const BandList &bands);
+
 /// Draws the batch's lines of one background into the screen being drawn.
-void DrawBackground(int layer, const BackgroundFormat &format, ColourMath math);
+void DrawBackground(int layer, const BackgroundFormat &format);
 
 } // namespace snes

@@ -144,7 +144,8 @@ void draw_without_colour_math()
 {
     if (GFX.MainClip.colour_window_used)
         fill_screen(WHOLE_LINE, BLACK);
-    fill_backdrop(GFX.MainClip.layers[LAYER_COLOUR]);
+    if (!MainScreenHidesBackdrop())
+        fill_backdrop(GFX.MainClip.layers[LAYER_COLOUR]);
     fill_depth(MainDepth, WHOLE_LINE, DEPTH_EMPTY);
     RenderScreen(ScreenPass::Main);
 }
@@ -399,9 +400,10 @@ void draw_with_colour_math()
     const BandList &shown = GFX.MainClip.layers[LAYER_COLOUR];
     if (GFX.MainClip.colour_window_used)
         for_each_run(WHOLE_LINE, show_sub_screen);
-    fill_backdrop(shown);
-    mark_backdrop();
     const uint8_t shared = shared_layers();
+    if (!MainScreenHidesBackdrop(shared))
+        fill_backdrop(shown);
+    mark_backdrop();
     RenderScreen(ScreenPass::MainWithColourMath, shared);
 
     const auto finish = (shared ? FINISHERS<true> : FINISHERS<false>)[static_cast<size_t>(

@@ -71,8 +71,7 @@ void draw_backgrounds(uint8_t enabled, bool marked)
             continue;
         const MarkedFormats &formats =
             layer == LAYER_BG3 && PPU.Bg3Priority ? BG3_IN_FRONT : *mode[layer];
-        DrawBackground(layer, formats[marked ? background_math(layer) : PIXEL_KEPT],
-                       ColourMath::None);
+        DrawBackground(layer, formats[marked ? background_math(layer) : PIXEL_KEPT]);
     }
 }
 
@@ -93,6 +92,21 @@ void draw_mode_7(uint8_t enabled, bool marked)
 }
 
 } // namespace
+
+bool MainScreenHidesBackdrop(uint8_t left_out)
+{
+    if (PPU.BgMode == MODE_7)
+        return false;
+    const uint8_t enabled = GFX.Reg212C & ~PPU.BgForced & ~left_out;
+    const ModeLayout &mode = MODES[PPU.BgMode];
+    int last = -1;
+    for (int layer = 0; layer < BACKGROUND_COUNT && mode[layer]; layer++) {
+        if (has_layer(enabled, layer))
+            last = layer;
+    }
+    return last >= 0 &&
+           BackgroundHides(last, (*mode[last])[PIXEL_KEPT], GFX.MainClip.layers[LAYER_COLOUR]);
+}
 
 void RenderScreen(ScreenPass pass, uint8_t left_out)
 {

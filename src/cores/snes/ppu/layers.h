@@ -16,4 +16,8 @@ enum class ScreenPass {
 /// depths of every layer are kept.
 void RenderScreen(ScreenPass pass, uint8_t left_out = 0);
 
+/// Whether the last background that the main screen draws, but for those of `left_out`, covers
+/// the backdrop wherever the backdrop would show, so that it need not be filled first.
+bool MainScreenHidesBackdrop(uint8_t left_out = 0);
+
 } // namespace snes

@@ -165,7 +165,7 @@ SpriteDrawers choose_drawers(ObjMath math)
         return {scaled_tile_drawer(draws_both_fields() ? PixelSize::DoubleBoth
                                                        : PixelSize::DoubleWidth),
                 1, &styles};
-    return {tile_drawer(ColourMath::None), 0, &styles};
+    return {DrawTiles, 0, &styles};
 }
 
 /// Draws the rows of an object that lines from `line` on show, the first of them its listed row
@@ -234,6 +234,15 @@ bool drawn_by_rows(int line)
     return line <= GFX.LastLine && line >= GFX.FirstLine && all_fit(ObjLines[line]);
 }
 
+/// Whether any of an object's lines, which wrap to the top, lies in the batch: either the batch's
+/// first line is one of them, or the object's first line is in the batch.
+bool meets_batch(const PpuObject &object, int height)
+{
+    const uint8_t top = object.PosY;
+    return static_cast<uint8_t>(GFX.FirstLine - top) < height ||
+           static_cast<uint8_t>(top - GFX.FirstLine) <= GFX.LastLine - GFX.FirstLine;
+}
+
 /// Where the lists all begin with the same object, the objects can be drawn one after another,
 /// each a row of tiles over several lines at a time: on every line they still come in its list's
 /// order. This draws those of the lines whose objects all fit.
@@ -243,6 +252,8 @@ void draw_by_tile_rows(const SpriteDrawers &drawers)
         const uint8_t number = (PPU.FirstSprite + i) % OBJECT_COUNT;
         const ObjExtent &extent = extents[number];
         const PpuObject &object = PPU.Objects[number];
+        if (!meets_batch(object, extent.height))
+            continue;
         for (int row = 0, lines; row < extent.height; row += lines) {
             const int line = static_cast<uint8_t>(object.PosY + row); // wraps to the top
             lines = 1;

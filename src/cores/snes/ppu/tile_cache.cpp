@@ -9,13 +9,15 @@ namespace {
 /// Planes are stored in pairs, row by row: two bytes for each of the eight rows.
 constexpr int PLANE_PAIR_SIZE = 2 * TILE_SIDE;
 
-/// A plane's byte spread over a row, one bit to a pixel. The top bit is the leftmost pixel.
+/// A plane's byte spread over a row, one bit to a pixel, at bit `low` of the pixel's byte. The top
+/// bit is the leftmost pixel.
+template <int low>
 constexpr auto PLANE_BITS = [] {
     std::array<TileRow, 256> table{};
     for (unsigned bits = 0; bits < table.size(); bits++) {
         for (int x = 0; x < 4; x++) {
-            table[bits].left |= (bits >> (7 - x) & 1) << 8 * x;
-            table[bits].right |= (bits >> (3 - x) & 1) << 8 * x;
+            table[bits].left |= (bits >> (7 - x) & 1) << (8 * x + low);
+            table[bits].right |= (bits >> (3 - x) & 1) << (8 * x + low);
         }
     }
     return table;
@@ -23,34 +25,49 @@ constexpr auto PLANE_BITS = [] {
 
 template <TileDepth depth> std::array<CachedTile, tile_count(depth)> cache;
 
-/// From four colour indices of up to 4 bits to their form in the cache.
-constexpr uint32_t marked(uint32_t indices)
+/// From four colour indices of up to 4 bits, already doubled, to their form in the cache.
+constexpr uint32_t marked(uint32_t doubled_indices)
 {
     constexpr uint32_t below_mark = OPAQUE_MARK * 0x01010101u - 0x01010101u;
-    return indices << 1 | ((indices + below_mark) & OPAQUE_MARK * 0x01010101u);
+    return doubled_indices | ((doubled_indices + below_mark) & OPAQUE_MARK * 0x01010101u);
 }
-static_assert(marked(0x0001020F) == 0x0082849E);
+static_assert(marked(0x0002041E) == 0x0082849E);
+
+constexpr uint32_t TOP_BITS = 0x80808080u;
+
+/// Has the top bit of each byte set where the byte is not 0.
+constexpr uint32_t nonzero_bytes(uint32_t bytes)
+{
+    return ((bytes & ~TOP_BITS) + ~TOP_BITS) | bytes;
+}
 
 template <TileDepth depth> TileState convert(uint32_t number)
 {
     const uint8_t *source = Memory.VideoRam + (number << tile_shift(depth));
     uint32_t any_pixel = 0;
+    uint32_t opaque_columns = UINT32_MAX; // the top bit of a byte stays set while it is opaque
     CachedTile &tile = cache<depth>[number];
     for (int y = 0; y < TILE_SIDE; y++) {
         TileRow row{};
 #pragma GCC unroll 8
         for (int plane = 0; plane < 2 << depth; plane++) {
-            const TileRow &bits = PLANE_BITS[source[plane / 2 * PLANE_PAIR_SIZE + plane % 2]];
+            const TileRow &bits =
+                PLANE_BITS<marks_opaque(depth)>[source[plane / 2 * PLANE_PAIR_SIZE + plane % 2]];
             row.left |= bits.left << plane;
             row.right |= bits.right << plane;
         }
-        if constexpr (marks_opaque(depth))
+        if constexpr (marks_opaque(depth)) {
             row = {marked(row.left), marked(row.right)};
+            opaque_columns &= row.left & row.right;
+        } else {
+            opaque_columns &= nonzero_bytes(row.left) & nonzero_bytes(row.right);
+        }
         tile[y] = row;
         tile[y + TILE_SIDE] = {byte_swap(row.right), byte_swap(row.left)};
         any_pixel |= row.left | row.right;
         source += 2;
     }
+    TileCacheSolid[depth][number] = (opaque_columns & TOP_BITS) == TOP_BITS;
     return any_pixel != 0 ? TileState::Converted : TileState::Blank;
 }
 
@@ -59,6 +76,7 @@ constexpr std::array CONVERTERS = {convert<TILE_2BIT>, convert<TILE_4BIT>, conve
 } // namespace
 
 std::array<std::array<TileState, MAX_TILES>, TILE_DEPTH_COUNT> TileCacheStates;
+std::array<std::array<bool, MAX_TILES>, TILE_DEPTH_COUNT> TileCacheSolid;
 
 const std::array<CachedTile *, TILE_DEPTH_COUNT> TileCaches = {
     cache<TILE_2BIT>.data(), cache<TILE_4BIT>.data(), cache<TILE_8BIT>.data()};

@@ -57,6 +57,8 @@ constexpr size_t tile_count(TileDepth depth)
 /// By depth and by tile number, which is the tile's address shifted right by tile_shift().
 extern std::array<std::array<TileState, MAX_TILES>, TILE_DEPTH_COUNT> TileCacheStates;
 extern const std::array<CachedTile *, TILE_DEPTH_COUNT> TileCaches;
+/// Whether every pixel of a converted tile is opaque. Stale tiles keep what they had.
+extern std::array<std::array<bool, MAX_TILES>, TILE_DEPTH_COUNT> TileCacheSolid;
 
 /// Notes a write to the video memory byte at `address`.
 inline void MvxInvalidateTile(uint16_t address)

@@ -90,7 +90,7 @@ template <bool marked>
     return true;
 }
 
-template <ColourMath math, bool marked>
+template <bool marked>
 [[gnu::always_inline]] inline void draw_group(uint32_t group, PixelCursor at, int left,
                                               const Paint<marked> &paint)
 {
@@ -100,27 +100,15 @@ template <ColourMath math, bool marked>
                            opaque_pixels<marked>(group) & TOP_BITS;
     if (shown == TOP_BITS) {
         store_le32(at.depth + left, paint.style.write_depth);
-        if constexpr (math != ColourMath::None) {
-            // Most often the sub screen has a layer behind all four.
-            const uint32_t behind = load_le32(at.depth + SUB_SCREEN_DELTA + left);
-            if (((behind + in_every_byte(0x80 - DEPTH_FIRST_LAYER)) & TOP_BITS) == TOP_BITS) {
-                const uint16_t *sub = at.screen + SUB_SCREEN_DELTA + left;
-#pragma GCC unroll 4
-                for (int x = 0; x < GROUP_SIZE; x++)
-                    at.screen[left + x] = static_cast<uint16_t>(
-                        against_layer<math>(paint.pens[byte_of(group, x)], sub[x]));
-                return;
-            }
-        }
 #pragma GCC unroll 4
         for (int x = 0; x < GROUP_SIZE; x++)
-            at.paint<math>(left + x, paint.pens[byte_of(group, x)]);
+            at.paint<ColourMath::None>(left + x, paint.pens[byte_of(group, x)]);
     } else if (shown != 0) {
 #pragma GCC unroll 4
         for (int x = 0; x < GROUP_SIZE; x++) {
             if (shown & 0x80u << 8 * x) {
                 at.depth[left + x] = static_cast<uint8_t>(paint.style.write_depth);
-                at.paint<math>(left + x, paint.pens[byte_of(group, x)]);
+                at.paint<ColourMath::None>(left + x, paint.pens[byte_of(group, x)]);
             }
         }
     }
@@ -133,7 +121,7 @@ template <bool marked> void draw_half_row(TileRow row, PixelCursor at, const Pai
     uint32_t group = 0;
     for (int x = 0; x < GROUP_SIZE; x++)
         group |= uint32_t{pixel_of(row, 2 * x + flipped)} << 8 * x;
-    draw_group<ColourMath::None>(group, at, 0, paint);
+    draw_group(group, at, 0, paint);
 }
 
 /// Only the depth at the top left of each enlarged pixel is tested.
@@ -152,12 +140,12 @@ void draw_double_row(TileRow row, PixelCursor at, const Paint<marked> &paint)
     }
 }
 
-template <ColourMath math, PixelSize size, bool marked>
+template <PixelSize size, bool marked>
 [[gnu::always_inline]] inline void draw_row(TileRow row, PixelCursor at, const Paint<marked> &paint)
 {
     if constexpr (size == PixelSize::Single) {
-        draw_group<math>(row.left, at, 0, paint);
-        draw_group<math>(row.right, at, GROUP_SIZE, paint);
+        draw_group(row.left, at, 0, paint);
+        draw_group(row.right, at, GROUP_SIZE, paint);
     } else if constexpr (size == PixelSize::Half) {
         draw_half_row(row, at, paint);
     } else {
@@ -173,19 +161,19 @@ struct StripKind {
 };
 
 /// Draws the row of a tile that shows on line `line` of the strip, and moves on to the next.
-template <ColourMath math, PixelSize size, StripKind kind>
+template <PixelSize size, StripKind kind>
 [[gnu::always_inline]] inline void draw_line(const TileStrip &strip, int line, TileRow mask,
                                              PixelCursor at, const TileRow *&row,
                                              Paint<kind.marked> &paint)
 {
     if constexpr (kind.own_palettes)
         paint.pens = Pens<kind.marked>(strip.palettes[line], paint.style);
-    draw_row<math, size>({row->left & mask.left, row->right & mask.right}, at, paint);
+    draw_row<size>({row->left & mask.left, row->right & mask.right}, at, paint);
     row += paint.style.row_step;
 }
 
 /// Pixels outside `mask` count as transparent.
-template <ColourMath math, PixelSize size, StripKind kind>
+template <PixelSize size, StripKind kind>
 [[gnu::always_inline]] inline void draw_tile(const LayerSetup &layer, const TileStrip &strip,
                                              uint32_t word, TileRow mask, PixelCursor at)
 {
@@ -201,7 +189,7 @@ template <ColourMath math, PixelSize size, StripKind kind>
         for (int line = 0; line < TILE_SIDE; line++) {
             PixelCursor line_at = at;
             line_at.advance(line * kind.line_step);
-            draw_line<math, size, kind>(strip, line, mask, line_at, row, paint);
+            draw_line<size, kind>(strip, line, mask, line_at, row, paint);
             if (line + 1 == strip.lines)
                 return;
         }
@@ -209,7 +197,7 @@ template <ColourMath math, PixelSize size, StripKind kind>
         const uint8_t *const end =
             at.depth + (kind.one_line ? 0 : (strip.lines - 1) * strip.line_step);
         for (int line = 0;; line++) {
-            draw_line<math, size, kind>(strip, line, mask, at, row, paint);
+            draw_line<size, kind>(strip, line, mask, at, row, paint);
             if (kind.one_line || at.depth == end)
                 return;
             at.advance(strip.line_step);
@@ -232,8 +220,7 @@ constexpr int tile_width(PixelSize size)
     return size == PixelSize::Single ? TILE_SIDE : 2 * TILE_SIDE;
 }
 
-template <ColourMath math, PixelSize size, StripKind kind>
-[[gnu::noinline]] void draw_tiles(const TileStrip &tiles)
+template <PixelSize size, StripKind kind> [[gnu::noinline]] void draw_tiles(const TileStrip &tiles)
 {
     // Copies, which the compiler knows that the stores to the screen cannot change.
     const LayerSetup layer = BG;
@@ -244,12 +231,12 @@ template <ColourMath math, PixelSize size, StripKind kind>
     for (int first = strip.first_pixel, end = first + strip.width; end > 0;) {
         if (first == 0 && end >= TILE_SIDE) {
             for (const uint16_t *stop = word + end / TILE_SIDE; word != stop; word++) {
-                draw_tile<math, size, kind>(layer, strip, *word, WHOLE_ROW, at);
+                draw_tile<size, kind>(layer, strip, *word, WHOLE_ROW, at);
                 at.advance(tile_width(size));
             }
             end %= TILE_SIDE;
         } else {
-            draw_tile<math, size, kind>(layer, strip, *word++, mask_between(first, end), at);
+            draw_tile<size, kind>(layer, strip, *word++, mask_between(first, end), at);
             at.advance(tile_width(size));
             first = 0;
             end -= TILE_SIDE;
@@ -259,56 +246,54 @@ template <ColourMath math, PixelSize size, StripKind kind>
 
 /// Sprites, and backgrounds whose registers change on every line, come one line at a time; they
 /// get a loop of their own.
-template <ColourMath math, PixelSize size, bool marked> void draw_strip(const TileStrip &strip)
+template <PixelSize size, bool marked> void draw_strip(const TileStrip &strip)
 {
     if (strip.lines == 1)
-        draw_tiles<math, size, StripKind{marked, true}>(strip);
+        draw_tiles<size, StripKind{marked, true}>(strip);
     else if (strip.palettes)
-        draw_tiles<math, size, StripKind{marked, false, true}>(strip);
+        draw_tiles<size, StripKind{marked, false, true}>(strip);
     else
-        draw_tiles<math, size, StripKind{marked, false}>(strip);
+        draw_tiles<size, StripKind{marked, false}>(strip);
 }
 
 /// Where a strip's lines lie a whole buffer line apart, as they do without interlace, the step
 /// between them is taken as known.
-template <ColourMath math, PixelSize size, int line_step>
-bool draw_at_known_step(const TileStrip &strip)
+template <PixelSize size, int line_step> bool draw_at_known_step(const TileStrip &strip)
 {
     if (strip.lines == 1 || strip.line_step != line_step)
         return false;
     if (strip.palettes)
-        draw_tiles<math, size, StripKind{true, false, true, line_step}>(strip);
+        draw_tiles<size, StripKind{true, false, true, line_step}>(strip);
     else
-        draw_tiles<math, size, StripKind{true, false, false, line_step}>(strip);
+        draw_tiles<size, StripKind{true, false, false, line_step}>(strip);
     return true;
 }
 
-template <ColourMath math, PixelSize size> void DrawTile16(const TileStrip &strip)
+template <PixelSize size> void DrawTile16(const TileStrip &strip)
 {
     if (!marks_opaque(BG.Depth))
-        return draw_strip<math, size, false>(strip);
-    // The usual case, for which the code is not repeated for every kind of colour math.
-    if constexpr (math == ColourMath::None && size == PixelSize::Single) {
-        if (draw_at_known_step<math, size, HIRES_WIDTH>(strip) ||
-            draw_at_known_step<math, size, SCREEN_WIDTH>(strip))
+        return draw_strip<size, false>(strip);
+    // The usual case, for which the code is not repeated for every pixel size.
+    if constexpr (size == PixelSize::Single) {
+        if (draw_at_known_step<size, HIRES_WIDTH>(strip) ||
+            draw_at_known_step<size, SCREEN_WIDTH>(strip))
             return;
     }
-    draw_strip<math, size, true>(strip);
+    draw_strip<size, true>(strip);
 }
 
-template <ColourMath math>
 [[gnu::always_inline]] inline void fill_block_line(PixelCursor at, int width, TileStyle style,
                                                    uint16_t colour)
 {
     for (const uint8_t *end = at.depth + width; at.depth != end; at.advance(1)) {
         if (covers(style, *at.depth)) {
             *at.depth = static_cast<uint8_t>(style.write_depth);
-            at.paint<math>(0, colour);
+            at.paint<ColourMath::None>(0, colour);
         }
     }
 }
 
-template <ColourMath math, bool marked> void draw_large_pixels(const LargePixels &pixels)
+template <bool marked> void draw_large_pixels(const LargePixels &pixels)
 {
     const LargePixels blocks = pixels;
     const int line_step = GFX.PixelsPerLine;
@@ -333,29 +318,14 @@ template <ColourMath math, bool marked> void draw_large_pixels(const LargePixels
             PixelCursor at = start;
             at.advance(left);
             for (int lines = blocks.lines; lines > 0; lines--, at.advance(line_step))
-                fill_block_line<math>(at, width, paint.style, colour);
+                fill_block_line(at, width, paint.style, colour);
         }
     }
 }
 
-template <ColourMath math> void DrawLargePixel16(const LargePixels &pixels)
-{
-    if (marks_opaque(BG.Depth))
-        draw_large_pixels<math, true>(pixels);
-    else
-        draw_large_pixels<math, false>(pixels);
-}
-
-constexpr auto TILE_DRAWERS =
-    by_colour_math([]<ColourMath math>() { return &DrawTile16<math, PixelSize::Single>; });
-
-constexpr auto LARGE_PIXEL_DRAWERS =
-    by_colour_math([]<ColourMath math>() { return &DrawLargePixel16<math>; });
-
-constexpr std::array SCALED_TILE_DRAWERS = {&DrawTile16<ColourMath::None, PixelSize::Half>,
-                                            &DrawTile16<ColourMath::None, PixelSize::Single>,
-                                            &DrawTile16<ColourMath::None, PixelSize::DoubleWidth>,
-                                            &DrawTile16<ColourMath::None, PixelSize::DoubleBoth>};
+constexpr std::array SCALED_TILE_DRAWERS = {&DrawTile16<PixelSize::Half>, &DrawTiles,
+                                            &DrawTile16<PixelSize::DoubleWidth>,
+                                            &DrawTile16<PixelSize::DoubleBoth>};
 
 } // namespace
 
@@ -372,14 +342,17 @@ const uint16_t *const *line_palettes(int line, int lines, int fields, int first_
     return room.data();
 }
 
-TileDrawer tile_drawer(ColourMath math)
+void DrawTiles(const TileStrip &strip)
 {
-    return TILE_DRAWERS[static_cast<size_t>(math)];
+    DrawTile16<PixelSize::Single>(strip);
 }
 
-LargePixelDrawer large_pixel_drawer(ColourMath math)
+void DrawLargePixels(const LargePixels &pixels)
 {
-    return LARGE_PIXEL_DRAWERS[static_cast<size_t>(math)];
+    if (marks_opaque(BG.Depth))
+        draw_large_pixels<true>(pixels);
+    else
+        draw_large_pixels<false>(pixels);
 }
 
 TileDrawer scaled_tile_drawer(PixelSize size)

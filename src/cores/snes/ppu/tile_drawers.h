@@ -137,10 +137,13 @@ const uint16_t *const *line_palettes(int line, int lines, int fields, int first_
 using TileDrawer = void (*)(const TileStrip &);
 using LargePixelDrawer = void (*)(const LargePixels &);
 
-TileDrawer tile_drawer(ColourMath math);
-LargePixelDrawer large_pixel_drawer(ColourMath math);
+/// Draws a strip of tiles, one screen pixel for each tile pixel.
+void DrawTiles(const TileStrip &strip);
 
-/// The drawers of modes 5 and 6, which know no colour math.
+/// Draws a row of mosaic blocks.
+void DrawLargePixels(const LargePixels &pixels);
+
+/// The drawers for each size of pixel: modes 5 and 6, and sprites in them.
 TileDrawer scaled_tile_drawer(PixelSize size);
 
 } // namespace snes

@@ -130,6 +130,36 @@ TEST_F(Scene, WindowsCutEveryLayer)
     });
 }
 
+// Where the lowest background is opaque all over, nothing below it needs drawing; wherever a
+// window, a transparent pixel or a scroll onto other tiles lets the backdrop through, it shows.
+TEST_F(Scene, BackdropShowsWhereverTheLowestBackgroundLetsItThrough)
+{
+    for (int frame = 0; frame < 8; frame++) {
+        randomise_memories();
+        // Most tiles have every pixel opaque, where their first plane has every bit set; a few are
+        // opaque on one side, or anywhere.
+        for (int address = 0, opaque = 0; address < 0x8000; address++) {
+            if (address % 16 == 0)
+                opaque = random() % 32 ? 0x00FF : pick({0x00F0, 0x000F, 0});
+            set_vram_word(address, random() | opaque);
+        }
+        run_frame([&](int line) {
+            if (line % 3 != 0)
+                return;
+            randomise_layers(pick({0, 1, 3}));
+            if (frame % 2)
+                randomise_windows();
+            if (frame >= 4) {
+                randomise_colour_math();
+                // Layers on both screens are drawn on the sub screen alone.
+                if (random() % 2)
+                    write(TS, registers[TM]);
+            }
+        });
+        ASSERT_TRUE(matches_reference()) << "frame " << frame;
+    }
+}
+
 TEST_F(Scene, ColourMathBlendsWithTheSubScreenOrTheFixedColour)
 {
     check_frames(6, 2, [this] {
