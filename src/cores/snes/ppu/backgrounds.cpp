@@ -354,11 +354,6 @@ int first_colour_of(int layer, TileDepth tiles)
     return PPU.BgMode == 0 ? layer * MODE_0_COLOURS_PER_LAYER : 0;
 }
 
-bool has_mosaic(int layer)
-{
-    return PPU.BgMosaic[layer] && PPU.MosaicSize > 1;
-}
-
 bool has_column_offsets()
 {
     return PPU.BgMode == 2 || PPU.BgMode == 4;

@@ -12,6 +12,12 @@ struct BackgroundFormat {
     TileStyles styles;
 };
 
+/// Whether the background is drawn in blocks of several pixels.
+inline bool has_mosaic(int layer)
+{
+    return PPU.BgMosaic[layer] && PPU.MosaicSize > 1;
+}
+
 /// Whether the background, drawn on the main screen, covers all of `bands` on the batch's lines
 /// with opaque pixels, so that nothing below it can show there. It answers only for backgrounds
 /// drawn a tile pixel to a screen pixel, without mosaic or column offsets, and false for others.

@@ -150,16 +150,9 @@ struct PixelCursor {
         depth += pixels;
     }
 
-    /// Writes the pixel `x` further on. With colour math the cursor must be in the main screen.
+    /// Writes the pixel `x` further on. Colour math comes later, over the finished screens.
     template <ColourMath math> [[gnu::always_inline]] void paint(int x, uint32_t colour) const
     {
-        if constexpr (math != ColourMath::None) {
-            const uint8_t behind = (depth + SUB_SCREEN_DELTA)[x];
-            if (behind >= DEPTH_FIRST_LAYER)
-                colour = against_layer<math>(colour, (screen + SUB_SCREEN_DELTA)[x]);
-            else if (behind == DEPTH_FIXED_COLOUR)
-                colour = against_fixed_colour<math>(colour);
-        }
         screen[x] = static_cast<uint16_t>(colour);
     }
 };

@@ -2,6 +2,7 @@
 // and the enlarging of lines that share their frame with hi-res or interlaced ones.
 
 #include "cores/snes/ppu/colour_math.h"
+#include "cores/snes/ppu/four_bytes.h"
 #include "cores/snes/ppu/layers.h"
 #include "cores/snes/ppu/renderer.h"
 #include "cores/snes/ppu/sprites.h"
@@ -259,19 +260,13 @@ template <ColourMath math, bool shared>
 // Four pixels at a time, with their depths in a word: a test on all four answers in the top bit
 // of each byte.
 constexpr int GROUP_SIZE = sizeof(uint32_t);
-constexpr uint32_t TOP_BITS = in_every_byte(0x80);
 static_assert(BUFFER_MARGIN % GROUP_SIZE == 0 && SUB_SCREEN_DELTA % GROUP_SIZE == 0,
               "a group at an offset that is a multiple of its size is aligned in all four buffers");
 
 /// Bytes that are a layer's depth.
 constexpr uint32_t layer_bytes(uint32_t depths)
 {
-    return (depths + in_every_byte(0x80 - LOWEST_LAYER_DEPTH)) & TOP_BITS;
-}
-
-constexpr uint32_t nonzero_bytes(uint32_t bytes)
-{
-    return (bytes + in_every_byte(0x7F)) & TOP_BITS;
+    return bytes_at_least(depths, LOWEST_LAYER_DEPTH);
 }
 
 /// Bytes of `second` greater than those of `first`.
@@ -283,7 +278,7 @@ constexpr uint32_t greater_bytes(uint32_t first, uint32_t second)
 /// Depths whose pixels take part in colour math.
 constexpr uint32_t marked_bytes(uint32_t depths)
 {
-    return nonzero_bytes(depths & in_every_byte(PIXEL_MATH_MASK));
+    return bytes_at_least(depths & in_every_byte(PIXEL_MATH_MASK), PIXEL_TILE_MATH);
 }
 
 constexpr bool has_byte(uint32_t bytes, int i)
@@ -353,7 +348,8 @@ template <ColourMath math, bool shared> void finish_run(int, int offset, int wid
         const uint32_t depths = load_aligned<uint32_t>(depth);
         const uint32_t behind = load_aligned<uint32_t>(depth + SUB_SCREEN_DELTA);
         const uint32_t layers = layer_bytes(behind);
-        if (layers != TOP_BITS && !fixed_colour_kept && nonzero_bytes(behind) & ~layers) {
+        if (layers != TOP_BITS && !fixed_colour_kept &&
+            bytes_at_least(behind, DEPTH_FIXED_COLOUR) & ~layers) {
             const PixelCursor group = {pixels, depth};
 #pragma GCC unroll 4
             for (int i = 0; i < GROUP_SIZE; i++)

@@ -50,7 +50,7 @@ PixelMath background_math(int layer)
 {
     if (!has_layer(GFX.Reg2131, layer))
         return PIXEL_KEPT;
-    if (PPU.BgMode == MODE_7 || (PPU.BgMosaic[layer] && PPU.MosaicSize > 1))
+    if (PPU.BgMode == MODE_7 || has_mosaic(layer))
         return untiled_pixel_math();
     return is_hires_mode() ? PIXEL_KEPT : PIXEL_TILE_MATH;
 }

@@ -1,5 +1,6 @@
 #include "cores/snes/ppu/mode7.h"
 
+#include "cores/snes/ppu/four_bytes.h"
 #include "cores/snes/ppu/mode7_plane.h"
 #include "cores/snes/system/settings.h"
 #include "ruzidaze-common/utils/bit_fields.h"
@@ -97,7 +98,7 @@ constexpr bool all_below(uint32_t four, uint8_t depth)
     // 0x80 or more has the bit already. A carry into the next byte only adds to it, so it can make
     // the answer no, never yes.
     const uint32_t lift = (0x80u - depth) * 0x01010101u;
-    return ((four | (four + lift)) & 0x80808080u) == 0;
+    return ((four | (four + lift)) & TOP_BITS) == 0;
 }
 
 /// The extended background takes its depth from the pixel's top bit.

@@ -30,11 +30,11 @@ inline constexpr uint16_t *SubScreen = Screen + SUB_SCREEN_DELTA;
 inline constexpr uint8_t *MainDepth = depth_buffers.data() + BUFFER_MARGIN;
 inline constexpr uint8_t *SubDepth = MainDepth + SUB_SCREEN_DELTA;
 
-/// The depths below those of the layers.
+/// The depths below those of the layers, and the rank of the lowest layer.
 enum : uint8_t {
     DEPTH_EMPTY,        ///< on the sub screen: no colour math here
     DEPTH_FIXED_COLOUR, ///< on the sub screen: the fixed colour stands in for a layer
-    DEPTH_FIRST_LAYER,
+    DEPTH_FIRST_LAYER,  ///< a rank, not a depth: see `depth_of`
 };
 
 /// The depths of a layer's pixels without and with the priority bit.

@@ -1,5 +1,6 @@
 #include "cores/snes/ppu/tile_cache.h"
 
+#include "cores/snes/ppu/four_bytes.h"
 #include "cores/snes/system/memory.h"
 #include "ruzidaze-common/utils/byte_order.h"
 
@@ -28,18 +29,10 @@ template <TileDepth depth> std::array<CachedTile, tile_count(depth)> cache;
 /// From four colour indices of up to 4 bits, already doubled, to their form in the cache.
 constexpr uint32_t marked(uint32_t doubled_indices)
 {
-    constexpr uint32_t below_mark = OPAQUE_MARK * 0x01010101u - 0x01010101u;
-    return doubled_indices | ((doubled_indices + below_mark) & OPAQUE_MARK * 0x01010101u);
+    static_assert(OPAQUE_MARK == 0x80, "the mark is the top bit of a byte");
+    return doubled_indices | bytes_at_least(doubled_indices, 1);
 }
 static_assert(marked(0x0002041E) == 0x0082849E);
-
-constexpr uint32_t TOP_BITS = 0x80808080u;
-
-/// Has the top bit of each byte set where the byte is not 0.
-constexpr uint32_t nonzero_bytes(uint32_t bytes)
-{
-    return ((bytes & ~TOP_BITS) + ~TOP_BITS) | bytes;
-}
 
 template <TileDepth depth> TileState convert(uint32_t number)
 {

@@ -7,10 +7,8 @@
 namespace snes {
 namespace {
 
-// Pixels are handled in groups of four, one to each byte of a word. A test on a group answers in
-// the top bit of each byte.
+// Pixels are handled in groups of four, one to each byte of a word.
 constexpr int GROUP_SIZE = 4;
-constexpr uint32_t TOP_BITS = in_every_byte(0x80);
 
 constexpr TileRow WHOLE_ROW = {UINT32_MAX, UINT32_MAX};
 
@@ -34,7 +32,7 @@ template <bool marked> constexpr uint32_t opaque_pixels(uint32_t group)
 {
     if constexpr (marked)
         return group;
-    return ((group & ~TOP_BITS) + ~TOP_BITS) | group;
+    return nonzero_bytes(group);
 }
 
 constexpr bool covers(const TileStyle &style, uint8_t depth)

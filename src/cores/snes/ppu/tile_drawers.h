@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cores/snes/ppu/colour_math.h"
+#include "cores/snes/ppu/four_bytes.h"
 #include "cores/snes/ppu/tile_cache.h"
 
 namespace snes {
@@ -20,11 +21,6 @@ constexpr int TILE_PALETTE_SHIFT = 10;
 
 /// Tiles are numbered in rows of sixteen where several make up a larger picture.
 constexpr int TILES_PER_SHEET_ROW = 16;
-
-constexpr uint32_t in_every_byte(uint8_t value)
-{
-    return value * 0x01010101u;
-}
 
 /// In `TileStyle::flip`
 constexpr uint32_t ROWS_UPSIDE_DOWN = TILE_SIDE - 1;
