@@ -51,7 +51,7 @@ def word(value):
 
 
 def main(folder):
-    chance = random.Random(36)
+    chance = random.Random(5)
     any_byte = lambda: chance.getrandbits(8)
     any_word = lambda: chance.getrandbits(16)
 
