@@ -424,18 +424,17 @@ bool BackgroundHides(int layer, const BackgroundFormat &format, const BandList &
            tiles_are_solid(background, bands);
 }
 
-void DrawBackground(int layer, const BackgroundFormat &format)
+void DrawBackground(int layer, const BackgroundFormat &format, TileDrawer plain)
 {
     const Background background = select_background(layer, format, *GFX.ActiveClip);
     if (has_mosaic(layer))
         draw_mosaic(background, DrawLargePixels);
     else if (has_column_offsets())
         draw_with_column_offsets(background, DrawTiles);
-    else if (is_hires_mode())
-        draw_plain(background,
-                   scaled_tile_drawer(IPPU.HalfWidth ? PixelSize::Half : PixelSize::Single));
+    else if (is_hires_mode() && IPPU.HalfWidth)
+        draw_plain(background, scaled_tile_drawer(PixelSize::Half));
     else
-        draw_plain(background, DrawTiles);
+        draw_plain(background, plain);
 }
 
 } // namespace snes

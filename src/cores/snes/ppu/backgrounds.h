@@ -23,7 +23,8 @@ inline bool has_mosaic(int layer)
 /// drawn a tile pixel to a screen pixel, without mosaic or column offsets, and false for others.
 bool BackgroundHides(int layer, const BackgroundFormat &format, const BandList &bands);
 
-/// Draws the batch's lines of one background into the screen being drawn.
-void DrawBackground(int layer, const BackgroundFormat &format);
+/// Draws the batch's lines of one background into the screen being drawn. Where it is drawn a tile
+/// pixel to a screen pixel, without mosaic or column offsets, `plain` draws its strips.
+void DrawBackground(int layer, const BackgroundFormat &format, TileDrawer plain);
 
 } // namespace snes

@@ -1,6 +1,7 @@
 #include "cores/snes/ppu/layers.h"
 
 #include "cores/snes/ppu/backgrounds.h"
+#include "cores/snes/ppu/last_layer.h"
 #include "cores/snes/ppu/mode7.h"
 #include "cores/snes/ppu/sprites.h"
 
@@ -63,15 +64,36 @@ ObjMath obj_math()
     return GFX.PseudoHiRes ? ObjMath::AllPalettes : ObjMath::UpperPalettes;
 }
 
+/// The last of the mode's backgrounds of `enabled`, which the screen draws last; -1 for none.
+int last_background(uint8_t enabled)
+{
+    const ModeLayout &mode = MODES[PPU.BgMode];
+    int last = -1;
+    for (int layer = 0; layer < BACKGROUND_COUNT && mode[layer]; layer++) {
+        if (has_layer(enabled, layer))
+            last = layer;
+    }
+    return last;
+}
+
+/// Sprites come first, then the backgrounds from BG1 on, so that the last background finds
+/// everything in front of it drawn.
 void draw_backgrounds(uint8_t enabled, bool marked)
 {
     const ModeLayout &mode = MODES[PPU.BgMode];
-    for (int layer = 0; layer < BACKGROUND_COUNT && mode[layer]; layer++) {
+    const int last = last_background(enabled);
+    for (int layer = 0; layer <= last; layer++) {
         if (!has_layer(enabled, layer))
             continue;
         const MarkedFormats &formats =
             layer == LAYER_BG3 && PPU.Bg3Priority ? BG3_IN_FRONT : *mode[layer];
-        DrawBackground(layer, formats[marked ? background_math(layer) : PIXEL_KEPT]);
+        // Only colour math reads the depths of a screen's pixels once its layers are drawn.
+        const bool covered = (enabled & (((1 << layer) - 1) | 1 << LAYER_OBJ)) != 0;
+        const TileDrawer plain =
+            layer == last && covered
+                ? last_layer_drawer(marked ? LaterDepths::Read : LaterDepths::Unread)
+                : DrawTiles;
+        DrawBackground(layer, formats[marked ? background_math(layer) : PIXEL_KEPT], plain);
     }
 }
 
@@ -97,15 +119,9 @@ bool MainScreenHidesBackdrop(uint8_t left_out)
 {
     if (PPU.BgMode == MODE_7)
         return false;
-    const uint8_t enabled = GFX.Reg212C & ~PPU.BgForced & ~left_out;
-    const ModeLayout &mode = MODES[PPU.BgMode];
-    int last = -1;
-    for (int layer = 0; layer < BACKGROUND_COUNT && mode[layer]; layer++) {
-        if (has_layer(enabled, layer))
-            last = layer;
-    }
-    return last >= 0 &&
-           BackgroundHides(last, (*mode[last])[PIXEL_KEPT], GFX.MainClip.layers[LAYER_COLOUR]);
+    const int last = last_background(GFX.Reg212C & ~PPU.BgForced & ~left_out);
+    return last >= 0 && BackgroundHides(last, (*MODES[PPU.BgMode][last])[PIXEL_KEPT],
+                                        GFX.MainClip.layers[LAYER_COLOUR]);
 }
 
 void RenderScreen(ScreenPass pass, uint8_t left_out)

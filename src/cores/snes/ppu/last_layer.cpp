@@ -1,0 +1,185 @@
+// The last background of a screen comes after every layer that can cover it, so the depth buffer
+// already says which of its pixels can still show. Its strips are drawn the other way round from
+// the other layers': each row's eight depths are tested first, and the tile's texels are read only
+// for a row in which a pixel is uncovered. A tile none of whose rows can show is not fetched, and
+// where no pass reads the depths afterwards, none are written.
+
+#include "cores/snes/ppu/last_layer.h"
+
+#include "ruzidaze-common/utils/byte_order.h"
+
+namespace snes {
+namespace {
+
+constexpr int GROUP_SIZE = 4;
+
+/// How a strip is drawn: whether its pixels leave their depths, whether each of its lines has a
+/// palette of its own, and the step from line to line where it is known beforehand.
+struct LastKind {
+    bool keeps_depths, own_palettes;
+    int line_step = 0;
+};
+
+/// The top bit of each byte of a row's two groups, for the pixels from `first` up to `end`.
+constexpr TileRow top_bits_between(int first, int end)
+{
+    const uint64_t from = UINT64_MAX << 8 * first;
+    const uint64_t below = end < TILE_SIDE ? ~(UINT64_MAX << 8 * end) : UINT64_MAX;
+    const uint64_t kept = from & below;
+    return {static_cast<uint32_t>(kept) & TOP_BITS, static_cast<uint32_t>(kept >> 32) & TOP_BITS};
+}
+
+/// The cached rows of the tile that a tile word names, converted where they are stale; null for a
+/// blank tile.
+[[gnu::always_inline]] inline const TileRow *cached_rows(const LayerSetup &layer, uint32_t word)
+{
+    const uint32_t number = (layer.FirstTile + (word & TILE_NUMBER)) & layer.TileMask;
+    const TileState state = layer.TileCacheState[number];
+    if (state != TileState::Converted) [[unlikely]] {
+        if (state == TileState::Blank || ConvertTile(layer.Depth, number) == TileState::Blank)
+            return nullptr;
+    }
+    return layer.TileCache[number].data();
+}
+
+/// Puts the pixels of `group` whose bytes of `shown` have their top bit set. A marked pixel is
+/// its colour's offset in bytes from `pens`.
+template <LastKind kind>
+[[gnu::always_inline]] inline void paint_group(uint32_t shown, uint32_t group, PixelCursor at,
+                                               uintptr_t pens, uint32_t depths)
+{
+    const auto pen = [&](int x) {
+        return *reinterpret_cast<const uint16_t *>(pens + (group >> 8 * x & 0xFF));
+    };
+    if (shown == TOP_BITS) {
+        if constexpr (kind.keeps_depths)
+            store_le32(at.depth, depths);
+#pragma GCC unroll 4
+        for (int x = 0; x < GROUP_SIZE; x++)
+            at.screen[x] = pen(x);
+    } else if (shown != 0) {
+#pragma GCC unroll 4
+        for (int x = 0; x < GROUP_SIZE; x++) {
+            if (shown & 0x80u << 8 * x) {
+                if constexpr (kind.keeps_depths)
+                    at.depth[x] = static_cast<uint8_t>(depths);
+                at.screen[x] = pen(x);
+            }
+        }
+    }
+}
+
+/// A tile word, looked up.
+struct Paint {
+    TileStyle style;
+    const TileRow *row; ///< the strip's first
+    uintptr_t pens;     ///< what a pixel's offset in bytes is added to for its colour
+};
+
+/// Draws line `line` of a strip's tile, whose visible pixels have the top bits of `visible`, and
+/// moves on to the next.
+template <LastKind kind>
+[[gnu::always_inline]] inline void draw_line(const TileStrip &strip, int line, TileRow visible,
+                                             Paint &paint, PixelCursor at)
+{
+    // The depths of the row's eight pixels against the tile's, before any texel is read.
+    const uint32_t test = paint.style.test_depth;
+    const uint32_t left = (test - load_le32(at.depth)) & visible.left;
+    const uint32_t right = (test - load_le32(at.depth + GROUP_SIZE)) & visible.right;
+    const TileRow *const row = paint.row;
+    paint.row += paint.style.row_step;
+    if ((left | right) == 0)
+        return;
+    uintptr_t pens = paint.pens;
+    if constexpr (kind.own_palettes)
+        pens = reinterpret_cast<uintptr_t>(strip.palettes[line]) + paint.style.colours;
+    paint_group<kind>(left & row->left, row->left, at, pens, paint.style.write_depth);
+    at.advance(GROUP_SIZE);
+    paint_group<kind>(right & row->right, row->right, at, pens, paint.style.write_depth);
+}
+
+template <LastKind kind>
+[[gnu::always_inline]] inline void draw_tile(const LayerSetup &layer, const TileStrip &strip,
+                                             uint32_t word, TileRow visible, PixelCursor at)
+{
+    const TileRow *const rows = cached_rows(layer, word);
+    if (!rows)
+        return;
+    Paint paint;
+    paint.style = layer.Styles[word >> TILE_PALETTE_SHIFT];
+    paint.row = rows + (strip.row ^ paint.style.flip);
+    paint.pens = reinterpret_cast<uintptr_t>(layer.Colours) + paint.style.colours;
+    if constexpr (kind.line_step != 0) {
+        // Each line lies at a constant distance from the first, which the loads and stores of
+        // its pixels take as they are.
+#pragma GCC unroll 8
+        for (int line = 0; line < TILE_SIDE; line++) {
+            PixelCursor line_at = at;
+            line_at.advance(line * kind.line_step);
+            draw_line<kind>(strip, line, visible, paint, line_at);
+            if (line + 1 == strip.lines)
+                return;
+        }
+    } else {
+        for (int line = 0; line < strip.lines; line++, at.advance(strip.line_step))
+            draw_line<kind>(strip, line, visible, paint, at);
+    }
+}
+
+template <LastKind kind> [[gnu::noinline]] void draw_tiles(const TileStrip &tiles)
+{
+    // Copies, which the compiler knows that the stores to the screen cannot change.
+    const LayerSetup layer = BG;
+    const TileStrip strip = tiles;
+
+    const uint16_t *word = strip.words;
+    PixelCursor at = cursor_at(strip.offset);
+    for (int first = strip.first_pixel, end = first + strip.width; end > 0;) {
+        if (first == 0 && end >= TILE_SIDE) {
+            for (const uint16_t *stop = word + end / TILE_SIDE; word != stop; word++) {
+                draw_tile<kind>(layer, strip, *word, {TOP_BITS, TOP_BITS}, at);
+                at.advance(TILE_SIDE);
+            }
+            end %= TILE_SIDE;
+        } else {
+            draw_tile<kind>(layer, strip, *word++, top_bits_between(first, end), at);
+            at.advance(TILE_SIDE);
+            first = 0;
+            end -= TILE_SIDE;
+        }
+    }
+}
+
+template <bool keeps_depths, int line_step> bool draw_at_known_step(const TileStrip &strip)
+{
+    if (strip.line_step != line_step)
+        return false;
+    if (strip.palettes)
+        draw_tiles<LastKind{keeps_depths, true, line_step}>(strip);
+    else
+        draw_tiles<LastKind{keeps_depths, false, line_step}>(strip);
+    return true;
+}
+
+template <bool keeps_depths> void draw_last_layer(const TileStrip &strip)
+{
+    // 8-bit tiles do not mark their opaque pixels.
+    if (!marks_opaque(BG.Depth))
+        return DrawTiles(strip);
+    if (draw_at_known_step<keeps_depths, HIRES_WIDTH>(strip) ||
+        draw_at_known_step<keeps_depths, SCREEN_WIDTH>(strip))
+        return;
+    if (strip.palettes)
+        draw_tiles<LastKind{keeps_depths, true}>(strip);
+    else
+        draw_tiles<LastKind{keeps_depths, false}>(strip);
+}
+
+} // namespace
+
+TileDrawer last_layer_drawer(LaterDepths depths)
+{
+    return depths == LaterDepths::Read ? &draw_last_layer<true> : &draw_last_layer<false>;
+}
+
+} // namespace snes
