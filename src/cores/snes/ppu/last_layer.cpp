@@ -8,6 +8,8 @@
 
 #include "ruzidaze-common/utils/byte_order.h"
 
+#include <algorithm>
+
 namespace snes {
 namespace {
 
@@ -27,19 +29,6 @@ constexpr TileRow top_bits_between(int first, int end)
     const uint64_t below = end < TILE_SIDE ? ~(UINT64_MAX << 8 * end) : UINT64_MAX;
     const uint64_t kept = from & below;
     return {static_cast<uint32_t>(kept) & TOP_BITS, static_cast<uint32_t>(kept >> 32) & TOP_BITS};
-}
-
-/// The cached rows of the tile that a tile word names, converted where they are stale; null for a
-/// blank tile.
-[[gnu::always_inline]] inline const TileRow *cached_rows(const LayerSetup &layer, uint32_t word)
-{
-    const uint32_t number = (layer.FirstTile + (word & TILE_NUMBER)) & layer.TileMask;
-    const TileState state = layer.TileCacheState[number];
-    if (state != TileState::Converted) [[unlikely]] {
-        if (state == TileState::Blank || ConvertTile(layer.Depth, number) == TileState::Blank)
-            return nullptr;
-    }
-    return layer.TileCache[number].data();
 }
 
 /// Puts the pixels of `group` whose bytes of `shown` have their top bit set. A marked pixel is
@@ -102,8 +91,8 @@ template <LastKind kind>
 [[gnu::always_inline]] inline void draw_tile(const LayerSetup &layer, const TileStrip &strip,
                                              uint32_t word, TileRow visible, PixelCursor at)
 {
-    const TileRow *const rows = cached_rows(layer, word);
-    if (!rows)
+    const TileRow *rows;
+    if (!find_rows(layer, word, rows))
         return;
     Paint paint;
     paint.style = layer.Styles[word >> TILE_PALETTE_SHIFT];
@@ -132,22 +121,22 @@ template <LastKind kind> [[gnu::noinline]] void draw_tiles(const TileStrip &tile
     const LayerSetup layer = BG;
     const TileStrip strip = tiles;
 
+    // In tile pixels, from the first tile's left edge
+    const int first = strip.first_pixel;
+    int end = first + strip.width;
+
     const uint16_t *word = strip.words;
     PixelCursor at = cursor_at(strip.offset);
-    for (int first = strip.first_pixel, end = first + strip.width; end > 0;) {
-        if (first == 0 && end >= TILE_SIDE) {
-            for (const uint16_t *stop = word + end / TILE_SIDE; word != stop; word++) {
-                draw_tile<kind>(layer, strip, *word, {TOP_BITS, TOP_BITS}, at);
-                at.advance(TILE_SIDE);
-            }
-            end %= TILE_SIDE;
-        } else {
-            draw_tile<kind>(layer, strip, *word++, top_bits_between(first, end), at);
-            at.advance(TILE_SIDE);
-            first = 0;
-            end -= TILE_SIDE;
-        }
+    if (first != 0 || end < TILE_SIDE) {
+        draw_tile<kind>(layer, strip, *word++, top_bits_between(first, end), at);
+        at.advance(TILE_SIDE);
+        end -= TILE_SIDE;
     }
+    for (const uint16_t *whole_end = word + std::max(end, 0) / TILE_SIDE; word != whole_end;
+         word++, at.advance(TILE_SIDE))
+        draw_tile<kind>(layer, strip, *word, {TOP_BITS, TOP_BITS}, at);
+    if (end % TILE_SIDE > 0)
+        draw_tile<kind>(layer, strip, *word, top_bits_between(0, end % TILE_SIDE), at);
 }
 
 template <bool keeps_depths, int line_step> bool draw_at_known_step(const TileStrip &strip)

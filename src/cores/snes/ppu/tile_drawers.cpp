@@ -76,14 +76,9 @@ template <bool marked>
 [[gnu::always_inline]] inline bool fetch_tile(const LayerSetup &layer, uint32_t word,
                                               Paint<marked> &paint)
 {
-    const uint32_t number = (layer.FirstTile + (word & TILE_NUMBER)) & layer.TileMask;
-    const TileState state = layer.TileCacheState[number];
-    if (state != TileState::Converted) [[unlikely]] {
-        if (state == TileState::Blank || ConvertTile(BG.Depth, number) == TileState::Blank)
-            return false;
-    }
+    if (!find_rows(layer, word, paint.rows))
+        return false;
     paint.style = layer.Styles[word >> TILE_PALETTE_SHIFT];
-    paint.rows = layer.TileCache[number].data();
     paint.pens = Pens<marked>(layer.Colours, paint.style);
     return true;
 }

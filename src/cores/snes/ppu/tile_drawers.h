@@ -87,6 +87,21 @@ inline void select_tiles(TileDepth depth, uint32_t address, const uint16_t *colo
           .Styles = styles.data()};
 }
 
+/// Points `rows` at the cached rows of the tile that a tile word names, converted where they are
+/// stale. False for a blank tile.
+[[gnu::always_inline]] inline bool find_rows(const LayerSetup &layer, uint32_t word,
+                                             const TileRow *&rows)
+{
+    const uint32_t number = (layer.FirstTile + (word & TILE_NUMBER)) & layer.TileMask;
+    const TileState state = layer.TileCacheState[number];
+    if (state != TileState::Converted) [[unlikely]] {
+        if (state == TileState::Blank || ConvertTile(layer.Depth, number) == TileState::Blank)
+            return false;
+    }
+    rows = layer.TileCache[number].data();
+    return true;
+}
+
 /// Tiles side by side, or some of their rows. The first and the last may be cut.
 struct TileStrip {
     const uint16_t *words;
