@@ -87,7 +87,8 @@ template <LastKind kind>
     paint_group<kind>(right & row->right, row->right, at, pens, paint.style.write_depth);
 }
 
-template <LastKind kind>
+/// `all_lines`: the strip has all eight lines, whose step is known.
+template <LastKind kind, bool all_lines>
 [[gnu::always_inline]] inline void draw_tile(const LayerSetup &layer, const TileStrip &strip,
                                              uint32_t word, TileRow visible, PixelCursor at)
 {
@@ -98,7 +99,7 @@ template <LastKind kind>
     paint.style = layer.Styles[word >> TILE_PALETTE_SHIFT];
     paint.row = rows + (strip.row ^ paint.style.flip);
     paint.pens = reinterpret_cast<uintptr_t>(layer.Colours) + paint.style.colours;
-    if constexpr (kind.line_step != 0) {
+    if constexpr (all_lines) {
         // Each line lies at a constant distance from the first, which the loads and stores of
         // its pixels take as they are.
 #pragma GCC unroll 8
@@ -106,13 +107,22 @@ template <LastKind kind>
             PixelCursor line_at = at;
             line_at.advance(line * kind.line_step);
             draw_line<kind>(strip, line, visible, paint, line_at);
-            if (line + 1 == strip.lines)
-                return;
         }
     } else {
-        for (int line = 0; line < strip.lines; line++, at.advance(strip.line_step))
+        const int line_step = kind.line_step ? kind.line_step : strip.line_step;
+        for (int line = 0; line < strip.lines; line++, at.advance(line_step))
             draw_line<kind>(strip, line, visible, paint, at);
     }
+}
+
+/// Draws the whole tiles of a strip from `word` up to `end`.
+template <LastKind kind, bool all_lines>
+[[gnu::always_inline]] inline void draw_whole_tiles(const LayerSetup &layer, const TileStrip &strip,
+                                                    const uint16_t *word, const uint16_t *end,
+                                                    PixelCursor at)
+{
+    for (; word != end; word++, at.advance(TILE_SIDE))
+        draw_tile<kind, all_lines>(layer, strip, *word, {TOP_BITS, TOP_BITS}, at);
 }
 
 template <LastKind kind> [[gnu::noinline]] void draw_tiles(const TileStrip &tiles)
@@ -128,15 +138,20 @@ template <LastKind kind> [[gnu::noinline]] void draw_tiles(const TileStrip &tile
     const uint16_t *word = strip.words;
     PixelCursor at = cursor_at(strip.offset);
     if (first != 0 || end < TILE_SIDE) {
-        draw_tile<kind>(layer, strip, *word++, top_bits_between(first, end), at);
+        draw_tile<kind, false>(layer, strip, *word++, top_bits_between(first, end), at);
         at.advance(TILE_SIDE);
         end -= TILE_SIDE;
     }
-    for (const uint16_t *whole_end = word + std::max(end, 0) / TILE_SIDE; word != whole_end;
-         word++, at.advance(TILE_SIDE))
-        draw_tile<kind>(layer, strip, *word, {TOP_BITS, TOP_BITS}, at);
+    const uint16_t *const whole_end = word + std::max(end, 0) / TILE_SIDE;
+    // Most strips have all eight lines of their tiles, and skip the count where the step between
+    // lines is known.
+    if (kind.line_step != 0 && strip.lines == TILE_SIDE)
+        draw_whole_tiles<kind, true>(layer, strip, word, whole_end, at);
+    else
+        draw_whole_tiles<kind, false>(layer, strip, word, whole_end, at);
+    at.advance((whole_end - word) * TILE_SIDE);
     if (end % TILE_SIDE > 0)
-        draw_tile<kind>(layer, strip, *word, top_bits_between(0, end % TILE_SIDE), at);
+        draw_tile<kind, false>(layer, strip, *whole_end, top_bits_between(0, end % TILE_SIDE), at);
 }
 
 template <bool keeps_depths, int line_step> bool draw_at_known_step(const TileStrip &strip)
