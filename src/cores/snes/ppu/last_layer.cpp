@@ -1,8 +1,8 @@
 // The last background of a screen comes after every layer that can cover it, so the depth buffer
 // already says which of its pixels can still show. Its strips are drawn the other way round from
 // the other layers': each row's eight depths are tested first, and the tile's texels are read only
-// for a row in which a pixel is uncovered. A tile none of whose rows can show is not fetched, and
-// where no pass reads the depths afterwards, none are written.
+// for a row in which a pixel is uncovered. Where no pass reads the depths afterwards, none are
+// written.
 
 #include "cores/snes/ppu/last_layer.h"
 
@@ -66,18 +66,21 @@ struct Paint {
 };
 
 /// Draws line `line` of a strip's tile, whose visible pixels have the top bits of `visible`, and
-/// moves on to the next.
-template <LastKind kind>
+/// moves on to the next. Unless `tested`, nothing in the buffer covers the tile.
+template <LastKind kind, bool tested = true>
 [[gnu::always_inline]] inline void draw_line(const TileStrip &strip, int line, TileRow visible,
                                              Paint &paint, PixelCursor at)
 {
     // The depths of the row's eight pixels against the tile's, before any texel is read.
-    const uint32_t test = paint.style.test_depth;
-    const uint32_t left = (test - load_le32(at.depth)) & visible.left;
-    const uint32_t right = (test - load_le32(at.depth + GROUP_SIZE)) & visible.right;
+    uint32_t left = visible.left, right = visible.right;
+    if constexpr (tested) {
+        const uint32_t test = paint.style.test_depth;
+        left &= test - load_le32(at.depth);
+        right &= test - load_le32(at.depth + GROUP_SIZE);
+    }
     const TileRow *const row = paint.row;
     paint.row += paint.style.row_step;
-    if ((left | right) == 0)
+    if (tested && (left | right) == 0)
         return;
     uintptr_t pens = paint.pens;
     if constexpr (kind.own_palettes)
@@ -87,18 +90,48 @@ template <LastKind kind>
     paint_group<kind>(right & row->right, row->right, at, pens, paint.style.write_depth);
 }
 
+/// Where the strip's lines lie `line_step` apart.
+template <LastKind kind, bool tested>
+[[gnu::always_inline]] inline void draw_lines(const TileStrip &strip, TileRow visible, Paint &paint,
+                                              PixelCursor at, int line_step)
+{
+    for (int line = 0; line < strip.lines; line++, at.advance(line_step))
+        draw_line<kind, tested>(strip, line, visible, paint, at);
+}
+
+/// A tile that nothing in the buffer covers.
+template <LastKind kind>
+[[gnu::noinline]] void draw_untested_tile(const TileStrip &strip, TileRow visible, Paint paint,
+                                          PixelCursor at, int line_step)
+{
+    draw_lines<kind, false>(strip, visible, paint, at, line_step);
+}
+
+/// The depth at and above which the buffer holds no pixel yet, as a test depth.
+uint32_t untouched_test;
+
+/// The layer being drawn.
+struct LastLayer {
+    LayerSetup tiles;
+    uint32_t untouched_test;
+};
+
 /// `all_lines`: the strip has all eight lines, whose step is known.
 template <LastKind kind, bool all_lines>
-[[gnu::always_inline]] inline void draw_tile(const LayerSetup &layer, const TileStrip &strip,
+[[gnu::always_inline]] inline void draw_tile(const LastLayer &layer, const TileStrip &strip,
                                              uint32_t word, TileRow visible, PixelCursor at)
 {
     const TileRow *rows;
-    if (!find_rows(layer, word, rows))
+    if (!find_rows(layer.tiles, word, rows))
         return;
     Paint paint;
-    paint.style = layer.Styles[word >> TILE_PALETTE_SHIFT];
+    paint.style = layer.tiles.Styles[word >> TILE_PALETTE_SHIFT];
     paint.row = rows + (strip.row ^ paint.style.flip);
-    paint.pens = reinterpret_cast<uintptr_t>(layer.Colours) + paint.style.colours;
+    paint.pens = reinterpret_cast<uintptr_t>(layer.tiles.Colours) + paint.style.colours;
+    const int line_step = kind.line_step ? kind.line_step : strip.line_step;
+    // A tile in front of everything, such as BG3's with priority, can skip the test.
+    if (paint.style.test_depth >= layer.untouched_test) [[unlikely]]
+        return draw_untested_tile<kind>(strip, visible, paint, at, line_step);
     if constexpr (all_lines) {
         // Each line lies at a constant distance from the first, which the loads and stores of
         // its pixels take as they are.
@@ -109,15 +142,13 @@ template <LastKind kind, bool all_lines>
             draw_line<kind>(strip, line, visible, paint, line_at);
         }
     } else {
-        const int line_step = kind.line_step ? kind.line_step : strip.line_step;
-        for (int line = 0; line < strip.lines; line++, at.advance(line_step))
-            draw_line<kind>(strip, line, visible, paint, at);
+        draw_lines<kind, true>(strip, visible, paint, at, line_step);
     }
 }
 
 /// Draws the whole tiles of a strip from `word` up to `end`.
 template <LastKind kind, bool all_lines>
-[[gnu::always_inline]] inline void draw_whole_tiles(const LayerSetup &layer, const TileStrip &strip,
+[[gnu::always_inline]] inline void draw_whole_tiles(const LastLayer &layer, const TileStrip &strip,
                                                     const uint16_t *word, const uint16_t *end,
                                                     PixelCursor at)
 {
@@ -128,7 +159,7 @@ template <LastKind kind, bool all_lines>
 template <LastKind kind> [[gnu::noinline]] void draw_tiles(const TileStrip &tiles)
 {
     // Copies, which the compiler knows that the stores to the screen cannot change.
-    const LayerSetup layer = BG;
+    const LastLayer layer = {BG, untouched_test};
     const TileStrip strip = tiles;
 
     // In tile pixels, from the first tile's left edge
@@ -181,8 +212,9 @@ template <bool keeps_depths> void draw_last_layer(const TileStrip &strip)
 
 } // namespace
 
-TileDrawer last_layer_drawer(LaterDepths depths)
+TileDrawer last_layer_drawer(LaterDepths depths, uint8_t untouched)
 {
+    untouched_test = in_every_byte(0x7F + untouched);
     return depths == LaterDepths::Read ? &draw_last_layer<true> : &draw_last_layer<false>;
 }
 

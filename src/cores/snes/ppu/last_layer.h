@@ -11,9 +11,9 @@ enum class LaterDepths {
     Read,
 };
 
-/// Draws a strip of the screen's last background, one screen pixel for each tile pixel, as
-/// DrawTiles does. Every layer in front of it must be drawn already, and no later layer of the
-/// screen may read the depths of its pixels.
-TileDrawer last_layer_drawer(LaterDepths depths);
+/// The drawer for the strips of the screen's last background, one screen pixel for each tile
+/// pixel, as DrawTiles draws them. Every other layer of the screen must be drawn already, and
+/// every depth in the buffer lie below `untouched`, until the background is drawn.
+TileDrawer last_layer_drawer(LaterDepths depths, uint8_t untouched);
 
 } // namespace snes

@@ -38,7 +38,10 @@ constexpr std::array<ModeLayout, MODE_7> MODES = {{
     {&FORMATS<TILE_4BIT, 5, 13>},
 }};
 
-constexpr const MarkedFormats &BG3_IN_FRONT = FORMATS<TILE_2BIT, 3, 17>;
+/// Above the sprites' highest.
+constexpr uint8_t RANK_IN_FRONT = 17;
+
+constexpr const MarkedFormats &BG3_IN_FRONT = FORMATS<TILE_2BIT, 3, RANK_IN_FRONT>;
 
 // The extended background is drawn in place of BG1, and its low pixels then stand in for BG1's.
 constexpr LayerDepths MODE_7_RANKS = {5, 5};
@@ -87,11 +90,13 @@ void draw_backgrounds(uint8_t enabled, bool marked)
             continue;
         const MarkedFormats &formats =
             layer == LAYER_BG3 && PPU.Bg3Priority ? BG3_IN_FRONT : *mode[layer];
-        // Only colour math reads the depths of a screen's pixels once its layers are drawn.
+        // Only colour math reads the depths of a screen's pixels once its layers are drawn. Until
+        // the last background, only BG3 can be in front of the sprites.
         const bool covered = (enabled & (((1 << layer) - 1) | 1 << LAYER_OBJ)) != 0;
         const TileDrawer plain =
             layer == last && covered
-                ? last_layer_drawer(marked ? LaterDepths::Read : LaterDepths::Unread)
+                ? last_layer_drawer(marked ? LaterDepths::Read : LaterDepths::Unread,
+                                    depth_of(layer > LAYER_BG3 ? RANK_IN_FRONT + 1 : RANK_IN_FRONT))
                 : DrawTiles;
         DrawBackground(layer, formats[marked ? background_math(layer) : PIXEL_KEPT], plain);
     }
