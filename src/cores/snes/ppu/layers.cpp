@@ -5,6 +5,8 @@
 #include "cores/snes/ppu/mode7.h"
 #include "cores/snes/ppu/sprites.h"
 
+#include <bit>
+
 namespace snes {
 namespace {
 
@@ -41,6 +43,16 @@ constexpr std::array<ModeLayout, MODE_7> MODES = {{
 /// Above the sprites' highest.
 constexpr uint8_t RANK_IN_FRONT = 17;
 
+/// The backgrounds that each mode has, with a bit for each.
+constexpr auto MODE_BACKGROUNDS = [] {
+    std::array<uint8_t, MODE_7> backgrounds{};
+    for (int mode = 0; mode < MODE_7; mode++) {
+        for (int layer = 0; layer < BACKGROUND_COUNT && MODES[mode][layer]; layer++)
+            backgrounds[mode] |= 1 << layer;
+    }
+    return backgrounds;
+}();
+
 constexpr const MarkedFormats &BG3_IN_FRONT = FORMATS<TILE_2BIT, 3, RANK_IN_FRONT>;
 
 // The extended background is drawn in place of BG1, and its low pixels then stand in for BG1's.
@@ -70,13 +82,7 @@ ObjMath obj_math()
 /// The last of the mode's backgrounds of `enabled`, which the screen draws last; -1 for none.
 int last_background(uint8_t enabled)
 {
-    const ModeLayout &mode = MODES[PPU.BgMode];
-    int last = -1;
-    for (int layer = 0; layer < BACKGROUND_COUNT && mode[layer]; layer++) {
-        if (has_layer(enabled, layer))
-            last = layer;
-    }
-    return last;
+    return std::bit_width(static_cast<unsigned>(enabled & MODE_BACKGROUNDS[PPU.BgMode])) - 1;
 }
 
 /// Sprites come first, then the backgrounds from BG1 on, so that the last background finds
