@@ -1,8 +1,11 @@
 // The last background of a screen comes after every layer that can cover it, so the depth buffer
 // already says which of its pixels can still show. Its strips are drawn the other way round from
 // the other layers': each row's eight depths are tested first, and the tile's texels are read only
-// for a row in which a pixel is uncovered. Where no pass reads the depths afterwards, none are
-// written.
+// for a row in which a pixel is uncovered. A row hidden behind the layers in front then costs one
+// test of its depths, where starting from the texels costs one for each of its two groups of four;
+// a row that shows costs about the same either way. Tiles that nothing in the buffer can reach,
+// such as BG3's in front of everything, skip the test, and where no pass reads the depths
+// afterwards, none are written.
 
 #include "cores/snes/ppu/last_layer.h"
 

@@ -96,8 +96,10 @@ void draw_backgrounds(uint8_t enabled, bool marked)
             continue;
         const MarkedFormats &formats =
             layer == LAYER_BG3 && PPU.Bg3Priority ? BG3_IN_FRONT : *mode[layer];
-        // Only colour math reads the depths of a screen's pixels once its layers are drawn. Until
-        // the last background, only BG3 can be in front of the sprites.
+        // A last background with nothing in front is drawn as the others are: testing its texels
+        // first then pays where they are transparent. Only colour math reads the depths of a
+        // screen's pixels once its layers are drawn, and until the last background, only BG3 can
+        // be in front of the sprites.
         const bool covered = (enabled & (((1 << layer) - 1) | 1 << LAYER_OBJ)) != 0;
         const TileDrawer plain =
             layer == last && covered
