@@ -44,7 +44,7 @@ constexpr std::array<ModeLayout, MODE_7> MODES = {{
 constexpr uint8_t RANK_IN_FRONT = 17;
 
 /// The backgrounds that each mode has, with a bit for each.
-constexpr auto MODE_BACKGROUNDS = [] {
+const auto MODE_BACKGROUNDS = [] {
     std::array<uint8_t, MODE_7> backgrounds{};
     for (int mode = 0; mode < MODE_7; mode++) {
         for (int layer = 0; layer < BACKGROUND_COUNT && MODES[mode][layer]; layer++)
