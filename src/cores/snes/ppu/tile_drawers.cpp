@@ -152,7 +152,8 @@ template <PixelSize size, bool marked>
 }
 
 /// How a strip is drawn: whether its tiles' pixels are marked, whether it has one line, or a
-/// palette for each of its lines, and the step from line to line where it is known beforehand.
+/// palette for each of its lines, and the step from line to line where it is known beforehand,
+/// which only strips of whole tiles, all their rows, take.
 struct StripKind {
     bool marked, one_line, own_palettes = false;
     int line_step = 0;
@@ -182,14 +183,12 @@ template <PixelSize size, StripKind kind>
     const TileRow *row = paint.rows + (strip.row ^ paint.style.flip);
     if constexpr (kind.line_step != 0) {
         // Each line lies at a constant distance from the first, which the loads and stores of
-        // its pixels take as they are.
+        // its pixels take as they are, and no line ends the strip early.
 #pragma GCC unroll 8
         for (int line = 0; line < TILE_SIDE; line++) {
             PixelCursor line_at = at;
             line_at.advance(line * kind.line_step);
             draw_line<size, kind>(strip, line, mask, line_at, row, paint);
-            if (line + 1 == strip.lines)
-                return;
         }
     } else {
         const uint8_t *const end =
@@ -254,11 +253,12 @@ template <PixelSize size, bool marked> void draw_strip(const TileStrip &strip)
         draw_tiles<size, StripKind{marked, false}>(strip);
 }
 
-/// Where a strip's lines lie a whole buffer line apart, as they do without interlace, the step
-/// between them is taken as known.
+/// Where a strip has all the rows of its tiles and its lines lie a whole buffer line apart, as they
+/// do without interlace, the number of lines and the step between them are taken as known. In a
+/// batch of many lines, all strips but the first and the last are such.
 template <PixelSize size, int line_step> bool draw_at_known_step(const TileStrip &strip)
 {
-    if (strip.lines == 1 || strip.line_step != line_step)
+    if (strip.lines != TILE_SIDE || strip.line_step != line_step)
         return false;
     if (strip.palettes)
         draw_tiles<size, StripKind{true, false, true, line_step}>(strip);
