@@ -64,11 +64,22 @@ private:
     uintptr_t origin = 0; ///< what a pixel's offset in bytes is added to
 };
 
+inline const TileRow *bytes_on(const TileRow *row, int bytes)
+{
+    return reinterpret_cast<const TileRow *>(reinterpret_cast<const uint8_t *>(row) + bytes);
+}
+
 /// A tile word, looked up.
 template <bool marked> struct Paint {
     TileStyle style;
     const TileRow *rows;
     Pens<marked> pens;
+
+    /// The cached row that shows as row `row` of the tile.
+    const TileRow *row_at(int row) const
+    {
+        return bytes_on(rows, row * TILE_ROW_SIZE ^ style.flip);
+    }
 };
 
 /// False for a blank tile.
@@ -168,7 +179,7 @@ template <PixelSize size, StripKind kind>
     if constexpr (kind.own_palettes)
         paint.pens = Pens<kind.marked>(strip.palettes[line], paint.style);
     draw_row<size>({row->left & mask.left, row->right & mask.right}, at, paint);
-    row += paint.style.row_step;
+    row = bytes_on(row, paint.style.row_step);
 }
 
 /// Pixels outside `mask` count as transparent.
@@ -179,8 +190,9 @@ template <PixelSize size, StripKind kind>
     Paint<kind.marked> paint;
     if (!fetch_tile(layer, word, paint))
         return;
-    // The rows follow each other in the cache, downwards unless the tile is upside down.
-    const TileRow *row = paint.rows + (strip.row ^ paint.style.flip);
+    // The rows follow each other in the cache, downwards unless the tile is upside down. Strips
+    // at a known step begin at the top.
+    const TileRow *row = paint.row_at(kind.line_step != 0 ? 0 : strip.row);
     if constexpr (kind.line_step != 0) {
         // Each line lies at a constant distance from the first, which the loads and stores of
         // its pixels take as they are, and no line ends the strip early.
@@ -303,9 +315,8 @@ template <bool marked> void draw_large_pixels(const LargePixels &pixels)
     for (int left = 0, right = blocks.first_block; left < blocks.width;) {
         const unsigned tile = source_of(left) / TILE_SIDE;
         Paint<marked> paint{};
-        const TileRow row = fetch_tile(BG, blocks.words[tile], paint)
-                                ? paint.rows[blocks.row ^ paint.style.flip]
-                                : TileRow{};
+        const TileRow row =
+            fetch_tile(BG, blocks.words[tile], paint) ? *paint.row_at(blocks.row) : TileRow{};
         for (; left < blocks.width && source_of(left) / TILE_SIDE == tile;
              left = right, right += blocks.block) {
             const uint8_t pixel = pixel_of(row, source_of(left) % TILE_SIDE);
