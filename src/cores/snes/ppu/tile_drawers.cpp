@@ -113,9 +113,10 @@ template <bool marked>
         for (int x = 0; x < GROUP_SIZE; x++)
             at.paint<ColourMath::None>(left + x, paint.pens[byte_of(group, x)]);
     } else if (shown != 0) {
+        // Each pixel's bit is tested as the sign of a shifted copy, which needs no mask.
 #pragma GCC unroll 4
         for (int x = 0; x < GROUP_SIZE; x++) {
-            if (shown & 0x80u << 8 * x) {
+            if (static_cast<int32_t>(shown << (24 - 8 * x)) < 0) {
                 at.depth[left + x] = static_cast<uint8_t>(paint.style.write_depth);
                 at.paint<ColourMath::None>(left + x, paint.pens[byte_of(group, x)]);
             }
