@@ -103,8 +103,8 @@ template <bool marked>
 [[gnu::always_inline]] inline void draw_group(uint32_t group, PixelCursor at, int left,
                                               const Paint<marked> &paint)
 {
-    if (group == 0)
-        return;
+    // A transparent group shows nowhere, as a hidden one does: few groups are, and testing for
+    // them first costs the others more than it saves.
     const uint32_t shown = (paint.style.test_depth - load_le32(at.depth + left)) &
                            opaque_pixels<marked>(group) & TOP_BITS;
     if (shown == TOP_BITS) {
