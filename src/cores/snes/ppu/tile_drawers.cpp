@@ -3,6 +3,7 @@
 #include "ruzidaze-common/utils/byte_order.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace snes {
 namespace {
@@ -99,16 +100,20 @@ template <bool marked>
     return true;
 }
 
-template <bool marked>
+template <bool marked, bool aligned = false>
 [[gnu::always_inline]] inline void draw_group(uint32_t group, PixelCursor at, int left,
                                               const Paint<marked> &paint)
 {
+    // Where the group's depths are known to make up a whole word, MIPS loads and stores them with
+    // one instruction rather than two.
+    uint8_t *const depths =
+        aligned ? std::assume_aligned<GROUP_SIZE>(at.depth + left) : at.depth + left;
     // A transparent group shows nowhere, as a hidden one does: few groups are, and testing for
     // them first costs the others more than it saves.
-    const uint32_t shown = (paint.style.test_depth - load_le32(at.depth + left)) &
-                           opaque_pixels<marked>(group) & TOP_BITS;
+    const uint32_t shown =
+        (paint.style.test_depth - load_le32(depths)) & opaque_pixels<marked>(group) & TOP_BITS;
     if (shown == TOP_BITS) {
-        store_le32(at.depth + left, paint.style.write_depth);
+        store_le32(depths, paint.style.write_depth);
 #pragma GCC unroll 4
         for (int x = 0; x < GROUP_SIZE; x++)
             at.paint<ColourMath::None>(left + x, paint.pens[byte_of(group, x)]);
@@ -150,12 +155,12 @@ void draw_double_row(TileRow row, PixelCursor at, const Paint<marked> &paint)
     }
 }
 
-template <PixelSize size, bool marked>
+template <PixelSize size, bool marked, bool aligned = false>
 [[gnu::always_inline]] inline void draw_row(TileRow row, PixelCursor at, const Paint<marked> &paint)
 {
     if constexpr (size == PixelSize::Single) {
-        draw_group(row.left, at, 0, paint);
-        draw_group(row.right, at, GROUP_SIZE, paint);
+        draw_group<marked, aligned>(row.left, at, 0, paint);
+        draw_group<marked, aligned>(row.right, at, GROUP_SIZE, paint);
     } else if constexpr (size == PixelSize::Half) {
         draw_half_row(row, at, paint);
     } else {
@@ -164,11 +169,12 @@ template <PixelSize size, bool marked>
 }
 
 /// How a strip is drawn: whether its tiles' pixels are marked, whether it has one line, or a
-/// palette for each of its lines, and the step from line to line where it is known beforehand,
-/// which only strips of whole tiles, all their rows, take.
+/// palette for each of its lines, the step from line to line where it is known beforehand, which
+/// only strips of whole tiles, all their rows, take, and whether its groups' depths are words.
 struct StripKind {
     bool marked, one_line, own_palettes = false;
     int line_step = 0;
+    bool aligned = false;
 };
 
 /// Draws the row of a tile that shows on line `line` of the strip, and moves on to the next.
@@ -179,7 +185,8 @@ template <PixelSize size, StripKind kind>
 {
     if constexpr (kind.own_palettes)
         paint.pens = Pens<kind.marked>(strip.palettes[line], paint.style);
-    draw_row<size>({row->left & mask.left, row->right & mask.right}, at, paint);
+    draw_row<size, kind.marked, kind.aligned>({row->left & mask.left, row->right & mask.right}, at,
+                                              paint);
     row = bytes_on(row, paint.style.row_step);
 }
 
@@ -273,8 +280,16 @@ template <PixelSize size, int line_step> bool draw_at_known_step(const TileStrip
 {
     if (strip.lines != TILE_SIDE || strip.line_step != line_step)
         return false;
-    if (strip.palettes)
+    // The depth buffers begin on a word, and their lines are whole words.
+    static_assert(BUFFER_MARGIN % GROUP_SIZE == 0 && SUB_SCREEN_DELTA % GROUP_SIZE == 0 &&
+                  line_step % GROUP_SIZE == 0);
+    const bool aligned = strip.offset % GROUP_SIZE == 0;
+    if (strip.palettes && aligned)
+        draw_tiles<size, StripKind{true, false, true, line_step, true}>(strip);
+    else if (strip.palettes)
         draw_tiles<size, StripKind{true, false, true, line_step}>(strip);
+    else if (aligned)
+        draw_tiles<size, StripKind{true, false, false, line_step, true}>(strip);
     else
         draw_tiles<size, StripKind{true, false, false, line_step}>(strip);
     return true;
