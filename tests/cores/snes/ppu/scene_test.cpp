@@ -59,16 +59,19 @@ protected:
     }
 
     /// Every `period` lines is a new scene; between them only a layer's scroll changes now and
-    /// then.
+    /// then, across, down or both.
     void check_frames(int count, int period, const std::function<void()> &new_scene)
     {
         for (int frame = 0; frame < count; frame++) {
             randomise_memories();
             run_frame([&](int line) {
-                if (line % period == 0)
+                if (line % period == 0) {
                     new_scene();
-                else if (random() % 8 == 0 && !(registers[MOSAIC] & 1))
-                    scroll(LAYER_BG1, registers.hofs[0] + 8, random());
+                } else if (random() % 8 == 0 && !(registers[MOSAIC] & 1)) {
+                    const unsigned moves = 1 + random() % 3;
+                    scroll(LAYER_BG1, registers.hofs[0] + (moves & 1 ? 8 : 0),
+                           moves & 2 ? random() : registers.vofs[0]);
+                }
             });
             ASSERT_TRUE(matches_reference()) << "frame " << frame;
         }
