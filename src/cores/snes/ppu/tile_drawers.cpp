@@ -65,6 +65,7 @@ private:
     uintptr_t origin = 0; ///< what a pixel's offset in bytes is added to
 };
 
+/// The row that lies `bytes` further on in the cache.
 inline const TileRow *bytes_on(const TileRow *row, int bytes)
 {
     return reinterpret_cast<const TileRow *>(reinterpret_cast<const uint8_t *>(row) + bytes);
@@ -169,8 +170,8 @@ template <PixelSize size, bool marked, bool aligned = false>
 }
 
 /// How a strip is drawn: whether its tiles' pixels are marked, whether it has one line, or a
-/// palette for each of its lines, the step from line to line where it is known beforehand, which
-/// only strips of whole tiles, all their rows, take, and whether its groups' depths are words.
+/// palette for each of its lines. A strip of all the rows of its tiles may also be drawn with the
+/// step from line to line known beforehand, and knowing whether its groups' depths are words.
 struct StripKind {
     bool marked, one_line, own_palettes = false;
     int line_step = 0;
