@@ -80,7 +80,7 @@ template <bool marked> struct Paint {
     /// The cached row that shows as row `row` of the tile.
     const TileRow *row_at(int row) const
     {
-        return bytes_on(rows, row * TILE_ROW_SIZE ^ style.flip);
+        return bytes_on(rows, row * TILE_ROW_SIZE ^ style.row_flip);
     }
 };
 
@@ -133,7 +133,7 @@ template <bool marked, bool aligned = false>
 /// Keeps the pixels that are even in the cached tile, which a flip has moved to the odd places.
 template <bool marked> void draw_half_row(TileRow row, PixelCursor at, const Paint<marked> &paint)
 {
-    const bool flipped = paint.style.flip & ROWS_MIRRORED;
+    const bool flipped = paint.style.row_flip & ROWS_MIRRORED;
     uint32_t group = 0;
     for (int x = 0; x < GROUP_SIZE; x++)
         group |= uint32_t{pixel_of(row, 2 * x + flipped)} << 8 * x;
@@ -188,7 +188,7 @@ template <PixelSize size, StripKind kind>
         paint.pens = Pens<kind.marked>(strip.palettes[line], paint.style);
     draw_row<size, kind.marked, kind.aligned>({row->left & mask.left, row->right & mask.right}, at,
                                               paint);
-    row = bytes_on(row, paint.style.row_step);
+    row = bytes_on(row, paint.style.next_row);
 }
 
 /// Pixels outside `mask` count as transparent.
