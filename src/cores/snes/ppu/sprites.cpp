@@ -3,6 +3,7 @@
 #include "cores/snes/ppu/tile_drawers.h"
 
 #include <algorithm>
+#include <functional>
 #include <span>
 
 namespace snes {
@@ -11,6 +12,7 @@ namespace {
 constexpr size_t OBJECTS_PER_LINE = 32;
 constexpr int TILES_PER_LINE = 34;
 constexpr int MAX_OBJECT_TILES = 8;
+constexpr int VERTICAL_POSITIONS = 256; ///< an object below the last wraps to the top
 
 constexpr int FIRST_OBJ_COLOUR = 128;
 constexpr int FIRST_BLENDED_PALETTE = 4;
@@ -74,14 +76,18 @@ struct ObjLineEntry {
 
 struct ObjLineRecord {
     uint8_t RangeTimeOver;
-    uint8_t Count;
+    uint8_t Count;      ///< until the line is listed, every object that it meets
     int16_t TileBudget; ///< what the listed objects leave; negative when they ask too much
+    bool Listed;        ///< whether `Entries` hold the objects
     std::array<ObjLineEntry, OBJECTS_PER_LINE> Entries;
 };
 
 std::array<ObjExtent, OBJECT_COUNT> extents;
 std::array<ObjLineRecord, OVERSCAN_HEIGHT> ObjLines;
+/// From each line on, how many lines in a row list every object that they meet, each in full.
+std::array<uint8_t, OVERSCAN_HEIGHT + 1> fitting_lines;
 bool lists_rotate; ///< each line's list begins one object later than the line above
+bool every_line_listed;
 
 ObjExtent extent_of(const PpuObject &object)
 {
@@ -94,6 +100,84 @@ ObjExtent extent_of(const PpuObject &object)
     const int counted =
         x < 0 ? x + width + TILE_SIDE - 1 : std::min(width, SCREEN_WIDTH + TILE_SIDE - x);
     return {x, width, height >> IPPU.InterlaceObj, counted / TILE_SIDE};
+}
+
+/// Lines of an object, from `first` up to `end`.
+struct ObjRun {
+    uint8_t object;
+    uint8_t first, end;
+};
+
+/// The runs of lines that have lists, object by object in the order in which the lines list them
+/// (where the lists all begin with the same object). An object near the bottom wraps to the top,
+/// so it has two runs.
+std::array<ObjRun, 2 * OBJECT_COUNT> runs;
+size_t run_count;
+
+std::span<const ObjRun> listed_runs()
+{
+    return std::span(runs).first(run_count);
+}
+
+void find_runs()
+{
+    constexpr int LIST_COUNT = OVERSCAN_HEIGHT;
+    run_count = 0;
+    for (unsigned i = 0; i < OBJECT_COUNT; i++) {
+        const uint8_t number = (PPU.FirstSprite + i) % OBJECT_COUNT;
+        const int top = PPU.Objects[number].PosY;
+        const int bottom = top + extents[number].height;
+        if (top < std::min(bottom, LIST_COUNT))
+            runs[run_count++] = {number, uint8_t(top), uint8_t(std::min(bottom, LIST_COUNT))};
+        if (bottom > VERTICAL_POSITIONS)
+            runs[run_count++] = {number, 0, uint8_t(bottom - VERTICAL_POSITIONS)};
+    }
+}
+
+/// Where an object's line `line` is in it, before any flip.
+int row_on(const PpuObject &object, int line)
+{
+    return static_cast<uint8_t>(line - object.PosY);
+}
+
+/// The line lists every object that it meets, and each is drawn whole.
+bool all_fit(const ObjLineRecord &line)
+{
+    return line.Count < OBJECTS_PER_LINE && line.TileBudget >= 0;
+}
+
+/// Counts the objects and tiles of every line, as if each line listed all it meets: where they
+/// fit, that is what the lists would say, and no list needs its entries to be drawn.
+void count_by_line()
+{
+    struct Change {
+        int objects, tiles;
+    };
+    std::array<Change, OVERSCAN_HEIGHT + 1> changes{};
+    for (const auto [number, first, end] : listed_runs()) {
+        const int tiles = extents[number].tiles;
+        changes[first].objects++;
+        changes[first].tiles += tiles;
+        changes[end].objects--;
+        changes[end].tiles -= tiles;
+    }
+    Change met{};
+    for (unsigned line = 0; line < ObjLines.size(); line++) {
+        met.objects += changes[line].objects;
+        met.tiles += changes[line].tiles;
+        ObjLineRecord &record = ObjLines[line];
+        record.RangeTimeOver = 0;
+        record.Count = met.objects;
+        record.TileBudget = TILES_PER_LINE - met.tiles;
+        record.Listed = false;
+    }
+}
+
+void start_list(ObjLineRecord &line)
+{
+    line.Count = 0;
+    line.TileBudget = TILES_PER_LINE;
+    line.Listed = true;
 }
 
 void list_object(ObjLineRecord &line, uint8_t number, int row)
@@ -112,14 +196,23 @@ void list_object(ObjLineRecord &line, uint8_t number, int row)
     line.Entries[line.Count++] = {number, static_cast<uint8_t>(row)};
 }
 
-void list_in_one_order()
+/// Lists the objects of the lines not yet listed that `wanted` picks.
+template <typename Wanted> void list_in_one_order(Wanted wanted)
 {
-    for (unsigned i = 0; i < OBJECT_COUNT; i++) {
-        const uint8_t number = (PPU.FirstSprite + i) % OBJECT_COUNT;
-        for (int row = 0; row < extents[number].height; row++) {
-            const uint8_t line = PPU.Objects[number].PosY + row; // wraps to the top
-            if (line < ObjLines.size())
-                list_object(ObjLines[line], number, row);
+    std::array<bool, OVERSCAN_HEIGHT> listing{};
+    bool any = false;
+    for (unsigned line = 0; line < ObjLines.size(); line++) {
+        if (!ObjLines[line].Listed && wanted(ObjLines[line])) {
+            start_list(ObjLines[line]);
+            listing[line] = any = true;
+        }
+    }
+    if (!any)
+        return;
+    for (const auto [number, first, end] : listed_runs()) {
+        for (int line = first; line < end; line++) {
+            if (listing[line])
+                list_object(ObjLines[line], number, row_on(PPU.Objects[number], line));
         }
     }
 }
@@ -128,6 +221,8 @@ void list_in_one_order()
 void list_in_rotating_order()
 {
     for (unsigned line = 0; line < ObjLines.size(); line++) {
+        start_list(ObjLines[line]);
+        ObjLines[line].RangeTimeOver = 0;
         for (unsigned i = 0; i < OBJECT_COUNT; i++) {
             const uint8_t number = (PPU.FirstSprite + line + i) % OBJECT_COUNT;
             const uint8_t row = line - PPU.Objects[number].PosY;
@@ -223,49 +318,36 @@ void draw_line(int line, const SpriteDrawers &drawers)
     }
 }
 
-/// The line lists every object that it meets, and each is drawn whole.
-bool all_fit(const ObjLineRecord &line)
-{
-    return line.Count < OBJECTS_PER_LINE && line.TileBudget >= 0;
-}
-
-bool drawn_by_rows(int line)
-{
-    return line <= GFX.LastLine && line >= GFX.FirstLine && all_fit(ObjLines[line]);
-}
-
-/// Whether any of an object's lines, which wrap to the top, lies in the batch: either the batch's
-/// first line is one of them, or the object's first line is in the batch.
-bool meets_batch(const PpuObject &object, int height)
-{
-    const uint8_t top = object.PosY;
-    return static_cast<uint8_t>(GFX.FirstLine - top) < height ||
-           static_cast<uint8_t>(top - GFX.FirstLine) <= GFX.LastLine - GFX.FirstLine;
-}
-
 /// Where the lists all begin with the same object, the objects can be drawn one after another,
 /// each a row of tiles over several lines at a time: on every line they still come in its list's
 /// order. This draws those of the lines whose objects all fit.
 void draw_by_tile_rows(const SpriteDrawers &drawers)
 {
-    for (unsigned i = 0; i < OBJECT_COUNT; i++) {
-        const uint8_t number = (PPU.FirstSprite + i) % OBJECT_COUNT;
+    const int first_line = GFX.FirstLine, last_line = GFX.LastLine;
+    for (const auto [number, first, end] : listed_runs()) {
         const ObjExtent &extent = extents[number];
         const PpuObject &object = PPU.Objects[number];
-        if (!meets_batch(object, extent.height))
-            continue;
-        for (int row = 0, lines; row < extent.height; row += lines) {
-            const int line = static_cast<uint8_t>(object.PosY + row); // wraps to the top
-            lines = 1;
-            if (!drawn_by_rows(line))
+        const int last = std::min(end - 1, last_line);
+        for (int line = std::max<int>(first, first_line), lines; line <= last; line += lines) {
+            const int row = row_on(object, line);
+            lines = std::min({last + 1 - line, TILE_SIDE - row % TILE_SIDE,
+                              static_cast<int>(fitting_lines[line])});
+            if (lines == 0) {
+                lines = 1; // drawn with its list
                 continue;
-            while (row + lines < extent.height && (row + lines) % TILE_SIDE != 0 &&
-                   drawn_by_rows(line + lines))
-                lines++;
+            }
             draw_rows(number, object.FlipV ? row ^ (extent.width - 1) : row, line, lines,
                       extent.x + extent.width, drawers);
         }
     }
+}
+
+/// Lists, where the drawing needs them, the objects of lines that fit.
+void list_every_line()
+{
+    if (!every_line_listed)
+        list_in_one_order([](const ObjLineRecord &) { return true; });
+    every_line_listed = true;
 }
 
 } // namespace
@@ -273,20 +355,22 @@ void draw_by_tile_rows(const SpriteDrawers &drawers)
 void MvxSetupOBJ()
 {
     std::ranges::transform(PPU.Objects, extents.begin(), extent_of);
-    for (ObjLineRecord &line : ObjLines) {
-        line.RangeTimeOver = line.Count = 0;
-        line.TileBudget = TILES_PER_LINE;
-    }
-
     lists_rotate = PPU.OamPriorityRotation && PPU.OamByteFlip & PPU.OamAddress & 1;
-    if (lists_rotate)
+    every_line_listed = lists_rotate;
+    if (lists_rotate) {
         list_in_rotating_order();
-    else
-        list_in_one_order();
+    } else {
+        find_runs();
+        count_by_line();
+        list_in_one_order(std::not_fn(all_fit));
+    }
 
     uint8_t overflow = 0;
     for (ObjLineRecord &line : ObjLines)
         line.RangeTimeOver = overflow |= line.RangeTimeOver;
+    fitting_lines.back() = 0;
+    for (int line = ObjLines.size() - 1; line >= 0; line--)
+        fitting_lines[line] = all_fit(ObjLines[line]) ? fitting_lines[line + 1] + 1 : 0;
     IPPU.ObjChanged = false;
 }
 
@@ -300,8 +384,10 @@ void DrawOBJS(ObjMath math)
     select_tiles(TILE_4BIT, PPU.ObjNameBase, nullptr, STYLES[0][0]);
     const SpriteDrawers drawers = choose_drawers(math);
     const bool by_rows = !lists_rotate && !drawers.doubled;
+    if (!by_rows)
+        list_every_line();
     for (int line = GFX.FirstLine; line <= GFX.LastLine; line++) {
-        if (!(by_rows && all_fit(ObjLines[line])))
+        if (!(by_rows && fitting_lines[line] != 0))
             draw_line(line, drawers);
     }
     if (by_rows)
