@@ -3,7 +3,6 @@
 #include "cores/snes/ppu/tile_drawers.h"
 
 #include <algorithm>
-#include <functional>
 #include <span>
 
 namespace snes {
@@ -61,13 +60,19 @@ constexpr std::array<std::array<ObjSize, 2>, 8> OBJ_SIZES = {{
     {{{16, 32}, {32, 32}}},
 }};
 
-/// An object's place on the screen.
+/// An object as the lists and the drawing take it.
 struct ObjExtent {
     int x;
-    int width;
-    int height; ///< 0 for an object beside the screen, which counts for no line
-    int tiles;  ///< the columns that count against a line's budget
+    uint8_t width;
+    uint8_t height;   ///< 0 for an object beside the screen, which counts for no line
+    uint8_t tiles;    ///< the columns that count against a line's budget
+    uint8_t row_flip; ///< a row's number, exclusive-or this, is the row that shows
+    uint8_t priority;
+    uint16_t first_tile; ///< where tile 0 of its sheet lies in the cache
 };
+
+/// The tile words of each row of tiles of an object, from left to right.
+using ObjTiles = std::array<std::array<uint16_t, MAX_OBJECT_TILES>, MAX_OBJECT_TILES>;
 
 struct ObjLineEntry {
     uint8_t object;
@@ -76,18 +81,39 @@ struct ObjLineEntry {
 
 struct ObjLineRecord {
     uint8_t RangeTimeOver;
-    uint8_t Count;      ///< until the line is listed, every object that it meets
+    uint8_t Count;
     int16_t TileBudget; ///< what the listed objects leave; negative when they ask too much
-    bool Listed;        ///< whether `Entries` hold the objects
     std::array<ObjLineEntry, OBJECTS_PER_LINE> Entries;
 };
 
+/// Lines of an object, from `first` up to `end`.
+struct ObjRun {
+    uint8_t object;
+    uint8_t first, end;
+    uint8_t first_row; ///< the object's row on the first line, before any flip
+};
+
+// All worked out when the objects change.
 std::array<ObjExtent, OBJECT_COUNT> extents;
-std::array<ObjLineRecord, OVERSCAN_HEIGHT> ObjLines;
-/// From each line on, how many lines in a row list every object that they meet, each in full.
-std::array<uint8_t, OVERSCAN_HEIGHT + 1> fitting_lines;
+std::array<ObjTiles, OBJECT_COUNT> tile_words; ///< of the objects that some line shows
+/// The runs of lines that have lists, object by object in the order in which the lines list them
+/// where they all begin with the same object. An object near the bottom wraps to the top, so it
+/// may have two.
+std::array<ObjRun, 2 * OBJECT_COUNT> runs;
+size_t run_count;
+std::array<ObjLineRecord, OVERSCAN_HEIGHT> ObjLines; ///< those of lines that fit: see below
+/// From each line on, how many lines in a row meet no more objects and tiles than they can show,
+/// where the lists all begin with the same object. Such lines list their entries only when they
+/// are drawn line by line.
+std::array<uint8_t, OVERSCAN_HEIGHT> fitting_lines;
 bool lists_rotate; ///< each line's list begins one object later than the line above
+bool some_line_overflows;
 bool every_line_listed;
+
+std::span<const ObjRun> listed_runs()
+{
+    return std::span(runs).first(run_count);
+}
 
 ObjExtent extent_of(const PpuObject &object)
 {
@@ -99,45 +125,58 @@ ObjExtent extent_of(const PpuObject &object)
         return {};
     const int counted =
         x < 0 ? x + width + TILE_SIDE - 1 : std::min(width, SCREEN_WIDTH + TILE_SIDE - x);
-    return {x, width, height >> IPPU.InterlaceObj, counted / TILE_SIDE};
+    const uint32_t sheet = object.TileNumber & SECOND_SHEET ? PPU.ObjNameSelect : 0;
+    return {
+        .x = x,
+        .width = static_cast<uint8_t>(width),
+        .height = static_cast<uint8_t>(height >> IPPU.InterlaceObj),
+        .tiles = static_cast<uint8_t>(counted / TILE_SIDE),
+        // The flip goes by the width, so each half of an oblong object flips by itself.
+        .row_flip = static_cast<uint8_t>(object.FlipV ? width - 1 : 0),
+        .priority = object.ObjPriority,
+        .first_tile = static_cast<uint16_t>((PPU.ObjNameBase + sheet) >> tile_shift(TILE_4BIT)),
+    };
 }
 
-/// Lines of an object, from `first` up to `end`.
-struct ObjRun {
-    uint8_t object;
-    uint8_t first, end;
-};
-
-/// The runs of lines that have lists, object by object in the order in which the lines list them
-/// (where the lists all begin with the same object). An object near the bottom wraps to the top,
-/// so it has two runs.
-std::array<ObjRun, 2 * OBJECT_COUNT> runs;
-size_t run_count;
-
-std::span<const ObjRun> listed_runs()
+/// Columns and rows of tiles wrap within the sheet of 16 by 16. The tile drawer, told by the
+/// words, flips each tile.
+void read_tiles(const PpuObject &object, const ObjExtent &extent, ObjTiles &words)
 {
-    return std::span(runs).first(run_count);
+    const unsigned attributes = (object.TileNumber & SECOND_SHEET) |
+                                object.ObjPalette << TILE_PALETTE_SHIFT |
+                                (object.FlipH ? TILE_FLIP_H : 0) | (object.FlipV ? TILE_FLIP_V : 0);
+    const int columns = extent.width / TILE_SIDE;
+    // Flipped rows of a shortened object of interlace lie in its lower half.
+    const int rows = std::max(extent.height, extent.width) / TILE_SIDE;
+    for (int row = 0; row < rows; row++) {
+        const uint8_t first = object.TileNumber + row * TILES_PER_SHEET_ROW;
+        const unsigned base = (first - first % TILES_PER_SHEET_ROW) | attributes;
+        for (int i = 0; i < columns; i++) {
+            const unsigned column = object.FlipH ? first + columns - 1 - i : first + i;
+            words[row][i] = base | column % TILES_PER_SHEET_ROW;
+        }
+    }
 }
 
-void find_runs()
+/// Works out every object's extent, and the tiles and runs of lines of those that some line shows.
+void place_objects()
 {
     constexpr int LIST_COUNT = OVERSCAN_HEIGHT;
     run_count = 0;
     for (unsigned i = 0; i < OBJECT_COUNT; i++) {
         const uint8_t number = (PPU.FirstSprite + i) % OBJECT_COUNT;
-        const int top = PPU.Objects[number].PosY;
-        const int bottom = top + extents[number].height;
+        const PpuObject &object = PPU.Objects[number];
+        const ObjExtent &extent = extents[number] = extent_of(object);
+        const int top = object.PosY, bottom = top + extent.height;
+        const size_t known = run_count;
         if (top < std::min(bottom, LIST_COUNT))
-            runs[run_count++] = {number, uint8_t(top), uint8_t(std::min(bottom, LIST_COUNT))};
+            runs[run_count++] = {number, uint8_t(top), uint8_t(std::min(bottom, LIST_COUNT)), 0};
         if (bottom > VERTICAL_POSITIONS)
-            runs[run_count++] = {number, 0, uint8_t(bottom - VERTICAL_POSITIONS)};
+            runs[run_count++] = {number, 0, uint8_t(bottom - VERTICAL_POSITIONS),
+                                 uint8_t(VERTICAL_POSITIONS - top)};
+        if (run_count != known)
+            read_tiles(object, extent, tile_words[number]);
     }
-}
-
-/// Where an object's line `line` is in it, before any flip.
-int row_on(const PpuObject &object, int line)
-{
-    return static_cast<uint8_t>(line - object.PosY);
 }
 
 /// The line lists every object that it meets, and each is drawn whole.
@@ -146,38 +185,50 @@ bool all_fit(const ObjLineRecord &line)
     return line.Count < OBJECTS_PER_LINE && line.TileBudget >= 0;
 }
 
-/// Counts the objects and tiles of every line, as if each line listed all it meets: where they
-/// fit, that is what the lists would say, and no list needs its entries to be drawn.
-void count_by_line()
-{
-    struct Change {
-        int objects, tiles;
-    };
-    std::array<Change, OVERSCAN_HEIGHT + 1> changes{};
-    for (const auto [number, first, end] : listed_runs()) {
-        const int tiles = extents[number].tiles;
-        changes[first].objects++;
-        changes[first].tiles += tiles;
-        changes[end].objects--;
-        changes[end].tiles -= tiles;
-    }
-    Change met{};
-    for (unsigned line = 0; line < ObjLines.size(); line++) {
-        met.objects += changes[line].objects;
-        met.tiles += changes[line].tiles;
-        ObjLineRecord &record = ObjLines[line];
-        record.RangeTimeOver = 0;
-        record.Count = met.objects;
-        record.TileBudget = TILES_PER_LINE - met.tiles;
-        record.Listed = false;
-    }
-}
-
 void start_list(ObjLineRecord &line)
 {
     line.Count = 0;
     line.TileBudget = TILES_PER_LINE;
-    line.Listed = true;
+}
+
+/// Counts the objects and tiles that each line meets, as if it listed them all: where they fit,
+/// that is what its list says. The others' lists are started, and the result says whether there
+/// are any.
+bool count_by_line()
+{
+    struct Change {
+        int objects, tiles;
+    };
+    // Summed from the bottom up, so that a line knows how many below it fit: a run is met first
+    // at its last line, and left above its first.
+    std::array<Change, OVERSCAN_HEIGHT + 1> changes{};
+    for (const auto [number, first, end, _] : listed_runs()) {
+        const int tiles = extents[number].tiles;
+        changes[end].objects++;
+        changes[end].tiles += tiles;
+        changes[first].objects--;
+        changes[first].tiles -= tiles;
+    }
+    Change met{};
+    uint8_t fitting = 0;
+    bool overflows = false;
+    for (int line = ObjLines.size() - 1; line >= 0; line--) {
+        met.objects += changes[line + 1].objects;
+        met.tiles += changes[line + 1].tiles;
+        ObjLineRecord &record = ObjLines[line];
+        record.RangeTimeOver = 0;
+        record.Count = met.objects;
+        record.TileBudget = TILES_PER_LINE - met.tiles;
+        if (all_fit(record)) {
+            fitting++;
+        } else {
+            fitting = 0;
+            start_list(record);
+            overflows = true;
+        }
+        fitting_lines[line] = fitting;
+    }
+    return overflows;
 }
 
 void list_object(ObjLineRecord &line, uint8_t number, int row)
@@ -190,29 +241,16 @@ void list_object(ObjLineRecord &line, uint8_t number, int row)
     line.TileBudget -= extent.tiles;
     if (line.TileBudget < 0)
         line.RangeTimeOver |= OBJ_TIME_OVER;
-    // The flip goes by the width, so each half of an oblong object flips by itself.
-    if (PPU.Objects[number].FlipV)
-        row ^= extent.width - 1;
-    line.Entries[line.Count++] = {number, static_cast<uint8_t>(row)};
+    line.Entries[line.Count++] = {number, static_cast<uint8_t>(row ^ extent.row_flip)};
 }
 
-/// Lists the objects of the lines not yet listed that `wanted` picks.
-template <typename Wanted> void list_in_one_order(Wanted wanted)
+/// Lists the objects of the started lines that `picked` chooses.
+template <typename Picked> void list_in_one_order(Picked picked)
 {
-    std::array<bool, OVERSCAN_HEIGHT> listing{};
-    bool any = false;
-    for (unsigned line = 0; line < ObjLines.size(); line++) {
-        if (!ObjLines[line].Listed && wanted(ObjLines[line])) {
-            start_list(ObjLines[line]);
-            listing[line] = any = true;
-        }
-    }
-    if (!any)
-        return;
-    for (const auto [number, first, end] : listed_runs()) {
+    for (const auto [number, first, end, first_row] : listed_runs()) {
         for (int line = first; line < end; line++) {
-            if (listing[line])
-                list_object(ObjLines[line], number, row_on(PPU.Objects[number], line));
+            if (picked(line))
+                list_object(ObjLines[line], number, first_row + line - first);
         }
     }
 }
@@ -232,19 +270,18 @@ void list_in_rotating_order()
     }
 }
 
-/// The tile words of one row of an object, from left to right. Columns and rows wrap within the
-/// sheet of 16 by 16 tiles.
-void read_tiles(const PpuObject &object, int row, std::span<uint16_t> words)
+/// Lists, where the drawing needs them, the objects of lines that fit.
+void list_every_line()
 {
-    const uint8_t first = object.TileNumber + row / TILE_SIDE * TILES_PER_SHEET_ROW;
-    const unsigned base =
-        (first - first % TILES_PER_SHEET_ROW) | (object.TileNumber & SECOND_SHEET) |
-        object.ObjPalette << TILE_PALETTE_SHIFT | (object.FlipH ? TILE_FLIP_H : 0);
-    unsigned column = object.FlipH ? first + words.size() - 1 : first;
-    for (uint16_t &word : words) {
-        word = base | column % TILES_PER_SHEET_ROW;
-        column += object.FlipH ? -1 : 1;
+    if (every_line_listed)
+        return;
+    const auto fits = [](int line) { return fitting_lines[line] != 0; };
+    for (unsigned line = 0; line < ObjLines.size(); line++) {
+        if (fits(line))
+            start_list(ObjLines[line]);
     }
+    list_in_one_order(fits);
+    every_line_listed = true;
 }
 
 struct SpriteDrawers {
@@ -265,24 +302,15 @@ SpriteDrawers choose_drawers(ObjMath math)
 
 /// Draws the rows of an object that lines from `line` on show, the first of them its listed row
 /// `row`, and up to `end` on the screen. They lie in one row of tiles.
-void draw_rows(uint8_t number, int row, int line, int lines, int end, const SpriteDrawers &drawers)
+void draw_rows(uint8_t number, unsigned row, int line, int lines, int end,
+               const SpriteDrawers &drawers)
 {
-    const PpuObject &object = PPU.Objects[number];
     const ObjExtent &extent = extents[number];
-    std::array<uint16_t, MAX_OBJECT_TILES> words;
-    const std::span tiles = std::span(words).first(extent.width / TILE_SIDE);
-    read_tiles(object, row, tiles);
-    // The rows below go up in the tile, so a vertical flip is left to the tile drawer.
-    int tile_row = row % TILE_SIDE;
-    if (object.FlipV) {
-        for (uint16_t &word : tiles)
-            word |= TILE_FLIP_V;
-        tile_row ^= TILE_SIDE - 1;
-    }
-
-    const uint32_t sheet = object.TileNumber & SECOND_SHEET ? PPU.ObjNameSelect : 0;
-    BG.FirstTile = (PPU.ObjNameBase + sheet) >> tile_shift(TILE_4BIT);
-    BG.Styles = (*drawers.styles)[object.ObjPriority].data();
+    const uint16_t *words = tile_words[number][row / TILE_SIDE].data();
+    // A flipped row is counted from the bottom of its tile, whence the tile drawer goes up.
+    const int tile_row = (row ^ extent.row_flip) % TILE_SIDE;
+    BG.FirstTile = extent.first_tile;
+    BG.Styles = (*drawers.styles)[extent.priority].data();
     BG.Colours = LineLooks[line].Colours + FIRST_OBJ_COLOUR;
     LinePalettes room;
     const uint16_t *const *palettes =
@@ -294,7 +322,7 @@ void draw_rows(uint8_t number, int row, int line, int lines, int end, const Spri
             continue;
         const unsigned inset = left - extent.x;
         const int first_pixel = inset % TILE_SIDE;
-        drawers.draw({&words[inset / TILE_SIDE], first_pixel, width,
+        drawers.draw({words + inset / TILE_SIDE, first_pixel, width,
                       line * GFX.PixelsPerLine + ((left - first_pixel) << drawers.doubled),
                       tile_row, lines, lines > 1 ? GFX.PixelsPerLine : 0, palettes});
     }
@@ -324,53 +352,40 @@ void draw_line(int line, const SpriteDrawers &drawers)
 void draw_by_tile_rows(const SpriteDrawers &drawers)
 {
     const int first_line = GFX.FirstLine, last_line = GFX.LastLine;
-    for (const auto [number, first, end] : listed_runs()) {
+    for (const auto [number, first, end, first_row] : listed_runs()) {
         const ObjExtent &extent = extents[number];
-        const PpuObject &object = PPU.Objects[number];
         const int last = std::min(end - 1, last_line);
         for (int line = std::max<int>(first, first_line), lines; line <= last; line += lines) {
-            const int row = row_on(object, line);
-            lines = std::min({last + 1 - line, TILE_SIDE - row % TILE_SIDE,
+            const unsigned row = first_row + line - first;
+            lines = std::min({last + 1 - line, static_cast<int>(TILE_SIDE - row % TILE_SIDE),
                               static_cast<int>(fitting_lines[line])});
             if (lines == 0) {
                 lines = 1; // drawn with its list
                 continue;
             }
-            draw_rows(number, object.FlipV ? row ^ (extent.width - 1) : row, line, lines,
-                      extent.x + extent.width, drawers);
+            draw_rows(number, row ^ extent.row_flip, line, lines, extent.x + extent.width, drawers);
         }
     }
-}
-
-/// Lists, where the drawing needs them, the objects of lines that fit.
-void list_every_line()
-{
-    if (!every_line_listed)
-        list_in_one_order([](const ObjLineRecord &) { return true; });
-    every_line_listed = true;
 }
 
 } // namespace
 
 void MvxSetupOBJ()
 {
-    std::ranges::transform(PPU.Objects, extents.begin(), extent_of);
+    place_objects();
     lists_rotate = PPU.OamPriorityRotation && PPU.OamByteFlip & PPU.OamAddress & 1;
-    every_line_listed = lists_rotate;
+    every_line_listed = some_line_overflows = lists_rotate;
     if (lists_rotate) {
         list_in_rotating_order();
     } else {
-        find_runs();
-        count_by_line();
-        list_in_one_order(std::not_fn(all_fit));
+        some_line_overflows = count_by_line();
+        if (some_line_overflows)
+            list_in_one_order([](int line) { return fitting_lines[line] == 0; });
     }
 
     uint8_t overflow = 0;
     for (ObjLineRecord &line : ObjLines)
         line.RangeTimeOver = overflow |= line.RangeTimeOver;
-    fitting_lines.back() = 0;
-    for (int line = ObjLines.size() - 1; line >= 0; line--)
-        fitting_lines[line] = all_fit(ObjLines[line]) ? fitting_lines[line + 1] + 1 : 0;
     IPPU.ObjChanged = false;
 }
 
@@ -386,7 +401,8 @@ void DrawOBJS(ObjMath math)
     const bool by_rows = !lists_rotate && !drawers.doubled;
     if (!by_rows)
         list_every_line();
-    for (int line = GFX.FirstLine; line <= GFX.LastLine; line++) {
+    for (int line = GFX.FirstLine; line <= GFX.LastLine && (some_line_overflows || !by_rows);
+         line++) {
         if (!(by_rows && fitting_lines[line] != 0))
             draw_line(line, drawers);
     }
