@@ -115,13 +115,17 @@ std::span<const ObjRun> listed_runs()
     return std::span(runs).first(run_count);
 }
 
+/// Nothing for an object that no line lists.
 ObjExtent extent_of(const PpuObject &object)
 {
-    const auto [width, height] =
+    const auto [width, full_height] =
         OBJ_SIZES[PPU.ObjSizeSelect % OBJ_SIZES.size()][object.IsLarge != 0];
+    const int height = full_height >> IPPU.InterlaceObj;
+    const bool below_every_line =
+        object.PosY >= OVERSCAN_HEIGHT && object.PosY + height <= VERTICAL_POSITIONS;
     // The console takes an object at -256 for one just beyond the right edge, and fetches a tile.
     const int x = object.PosX == -SCREEN_WIDTH ? SCREEN_WIDTH : object.PosX;
-    if (x <= -width || x > SCREEN_WIDTH)
+    if (x <= -width || x > SCREEN_WIDTH || below_every_line)
         return {};
     const int counted =
         x < 0 ? x + width + TILE_SIDE - 1 : std::min(width, SCREEN_WIDTH + TILE_SIDE - x);
@@ -129,7 +133,7 @@ ObjExtent extent_of(const PpuObject &object)
     return {
         .x = x,
         .width = static_cast<uint8_t>(width),
-        .height = static_cast<uint8_t>(height >> IPPU.InterlaceObj),
+        .height = static_cast<uint8_t>(height),
         .tiles = static_cast<uint8_t>(counted / TILE_SIDE),
         // The flip goes by the width, so each half of an oblong object flips by itself.
         .row_flip = static_cast<uint8_t>(object.FlipV ? width - 1 : 0),
@@ -158,7 +162,7 @@ void read_tiles(const PpuObject &object, const ObjExtent &extent, ObjTiles &word
     }
 }
 
-/// Works out every object's extent, and the tiles and runs of lines of those that some line shows.
+/// Works out every object's extent, and the tiles and runs of lines of those that some line lists.
 void place_objects()
 {
     constexpr int LIST_COUNT = OVERSCAN_HEIGHT;
@@ -167,15 +171,15 @@ void place_objects()
         const uint8_t number = (PPU.FirstSprite + i) % OBJECT_COUNT;
         const PpuObject &object = PPU.Objects[number];
         const ObjExtent &extent = extents[number] = extent_of(object);
+        if (extent.height == 0)
+            continue;
         const int top = object.PosY, bottom = top + extent.height;
-        const size_t known = run_count;
-        if (top < std::min(bottom, LIST_COUNT))
+        if (top < LIST_COUNT)
             runs[run_count++] = {number, uint8_t(top), uint8_t(std::min(bottom, LIST_COUNT)), 0};
         if (bottom > VERTICAL_POSITIONS)
             runs[run_count++] = {number, 0, uint8_t(bottom - VERTICAL_POSITIONS),
                                  uint8_t(VERTICAL_POSITIONS - top)};
-        if (run_count != known)
-            read_tiles(object, extent, tile_words[number]);
+        read_tiles(object, extent, tile_words[number]);
     }
 }
 
@@ -288,6 +292,7 @@ struct SpriteDrawers {
     TileDrawer draw;
     int doubled; ///< 1 when a sprite's pixel is two on the screen
     const std::array<TileStyles, 4> *styles;
+    bool brightnesses; ///< the lines of the batch differ in brightness
 };
 
 SpriteDrawers choose_drawers(ObjMath math)
@@ -296,8 +301,8 @@ SpriteDrawers choose_drawers(ObjMath math)
     if (draws_hires())
         return {scaled_tile_drawer(draws_both_fields() ? PixelSize::DoubleBoth
                                                        : PixelSize::DoubleWidth),
-                1, &styles};
-    return {DrawTiles, 0, &styles};
+                1, &styles, !GFX.OneBrightness};
+    return {DrawTiles, 0, &styles, !GFX.OneBrightness};
 }
 
 /// Draws the rows of an object that lines from `line` on show, the first of them its listed row
@@ -313,8 +318,9 @@ void draw_rows(uint8_t number, unsigned row, int line, int lines, int end,
     BG.Styles = (*drawers.styles)[extent.priority].data();
     BG.Colours = LineLooks[line].Colours + FIRST_OBJ_COLOUR;
     LinePalettes room;
-    const uint16_t *const *palettes =
-        lines > 1 ? line_palettes(line, lines, 0, FIRST_OBJ_COLOUR, room) : nullptr;
+    const uint16_t *const *palettes = lines > 1 && drawers.brightnesses
+                                          ? line_palettes(line, lines, 0, FIRST_OBJ_COLOUR, room)
+                                          : nullptr;
     for (const Band &band : GFX.ActiveClip->layers[LAYER_OBJ]) {
         const int left = std::max(band.left, extent.x);
         const int width = std::min(band.right, end) - left;
