@@ -42,4 +42,8 @@ uint16_t reference_blend(Blend blend, uint16_t a, uint16_t b);
 std::vector<uint16_t> reference_line(const PictureMemories &memories,
                                      const LineRegisters &registers, int line, int field = 0);
 
+/// The sprite overflows that the line reports in $213E.
+uint8_t reference_obj_overflow(const PictureMemories &memories, const LineRegisters &registers,
+                               int line);
+
 } // namespace snes
