@@ -79,6 +79,8 @@ struct ObjLineEntry {
     uint8_t row; ///< after the vertical flip
 };
 
+/// A line's list. Where the lists all begin with the same object, a line that fits is listed only
+/// when it is drawn line by line; until then only its overflows count, which are none.
 struct ObjLineRecord {
     uint8_t RangeTimeOver;
     uint8_t Count;
@@ -101,13 +103,11 @@ std::array<ObjTiles, OBJECT_COUNT> tile_words; ///< of the objects that some lin
 /// may have two.
 std::array<ObjRun, 2 * OBJECT_COUNT> runs;
 size_t run_count;
-std::array<ObjLineRecord, OVERSCAN_HEIGHT> ObjLines; ///< those of lines that fit: see below
-/// From each line on, how many lines in a row meet no more objects and tiles than they can show,
-/// where the lists all begin with the same object. Such lines list their entries only when they
-/// are drawn line by line.
+std::array<ObjLineRecord, OVERSCAN_HEIGHT> ObjLines;
+/// From each line on, how many lines in a row fit, where the lists all begin with the same object.
 std::array<uint8_t, OVERSCAN_HEIGHT> fitting_lines;
-bool lists_rotate; ///< each line's list begins one object later than the line above
-bool some_line_overflows;
+bool lists_rotate;        ///< each line's list begins one object later than the line above
+bool some_line_overflows; ///< or may, where the lists rotate
 bool every_line_listed;
 
 std::span<const ObjRun> listed_runs()
@@ -183,10 +183,10 @@ void place_objects()
     }
 }
 
-/// The line lists every object that it meets, and each is drawn whole.
-bool all_fit(const ObjLineRecord &line)
+/// A line that meets these lists them all, and each is drawn whole.
+constexpr bool fit(int objects, int tiles)
 {
-    return line.Count < OBJECTS_PER_LINE && line.TileBudget >= 0;
+    return objects < static_cast<int>(OBJECTS_PER_LINE) && tiles <= TILES_PER_LINE;
 }
 
 void start_list(ObjLineRecord &line)
@@ -195,13 +195,12 @@ void start_list(ObjLineRecord &line)
     line.TileBudget = TILES_PER_LINE;
 }
 
-/// Counts the objects and tiles that each line meets, as if it listed them all: where they fit,
-/// that is what its list says. The others' lists are started, and the result says whether there
-/// are any.
+/// Counts the objects and tiles that each line meets, and starts the lists of the lines that they
+/// do not fit. The result says whether there are any.
 bool count_by_line()
 {
     struct Change {
-        int objects, tiles;
+        int16_t objects, tiles;
     };
     // Summed from the bottom up, so that a line knows how many below it fit: a run is met first
     // at its last line, and left above its first.
@@ -213,21 +212,18 @@ bool count_by_line()
         changes[first].objects--;
         changes[first].tiles -= tiles;
     }
-    Change met{};
+    int objects = 0, tiles = 0;
     uint8_t fitting = 0;
     bool overflows = false;
     for (int line = ObjLines.size() - 1; line >= 0; line--) {
-        met.objects += changes[line + 1].objects;
-        met.tiles += changes[line + 1].tiles;
-        ObjLineRecord &record = ObjLines[line];
-        record.RangeTimeOver = 0;
-        record.Count = met.objects;
-        record.TileBudget = TILES_PER_LINE - met.tiles;
-        if (all_fit(record)) {
+        objects += changes[line + 1].objects;
+        tiles += changes[line + 1].tiles;
+        ObjLines[line].RangeTimeOver = 0;
+        if (fit(objects, tiles)) {
             fitting++;
         } else {
             fitting = 0;
-            start_list(record);
+            start_list(ObjLines[line]);
             overflows = true;
         }
         fitting_lines[line] = fitting;
@@ -307,8 +303,8 @@ SpriteDrawers choose_drawers(ObjMath math)
 
 /// Draws the rows of an object that lines from `line` on show, the first of them its listed row
 /// `row`, and up to `end` on the screen. They lie in one row of tiles.
-void draw_rows(uint8_t number, unsigned row, int line, int lines, int end,
-               const SpriteDrawers &drawers)
+[[gnu::always_inline]] inline void draw_rows(uint8_t number, unsigned row, int line, int lines,
+                                             int end, const SpriteDrawers &drawers)
 {
     const ObjExtent &extent = extents[number];
     const uint16_t *words = tile_words[number][row / TILE_SIDE].data();
@@ -389,9 +385,11 @@ void MvxSetupOBJ()
             list_in_one_order([](int line) { return fitting_lines[line] == 0; });
     }
 
-    uint8_t overflow = 0;
-    for (ObjLineRecord &line : ObjLines)
-        line.RangeTimeOver = overflow |= line.RangeTimeOver;
+    if (some_line_overflows) {
+        uint8_t overflow = 0;
+        for (ObjLineRecord &line : ObjLines)
+            line.RangeTimeOver = overflow |= line.RangeTimeOver;
+    }
     IPPU.ObjChanged = false;
 }
 
