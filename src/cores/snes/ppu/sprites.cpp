@@ -64,7 +64,7 @@ constexpr std::array<std::array<ObjSize, 2>, 8> OBJ_SIZES = {{
 struct ObjExtent {
     int x;
     uint8_t width;
-    uint8_t height;   ///< 0 for an object beside the screen, which counts for no line
+    uint8_t height;   ///< 0 for one beside the screen or below every line, which no line lists
     uint8_t tiles;    ///< the columns that count against a line's budget
     uint8_t row_flip; ///< a row's number, exclusive-or this, is the row that shows
     uint8_t priority;
@@ -405,10 +405,11 @@ void DrawOBJS(ObjMath math)
     const bool by_rows = !lists_rotate && !drawers.doubled;
     if (!by_rows)
         list_every_line();
-    for (int line = GFX.FirstLine; line <= GFX.LastLine && (some_line_overflows || !by_rows);
-         line++) {
-        if (!(by_rows && fitting_lines[line] != 0))
-            draw_line(line, drawers);
+    if (some_line_overflows || !by_rows) {
+        for (int line = GFX.FirstLine; line <= GFX.LastLine; line++) {
+            if (!(by_rows && fitting_lines[line] != 0))
+                draw_line(line, drawers);
+        }
     }
     if (by_rows)
         draw_by_tile_rows(drawers);
