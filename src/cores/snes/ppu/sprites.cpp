@@ -97,7 +97,7 @@ struct ObjRun {
 
 // All worked out when the objects change.
 std::array<ObjExtent, OBJECT_COUNT> extents;
-std::array<ObjTiles, OBJECT_COUNT> tile_words; ///< of the objects that some line shows
+std::array<ObjTiles, OBJECT_COUNT> tile_words; ///< of the objects that some line lists
 /// The runs of lines that have lists, object by object in the order in which the lines list them
 /// where they all begin with the same object. An object near the bottom wraps to the top, so it
 /// may have two.
@@ -150,7 +150,7 @@ void read_tiles(const PpuObject &object, const ObjExtent &extent, ObjTiles &word
                                 object.ObjPalette << TILE_PALETTE_SHIFT |
                                 (object.FlipH ? TILE_FLIP_H : 0) | (object.FlipV ? TILE_FLIP_V : 0);
     const int columns = extent.width / TILE_SIDE;
-    // Flipped rows of a shortened object of interlace lie in its lower half.
+    // A flipped row of an object that interlace shortens may lie below its height.
     const int rows = std::max(extent.height, extent.width) / TILE_SIDE;
     for (int row = 0; row < rows; row++) {
         const uint8_t first = object.TileNumber + row * TILES_PER_SHEET_ROW;
@@ -182,6 +182,11 @@ void place_objects()
         read_tiles(object, extent, tile_words[number]);
     }
 }
+
+// Most lines meet fewer objects and tiles than the console shows on a line. The list of such a
+// line holds all of them, whatever their order, and each is drawn whole: it is enough to count
+// what each line meets, and the drawing takes their rows from the runs. Only the lines that
+// overflow are listed object by object, in the console's order.
 
 /// A line that meets these lists them all, and each is drawn whole.
 constexpr bool fit(int objects, int tiles)
