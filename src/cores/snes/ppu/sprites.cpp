@@ -79,8 +79,8 @@ struct ObjLineEntry {
     uint8_t row; ///< after the vertical flip
 };
 
-/// A line's list. Where the lists all begin with the same object, a line that fits is listed only
-/// when it is drawn line by line; until then only its overflows count, which are none.
+/// A line's list. Where the lists all begin with the same object, only lines that overflow are
+/// listed; of the others only the overflows count, which are none.
 struct ObjLineRecord {
     uint8_t RangeTimeOver;
     uint8_t Count;
@@ -108,7 +108,6 @@ std::array<ObjLineRecord, OVERSCAN_HEIGHT> ObjLines;
 std::array<uint8_t, OVERSCAN_HEIGHT> fitting_lines;
 bool lists_rotate;        ///< each line's list begins one object later than the line above
 bool some_line_overflows; ///< or may, where the lists rotate
-bool every_line_listed;
 
 std::span<const ObjRun> listed_runs()
 {
@@ -249,12 +248,12 @@ void list_object(ObjLineRecord &line, uint8_t number, int row)
     line.Entries[line.Count++] = {number, static_cast<uint8_t>(row ^ extent.row_flip)};
 }
 
-/// Lists the objects of the started lines that `picked` chooses.
-template <typename Picked> void list_in_one_order(Picked picked)
+/// Lists in order the objects of the lines that they do not fit.
+void list_overflowing_lines()
 {
     for (const auto [number, first, end, first_row] : listed_runs()) {
         for (int line = first; line < end; line++) {
-            if (picked(line))
+            if (fitting_lines[line] == 0)
                 list_object(ObjLines[line], number, first_row + line - first);
         }
     }
@@ -273,20 +272,6 @@ void list_in_rotating_order()
                 list_object(ObjLines[line], number, row);
         }
     }
-}
-
-/// Lists, where the drawing needs them, the objects of lines that fit.
-void list_every_line()
-{
-    if (every_line_listed)
-        return;
-    const auto fits = [](int line) { return fitting_lines[line] != 0; };
-    for (unsigned line = 0; line < ObjLines.size(); line++) {
-        if (fits(line))
-            start_list(ObjLines[line]);
-    }
-    list_in_one_order(fits);
-    every_line_listed = true;
 }
 
 struct SpriteDrawers {
@@ -381,13 +366,13 @@ void MvxSetupOBJ()
 {
     place_objects();
     lists_rotate = PPU.OamPriorityRotation && PPU.OamByteFlip & PPU.OamAddress & 1;
-    every_line_listed = some_line_overflows = lists_rotate;
+    some_line_overflows = lists_rotate;
     if (lists_rotate) {
         list_in_rotating_order();
     } else {
         some_line_overflows = count_by_line();
         if (some_line_overflows)
-            list_in_one_order([](int line) { return fitting_lines[line] == 0; });
+            list_overflowing_lines();
     }
 
     if (some_line_overflows) {
@@ -407,16 +392,13 @@ void DrawOBJS(ObjMath math)
 {
     select_tiles(TILE_4BIT, PPU.ObjNameBase, nullptr, STYLES[0][0]);
     const SpriteDrawers drawers = choose_drawers(math);
-    const bool by_rows = !lists_rotate && !drawers.doubled;
-    if (!by_rows)
-        list_every_line();
-    if (some_line_overflows || !by_rows) {
+    if (some_line_overflows) {
         for (int line = GFX.FirstLine; line <= GFX.LastLine; line++) {
-            if (!(by_rows && fitting_lines[line] != 0))
+            if (lists_rotate || fitting_lines[line] == 0)
                 draw_line(line, drawers);
         }
     }
-    if (by_rows)
+    if (!lists_rotate)
         draw_by_tile_rows(drawers);
 }
 
