@@ -3,6 +3,7 @@
 #include "cores/snes/ppu/tile_drawers.h"
 
 #include <algorithm>
+#include <bit>
 #include <span>
 
 namespace snes {
@@ -259,17 +260,34 @@ void list_overflowing_lines()
     }
 }
 
-/// Each line begins one object later than the line above.
+/// Each line begins one object later than the line above. A line visits only the objects that it
+/// meets, which it keeps one bit each by number.
 void list_in_rotating_order()
 {
+    constexpr int WORD_BITS = 32;
+    std::array<std::array<uint32_t, OBJECT_COUNT / WORD_BITS>, OVERSCAN_HEIGHT> met{};
+    for (const auto [number, first, end, _] : listed_runs()) {
+        for (int line = first; line < end; line++)
+            met[line][number / WORD_BITS] |= 1u << number % WORD_BITS;
+    }
     for (unsigned line = 0; line < ObjLines.size(); line++) {
-        start_list(ObjLines[line]);
-        ObjLines[line].RangeTimeOver = 0;
-        for (unsigned i = 0; i < OBJECT_COUNT; i++) {
-            const uint8_t number = (PPU.FirstSprite + line + i) % OBJECT_COUNT;
-            const uint8_t row = line - PPU.Objects[number].PosY;
-            if (row < extents[number].height)
-                list_object(ObjLines[line], number, row);
+        ObjLineRecord &list = ObjLines[line];
+        start_list(list);
+        list.RangeTimeOver = 0;
+        // From the first object's word to the last, and back to the first for those below it.
+        const unsigned start = (PPU.FirstSprite + line) % OBJECT_COUNT;
+        const uint32_t from_start = UINT32_MAX << start % WORD_BITS;
+        for (unsigned i = 0; i <= met[line].size(); i++) {
+            const unsigned word = (start / WORD_BITS + i) % met[line].size();
+            uint32_t objects = met[line][word];
+            if (i == 0)
+                objects &= from_start;
+            else if (i == met[line].size())
+                objects &= ~from_start;
+            for (; objects != 0; objects &= objects - 1) {
+                const uint8_t number = word * WORD_BITS + std::countr_zero(objects);
+                list_object(list, number, static_cast<uint8_t>(line - PPU.Objects[number].PosY));
+            }
         }
     }
 }
@@ -366,9 +384,9 @@ void MvxSetupOBJ()
 {
     place_objects();
     lists_rotate = PPU.OamPriorityRotation && PPU.OamByteFlip & PPU.OamAddress & 1;
-    some_line_overflows = lists_rotate;
     if (lists_rotate) {
         list_in_rotating_order();
+        some_line_overflows = true;
     } else {
         some_line_overflows = count_by_line();
         if (some_line_overflows)
