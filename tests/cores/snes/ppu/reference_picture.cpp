@@ -161,7 +161,8 @@ struct LineModel {
         std::vector<Sprite> listed;
         met = 0;
         for (int i = 0; i < 128; i++) {
-            const int number = (i + (r[OAMADDH] & 0x80 ? r[OAMADDL] / 2 : 0)) % 128;
+            const int first = r[OAMADDH] & 0x80 ? r[OAMADDL] / 2 : 0;
+            const int number = (i + first + (r.sprites_rotate_by_line ? line : 0)) % 128;
             const uint8_t *bytes = &memory.oam[4 * number];
             const int extra = memory.oam[512 + number / 4] >> number % 4 * 2;
             const int select = r[OBSEL] >> 5, large = extra >> 1 & 1, width = WIDTHS[select][large];

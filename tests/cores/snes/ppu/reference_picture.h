@@ -17,6 +17,9 @@ struct LineRegisters {
     std::array<int16_t, 6> matrix{}; // A, B, C, D and the centre
     uint16_t fixed_colour = 0;
     uint16_t backdrop = 0; ///< colour 0
+    /// Each line's sprites begin one later than the line above's, as they do after one byte is
+    /// written to object memory at an odd address with rotation on.
+    bool sprites_rotate_by_line = false;
 
     uint8_t &operator[](int address) { return bytes[address - B_BUS]; }
     uint8_t operator[](int address) const { return bytes[address - B_BUS]; }

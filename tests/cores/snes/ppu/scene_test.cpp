@@ -290,11 +290,12 @@ TEST_F(Scene, CrowdedLinesDropSpritesAndTiles)
 }
 
 // Objects crowd a band of lines, which may wrap to the top, so that lines pass the limits of 32
-// objects and 34 tiles, or come back within them, where objects begin and end. Each line's
-// overflows are read as it begins, in frames drawn in one batch or line by line, or not drawn.
+// objects and 34 tiles, or come back within them, where objects begin and end; in some frames
+// priority rotates by line. Each line's overflows are read as it begins, in frames drawn in one
+// batch or line by line, or not drawn.
 TEST_F(Scene, LinesCrowdAndClearWhereTheirObjectsBeginAndEnd)
 {
-    for (int frame = 0; frame < 16; frame++) {
+    for (int frame = 0; frame < 24; frame++) {
         randomise_memories();
         // Half the frames have only objects of one tile, about 32 of them on each line.
         const bool small = frame % 2;
@@ -307,8 +308,12 @@ TEST_F(Scene, LinesCrowdAndClearWhereTheirObjectsBeginAndEnd)
         randomise_layers(pick({0, 1}));
         write(TM, registers[TM] | 0x10);
         write(OBSEL, (small ? random() % 3 : pick({0, 1, 3, 6, 7})) << 5 | (random() & 0x1F));
-        write(OAMADDL, random() & 0xFE);
+        write(OAMADDL, random());
         write(OAMADDH, random() & 0x80);
+        // A byte at an odd address, which waits for its second, makes the lists rotate by line.
+        registers.sprites_rotate_by_line = registers[OAMADDH] && registers[OAMADDL] % 2;
+        if (registers.sprites_rotate_by_line)
+            write(OAMDATA, random());
 
         const int way = frame / 2 % 3;
         IPPU.RenderThisFrame = way != 2;
