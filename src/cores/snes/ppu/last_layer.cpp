@@ -4,25 +4,28 @@
 // for a row in which a pixel is uncovered. A row hidden behind the layers in front then costs one
 // test of its depths, where starting from the texels costs one for each of its two groups of four;
 // a row that shows costs about the same either way. Tiles that nothing in the buffer can reach,
-// such as BG3's in front of everything, skip the test, and where no pass reads the depths
-// afterwards, none are written.
+// such as BG3's in front of everything, skip the test. The background is drawn so only where no
+// pass reads the depths afterwards, and it writes none.
 
 #include "cores/snes/ppu/last_layer.h"
 
 #include "ruzidaze-common/utils/byte_order.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace snes {
 namespace {
 
 constexpr int GROUP_SIZE = 4;
 
-/// How a strip is drawn: whether its pixels leave their depths, whether each of its lines has a
-/// palette of its own, and the step from line to line where it is known beforehand.
+/// How a strip is drawn: whether each of its lines has a palette of its own. A strip of all the
+/// rows of its tiles may also be drawn with the step from line to line known beforehand, and
+/// knowing whether its groups' depths are words.
 struct LastKind {
-    bool keeps_depths, own_palettes;
+    bool own_palettes;
     int line_step = 0;
+    bool aligned = false;
 };
 
 /// The top bit of each byte of a row's two groups, for the pixels from `first` up to `end`.
@@ -36,27 +39,22 @@ constexpr TileRow top_bits_between(int first, int end)
 
 /// Puts the pixels of `group` whose bytes of `shown` have their top bit set. A marked pixel is
 /// its colour's offset in bytes from `pens`.
-template <LastKind kind>
-[[gnu::always_inline]] inline void paint_group(uint32_t shown, uint32_t group, PixelCursor at,
-                                               uintptr_t pens, uint32_t depths)
+[[gnu::always_inline]] inline void paint_group(uint32_t shown, uint32_t group, uint16_t *screen,
+                                               uintptr_t pens)
 {
     const auto pen = [&](int x) {
         return *reinterpret_cast<const uint16_t *>(pens + (group >> 8 * x & 0xFF));
     };
     if (shown == TOP_BITS) {
-        if constexpr (kind.keeps_depths)
-            store_le32(at.depth, depths);
 #pragma GCC unroll 4
         for (int x = 0; x < GROUP_SIZE; x++)
-            at.screen[x] = pen(x);
+            screen[x] = pen(x);
     } else if (shown != 0) {
+        // Each pixel's bit is tested as the sign of a shifted copy, which needs no mask.
 #pragma GCC unroll 4
         for (int x = 0; x < GROUP_SIZE; x++) {
-            if (shown & 0x80u << 8 * x) {
-                if constexpr (kind.keeps_depths)
-                    at.depth[x] = static_cast<uint8_t>(depths);
-                at.screen[x] = pen(x);
-            }
+            if (static_cast<int32_t>(shown << (24 - 8 * x)) < 0)
+                screen[x] = pen(x);
         }
     }
 }
@@ -64,7 +62,7 @@ template <LastKind kind>
 /// A tile word, looked up.
 struct Paint {
     TileStyle style;
-    const TileRow *row; ///< the strip's first
+    const uint8_t *row; ///< in the cache, the row that shows on the line being drawn
     uintptr_t pens;     ///< what a pixel's offset in bytes is added to for its colour
 };
 
@@ -78,19 +76,22 @@ template <LastKind kind, bool tested = true>
     uint32_t left = visible.left, right = visible.right;
     if constexpr (tested) {
         const uint32_t test = paint.style.test_depth;
-        left &= test - load_le32(at.depth);
-        right &= test - load_le32(at.depth + GROUP_SIZE);
+        // Where the depths are known to make up whole words, MIPS loads each with one
+        // instruction rather than two.
+        const uint8_t *const depths =
+            kind.aligned ? std::assume_aligned<GROUP_SIZE>(at.depth) : at.depth;
+        left &= test - load_le32(depths);
+        right &= test - load_le32(depths + GROUP_SIZE);
     }
-    const TileRow *const row = paint.row;
-    paint.row += paint.style.row_step;
+    const auto *const row = reinterpret_cast<const TileRow *>(paint.row);
+    paint.row += paint.style.next_row;
     if (tested && (left | right) == 0)
         return;
     uintptr_t pens = paint.pens;
     if constexpr (kind.own_palettes)
         pens = reinterpret_cast<uintptr_t>(strip.palettes[line]) + paint.style.colours;
-    paint_group<kind>(left & row->left, row->left, at, pens, paint.style.write_depth);
-    at.advance(GROUP_SIZE);
-    paint_group<kind>(right & row->right, row->right, at, pens, paint.style.write_depth);
+    paint_group(left & row->left, row->left, at.screen, pens);
+    paint_group(right & row->right, row->right, at.screen + GROUP_SIZE, pens);
 }
 
 /// Where the strip's lines lie `line_step` apart.
@@ -119,7 +120,7 @@ struct LastLayer {
     uint32_t untouched_test;
 };
 
-/// `all_lines`: the strip has all eight lines, whose step is known.
+/// `all_lines`: the strip has all eight lines, whose step is known, and the tile is whole.
 template <LastKind kind, bool all_lines>
 [[gnu::always_inline]] inline void draw_tile(const LastLayer &layer, const TileStrip &strip,
                                              uint32_t word, TileRow visible, PixelCursor at)
@@ -129,7 +130,8 @@ template <LastKind kind, bool all_lines>
         return;
     Paint paint;
     paint.style = layer.tiles.Styles[word >> TILE_PALETTE_SHIFT];
-    paint.row = rows + (strip.row ^ paint.style.flip);
+    paint.row = reinterpret_cast<const uint8_t *>(rows) +
+                (strip.row * TILE_ROW_SIZE ^ paint.style.row_flip);
     paint.pens = reinterpret_cast<uintptr_t>(layer.tiles.Colours) + paint.style.colours;
     const int line_step = kind.line_step ? kind.line_step : strip.line_step;
     // A tile in front of everything, such as BG3's with priority, can skip the test.
@@ -177,48 +179,51 @@ template <LastKind kind> [[gnu::noinline]] void draw_tiles(const TileStrip &tile
         end -= TILE_SIDE;
     }
     const uint16_t *const whole_end = word + std::max(end, 0) / TILE_SIDE;
-    // Most strips have all eight lines of their tiles, and skip the count where the step between
-    // lines is known.
-    if (kind.line_step != 0 && strip.lines == TILE_SIDE)
-        draw_whole_tiles<kind, true>(layer, strip, word, whole_end, at);
-    else
-        draw_whole_tiles<kind, false>(layer, strip, word, whole_end, at);
+    draw_whole_tiles<kind, kind.line_step != 0>(layer, strip, word, whole_end, at);
     at.advance((whole_end - word) * TILE_SIDE);
     if (end % TILE_SIDE > 0)
         draw_tile<kind, false>(layer, strip, *whole_end, top_bits_between(0, end % TILE_SIDE), at);
 }
 
-template <bool keeps_depths, int line_step> bool draw_at_known_step(const TileStrip &strip)
+template <int line_step, bool aligned> void draw_by_palettes(const TileStrip &strip)
 {
-    if (strip.line_step != line_step)
-        return false;
     if (strip.palettes)
-        draw_tiles<LastKind{keeps_depths, true, line_step}>(strip);
+        draw_tiles<LastKind{true, line_step, aligned}>(strip);
     else
-        draw_tiles<LastKind{keeps_depths, false, line_step}>(strip);
+        draw_tiles<LastKind{false, line_step, aligned}>(strip);
+}
+
+/// Most strips have all eight lines of their tiles, a whole buffer line apart: their lines are
+/// drawn without counting them, at known distances.
+template <int line_step> bool draw_at_known_step(const TileStrip &strip)
+{
+    if (strip.lines != TILE_SIDE || strip.line_step != line_step)
+        return false;
+    // The depth buffers begin on a word, and their lines are whole words.
+    static_assert(BUFFER_MARGIN % GROUP_SIZE == 0 && SUB_SCREEN_DELTA % GROUP_SIZE == 0 &&
+                  line_step % GROUP_SIZE == 0);
+    if (strip.offset % GROUP_SIZE == 0)
+        draw_by_palettes<line_step, true>(strip);
+    else
+        draw_by_palettes<line_step, false>(strip);
     return true;
 }
 
-template <bool keeps_depths> void draw_last_layer(const TileStrip &strip)
+void draw_last_layer(const TileStrip &strip)
 {
     // 8-bit tiles do not mark their opaque pixels.
     if (!marks_opaque(BG.Depth))
         return DrawTiles(strip);
-    if (draw_at_known_step<keeps_depths, HIRES_WIDTH>(strip) ||
-        draw_at_known_step<keeps_depths, SCREEN_WIDTH>(strip))
-        return;
-    if (strip.palettes)
-        draw_tiles<LastKind{keeps_depths, true}>(strip);
-    else
-        draw_tiles<LastKind{keeps_depths, false}>(strip);
+    if (!draw_at_known_step<HIRES_WIDTH>(strip) && !draw_at_known_step<SCREEN_WIDTH>(strip))
+        draw_by_palettes<0, false>(strip);
 }
 
 } // namespace
 
-TileDrawer last_layer_drawer(LaterDepths depths, uint8_t untouched)
+TileDrawer last_layer_drawer(uint8_t untouched)
 {
     untouched_test = in_every_byte(0x7F + untouched);
-    return depths == LaterDepths::Read ? &draw_last_layer<true> : &draw_last_layer<false>;
+    return draw_last_layer;
 }
 
 } // namespace snes

@@ -5,15 +5,10 @@
 
 namespace snes {
 
-/// Whether a pass after the screen's layers reads the depths that they leave.
-enum class LaterDepths {
-    Unread,
-    Read,
-};
-
 /// The drawer for the strips of the screen's last background, one screen pixel for each tile
-/// pixel, as DrawTiles draws them. Every other layer of the screen must be drawn already, and
-/// every depth in the buffer lie below `untouched`, until the background is drawn.
-TileDrawer last_layer_drawer(LaterDepths depths, uint8_t untouched);
+/// pixel, as DrawTiles draws them but for the depths, which it leaves as they are. Every other
+/// layer of the screen must be drawn already, no pass may read the depths afterwards, and every
+/// depth in the buffer must lie below `untouched`, until the background is drawn.
+TileDrawer last_layer_drawer(uint8_t untouched);
 
 } // namespace snes

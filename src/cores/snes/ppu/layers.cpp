@@ -96,15 +96,13 @@ void draw_backgrounds(uint8_t enabled, bool marked)
             continue;
         const MarkedFormats &formats =
             layer == LAYER_BG3 && PPU.Bg3Priority ? BG3_IN_FRONT : *mode[layer];
-        // A last background with nothing in front is drawn as the others are: testing its texels
-        // first then pays where they are transparent. Only colour math reads the depths of a
-        // screen's pixels once its layers are drawn, and until the last background, only BG3 can
-        // be in front of the sprites.
+        // The last background has a drawer of its own where the layers in front may hide much of
+        // it and no pass reads the depths that it leaves, which only colour math does. Until the
+        // last background, only BG3 can be in front of the sprites.
         const bool covered = (enabled & (((1 << layer) - 1) | 1 << LAYER_OBJ)) != 0;
         const TileDrawer plain =
-            layer == last && covered
-                ? last_layer_drawer(marked ? LaterDepths::Read : LaterDepths::Unread,
-                                    depth_of(layer > LAYER_BG3 ? RANK_IN_FRONT + 1 : RANK_IN_FRONT))
+            layer == last && covered && !marked
+                ? last_layer_drawer(depth_of(layer > LAYER_BG3 ? RANK_IN_FRONT + 1 : RANK_IN_FRONT))
                 : DrawTiles;
         DrawBackground(layer, formats[marked ? background_math(layer) : PIXEL_KEPT], plain);
     }
