@@ -129,17 +129,23 @@ const uint8_t *put_low_words(const uint8_t *byte, const uint8_t *end)
     return byte;
 }
 
-// A palette entry takes a new colour.
+[[gnu::noinline]] void draw_and_change_colour(uint8_t index, uint16_t colour)
+{
+    FLUSH_REDRAW();
+    PPU.Cgram[index] = colour;
+    MvxUpdateScreenColour(index);
+}
+
+// A palette entry takes a new colour. Colour 0, which games change on every line, calls nothing.
 [[gnu::always_inline]] inline void change_colour(uint8_t index, uint16_t colour)
 {
     if (colour == PPU.Cgram[index])
         return;
     if (index != 0 || !MvxLooksKeptByLine())
-        FLUSH_REDRAW();
-    else // the pending lines keep their own backdrop
-        MvxKeepLooksOfPendingLines();
-    PPU.Cgram[index] = colour;
-    MvxUpdateScreenColour(index);
+        return draw_and_change_colour(index, colour);
+    MvxKeepLooksOfPendingLines(); // the pending lines keep their own backdrop
+    PPU.Cgram[0] = colour;
+    MvxUpdateScreenColour(0);
 }
 
 uint8_t &next_wram_byte()
@@ -252,6 +258,12 @@ void REGISTER_2122(uint8_t byte)
     PPU.CgramAddress += PPU.CgramSecondByte;
     PPU.CgramSecondByte = !PPU.CgramSecondByte;
     change_colour(index, colour);
+}
+
+void write_cgdata(uint8_t byte)
+{
+    shadow(CGDATA) = byte; // first, so that the port's own work ends the call; nothing reads it
+    REGISTER_2122(byte);
 }
 
 // Two bytes that make a colour change it once: its first byte alone changes it only where the

@@ -84,6 +84,9 @@ void decode_all_objects();
 void REGISTER_2122(uint8_t byte);
 uint8_t read_cgram();
 
+// The same, keeping the byte in the register shadow too, as the register's write does.
+void write_cgdata(uint8_t byte);
+
 // The bytes given to REGISTER_2122 one after the other.
 void write_cgram(std::span<const uint8_t> bytes);
 
