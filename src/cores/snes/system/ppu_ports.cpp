@@ -129,6 +129,7 @@ const uint8_t *put_low_words(const uint8_t *byte, const uint8_t *end)
     return byte;
 }
 
+// The pending lines are drawn with the colour as it was.
 [[gnu::noinline]] void draw_and_change_colour(uint8_t index, uint16_t colour)
 {
     FLUSH_REDRAW();
