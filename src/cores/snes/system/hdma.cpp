@@ -84,8 +84,18 @@ void send_line(DmaChannel &channel, DataSource &source)
     const uint8_t *pattern = DMA_PATTERNS[channel.TransferMode];
     const uint8_t b_address = channel.BAddress;
     CPU.Cycles += count * SLOW_CYCLE;
-    for (unsigned i = 0; i < count; ++i, ++source.run.offset)
-        MvxSetPPU(*run_byte(source.run), B_BUS + ((b_address + pattern[i]) & 0xFF));
+    for (unsigned i = 0; i < count; ++i, ++source.run.offset) {
+        const uint16_t address = B_BUS + ((b_address + pattern[i]) & 0xFF);
+        // Two bytes for one register lie side by side, unless the bank ends between them.
+        if (i + 1 < count && pattern[i + 1] == pattern[i] && is_host_memory(source.run.entry) &&
+            source.run.offset != 0xFFFF) {
+            MvxSetPPUTwice(run_byte(source.run), address);
+            ++i;
+            ++source.run.offset;
+        } else {
+            MvxSetPPU(*run_byte(source.run), address);
+        }
+    }
     source.bytes_sent += count;
     channel.IndirectAddress += count;
     if (!channel.Indirect)

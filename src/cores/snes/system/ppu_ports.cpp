@@ -267,6 +267,17 @@ void write_cgdata(uint8_t byte)
     REGISTER_2122(byte);
 }
 
+void write_colour(const uint8_t *bytes)
+{
+    // Half-way through a colour, or reading the shadow byte that the first one replaces.
+    if (PPU.CgramSecondByte || bytes + 1 == &shadow(CGDATA)) {
+        write_cgdata(bytes[0]);
+        return write_cgdata(bytes[1]);
+    }
+    shadow(CGDATA) = bytes[1];
+    change_colour(PPU.CgramAddress++, (bytes[1] & 0x7F) << 8 | bytes[0]);
+}
+
 // Two bytes that make a colour change it once: its first byte alone changes it only where the
 // whole colour differs too, and the lines pending are drawn before the first change either way.
 void write_cgram(std::span<const uint8_t> bytes)

@@ -87,6 +87,10 @@ uint8_t read_cgram();
 // The same, keeping the byte in the register shadow too, as the register's write does.
 void write_cgdata(uint8_t byte);
 
+// The two bytes at `bytes` given to write_cgdata() one after the other. Where they make a whole
+// colour, it changes once.
+void write_colour(const uint8_t *bytes);
+
 // The bytes given to REGISTER_2122 one after the other.
 void write_cgram(std::span<const uint8_t> bytes);
 

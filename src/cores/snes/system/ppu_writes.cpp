@@ -377,4 +377,12 @@ void MvxSetPPU(uint8_t byte, uint16_t address)
         write_outside_picture_unit(byte, address);
 }
 
+void MvxSetPPUTwice(const uint8_t *bytes, uint16_t address)
+{
+    if (address == CGDATA)
+        return write_colour(bytes);
+    MvxSetPPU(bytes[0], address);
+    MvxSetPPU(bytes[1], address);
+}
+
 } // namespace snes

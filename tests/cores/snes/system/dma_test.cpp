@@ -9,6 +9,7 @@
 #include "cores/snes/system/dma.h"
 #include "cores/snes/system/hdma.h"
 #include "cores/snes/system/main_loop.h"
+#include "cores/snes/system/ppu_ports.h"
 #include "cores/snes/system/ppu_state.h"
 #include "cores/snes/system/settings.h"
 #include "support/snes_console.h"
@@ -340,6 +341,63 @@ TEST_F(Dma, HdmaFollowsItsTable)
     EXPECT_EQ(hdma_lines(4, 0x1000), std::vector(128, Bytes{1, 2, 3, 4}));
     EXPECT_EQ(hdma_lines(5, 0x1000).at(0), (Bytes{3, 4, 0, 0}));
     EXPECT_EQ(hdma_lines(3, 0x1000).at(0), (Bytes{2, 4, 0, 0}));
+}
+
+// HDMA gives the palette two bytes in turn from memory as one colour, and from battery RAM a byte
+// at a time; both must come to the same on every line. Channel 0 sends one byte a line, so that
+// channel 1's pairs meet both phases; channel 2 sets the address before its pair.
+TEST_F(Dma, HdmaGivesThePaletteAColourAsItsBytesWould)
+{
+    const auto lines = [this](uint32_t tables) {
+        load();
+        std::mt19937 random(3);
+        const auto some = [&random](std::initializer_list<uint8_t> bytes) {
+            return bytes.begin()[random() % bytes.size()];
+        };
+        const uint8_t bytes_per_line[] = {1, 2, 4};
+        for (uint8_t channel = 0; channel < 3; ++channel) {
+            const uint32_t table = tables + 0x400 * channel;
+            Bytes entries;
+            for (int line = 0; line < 60; ++line) {
+                entries.push_back(1);
+                for (int i = 0; i < bytes_per_line[channel]; ++i)
+                    entries.push_back(channel == 2 && i < 2 ? some({0, 1, 2})
+                                                            : some({0, 0x1F, 0xFF}));
+            }
+            entries.push_back(0);
+            fill(table, entries);
+            const uint8_t mode = std::array{0, 2, 3}[channel];
+            const uint8_t port = channel == 2 ? CGADD & 0xFF : CGDATA & 0xFF;
+            fill(0x4300 + 16 * channel,
+                 {mode, port, uint8_t(table), uint8_t(table >> 8), uint8_t(table >> 16)});
+        }
+        std::vector<
+            std::tuple<std::array<uint16_t, 3>, uint8_t, bool, uint8_t, int32_t, int32_t, int32_t>>
+            seen;
+        const auto next_event = [] {
+            CPU.Cycles = CPU.NextEventCycle;
+            MvxDoHBlankProcessing();
+        };
+        while (CPU.VCounter != 230)
+            next_event();
+        write(HDMAEN, 7); // from the next frame on
+        while (CPU.VCounter != lines_per_frame() - 1)
+            next_event();
+        while (seen.size() < size_t(2 * lines_per_frame())) {
+            next_event();
+            seen.emplace_back(std::array{PPU.Cgram[0], PPU.Cgram[1], PPU.Cgram[2]},
+                              PPU.CgramAddress, PPU.CgramSecondByte, shadow(CGDATA),
+                              IPPU.PreviousLine, IPPU.CurrentLine, IPPU.LookChangeLine);
+        }
+        return seen;
+    };
+    EXPECT_TRUE(lines(0x7E2000) == lines(0x700000));
+
+    // Data in the register shadow, where the first byte for $2122 replaces the second.
+    write(CGDATA, {0x11, 0x22});
+    write(CGADD, 5);
+    write_colour(&shadow(CGADD));
+    EXPECT_EQ(PPU.Cgram[5], 0x0505);
 }
 
 TEST_F(Dma, HdmaIsChargedAndRefusesVideoRam)
