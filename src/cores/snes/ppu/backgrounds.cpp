@@ -3,6 +3,7 @@
 #include "ruzidaze-common/utils/byte_order.h"
 
 #include <algorithm>
+#include <bit>
 #include <memory>
 #include <span>
 
@@ -145,10 +146,14 @@ read_tiles(const Background &background, unsigned x, unsigned y, unsigned width,
 /// recorded one.
 int lines_alike(int layer, int line, int limit, int fields = 0, bool any_brightness = false)
 {
-    const LayerScroll scroll = LineData[line >> fields][layer];
+    // Both values are compared at once.
+    const auto scroll_of = [layer, fields](int at) {
+        return std::bit_cast<uint32_t>(LineData[at >> fields][layer]);
+    };
+    const uint32_t scroll = scroll_of(line);
     const uint16_t *colours = LineLooks[line >> fields].Colours;
     int count = 1;
-    while (count < limit && LineData[(line + count) >> fields][layer] == scroll &&
+    while (count < limit && scroll_of(line + count) == scroll &&
            (any_brightness || LineLooks[(line + count) >> fields].Colours == colours))
         count++;
     return count;

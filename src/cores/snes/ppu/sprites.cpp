@@ -3,6 +3,7 @@
 #include "cores/snes/ppu/tile_drawers.h"
 
 #include <algorithm>
+#include <bit>
 #include <span>
 
 namespace snes {
@@ -11,6 +12,7 @@ namespace {
 constexpr size_t OBJECTS_PER_LINE = 32;
 constexpr int TILES_PER_LINE = 34;
 constexpr int MAX_OBJECT_TILES = 8;
+constexpr int VERTICAL_POSITIONS = 256; ///< an object below the last wraps to the top
 
 constexpr int FIRST_OBJ_COLOUR = 128;
 constexpr int FIRST_BLENDED_PALETTE = 4;
@@ -59,19 +61,27 @@ constexpr std::array<std::array<ObjSize, 2>, 8> OBJ_SIZES = {{
     {{{16, 32}, {32, 32}}},
 }};
 
-/// An object's place on the screen.
+/// An object as the lists and the drawing take it.
 struct ObjExtent {
     int x;
-    int width;
-    int height; ///< 0 for an object beside the screen, which counts for no line
-    int tiles;  ///< the columns that count against a line's budget
+    uint8_t width;
+    uint8_t height;   ///< 0 for one beside the screen or below every line, which no line lists
+    uint8_t tiles;    ///< the columns that count against a line's budget
+    uint8_t row_flip; ///< a row's number, exclusive-or this, is the row that shows
+    uint8_t priority;
+    uint16_t first_tile; ///< where tile 0 of its sheet lies in the cache
 };
+
+/// The tile words of each row of tiles of an object, from left to right.
+using ObjTiles = std::array<std::array<uint16_t, MAX_OBJECT_TILES>, MAX_OBJECT_TILES>;
 
 struct ObjLineEntry {
     uint8_t object;
     uint8_t row; ///< after the vertical flip
 };
 
+/// A line's list. Where the lists all begin with the same object, only lines that overflow are
+/// listed; of the others only the overflows count, which are none.
 struct ObjLineRecord {
     uint8_t RangeTimeOver;
     uint8_t Count;
@@ -79,21 +89,151 @@ struct ObjLineRecord {
     std::array<ObjLineEntry, OBJECTS_PER_LINE> Entries;
 };
 
-std::array<ObjExtent, OBJECT_COUNT> extents;
-std::array<ObjLineRecord, OVERSCAN_HEIGHT> ObjLines;
-bool lists_rotate; ///< each line's list begins one object later than the line above
+/// Lines of an object, from `first` up to `end`.
+struct ObjRun {
+    uint8_t object;
+    uint8_t first, end;
+    uint8_t first_row; ///< the object's row on the first line, before any flip
+};
 
+// All worked out when the objects change.
+std::array<ObjExtent, OBJECT_COUNT> extents;
+std::array<ObjTiles, OBJECT_COUNT> tile_words; ///< of the objects that some line lists
+/// The runs of lines that have lists, object by object in the order in which the lines list them
+/// where they all begin with the same object. An object near the bottom wraps to the top, so it
+/// may have two.
+std::array<ObjRun, 2 * OBJECT_COUNT> runs;
+size_t run_count;
+std::array<ObjLineRecord, OVERSCAN_HEIGHT> ObjLines;
+/// From each line on, how many lines in a row fit, where the lists all begin with the same object.
+std::array<uint8_t, OVERSCAN_HEIGHT> fitting_lines;
+bool lists_rotate;        ///< each line's list begins one object later than the line above
+bool some_line_overflows; ///< or may, where the lists rotate
+
+std::span<const ObjRun> listed_runs()
+{
+    return std::span(runs).first(run_count);
+}
+
+/// Nothing for an object that no line lists.
 ObjExtent extent_of(const PpuObject &object)
 {
-    const auto [width, height] =
+    const auto [width, full_height] =
         OBJ_SIZES[PPU.ObjSizeSelect % OBJ_SIZES.size()][object.IsLarge != 0];
+    const int height = full_height >> IPPU.InterlaceObj;
+    const bool below_every_line =
+        object.PosY >= OVERSCAN_HEIGHT && object.PosY + height <= VERTICAL_POSITIONS;
     // The console takes an object at -256 for one just beyond the right edge, and fetches a tile.
     const int x = object.PosX == -SCREEN_WIDTH ? SCREEN_WIDTH : object.PosX;
-    if (x <= -width || x > SCREEN_WIDTH)
+    if (x <= -width || x > SCREEN_WIDTH || below_every_line)
         return {};
     const int counted =
         x < 0 ? x + width + TILE_SIDE - 1 : std::min(width, SCREEN_WIDTH + TILE_SIDE - x);
-    return {x, width, height >> IPPU.InterlaceObj, counted / TILE_SIDE};
+    const uint32_t sheet = object.TileNumber & SECOND_SHEET ? PPU.ObjNameSelect : 0;
+    return {
+        .x = x,
+        .width = static_cast<uint8_t>(width),
+        .height = static_cast<uint8_t>(height),
+        .tiles = static_cast<uint8_t>(counted / TILE_SIDE),
+        // The flip goes by the width, so each half of an oblong object flips by itself.
+        .row_flip = static_cast<uint8_t>(object.FlipV ? width - 1 : 0),
+        .priority = object.ObjPriority,
+        .first_tile = static_cast<uint16_t>((PPU.ObjNameBase + sheet) >> tile_shift(TILE_4BIT)),
+    };
+}
+
+/// Columns and rows of tiles wrap within the sheet of 16 by 16. The tile drawer, told by the
+/// words, flips each tile.
+void read_tiles(const PpuObject &object, const ObjExtent &extent, ObjTiles &words)
+{
+    const unsigned attributes = (object.TileNumber & SECOND_SHEET) |
+                                object.ObjPalette << TILE_PALETTE_SHIFT |
+                                (object.FlipH ? TILE_FLIP_H : 0) | (object.FlipV ? TILE_FLIP_V : 0);
+    const int columns = extent.width / TILE_SIDE;
+    // A flipped row of an object that interlace shortens may lie below its height.
+    const int rows = std::max(extent.height, extent.width) / TILE_SIDE;
+    for (int row = 0; row < rows; row++) {
+        const uint8_t first = object.TileNumber + row * TILES_PER_SHEET_ROW;
+        const unsigned base = (first - first % TILES_PER_SHEET_ROW) | attributes;
+        for (int i = 0; i < columns; i++) {
+            const unsigned column = object.FlipH ? first + columns - 1 - i : first + i;
+            words[row][i] = base | column % TILES_PER_SHEET_ROW;
+        }
+    }
+}
+
+/// Works out every object's extent, and the tiles and runs of lines of those that some line lists.
+void place_objects()
+{
+    constexpr int LIST_COUNT = OVERSCAN_HEIGHT;
+    run_count = 0;
+    for (unsigned i = 0; i < OBJECT_COUNT; i++) {
+        const uint8_t number = (PPU.FirstSprite + i) % OBJECT_COUNT;
+        const PpuObject &object = PPU.Objects[number];
+        const ObjExtent &extent = extents[number] = extent_of(object);
+        if (extent.height == 0)
+            continue;
+        const int top = object.PosY, bottom = top + extent.height;
+        if (top < LIST_COUNT)
+            runs[run_count++] = {number, uint8_t(top), uint8_t(std::min(bottom, LIST_COUNT)), 0};
+        if (bottom > VERTICAL_POSITIONS)
+            runs[run_count++] = {number, 0, uint8_t(bottom - VERTICAL_POSITIONS),
+                                 uint8_t(VERTICAL_POSITIONS - top)};
+        read_tiles(object, extent, tile_words[number]);
+    }
+}
+
+// Most lines meet fewer objects and tiles than the console shows on a line. The list of such a
+// line holds all of them, whatever their order, and each is drawn whole: it is enough to count
+// what each line meets, and the drawing takes their rows from the runs. Only the lines that
+// overflow are listed object by object, in the console's order.
+
+/// A line that meets these lists them all, and each is drawn whole.
+constexpr bool fit(int objects, int tiles)
+{
+    return objects < static_cast<int>(OBJECTS_PER_LINE) && tiles <= TILES_PER_LINE;
+}
+
+void start_list(ObjLineRecord &line)
+{
+    line.Count = 0;
+    line.TileBudget = TILES_PER_LINE;
+}
+
+/// Counts the objects and tiles that each line meets, and starts the lists of the lines that they
+/// do not fit. The result says whether there are any.
+bool count_by_line()
+{
+    struct Change {
+        int16_t objects, tiles;
+    };
+    // Summed from the bottom up, so that a line knows how many below it fit: a run is met first
+    // at its last line, and left above its first.
+    std::array<Change, OVERSCAN_HEIGHT + 1> changes{};
+    for (const auto [number, first, end, _] : listed_runs()) {
+        const int tiles = extents[number].tiles;
+        changes[end].objects++;
+        changes[end].tiles += tiles;
+        changes[first].objects--;
+        changes[first].tiles -= tiles;
+    }
+    int objects = 0, tiles = 0;
+    uint8_t fitting = 0;
+    bool overflows = false;
+    for (int line = ObjLines.size() - 1; line >= 0; line--) {
+        objects += changes[line + 1].objects;
+        tiles += changes[line + 1].tiles;
+        ObjLines[line].RangeTimeOver = 0;
+        if (fit(objects, tiles)) {
+            fitting++;
+        } else {
+            fitting = 0;
+            start_list(ObjLines[line]);
+            overflows = true;
+        }
+        fitting_lines[line] = fitting;
+    }
+    return overflows;
 }
 
 void list_object(ObjLineRecord &line, uint8_t number, int row)
@@ -106,49 +246,49 @@ void list_object(ObjLineRecord &line, uint8_t number, int row)
     line.TileBudget -= extent.tiles;
     if (line.TileBudget < 0)
         line.RangeTimeOver |= OBJ_TIME_OVER;
-    // The flip goes by the width, so each half of an oblong object flips by itself.
-    if (PPU.Objects[number].FlipV)
-        row ^= extent.width - 1;
-    line.Entries[line.Count++] = {number, static_cast<uint8_t>(row)};
+    line.Entries[line.Count++] = {number, static_cast<uint8_t>(row ^ extent.row_flip)};
 }
 
-void list_in_one_order()
+/// Lists in order the objects of the lines that they do not fit.
+void list_overflowing_lines()
 {
-    for (unsigned i = 0; i < OBJECT_COUNT; i++) {
-        const uint8_t number = (PPU.FirstSprite + i) % OBJECT_COUNT;
-        for (int row = 0; row < extents[number].height; row++) {
-            const uint8_t line = PPU.Objects[number].PosY + row; // wraps to the top
-            if (line < ObjLines.size())
-                list_object(ObjLines[line], number, row);
+    for (const auto [number, first, end, first_row] : listed_runs()) {
+        for (int line = first; line < end; line++) {
+            if (fitting_lines[line] == 0)
+                list_object(ObjLines[line], number, first_row + line - first);
         }
     }
 }
 
-/// Each line begins one object later than the line above.
+/// Each line begins one object later than the line above. A line visits only the objects that it
+/// meets, which it keeps one bit each by number.
 void list_in_rotating_order()
 {
-    for (unsigned line = 0; line < ObjLines.size(); line++) {
-        for (unsigned i = 0; i < OBJECT_COUNT; i++) {
-            const uint8_t number = (PPU.FirstSprite + line + i) % OBJECT_COUNT;
-            const uint8_t row = line - PPU.Objects[number].PosY;
-            if (row < extents[number].height)
-                list_object(ObjLines[line], number, row);
-        }
+    constexpr int WORD_BITS = 32;
+    std::array<std::array<uint32_t, OBJECT_COUNT / WORD_BITS>, OVERSCAN_HEIGHT> met{};
+    for (const auto [number, first, end, _] : listed_runs()) {
+        for (int line = first; line < end; line++)
+            met[line][number / WORD_BITS] |= 1u << number % WORD_BITS;
     }
-}
-
-/// The tile words of one row of an object, from left to right. Columns and rows wrap within the
-/// sheet of 16 by 16 tiles.
-void read_tiles(const PpuObject &object, int row, std::span<uint16_t> words)
-{
-    const uint8_t first = object.TileNumber + row / TILE_SIDE * TILES_PER_SHEET_ROW;
-    const unsigned base =
-        (first - first % TILES_PER_SHEET_ROW) | (object.TileNumber & SECOND_SHEET) |
-        object.ObjPalette << TILE_PALETTE_SHIFT | (object.FlipH ? TILE_FLIP_H : 0);
-    unsigned column = object.FlipH ? first + words.size() - 1 : first;
-    for (uint16_t &word : words) {
-        word = base | column % TILES_PER_SHEET_ROW;
-        column += object.FlipH ? -1 : 1;
+    for (unsigned line = 0; line < ObjLines.size(); line++) {
+        ObjLineRecord &list = ObjLines[line];
+        start_list(list);
+        list.RangeTimeOver = 0;
+        // From the first object's word to the last, and back to the first for those below it.
+        const unsigned start = (PPU.FirstSprite + line) % OBJECT_COUNT;
+        const uint32_t from_start = UINT32_MAX << start % WORD_BITS;
+        for (unsigned i = 0; i <= met[line].size(); i++) {
+            const unsigned word = (start / WORD_BITS + i) % met[line].size();
+            uint32_t objects = met[line][word];
+            if (i == 0)
+                objects &= from_start;
+            else if (i == met[line].size())
+                objects &= ~from_start;
+            for (; objects != 0; objects &= objects - 1) {
+                const uint8_t number = word * WORD_BITS + std::countr_zero(objects);
+                list_object(list, number, static_cast<uint8_t>(line - PPU.Objects[number].PosY));
+            }
+        }
     }
 }
 
@@ -156,6 +296,7 @@ struct SpriteDrawers {
     TileDrawer draw;
     int doubled; ///< 1 when a sprite's pixel is two on the screen
     const std::array<TileStyles, 4> *styles;
+    bool brightnesses; ///< the lines of the batch differ in brightness
 };
 
 SpriteDrawers choose_drawers(ObjMath math)
@@ -164,34 +305,26 @@ SpriteDrawers choose_drawers(ObjMath math)
     if (draws_hires())
         return {scaled_tile_drawer(draws_both_fields() ? PixelSize::DoubleBoth
                                                        : PixelSize::DoubleWidth),
-                1, &styles};
-    return {DrawTiles, 0, &styles};
+                1, &styles, !GFX.OneBrightness};
+    return {DrawTiles, 0, &styles, !GFX.OneBrightness};
 }
 
 /// Draws the rows of an object that lines from `line` on show, the first of them its listed row
 /// `row`, and up to `end` on the screen. They lie in one row of tiles.
-void draw_rows(uint8_t number, int row, int line, int lines, int end, const SpriteDrawers &drawers)
+[[gnu::always_inline]] inline void draw_rows(uint8_t number, unsigned row, int line, int lines,
+                                             int end, const SpriteDrawers &drawers)
 {
-    const PpuObject &object = PPU.Objects[number];
     const ObjExtent &extent = extents[number];
-    std::array<uint16_t, MAX_OBJECT_TILES> words;
-    const std::span tiles = std::span(words).first(extent.width / TILE_SIDE);
-    read_tiles(object, row, tiles);
-    // The rows below go up in the tile, so a vertical flip is left to the tile drawer.
-    int tile_row = row % TILE_SIDE;
-    if (object.FlipV) {
-        for (uint16_t &word : tiles)
-            word |= TILE_FLIP_V;
-        tile_row ^= TILE_SIDE - 1;
-    }
-
-    const uint32_t sheet = object.TileNumber & SECOND_SHEET ? PPU.ObjNameSelect : 0;
-    BG.FirstTile = (PPU.ObjNameBase + sheet) >> tile_shift(TILE_4BIT);
-    BG.Styles = (*drawers.styles)[object.ObjPriority].data();
+    const uint16_t *words = tile_words[number][row / TILE_SIDE].data();
+    // A flipped row is counted from the bottom of its tile, whence the tile drawer goes up.
+    const int tile_row = (row ^ extent.row_flip) % TILE_SIDE;
+    BG.FirstTile = extent.first_tile;
+    BG.Styles = (*drawers.styles)[extent.priority].data();
     BG.Colours = LineLooks[line].Colours + FIRST_OBJ_COLOUR;
     LinePalettes room;
-    const uint16_t *const *palettes =
-        lines > 1 ? line_palettes(line, lines, 0, FIRST_OBJ_COLOUR, room) : nullptr;
+    const uint16_t *const *palettes = lines > 1 && drawers.brightnesses
+                                          ? line_palettes(line, lines, 0, FIRST_OBJ_COLOUR, room)
+                                          : nullptr;
     for (const Band &band : GFX.ActiveClip->layers[LAYER_OBJ]) {
         const int left = std::max(band.left, extent.x);
         const int width = std::min(band.right, end) - left;
@@ -199,7 +332,7 @@ void draw_rows(uint8_t number, int row, int line, int lines, int end, const Spri
             continue;
         const unsigned inset = left - extent.x;
         const int first_pixel = inset % TILE_SIDE;
-        drawers.draw({&words[inset / TILE_SIDE], first_pixel, width,
+        drawers.draw({words + inset / TILE_SIDE, first_pixel, width,
                       line * GFX.PixelsPerLine + ((left - first_pixel) << drawers.doubled),
                       tile_row, lines, lines > 1 ? GFX.PixelsPerLine : 0, palettes});
     }
@@ -223,47 +356,24 @@ void draw_line(int line, const SpriteDrawers &drawers)
     }
 }
 
-/// The line lists every object that it meets, and each is drawn whole.
-bool all_fit(const ObjLineRecord &line)
-{
-    return line.Count < OBJECTS_PER_LINE && line.TileBudget >= 0;
-}
-
-bool drawn_by_rows(int line)
-{
-    return line <= GFX.LastLine && line >= GFX.FirstLine && all_fit(ObjLines[line]);
-}
-
-/// Whether any of an object's lines, which wrap to the top, lies in the batch: either the batch's
-/// first line is one of them, or the object's first line is in the batch.
-bool meets_batch(const PpuObject &object, int height)
-{
-    const uint8_t top = object.PosY;
-    return static_cast<uint8_t>(GFX.FirstLine - top) < height ||
-           static_cast<uint8_t>(top - GFX.FirstLine) <= GFX.LastLine - GFX.FirstLine;
-}
-
 /// Where the lists all begin with the same object, the objects can be drawn one after another,
 /// each a row of tiles over several lines at a time: on every line they still come in its list's
 /// order. This draws those of the lines whose objects all fit.
 void draw_by_tile_rows(const SpriteDrawers &drawers)
 {
-    for (unsigned i = 0; i < OBJECT_COUNT; i++) {
-        const uint8_t number = (PPU.FirstSprite + i) % OBJECT_COUNT;
+    const int first_line = GFX.FirstLine, last_line = GFX.LastLine;
+    for (const auto [number, first, end, first_row] : listed_runs()) {
         const ObjExtent &extent = extents[number];
-        const PpuObject &object = PPU.Objects[number];
-        if (!meets_batch(object, extent.height))
-            continue;
-        for (int row = 0, lines; row < extent.height; row += lines) {
-            const int line = static_cast<uint8_t>(object.PosY + row); // wraps to the top
-            lines = 1;
-            if (!drawn_by_rows(line))
+        const int last = std::min(end - 1, last_line);
+        for (int line = std::max<int>(first, first_line), lines; line <= last; line += lines) {
+            const unsigned row = first_row + line - first;
+            lines = std::min({last + 1 - line, static_cast<int>(TILE_SIDE - row % TILE_SIDE),
+                              static_cast<int>(fitting_lines[line])});
+            if (lines == 0) {
+                lines = 1; // drawn with its list
                 continue;
-            while (row + lines < extent.height && (row + lines) % TILE_SIDE != 0 &&
-                   drawn_by_rows(line + lines))
-                lines++;
-            draw_rows(number, object.FlipV ? row ^ (extent.width - 1) : row, line, lines,
-                      extent.x + extent.width, drawers);
+            }
+            draw_rows(number, row ^ extent.row_flip, line, lines, extent.x + extent.width, drawers);
         }
     }
 }
@@ -272,21 +382,22 @@ void draw_by_tile_rows(const SpriteDrawers &drawers)
 
 void MvxSetupOBJ()
 {
-    std::ranges::transform(PPU.Objects, extents.begin(), extent_of);
-    for (ObjLineRecord &line : ObjLines) {
-        line.RangeTimeOver = line.Count = 0;
-        line.TileBudget = TILES_PER_LINE;
+    place_objects();
+    lists_rotate = PPU.OamPriorityRotation && PPU.OamByteFlip & PPU.OamAddress & 1;
+    if (lists_rotate) {
+        list_in_rotating_order();
+        some_line_overflows = true;
+    } else {
+        some_line_overflows = count_by_line();
+        if (some_line_overflows)
+            list_overflowing_lines();
     }
 
-    lists_rotate = PPU.OamPriorityRotation && PPU.OamByteFlip & PPU.OamAddress & 1;
-    if (lists_rotate)
-        list_in_rotating_order();
-    else
-        list_in_one_order();
-
-    uint8_t overflow = 0;
-    for (ObjLineRecord &line : ObjLines)
-        line.RangeTimeOver = overflow |= line.RangeTimeOver;
+    if (some_line_overflows) {
+        uint8_t overflow = 0;
+        for (ObjLineRecord &line : ObjLines)
+            line.RangeTimeOver = overflow |= line.RangeTimeOver;
+    }
     IPPU.ObjChanged = false;
 }
 
@@ -299,12 +410,13 @@ void DrawOBJS(ObjMath math)
 {
     select_tiles(TILE_4BIT, PPU.ObjNameBase, nullptr, STYLES[0][0]);
     const SpriteDrawers drawers = choose_drawers(math);
-    const bool by_rows = !lists_rotate && !drawers.doubled;
-    for (int line = GFX.FirstLine; line <= GFX.LastLine; line++) {
-        if (!(by_rows && all_fit(ObjLines[line])))
-            draw_line(line, drawers);
+    if (some_line_overflows) {
+        for (int line = GFX.FirstLine; line <= GFX.LastLine; line++) {
+            if (lists_rotate || fitting_lines[line] == 0)
+                draw_line(line, drawers);
+        }
     }
-    if (by_rows)
+    if (!lists_rotate)
         draw_by_tile_rows(drawers);
 }
 

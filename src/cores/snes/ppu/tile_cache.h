@@ -33,6 +33,8 @@ struct TileRow {
     uint32_t left, right;
 };
 
+constexpr int TILE_ROW_SIZE = sizeof(TileRow);
+
 constexpr uint8_t OPAQUE_MARK = 0x80;
 
 constexpr bool marks_opaque(TileDepth depth)

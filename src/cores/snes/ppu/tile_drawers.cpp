@@ -3,6 +3,7 @@
 #include "ruzidaze-common/utils/byte_order.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace snes {
 namespace {
@@ -64,11 +65,23 @@ private:
     uintptr_t origin = 0; ///< what a pixel's offset in bytes is added to
 };
 
+/// The row that lies `bytes` further on in the cache.
+inline const TileRow *bytes_on(const TileRow *row, int bytes)
+{
+    return reinterpret_cast<const TileRow *>(reinterpret_cast<const uint8_t *>(row) + bytes);
+}
+
 /// A tile word, looked up.
 template <bool marked> struct Paint {
     TileStyle style;
     const TileRow *rows;
     Pens<marked> pens;
+
+    /// The cached row that shows as row `row` of the tile.
+    const TileRow *row_at(int row) const
+    {
+        return bytes_on(rows, row * TILE_ROW_SIZE ^ style.row_flip);
+    }
 };
 
 /// False for a blank tile.
@@ -88,23 +101,28 @@ template <bool marked>
     return true;
 }
 
-template <bool marked>
+template <bool marked, bool aligned = false>
 [[gnu::always_inline]] inline void draw_group(uint32_t group, PixelCursor at, int left,
                                               const Paint<marked> &paint)
 {
-    if (group == 0)
-        return;
-    const uint32_t shown = (paint.style.test_depth - load_le32(at.depth + left)) &
-                           opaque_pixels<marked>(group) & TOP_BITS;
+    // Where the group's depths are known to make up a whole word, MIPS loads and stores them with
+    // one instruction rather than two.
+    uint8_t *const depths =
+        aligned ? std::assume_aligned<GROUP_SIZE>(at.depth + left) : at.depth + left;
+    // A transparent group shows nowhere, as a hidden one does: few groups are, and testing for
+    // them first costs the others more than it saves.
+    const uint32_t shown =
+        (paint.style.test_depth - load_le32(depths)) & opaque_pixels<marked>(group) & TOP_BITS;
     if (shown == TOP_BITS) {
-        store_le32(at.depth + left, paint.style.write_depth);
+        store_le32(depths, paint.style.write_depth);
 #pragma GCC unroll 4
         for (int x = 0; x < GROUP_SIZE; x++)
             at.paint<ColourMath::None>(left + x, paint.pens[byte_of(group, x)]);
     } else if (shown != 0) {
+        // Each pixel's bit is tested as the sign of a shifted copy, which needs no mask.
 #pragma GCC unroll 4
         for (int x = 0; x < GROUP_SIZE; x++) {
-            if (shown & 0x80u << 8 * x) {
+            if (static_cast<int32_t>(shown << (24 - 8 * x)) < 0) {
                 at.depth[left + x] = static_cast<uint8_t>(paint.style.write_depth);
                 at.paint<ColourMath::None>(left + x, paint.pens[byte_of(group, x)]);
             }
@@ -115,7 +133,7 @@ template <bool marked>
 /// Keeps the pixels that are even in the cached tile, which a flip has moved to the odd places.
 template <bool marked> void draw_half_row(TileRow row, PixelCursor at, const Paint<marked> &paint)
 {
-    const bool flipped = paint.style.flip & ROWS_MIRRORED;
+    const bool flipped = paint.style.row_flip & ROWS_MIRRORED;
     uint32_t group = 0;
     for (int x = 0; x < GROUP_SIZE; x++)
         group |= uint32_t{pixel_of(row, 2 * x + flipped)} << 8 * x;
@@ -138,12 +156,12 @@ void draw_double_row(TileRow row, PixelCursor at, const Paint<marked> &paint)
     }
 }
 
-template <PixelSize size, bool marked>
+template <PixelSize size, bool marked, bool aligned = false>
 [[gnu::always_inline]] inline void draw_row(TileRow row, PixelCursor at, const Paint<marked> &paint)
 {
     if constexpr (size == PixelSize::Single) {
-        draw_group(row.left, at, 0, paint);
-        draw_group(row.right, at, GROUP_SIZE, paint);
+        draw_group<marked, aligned>(row.left, at, 0, paint);
+        draw_group<marked, aligned>(row.right, at, GROUP_SIZE, paint);
     } else if constexpr (size == PixelSize::Half) {
         draw_half_row(row, at, paint);
     } else {
@@ -152,10 +170,12 @@ template <PixelSize size, bool marked>
 }
 
 /// How a strip is drawn: whether its tiles' pixels are marked, whether it has one line, or a
-/// palette for each of its lines, and the step from line to line where it is known beforehand.
+/// palette for each of its lines. A strip of all the rows of its tiles may also be drawn with the
+/// step from line to line known beforehand, and knowing whether its groups' depths are words.
 struct StripKind {
     bool marked, one_line, own_palettes = false;
     int line_step = 0;
+    bool aligned = false;
 };
 
 /// Draws the row of a tile that shows on line `line` of the strip, and moves on to the next.
@@ -166,8 +186,9 @@ template <PixelSize size, StripKind kind>
 {
     if constexpr (kind.own_palettes)
         paint.pens = Pens<kind.marked>(strip.palettes[line], paint.style);
-    draw_row<size>({row->left & mask.left, row->right & mask.right}, at, paint);
-    row += paint.style.row_step;
+    draw_row<size, kind.marked, kind.aligned>({row->left & mask.left, row->right & mask.right}, at,
+                                              paint);
+    row = bytes_on(row, paint.style.next_row);
 }
 
 /// Pixels outside `mask` count as transparent.
@@ -178,18 +199,17 @@ template <PixelSize size, StripKind kind>
     Paint<kind.marked> paint;
     if (!fetch_tile(layer, word, paint))
         return;
-    // The rows follow each other in the cache, downwards unless the tile is upside down.
-    const TileRow *row = paint.rows + (strip.row ^ paint.style.flip);
+    // The rows follow each other in the cache, downwards unless the tile is upside down. Strips
+    // at a known step begin at the top.
+    const TileRow *row = paint.row_at(kind.line_step != 0 ? 0 : strip.row);
     if constexpr (kind.line_step != 0) {
         // Each line lies at a constant distance from the first, which the loads and stores of
-        // its pixels take as they are.
+        // its pixels take as they are, and no line ends the strip early.
 #pragma GCC unroll 8
         for (int line = 0; line < TILE_SIDE; line++) {
             PixelCursor line_at = at;
             line_at.advance(line * kind.line_step);
             draw_line<size, kind>(strip, line, mask, line_at, row, paint);
-            if (line + 1 == strip.lines)
-                return;
         }
     } else {
         const uint8_t *const end =
@@ -254,14 +274,23 @@ template <PixelSize size, bool marked> void draw_strip(const TileStrip &strip)
         draw_tiles<size, StripKind{marked, false}>(strip);
 }
 
-/// Where a strip's lines lie a whole buffer line apart, as they do without interlace, the step
-/// between them is taken as known.
+/// Where a strip has all the rows of its tiles and its lines lie a whole buffer line apart, as they
+/// do without interlace, the number of lines and the step between them are taken as known. In a
+/// batch of many lines, all strips but the first and the last are such.
 template <PixelSize size, int line_step> bool draw_at_known_step(const TileStrip &strip)
 {
-    if (strip.lines == 1 || strip.line_step != line_step)
+    if (strip.lines != TILE_SIDE || strip.line_step != line_step)
         return false;
-    if (strip.palettes)
+    // The depth buffers begin on a word, and their lines are whole words.
+    static_assert(BUFFER_MARGIN % GROUP_SIZE == 0 && SUB_SCREEN_DELTA % GROUP_SIZE == 0 &&
+                  line_step % GROUP_SIZE == 0);
+    const bool aligned = strip.offset % GROUP_SIZE == 0;
+    if (strip.palettes && aligned)
+        draw_tiles<size, StripKind{true, false, true, line_step, true}>(strip);
+    else if (strip.palettes)
         draw_tiles<size, StripKind{true, false, true, line_step}>(strip);
+    else if (aligned)
+        draw_tiles<size, StripKind{true, false, false, line_step, true}>(strip);
     else
         draw_tiles<size, StripKind{true, false, false, line_step}>(strip);
     return true;
@@ -303,9 +332,8 @@ template <bool marked> void draw_large_pixels(const LargePixels &pixels)
     for (int left = 0, right = blocks.first_block; left < blocks.width;) {
         const unsigned tile = source_of(left) / TILE_SIDE;
         Paint<marked> paint{};
-        const TileRow row = fetch_tile(BG, blocks.words[tile], paint)
-                                ? paint.rows[blocks.row ^ paint.style.flip]
-                                : TileRow{};
+        const TileRow row =
+            fetch_tile(BG, blocks.words[tile], paint) ? *paint.row_at(blocks.row) : TileRow{};
         for (; left < blocks.width && source_of(left) / TILE_SIDE == tile;
              left = right, right += blocks.block) {
             const uint8_t pixel = pixel_of(row, source_of(left) % TILE_SIDE);

@@ -167,12 +167,19 @@ TEST_F(Frame, ReportsSpriteOverflowsFromTheirLineOn)
     } cases[] = {{32, 0, 0}, {33, 0, 0x40}, {17, 3, 0}, {18, 3, 0x80}, {33, 3, 0xC0}};
     for (const bool drawn : {true, false}) {
         IPPU.RenderThisFrame = drawn;
-        for (const auto &[objects, sizes, flags] : cases) {
-            PPU.ObjRangeTimeOver = 0;
-            write(OBSEL, sizes << 5);
-            line_up(objects, 50);
-            run_frame([](int line) { EXPECT_TRUE(line != 50 || overflow_flags() == 0); });
-            EXPECT_EQ(overflow_flags(), flags) << objects;
+        for (const bool rotating : {false, true}) {
+            for (const auto &[objects, sizes, flags] : cases) {
+                PPU.ObjRangeTimeOver = 0;
+                write(OBSEL, sizes << 5);
+                line_up(objects, 50);
+                if (rotating) { // each line's list begins one object later
+                    write(OAMADDL, 1);
+                    write(OAMADDH, 0x80);
+                    write(OAMDATA, 0);
+                }
+                run_frame([](int line) { EXPECT_TRUE(line != 50 || overflow_flags() == 0); });
+                EXPECT_EQ(overflow_flags(), flags) << objects << (rotating ? " rotating" : "");
+            }
         }
     }
 }

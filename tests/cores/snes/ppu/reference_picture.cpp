@@ -148,35 +148,57 @@ struct LineModel {
         return Pixel{colour_of_byte(index), high || !(enabled & 1) ? 1 : 0, high};
     }
 
+    struct Sprite {
+        const uint8_t *bytes;
+        int x, width, row;
+    };
+
     /// Habits: a vertical flip goes by the width, and a tile at x = 256 is fetched.
-    void place_sprites()
+    std::vector<Sprite> list_sprites(int &met) const
     {
         constexpr int WIDTHS[8][2] = {{8, 16},  {8, 32},  {8, 64},  {16, 32},
                                       {16, 64}, {32, 64}, {16, 32}, {16, 32}};
-        struct Sprite {
-            const uint8_t *bytes;
-            int x, width, row;
-        };
         std::vector<Sprite> listed;
-        for (int i = 0; i < 128 && listed.size() < 32; i++) {
-            const int number = (i + (r[OAMADDH] & 0x80 ? r[OAMADDL] / 2 : 0)) % 128;
+        met = 0;
+        for (int i = 0; i < 128; i++) {
+            const int first = r[OAMADDH] & 0x80 ? r[OAMADDL] / 2 : 0;
+            const int number = (i + first + (r.sprites_rotate_by_line ? line : 0)) % 128;
             const uint8_t *bytes = &memory.oam[4 * number];
             const int extra = memory.oam[512 + number / 4] >> number % 4 * 2;
             const int select = r[OBSEL] >> 5, large = extra >> 1 & 1, width = WIDTHS[select][large];
             const int height = select == 6 || (select == 7 && !large) ? 2 * width : width;
             const int x = bytes[0] + (extra & 1 ? (bytes[0] == 0 ? 256 : -256) : 0);
             const int row = (line - bytes[1]) & 0xFF;
-            if (row < height && x > -width)
+            if (row < height && x > -width && met++ < 32)
                 listed.push_back({bytes, x, width, bytes[3] & 0x80 ? row ^ (width - 1) : row});
         }
+        return listed;
+    }
+
+    static bool fetched(int x) { return x > -8 && x <= 256; }
+
+    void place_sprites()
+    {
+        int met;
+        const std::vector<Sprite> listed = list_sprites(met);
         int budget = 34;
         for (auto sprite = listed.rbegin(); sprite != listed.rend(); ++sprite) {
             for (int left = 0; left < sprite->width; left += 8) {
                 const int x = sprite->x + left;
-                if (x > -8 && x <= 256 && budget-- > 0)
+                if (fetched(x) && budget-- > 0)
                     place_tile(sprite->bytes, x, left, sprite->width, sprite->row);
             }
         }
+    }
+
+    uint8_t obj_overflow() const
+    {
+        int met, tiles = 0;
+        for (const Sprite &sprite : list_sprites(met)) {
+            for (int left = 0; left < sprite.width; left += 8)
+                tiles += fetched(sprite.x + left);
+        }
+        return (met > 32 ? 0x40 : 0) | (tiles > 34 ? 0x80 : 0);
     }
 
     void place_tile(const uint8_t *bytes, int screen_x, int left, int width, int row)
@@ -331,6 +353,12 @@ std::vector<uint16_t> reference_line(const PictureMemories &memories,
     for (size_t x = 0; x < pixels.size() && !(registers[INIDISP] & 0x80); x++)
         pixels[x] = model.pixel(x);
     return pixels;
+}
+
+uint8_t reference_obj_overflow(const PictureMemories &memories, const LineRegisters &registers,
+                               int line)
+{
+    return LineModel{memories, registers, line, 0}.obj_overflow();
 }
 
 } // namespace snes

@@ -17,6 +17,9 @@ struct LineRegisters {
     std::array<int16_t, 6> matrix{}; // A, B, C, D and the centre
     uint16_t fixed_colour = 0;
     uint16_t backdrop = 0; ///< colour 0
+    /// Each line's sprites begin one later than the line above's, as they do after one byte is
+    /// written to object memory at an odd address with rotation on.
+    bool sprites_rotate_by_line = false;
 
     uint8_t &operator[](int address) { return bytes[address - B_BUS]; }
     uint8_t operator[](int address) const { return bytes[address - B_BUS]; }
@@ -41,5 +44,9 @@ uint16_t reference_blend(Blend blend, uint16_t a, uint16_t b);
 /// 256 pixels, or 512 in modes 5 and 6, at full brightness. `field` matters only with interlace.
 std::vector<uint16_t> reference_line(const PictureMemories &memories,
                                      const LineRegisters &registers, int line, int field = 0);
+
+/// The sprite overflows that the line reports in $213E.
+uint8_t reference_obj_overflow(const PictureMemories &memories, const LineRegisters &registers,
+                               int line);
 
 } // namespace snes

@@ -59,16 +59,19 @@ protected:
     }
 
     /// Every `period` lines is a new scene; between them only a layer's scroll changes now and
-    /// then.
+    /// then, across, down or both.
     void check_frames(int count, int period, const std::function<void()> &new_scene)
     {
         for (int frame = 0; frame < count; frame++) {
             randomise_memories();
             run_frame([&](int line) {
-                if (line % period == 0)
+                if (line % period == 0) {
                     new_scene();
-                else if (random() % 8 == 0 && !(registers[MOSAIC] & 1))
-                    scroll(LAYER_BG1, registers.hofs[0] + 8, random());
+                } else if (random() % 8 == 0 && !(registers[MOSAIC] & 1)) {
+                    const unsigned moves = 1 + random() % 3;
+                    scroll(LAYER_BG1, registers.hofs[0] + (moves & 1 ? 8 : 0),
+                           moves & 2 ? random() : registers.vofs[0]);
+                }
             });
             ASSERT_TRUE(matches_reference()) << "frame " << frame;
         }
@@ -286,6 +289,49 @@ TEST_F(Scene, CrowdedLinesDropSpritesAndTiles)
         write(OAMADDH, sizes % 2 * 0x80);
         run_frame();
         EXPECT_TRUE(matches_reference());
+    }
+}
+
+// Objects crowd a band of lines, which may wrap to the top, so that lines pass the limits of 32
+// objects and 34 tiles, or come back within them, where objects begin and end; in some frames
+// priority rotates by line. Each line's overflows are read as it begins, in frames drawn in one
+// batch or line by line, or not drawn.
+TEST_F(Scene, LinesCrowdAndClearWhereTheirObjectsBeginAndEnd)
+{
+    for (int frame = 0; frame < 24; frame++) {
+        randomise_memories();
+        // Half the frames have only objects of one tile, about 32 of them on each line.
+        const bool small = frame % 2;
+        const int top = random() % 256, band = small ? 24 + random() % 16 : 16 + random() % 80;
+        for (int object = 0; object < OBJECT_COUNT; object++)
+            memories.oam[4 * object + 1] = top + random() % band;
+        if (small)
+            std::fill(memories.oam.begin() + 512, memories.oam.end(), 0);
+        upload_oam();
+        randomise_layers(pick({0, 1}));
+        write(TM, registers[TM] | 0x10);
+        write(OBSEL, (small ? random() % 3 : pick({0, 1, 3, 6, 7})) << 5 | (random() & 0x1F));
+        write(OAMADDL, random());
+        write(OAMADDH, random() & 0x80);
+        // A byte at an odd address, which waits for its second, makes the lists rotate by line.
+        registers.sprites_rotate_by_line = registers[OAMADDH] && registers[OAMADDL] % 2;
+        if (registers.sprites_rotate_by_line)
+            write(OAMDATA, random());
+
+        const int way = frame / 2 % 3;
+        IPPU.RenderThisFrame = way != 2;
+        PPU.ObjRangeTimeOver = 0;
+        uint8_t overflows = 0;
+        run_frame([&](int line) {
+            if (way == 0)
+                return;
+            if (line > 0)
+                overflows |= reference_obj_overflow(memories, registers, line - 1);
+            ASSERT_EQ(MvxGetPPU(STAT77) & 0xC0, overflows) << "line " << line;
+        });
+        if (way == 0) {
+            ASSERT_TRUE(matches_reference()) << "frame " << frame;
+        }
     }
 }
 
