@@ -118,11 +118,6 @@ void RenderLine(uint8_t line)
     PPU.ObjRangeTimeOver |= obj_overflow_down_to(line);
 }
 
-bool MvxLooksKeptByLine()
-{
-    return !(PPU.BgMode == MODE_7 && Settings.Mode7Smoothing);
-}
-
 void MvxDrawLinesBeforeLookChange()
 {
     const int32_t pending_until = IPPU.CurrentLine;

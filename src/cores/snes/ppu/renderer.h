@@ -29,11 +29,6 @@ void RenderLine(uint8_t line);
 /// Draws the pending lines, `IPPU.PreviousLine` up to `IPPU.CurrentLine`.
 void MvxUpdateScreen();
 
-/// Whether the pending lines can be left undrawn when the brightness or colour 0 changes: they
-/// keep their own, recorded by RenderLine(). Smoothed Mode 7 is the exception, since it reads
-/// colour 0 and the edges of its batches.
-bool MvxLooksKeptByLine();
-
 /// Draws the pending lines before `IPPU.LookChangeLine`; see MvxDrawBeforeLookChanges().
 void MvxDrawLinesBeforeLookChange();
 

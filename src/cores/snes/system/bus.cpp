@@ -222,7 +222,7 @@ void MvxSetWord(uint16_t word, uint32_t address)
     bus_write_word(word, address);
 }
 
-BusRun memory_run(uint32_t address)
+BusRun device_run(uint32_t address)
 {
     return {run_entry(address), address & 0xFF0000, static_cast<uint16_t>(address)};
 }

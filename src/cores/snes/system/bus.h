@@ -123,8 +123,17 @@ inline const uint8_t *run_byte(const BusRun &run)
 // The run that a general DMA transfer reads from an address.
 BusRun GetBasePointer(uint32_t address);
 
-// The run that HDMA reads. It cannot reach the SPC7110's data ROM.
-BusRun memory_run(uint32_t address);
+// The run that HDMA reads. It cannot reach the SPC7110's data ROM. Host memory is found inline,
+// since HDMA looks a run up for each block of its table, and tables of one line are common;
+// device_run() does the rest.
+BusRun device_run(uint32_t address);
+inline BusRun memory_run(uint32_t address)
+{
+    const BlockEntry entry = Memory.BlockRead[block_of(address)];
+    if (!is_host_memory(entry)) [[unlikely]]
+        return device_run(address);
+    return {entry, address & 0xFF0000, static_cast<uint16_t>(address)};
+}
 
 // The host byte at an address, or null. 64 KiB may be read from there on, except in the SPC7110's
 // output buffer.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <optional>
+#include <span>
 
 #include "cores/snes/apu/apu.h"
 #include "cores/snes/chips/sa1_conversion.h"
@@ -177,6 +179,21 @@ template <void port(uint8_t)> void send_to_port(const Transfer &transfer)
     for_each_byte(transfer, [](uint8_t byte, uint32_t) { port(byte); });
 }
 
+// The piece's bytes in host memory, if they lie there one after the other, in a bank and outside
+// the register shadow, which a port's own writes change as a run of bytes is written.
+std::optional<std::span<const uint8_t>> contiguous_bytes(const Transfer &transfer)
+{
+    const BusRun &source = transfer.source;
+    if (transfer.step != 1 || !is_host_memory(source.entry) ||
+        source.offset + transfer.count > BANK_SIZE)
+        return {};
+    const std::span<const uint8_t> bytes(run_byte(source), transfer.count);
+    const uint8_t *registers = Memory.RegisterShadow;
+    if (bytes.data() < registers + REGISTER_SHADOW_SIZE && registers < bytes.data() + bytes.size())
+        return {};
+    return bytes;
+}
+
 // Most of a game's video data comes this way.
 void send_words_to_vram(Transfer transfer)
 {
@@ -186,14 +203,21 @@ void send_words_to_vram(Transfer transfer)
         --transfer.count;
         ++transfer.first;
     }
-    const BusRun &source = transfer.source;
-    const bool contiguous = transfer.step == 1 && is_host_memory(source.entry) &&
-                            source.offset + transfer.count <= BANK_SIZE;
-    if (contiguous && copy_to_vram({run_byte(source), transfer.count}))
+    if (const auto bytes = contiguous_bytes(transfer); bytes && copy_to_vram(*bytes))
         return;
     for_each_byte(transfer, [](uint8_t byte, uint32_t index) {
         write_vram(index % 2 ? VRAM_HIGH : VRAM_LOW, byte);
     });
+}
+
+// The object table and the palette take a run of bytes at once.
+template <void port(uint8_t), void run(std::span<const uint8_t>)>
+void send_run_to_port(const Transfer &transfer)
+{
+    if (const auto bytes = contiguous_bytes(transfer))
+        run(*bytes);
+    else
+        send_to_port<port>(transfer);
 }
 
 // Serves the data ports without going through the registers. False for any other target.
@@ -209,8 +233,10 @@ bool send_to_data_port(const DmaChannel &channel, const Transfer &transfer)
         return false;
 
     constexpr std::pair<Register, void (*)(const Transfer &)> ports[] = {
-        {OAMDATA, send_to_port<REGISTER_2104>}, {VMDATAL, send_to_port<REGISTER_2118>},
-        {VMDATAH, send_to_port<REGISTER_2119>}, {CGDATA, send_to_port<REGISTER_2122>},
+        {OAMDATA, send_run_to_port<REGISTER_2104, write_oam>},
+        {VMDATAL, send_to_port<REGISTER_2118>},
+        {VMDATAH, send_to_port<REGISTER_2119>},
+        {CGDATA, send_run_to_port<REGISTER_2122, write_cgram>},
         {WMDATA, send_to_port<REGISTER_2180>},
     };
     for (const auto &[address, send] : ports) {

@@ -38,7 +38,7 @@ void end_channel(unsigned number)
 bool start_block(unsigned number)
 {
     DmaChannel &channel = DMA[number];
-    const uint8_t header = MvxGetByte(table_address(channel));
+    const uint8_t header = bus_read(table_address(channel)); // HDMA's reads charge nothing
     // A header of exactly $80 is 128 lines without repetition.
     channel.SingleTransfer = header <= HDMA_REPEAT;
     channel.HdmaLineCount = channel.SingleTransfer ? header : header - HDMA_REPEAT;
@@ -80,9 +80,22 @@ void send_line(DmaChannel &channel, DataSource &source)
         return;
 
     const unsigned count = HDMA_ModeByteCounts[channel.TransferMode];
+    // Read once, since the compiler cannot know that the register writes leave the channel alone.
+    const uint8_t *pattern = DMA_PATTERNS[channel.TransferMode];
+    const uint8_t b_address = channel.BAddress;
     CPU.Cycles += count * SLOW_CYCLE;
-    for (unsigned i = 0; i < count; ++i, ++source.run.offset)
-        MvxSetPPU(*run_byte(source.run), b_bus_register(channel, i));
+    for (unsigned i = 0; i < count; ++i, ++source.run.offset) {
+        const uint16_t address = B_BUS + ((b_address + pattern[i]) & 0xFF);
+        // Two bytes for one register lie side by side, unless the bank ends between them.
+        if (i + 1 < count && pattern[i + 1] == pattern[i] && is_host_memory(source.run.entry) &&
+            source.run.offset != 0xFFFF) {
+            MvxSetPPUTwice(run_byte(source.run), address);
+            ++i;
+            ++source.run.offset;
+        } else {
+            MvxSetPPU(*run_byte(source.run), address);
+        }
+    }
     source.bytes_sent += count;
     channel.IndirectAddress += count;
     if (!channel.Indirect)
@@ -128,7 +141,8 @@ void MvxStartHDMA()
 
 uint8_t MvxDoHDMA(uint8_t channels)
 {
-    end_dma_on(channels);
+    if (DmaQueue.channels & channels)
+        end_dma_on(channels);
     CPU.InDma = true;
     CPU.Cycles += HDMA_OVERHEAD_CYCLES;
     for (unsigned number = 0; channels >> number; ++number) {

@@ -89,6 +89,66 @@ void write_low_table(unsigned index, uint8_t byte)
         decode_look(index / OBJECT_BYTES);
 }
 
+// One byte of the port, but for what REGISTER_2104 does around it.
+void put_oam_byte(uint8_t byte)
+{
+    const unsigned index = oam_index();
+    if (index >= OAM_LOW_TABLE_SIZE)
+        write_high_table(index, byte);
+    else
+        write_low_table(index, byte);
+    // Half-way through an object's second word, rotation picks the front object differently.
+    if (PPU.OamPriorityRotation && index % OBJECT_BYTES == 2)
+        IPPU.ObjChanged = true;
+    step_oam();
+}
+
+// Whole words of the low table from its address on, the next byte being a word's first, with
+// priority rotation off: each word is taken as its two bytes would take it. The renderer reads the
+// port's address and phase only with rotation on, so they are stored once, at the end. Returns
+// the byte after the last word taken.
+const uint8_t *put_low_words(const uint8_t *byte, const uint8_t *end)
+{
+    unsigned word = PPU.OamAddress;
+    const unsigned last = word + std::min<size_t>((end - byte) / 2, OAM_HIGH_TABLE - word);
+    for (; word != last; ++word, byte += 2) {
+        uint8_t *entry = &PPU.Oam[2 * word];
+        if (entry[0] == byte[0] && entry[1] == byte[1])
+            continue;
+        FLUSH_REDRAW();
+        entry[0] = byte[0];
+        entry[1] = byte[1];
+        IPPU.ObjChanged = true;
+        if (word % 2 == 0)
+            decode_position(word / 2);
+        else
+            decode_look(word / 2);
+    }
+    PPU.OamAddress = word;
+    PPU.OamWriteLatch = byte[-1] << 8 | byte[-2];
+    return byte;
+}
+
+// The pending lines are drawn with the colour as it was.
+[[gnu::noinline]] void draw_and_change_colour(uint8_t index, uint16_t colour)
+{
+    FLUSH_REDRAW();
+    PPU.Cgram[index] = colour;
+    MvxUpdateScreenColour(index);
+}
+
+// A palette entry takes a new colour. Colour 0, which games change on every line, calls nothing.
+[[gnu::always_inline]] inline void change_colour(uint8_t index, uint16_t colour)
+{
+    if (colour == PPU.Cgram[index])
+        return;
+    if (index != 0 || !MvxLooksKeptByLine())
+        return draw_and_change_colour(index, colour);
+    MvxKeepLooksOfPendingLines(); // the pending lines keep their own backdrop
+    PPU.Cgram[0] = colour;
+    MvxUpdateScreenColour(0);
+}
+
 uint8_t &next_wram_byte()
 {
     uint8_t &byte = Memory.WorkRam[PPU.WramAddress];
@@ -132,16 +192,27 @@ void REGISTER_2104(uint8_t byte)
 {
     // The address and rotation take effect on all pending lines when their objects are listed.
     MvxDrawBeforeLookChanges();
-    const unsigned index = oam_index();
-    if (index >= OAM_LOW_TABLE_SIZE)
-        write_high_table(index, byte);
-    else
-        write_low_table(index, byte);
-    // Half-way through an object's second word, rotation picks the front object differently.
-    if (PPU.OamPriorityRotation && index % OBJECT_BYTES == 2)
-        IPPU.ObjChanged = true;
-    step_oam();
+    put_oam_byte(byte);
     shadow(OAMDATA) = byte;
+}
+
+// A run of bytes does once what each byte would find already done: the lines before a change of
+// looks are drawn by the first, and the register shadow keeps only the last.
+void write_oam(std::span<const uint8_t> bytes)
+{
+    if (bytes.empty())
+        return;
+    MvxDrawBeforeLookChanges();
+    const uint8_t *byte = bytes.data();
+    const uint8_t *const end = byte + bytes.size();
+    while (byte != end) {
+        if (!PPU.OamPriorityRotation && !(PPU.OamByteFlip & 1) && PPU.OamAddress < OAM_HIGH_TABLE &&
+            end - byte >= 2)
+            byte = put_low_words(byte, end);
+        else
+            put_oam_byte(*byte++);
+    }
+    shadow(OAMDATA) = end[-1];
 }
 
 uint8_t read_oam()
@@ -187,14 +258,40 @@ void REGISTER_2122(uint8_t byte)
         PPU.CgramSecondByte ? (byte & 0x7F) << 8 | (old & 0xFF) : (old & 0xFF00) | byte;
     PPU.CgramAddress += PPU.CgramSecondByte;
     PPU.CgramSecondByte = !PPU.CgramSecondByte;
-    if (colour == old)
-        return;
-    if (index != 0 || !MvxLooksKeptByLine())
-        FLUSH_REDRAW();
-    else // the pending lines keep their own backdrop
-        MvxKeepLooksOfPendingLines();
-    PPU.Cgram[index] = colour;
-    MvxUpdateScreenColour(index);
+    change_colour(index, colour);
+}
+
+void write_cgdata(uint8_t byte)
+{
+    shadow(CGDATA) = byte; // first, so that the port's own work ends the call; nothing reads it
+    REGISTER_2122(byte);
+}
+
+void write_colour(const uint8_t *bytes)
+{
+    // Half-way through a colour, or reading the shadow byte that the first one replaces.
+    if (PPU.CgramSecondByte || bytes + 1 == &shadow(CGDATA)) {
+        write_cgdata(bytes[0]);
+        return write_cgdata(bytes[1]);
+    }
+    shadow(CGDATA) = bytes[1];
+    change_colour(PPU.CgramAddress++, (bytes[1] & 0x7F) << 8 | bytes[0]);
+}
+
+// Two bytes that make a colour change it once: its first byte alone changes it only where the
+// whole colour differs too, and the lines pending are drawn before the first change either way.
+void write_cgram(std::span<const uint8_t> bytes)
+{
+    const uint8_t *byte = bytes.data();
+    const uint8_t *const end = byte + bytes.size();
+    while (byte != end) {
+        if (!PPU.CgramSecondByte && end - byte >= 2) {
+            change_colour(PPU.CgramAddress++, (byte[1] & 0x7F) << 8 | byte[0]);
+            byte += 2;
+        } else {
+            REGISTER_2122(*byte++);
+        }
+    }
 }
 
 uint8_t read_cgram()

@@ -66,6 +66,10 @@ uint8_t read_vram(VramHalf half);
 void REGISTER_2104(uint8_t byte);
 uint8_t read_oam();
 
+// The bytes written to $2104 one after the other. They must not include the register shadow's
+// byte of $2104, which each of them replaces in turn.
+void write_oam(std::span<const uint8_t> bytes);
+
 // With priority rotation on, the addressed object becomes the one in front.
 void rotate_object_priority();
 
@@ -79,6 +83,16 @@ void decode_all_objects();
 
 void REGISTER_2122(uint8_t byte);
 uint8_t read_cgram();
+
+// The same, keeping the byte in the register shadow too, as the register's write does.
+void write_cgdata(uint8_t byte);
+
+// The two bytes at `bytes` given to write_cgdata() one after the other. Where they make a whole
+// colour, it changes once.
+void write_colour(const uint8_t *bytes);
+
+// The bytes given to REGISTER_2122 one after the other.
+void write_cgram(std::span<const uint8_t> bytes);
 
 void REGISTER_2180(uint8_t byte);
 uint8_t read_wram_port();

@@ -9,6 +9,11 @@ namespace snes {
 // A write that changes how the pending lines look draws them first.
 void MvxSetPPU(uint8_t byte, uint16_t address);
 
+// The two bytes at `bytes` to one register in turn, as HDMA's modes 2, 3, 6 and 7 send them. The
+// second is read once the first is written, except by the palette's port, which takes them as one
+// colour.
+void MvxSetPPUTwice(const uint8_t *bytes, uint16_t address);
+
 uint8_t MvxGetPPU(uint16_t address);
 
 // Latches the beam's position for $213C and $213D, if forced or the I/O port allows it.

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "cores/snes/ppu/renderer.h"
+#include "cores/snes/system/settings.h"
 
 namespace snes {
 
@@ -241,6 +242,15 @@ inline void FLUSH_REDRAW()
 {
     if (IPPU.PreviousLine != IPPU.CurrentLine)
         MvxUpdateScreen();
+}
+
+// Whether the pending lines can be left undrawn when the brightness or colour 0 changes: they
+// keep their own, recorded by RenderLine(). Smoothed Mode 7 is the exception, since it reads
+// colour 0 and the edges of its batches.
+inline bool MvxLooksKeptByLine()
+{
+    constexpr uint8_t mode_7 = 7;
+    return !(PPU.BgMode == mode_7 && Settings.Mode7Smoothing);
 }
 
 // Notes that the brightness or colour 0 changes while lines are pending, and is left to them.

@@ -286,7 +286,7 @@ constexpr Handler PICTURE_REGISTERS[] = {
     plain<M7CENTREX, write_matrix<&PpuRegisters::M7X>>,
     plain<M7CENTREY, write_matrix<&PpuRegisters::M7Y>>,
     plain<CGADD, write_cgadd>,
-    plain<CGDATA, REGISTER_2122>,
+    write_cgdata,
     guarded<W12SEL, write_window_select<LAYER_BG1>>,
     guarded<W34SEL, write_window_select<LAYER_BG3>>,
     guarded<WOBJSEL, write_window_select<LAYER_OBJ>>,
@@ -375,6 +375,14 @@ void MvxSetPPU(uint8_t byte, uint16_t address)
         PICTURE_REGISTERS[index](byte);
     else
         write_outside_picture_unit(byte, address);
+}
+
+void MvxSetPPUTwice(const uint8_t *bytes, uint16_t address)
+{
+    if (address == CGDATA)
+        return write_colour(bytes);
+    MvxSetPPU(bytes[0], address);
+    MvxSetPPU(bytes[1], address);
 }
 
 } // namespace snes

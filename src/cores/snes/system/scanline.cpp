@@ -99,6 +99,20 @@ void end_line()
     MvxAPUStepTimers(line);
 }
 
+// Each event in a function of its own, so that one saves no more registers than it needs.
+[[gnu::noinline]] void start_hblank()
+{
+    if (IPPU.HdmaChannels != 0 && CPU.VCounter <= PPU.ScreenHeight)
+        IPPU.HdmaChannels = MvxDoHDMA(IPPU.HdmaChannels);
+    reschedule(EVENT_LINE_END);
+}
+
+[[gnu::noinline]] void start_line()
+{
+    end_line();
+    reschedule(EVENT_HBLANK_START);
+}
+
 } // namespace
 
 void MvxDoHBlankProcessing()
@@ -106,12 +120,9 @@ void MvxDoHBlankProcessing()
     ++CPU.IdleLoopCounter;
     switch (const ScanlineEvent event = CPU.NextEventKind) {
     case EVENT_HBLANK_START:
-        if (IPPU.HdmaChannels != 0 && CPU.VCounter <= PPU.ScreenHeight)
-            IPPU.HdmaChannels = MvxDoHDMA(IPPU.HdmaChannels);
-        return reschedule(EVENT_LINE_END);
+        return start_hblank();
     case EVENT_LINE_END:
-        end_line();
-        return reschedule(EVENT_HBLANK_START);
+        return start_line();
     case EVENT_HTIMER_BEFORE_HBLANK:
     case EVENT_HTIMER_AFTER_HBLANK:
         if (htimer_armed_on_this_line())

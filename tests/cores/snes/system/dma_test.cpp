@@ -1,10 +1,15 @@
+#include <algorithm>
+#include <random>
+
 #include "cores/snes/chips/spc7110.h"
 #include "cores/snes/cpu/cpu.h"
+#include "cores/snes/ppu/renderer.h"
 #include "cores/snes/ppu/tile_cache.h"
 #include "cores/snes/system/bus.h"
 #include "cores/snes/system/dma.h"
 #include "cores/snes/system/hdma.h"
 #include "cores/snes/system/main_loop.h"
+#include "cores/snes/system/ppu_ports.h"
 #include "cores/snes/system/ppu_state.h"
 #include "cores/snes/system/settings.h"
 #include "support/snes_console.h"
@@ -130,6 +135,12 @@ TEST_F(Dma, TheDataPortsAreServed)
     transfer(0, WMDATA, 0x1000, 2);
     EXPECT_EQ(read_word(0), 0x0201);
 
+    // From the register shadow, where each byte sent to $2104 replaces the one read there next.
+    write(OAMDATA, 0x77);
+    fill(OAMADDL, {0, 0});
+    transfer(0, OAMDATA, 0x002100, 6);
+    EXPECT_EQ(PPU.Oam[4], 0);
+
     transfer(0, WMDATA, 0x7E1002, 2); // work RAM cannot feed itself
     EXPECT_EQ(CPU.Cycles, TRANSFER + CHANNEL + 2 * 8);
     EXPECT_EQ(read_word(2), 0x5555);
@@ -138,6 +149,99 @@ TEST_F(Dma, TheDataPortsAreServed)
     transfer(0x80, RDCGRAM, 0x7F0000, 4);
     EXPECT_EQ(CPU.Cycles, TRANSFER + CHANNEL + 4 * 8) << "the other way takes as long";
     EXPECT_EQ(read_word(0x7F0002), 0x0403);
+}
+
+// The object table and the palette take a transfer from work RAM as a run of bytes, and one from
+// battery RAM a byte at a time. Both must leave everything as each byte would, the picture of the
+// lines pending when it starts included.
+TEST_F(Dma, ThePortsTakeARunAsTheyTakeEachOfItsBytes)
+{
+    struct Case {
+        const char *what;
+        uint16_t port;
+        uint16_t address; // OAMADDH in the high byte, OAMADDL or CGADD in the low
+        uint8_t lead;     // bytes written to the port by the processor first
+        bool low_last;    // OAMADDL written after OAMADDH, which leaves the phase at 2
+        uint16_t count;
+    };
+    for (const auto &[what, port, address, lead, low_last, count] :
+         {Case{"the whole table", OAMDATA, 0x0000, 0, false, 544},
+          {"an odd start into the high table", OAMDATA, 0x00F0, 1, false, 71},
+          {"the high table wrapping", OAMDATA, 0x01F8, 0, false, 40},
+          {"an odd start in the high table", OAMDATA, 0x01FE, 1, false, 9},
+          {"after the low address alone", OAMDATA, 0x0040, 0, true, 30},
+          {"priority rotation", OAMDATA, 0x8010, 0, false, 64},
+          {"priority rotation, odd", OAMDATA, 0x8011, 1, true, 63},
+          {"the whole palette", CGDATA, 0x00, 0, false, 512},
+          {"an odd start, wrapping", CGDATA, 0xF0, 1, false, 45},
+          {"one byte", CGDATA, 0x00, 1, false, 1}}) {
+        const auto outcome = [&](uint32_t source) {
+            load();
+            std::mt19937 random(1);
+            const auto some_byte = [&random] { return std::array{0x00, 0x40, 0x5A}[random() % 3]; };
+            write(0x7F0000, 0xA5);
+            fill(VMAIN, {0x80, 0, 0});
+            transfer(0x09, VMDATAL, 0x7F0000, 0); // striped tiles everywhere
+            fill(INIDISP, {0x0F, 0x00});
+            write(TM, 0x10);
+            write(CGADD, 0);
+            for (int i = 0; i < 512; ++i)
+                write(CGDATA, some_byte());
+            fill(OAMADDL, {0, 0});
+            for (int i = 0; i < 544; ++i)
+                write(OAMDATA, some_byte());
+            Bytes bytes(count);
+            std::generate(bytes.begin(), bytes.end(), some_byte);
+            fill(source, bytes);
+
+            // Lines 1 to 98 are pending, and the backdrop changes after line 49.
+            for (const int line : {50, 100}) {
+                while (CPU.VCounter != line) {
+                    CPU.Cycles = CPU.NextEventCycle;
+                    MvxDoHBlankProcessing();
+                }
+                if (line == 50) {
+                    write(CGADD, 0);
+                    write(CGDATA, 0x1F);
+                }
+            }
+            if (port == OAMDATA && low_last)
+                fill(OAMADDH, {uint8_t(address >> 8), uint8_t(address)});
+            else if (port == OAMDATA)
+                fill(OAMADDL, {uint8_t(address), uint8_t(address >> 8)});
+            else
+                write(CGADD, address);
+            for (int i = 0; i < lead; ++i)
+                write(port, 0x33);
+            transfer(0, port, source, count);
+
+            std::vector<
+                std::tuple<int16_t, uint16_t, uint16_t, bool, bool, uint8_t, uint8_t, uint8_t>>
+                objects;
+            for (const PpuObject &o : PPU.Objects)
+                objects.emplace_back(o.PosX, o.PosY, o.TileNumber, o.FlipV, o.FlipH, o.ObjPriority,
+                                     o.ObjPalette, o.IsLarge);
+            const auto ports =
+                std::tuple(PPU.Oam, objects, PPU.OamAddress, PPU.OamByteFlip, PPU.OamWriteLatch,
+                           PPU.FirstSprite, IPPU.ObjChanged, shadow(OAMDATA), PPU.Cgram,
+                           PPU.CgramAddress, PPU.CgramSecondByte, shadow(CGDATA));
+            const auto lines = std::tuple(IPPU.PreviousLine, IPPU.CurrentLine, IPPU.LookChangeLine);
+            while (CPU.VCounter != 0) { // to the end of the frame, which draws the rest
+                CPU.Cycles = CPU.NextEventCycle;
+                MvxDoHBlankProcessing();
+            }
+            const ScreenBuffer screen = MvxScreenBuffer();
+            const Bytes shown(reinterpret_cast<const uint8_t *>(screen.pixels),
+                              reinterpret_cast<const uint8_t *>(screen.pixels) +
+                                  screen.pitch * IPPU.RenderedHeight);
+            return std::tuple(ports, lines, shown);
+        };
+        const auto by_run = outcome(0x7E1000);
+        const auto by_byte = outcome(0x700000);
+        EXPECT_TRUE(std::get<0>(by_run) == std::get<0>(by_byte)) << what;
+        EXPECT_EQ(std::get<1>(by_run), std::get<1>(by_byte)) << what;
+        EXPECT_TRUE(std::get<2>(by_run) == std::get<2>(by_byte)) << what;
+    }
 }
 
 TEST_F(Dma, TheBeamMovesOnDuringALongTransfer)
@@ -237,6 +341,63 @@ TEST_F(Dma, HdmaFollowsItsTable)
     EXPECT_EQ(hdma_lines(4, 0x1000), std::vector(128, Bytes{1, 2, 3, 4}));
     EXPECT_EQ(hdma_lines(5, 0x1000).at(0), (Bytes{3, 4, 0, 0}));
     EXPECT_EQ(hdma_lines(3, 0x1000).at(0), (Bytes{2, 4, 0, 0}));
+}
+
+// HDMA gives the palette two bytes in turn from memory as one colour, and from battery RAM a byte
+// at a time; both must come to the same on every line. Channel 0 sends one byte a line, so that
+// channel 1's pairs meet both phases; channel 2 sets the address before its pair.
+TEST_F(Dma, HdmaGivesThePaletteAColourAsItsBytesWould)
+{
+    const auto lines = [this](uint32_t tables) {
+        load();
+        std::mt19937 random(3);
+        const auto some = [&random](std::initializer_list<uint8_t> bytes) {
+            return bytes.begin()[random() % bytes.size()];
+        };
+        const uint8_t bytes_per_line[] = {1, 2, 4};
+        for (uint8_t channel = 0; channel < 3; ++channel) {
+            const uint32_t table = tables + 0x400 * channel;
+            Bytes entries;
+            for (int line = 0; line < 60; ++line) {
+                entries.push_back(1);
+                for (int i = 0; i < bytes_per_line[channel]; ++i)
+                    entries.push_back(channel == 2 && i < 2 ? some({0, 1, 2})
+                                                            : some({0, 0x1F, 0xFF}));
+            }
+            entries.push_back(0);
+            fill(table, entries);
+            const uint8_t mode = std::array{0, 2, 3}[channel];
+            const uint8_t port = channel == 2 ? CGADD & 0xFF : CGDATA & 0xFF;
+            fill(0x4300 + 16 * channel,
+                 {mode, port, uint8_t(table), uint8_t(table >> 8), uint8_t(table >> 16)});
+        }
+        std::vector<
+            std::tuple<std::array<uint16_t, 3>, uint8_t, bool, uint8_t, int32_t, int32_t, int32_t>>
+            seen;
+        const auto next_event = [] {
+            CPU.Cycles = CPU.NextEventCycle;
+            MvxDoHBlankProcessing();
+        };
+        while (CPU.VCounter != 230)
+            next_event();
+        write(HDMAEN, 7); // from the next frame on
+        while (CPU.VCounter != lines_per_frame() - 1)
+            next_event();
+        while (seen.size() < size_t(2 * lines_per_frame())) {
+            next_event();
+            seen.emplace_back(std::array{PPU.Cgram[0], PPU.Cgram[1], PPU.Cgram[2]},
+                              PPU.CgramAddress, PPU.CgramSecondByte, shadow(CGDATA),
+                              IPPU.PreviousLine, IPPU.CurrentLine, IPPU.LookChangeLine);
+        }
+        return seen;
+    };
+    EXPECT_TRUE(lines(0x7E2000) == lines(0x700000));
+
+    // Data in the register shadow, where the first byte for $2122 replaces the second.
+    write(CGDATA, {0x11, 0x22});
+    write(CGADD, 5);
+    write_colour(&shadow(CGADD));
+    EXPECT_EQ(PPU.Cgram[5], 0x0505);
 }
 
 TEST_F(Dma, HdmaIsChargedAndRefusesVideoRam)

@@ -54,6 +54,36 @@ TEST_F(Registers, OnlyAVisibleChangeDrawsThePendingLines)
     }
 }
 
+// Lines keep their own colour 0 but not the rest of the palette, whether it comes from the
+// processor a byte at a time or by DMA as whole colours.
+TEST_F(Registers, APaletteChangeDrawsThePendingLinesUnlessTheyKeepIt)
+{
+    struct Case {
+        uint8_t index;
+        uint16_t colour;
+        bool by_dma, draws;
+    };
+    int line = 1;
+    for (const auto &[index, colour, by_dma, draws] : {Case{1, 0x1234, false, true},
+                                                       {1, 0x2345, true, true},
+                                                       {0, 0x4321, false, false},
+                                                       {0, 0x5678, true, false},
+                                                       {1, 0x2345, false, false},
+                                                       {1, 0x2345, true, false}}) {
+        go_to_line(++line);
+        write(CGADD, index);
+        if (by_dma) {
+            fill(0x7E1000, {uint8_t(colour), uint8_t(colour >> 8)});
+            fill(0x4300, {0x00, CGDATA & 0xFF, 0x00, 0x10, 0x7E, 2, 0});
+            write(MDMAEN, 1);
+        } else {
+            write(CGDATA, {uint8_t(colour), uint8_t(colour >> 8)});
+        }
+        EXPECT_EQ(PPU.Cgram[index], colour) << int{index};
+        EXPECT_EQ(has_pending_lines(), !draws) << int{index} << ' ' << by_dma;
+    }
+}
+
 TEST_F(Registers, DecodeIntoTheRecord)
 {
     fill(INIDISP, {0x08, 0xBB, 0, 0, 0, 0xA9, 0x35, 0, 0x7E, 0, 0, 0x00, 0x52});
