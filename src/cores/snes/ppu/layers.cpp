@@ -85,27 +85,34 @@ int last_background(uint8_t enabled)
     return std::bit_width(static_cast<unsigned>(enabled & MODE_BACKGROUNDS[PPU.BgMode])) - 1;
 }
 
+/// Draws a background in the format that the mode and BG3's priority give it, with `plain` as the
+/// drawer of its ordinary strips.
+void draw_background(int layer, bool marked, TileDrawer plain)
+{
+    const MarkedFormats &formats =
+        layer == LAYER_BG3 && PPU.Bg3Priority ? BG3_IN_FRONT : *MODES[PPU.BgMode][layer];
+    DrawBackground(layer, formats[marked ? background_math(layer) : PIXEL_KEPT], plain);
+}
+
 /// Sprites come first, then the backgrounds from BG1 on, so that the last background finds
 /// everything in front of it drawn.
 void draw_backgrounds(uint8_t enabled, bool marked)
 {
-    const ModeLayout &mode = MODES[PPU.BgMode];
     const int last = last_background(enabled);
-    for (int layer = 0; layer <= last; layer++) {
-        if (!has_layer(enabled, layer))
-            continue;
-        const MarkedFormats &formats =
-            layer == LAYER_BG3 && PPU.Bg3Priority ? BG3_IN_FRONT : *mode[layer];
-        // The last background has a drawer of its own where the layers in front may hide much of
-        // it and no pass reads the depths that it leaves, which only colour math does. Until the
-        // last background, only BG3 can be in front of the sprites.
-        const bool covered = (enabled & (((1 << layer) - 1) | 1 << LAYER_OBJ)) != 0;
-        const TileDrawer plain =
-            layer == last && covered && !marked
-                ? last_layer_drawer(depth_of(layer > LAYER_BG3 ? RANK_IN_FRONT + 1 : RANK_IN_FRONT))
-                : DrawTiles;
-        DrawBackground(layer, formats[marked ? background_math(layer) : PIXEL_KEPT], plain);
+    if (last < 0)
+        return;
+    for (int layer = 0; layer < last; layer++) {
+        if (has_layer(enabled, layer))
+            draw_background(layer, marked, DrawTiles);
     }
+    // The last background has a drawer of its own where other backgrounds may hide much of it
+    // (sprites alone seldom do) and no pass reads the depths that it leaves, which only colour
+    // math does. Until the last background, only BG3 can be in front of the sprites.
+    const bool covered = (enabled & ((1 << last) - 1)) != 0;
+    draw_background(last, marked,
+                    covered && !marked ? last_layer_drawer(depth_of(
+                                             last > LAYER_BG3 ? RANK_IN_FRONT + 1 : RANK_IN_FRONT))
+                                       : DrawTiles);
 }
 
 /// The plane is the last layer: the depths that it leaves matter only to colour math. Both of its
