@@ -107,7 +107,8 @@ void draw_backgrounds(uint8_t enabled, bool marked)
     }
     // The last background has a drawer of its own where other backgrounds may hide much of it
     // (sprites alone seldom do) and no pass reads the depths that it leaves, which only colour
-    // math does. Until the last background, only BG3 can be in front of the sprites.
+    // math does. Every depth drawn before it lies below RANK_IN_FRONT, but where mode 0 draws
+    // BG4 after BG3 in front.
     const bool covered = (enabled & ((1 << last) - 1)) != 0;
     draw_background(last, marked,
                     covered && !marked ? last_layer_drawer(depth_of(
