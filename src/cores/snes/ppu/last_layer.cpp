@@ -12,7 +12,6 @@
 #include "ruzidaze-common/utils/byte_order.h"
 
 #include <algorithm>
-#include <memory>
 
 namespace snes {
 namespace {
@@ -20,12 +19,10 @@ namespace {
 constexpr int GROUP_SIZE = 4;
 
 /// How a strip is drawn: whether each of its lines has a palette of its own. A strip of all the
-/// rows of its tiles may also be drawn with the step from line to line known beforehand, and
-/// knowing whether its groups' depths are words.
+/// rows of its tiles may also be drawn with the step from line to line known beforehand.
 struct LastKind {
     bool own_palettes;
     int line_step = 0;
-    bool aligned = false;
 };
 
 /// The top bit of each byte of a row's two groups, for the pixels from `first` up to `end`.
@@ -76,12 +73,8 @@ template <LastKind kind, bool tested = true>
     uint32_t left = visible.left, right = visible.right;
     if constexpr (tested) {
         const uint32_t test = paint.style.test_depth;
-        // Where the depths are known to make up whole words, MIPS loads each with one
-        // instruction rather than two.
-        const uint8_t *const depths =
-            kind.aligned ? std::assume_aligned<GROUP_SIZE>(at.depth) : at.depth;
-        left &= test - load_le32(depths);
-        right &= test - load_le32(depths + GROUP_SIZE);
+        left &= test - load_le32(at.depth);
+        right &= test - load_le32(at.depth + GROUP_SIZE);
     }
     const auto *const row = reinterpret_cast<const TileRow *>(paint.row);
     paint.row += paint.style.next_row;
@@ -185,12 +178,12 @@ template <LastKind kind> [[gnu::noinline]] void draw_tiles(const TileStrip &tile
         draw_tile<kind, false>(layer, strip, *whole_end, top_bits_between(0, end % TILE_SIDE), at);
 }
 
-template <int line_step, bool aligned> void draw_by_palettes(const TileStrip &strip)
+template <int line_step> void draw_by_palettes(const TileStrip &strip)
 {
     if (strip.palettes)
-        draw_tiles<LastKind{true, line_step, aligned}>(strip);
+        draw_tiles<LastKind{true, line_step}>(strip);
     else
-        draw_tiles<LastKind{false, line_step, aligned}>(strip);
+        draw_tiles<LastKind{false, line_step}>(strip);
 }
 
 /// Most strips have all eight lines of their tiles, a whole buffer line apart: their lines are
@@ -199,13 +192,7 @@ template <int line_step> bool draw_at_known_step(const TileStrip &strip)
 {
     if (strip.lines != TILE_SIDE || strip.line_step != line_step)
         return false;
-    // The depth buffers begin on a word, and their lines are whole words.
-    static_assert(BUFFER_MARGIN % GROUP_SIZE == 0 && SUB_SCREEN_DELTA % GROUP_SIZE == 0 &&
-                  line_step % GROUP_SIZE == 0);
-    if (strip.offset % GROUP_SIZE == 0)
-        draw_by_palettes<line_step, true>(strip);
-    else
-        draw_by_palettes<line_step, false>(strip);
+    draw_by_palettes<line_step>(strip);
     return true;
 }
 
@@ -215,7 +202,7 @@ void draw_last_layer(const TileStrip &strip)
     if (!marks_opaque(BG.Depth))
         return DrawTiles(strip);
     if (!draw_at_known_step<HIRES_WIDTH>(strip) && !draw_at_known_step<SCREEN_WIDTH>(strip))
-        draw_by_palettes<0, false>(strip);
+        draw_by_palettes<0>(strip);
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 #include "ruzidaze-common/utils/byte_order.h"
 
 #include <algorithm>
-#include <memory>
 
 namespace snes {
 namespace {
@@ -96,14 +95,11 @@ template <bool marked>
     return true;
 }
 
-template <bool marked, bool aligned = false>
+template <bool marked>
 [[gnu::always_inline]] inline void draw_group(uint32_t group, PixelCursor at, int left,
                                               const Paint<marked> &paint)
 {
-    // Where the group's depths are known to make up a whole word, MIPS loads and stores them with
-    // one instruction rather than two.
-    uint8_t *const depths =
-        aligned ? std::assume_aligned<GROUP_SIZE>(at.depth + left) : at.depth + left;
+    uint8_t *const depths = at.depth + left;
     // A transparent group shows nowhere, as a hidden one does: few groups are, and testing for
     // them first costs the others more than it saves.
     const uint32_t shown =
@@ -151,12 +147,12 @@ void draw_double_row(TileRow row, PixelCursor at, const Paint<marked> &paint)
     }
 }
 
-template <PixelSize size, bool marked, bool aligned = false>
+template <PixelSize size, bool marked>
 [[gnu::always_inline]] inline void draw_row(TileRow row, PixelCursor at, const Paint<marked> &paint)
 {
     if constexpr (size == PixelSize::Single) {
-        draw_group<marked, aligned>(row.left, at, 0, paint);
-        draw_group<marked, aligned>(row.right, at, GROUP_SIZE, paint);
+        draw_group(row.left, at, 0, paint);
+        draw_group(row.right, at, GROUP_SIZE, paint);
     } else if constexpr (size == PixelSize::Half) {
         draw_half_row(row, at, paint);
     } else {
@@ -166,11 +162,10 @@ template <PixelSize size, bool marked, bool aligned = false>
 
 /// How a strip is drawn: whether its tiles' pixels are marked, whether it has one line, or a
 /// palette for each of its lines. A strip of all the rows of its tiles may also be drawn with the
-/// step from line to line known beforehand, and knowing whether its groups' depths are words.
+/// step from line to line known beforehand.
 struct StripKind {
     bool marked, one_line, own_palettes = false;
     int line_step = 0;
-    bool aligned = false;
 };
 
 /// Draws the row of a tile that shows on line `line` of the strip, and moves on to the next.
@@ -181,8 +176,7 @@ template <PixelSize size, StripKind kind>
 {
     if constexpr (kind.own_palettes)
         paint.pens = Pens<kind.marked>(strip.palettes[line], paint.style);
-    draw_row<size, kind.marked, kind.aligned>({row->left & mask.left, row->right & mask.right}, at,
-                                              paint);
+    draw_row<size>({row->left & mask.left, row->right & mask.right}, at, paint);
     row = bytes_on(row, paint.style.next_row);
 }
 
@@ -276,16 +270,8 @@ template <PixelSize size, int line_step> bool draw_at_known_step(const TileStrip
 {
     if (strip.lines != TILE_SIDE || strip.line_step != line_step)
         return false;
-    // The depth buffers begin on a word, and their lines are whole words.
-    static_assert(BUFFER_MARGIN % GROUP_SIZE == 0 && SUB_SCREEN_DELTA % GROUP_SIZE == 0 &&
-                  line_step % GROUP_SIZE == 0);
-    const bool aligned = strip.offset % GROUP_SIZE == 0;
-    if (strip.palettes && aligned)
-        draw_tiles<size, StripKind{true, false, true, line_step, true}>(strip);
-    else if (strip.palettes)
+    if (strip.palettes)
         draw_tiles<size, StripKind{true, false, true, line_step}>(strip);
-    else if (aligned)
-        draw_tiles<size, StripKind{true, false, false, line_step, true}>(strip);
     else
         draw_tiles<size, StripKind{true, false, false, line_step}>(strip);
     return true;
