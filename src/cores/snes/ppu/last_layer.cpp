@@ -28,10 +28,8 @@ struct LastKind {
 /// The top bit of each byte of a row's two groups, for the pixels from `first` up to `end`.
 constexpr TileRow top_bits_between(int first, int end)
 {
-    const uint64_t from = UINT64_MAX << 8 * first;
-    const uint64_t below = end < TILE_SIDE ? ~(UINT64_MAX << 8 * end) : UINT64_MAX;
-    const uint64_t kept = from & below;
-    return {static_cast<uint32_t>(kept) & TOP_BITS, static_cast<uint32_t>(kept >> 32) & TOP_BITS};
+    const TileRow kept = mask_between(first, end);
+    return {kept.left & TOP_BITS, kept.right & TOP_BITS};
 }
 
 /// Puts the pixels of `group` whose bytes of `shown` have their top bit set. A marked pixel is

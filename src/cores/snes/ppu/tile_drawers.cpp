@@ -12,16 +12,6 @@ constexpr int GROUP_SIZE = 4;
 
 constexpr TileRow WHOLE_ROW = {UINT32_MAX, UINT32_MAX};
 
-/// Entry n keeps the pixels of a row from the nth on.
-constexpr auto HeadMask = [] {
-    std::array<TileRow, TILE_SIDE> masks{};
-    for (int first = 0; first < TILE_SIDE; first++) {
-        const uint64_t mask = UINT64_MAX << 8 * first;
-        masks[first] = {static_cast<uint32_t>(mask), static_cast<uint32_t>(mask >> 32)};
-    }
-    return masks;
-}();
-
 constexpr uint8_t byte_of(uint32_t group, int x)
 {
     return static_cast<uint8_t>(group >> 8 * x);
@@ -210,14 +200,6 @@ template <PixelSize size, StripKind kind>
             at.advance(strip.line_step);
         }
     }
-}
-
-/// Keeps the pixels from `first` up to `end`, which may lie beyond the row.
-constexpr TileRow mask_between(int first, int end)
-{
-    const TileRow from = HeadMask[first];
-    const TileRow beyond = end < TILE_SIDE ? HeadMask[end] : TileRow{};
-    return {from.left & ~beyond.left, from.right & ~beyond.right};
 }
 
 constexpr int tile_width(PixelSize size)

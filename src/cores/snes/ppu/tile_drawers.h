@@ -104,6 +104,15 @@ inline void select_tiles(TileDepth depth, uint32_t address, const uint16_t *colo
     return true;
 }
 
+/// Keeps the pixels from `first` up to `end`, which may lie beyond the row.
+constexpr TileRow mask_between(int first, int end)
+{
+    const uint64_t from = UINT64_MAX << 8 * first;
+    const uint64_t below = end < TILE_SIDE ? ~(UINT64_MAX << 8 * end) : UINT64_MAX;
+    const uint64_t kept = from & below;
+    return {static_cast<uint32_t>(kept), static_cast<uint32_t>(kept >> 32)};
+}
+
 /// Tiles side by side, or some of their rows. The first and the last may be cut.
 struct TileStrip {
     const uint16_t *words;
