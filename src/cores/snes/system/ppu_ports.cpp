@@ -274,8 +274,9 @@ void write_colour(const uint8_t *bytes)
         write_cgdata(bytes[0]);
         return write_cgdata(bytes[1]);
     }
+    const uint16_t colour = (bytes[1] & 0x7F) << 8 | bytes[0]; // the first may be the shadow byte
     shadow(CGDATA) = bytes[1];
-    change_colour(PPU.CgramAddress++, (bytes[1] & 0x7F) << 8 | bytes[0]);
+    change_colour(PPU.CgramAddress++, colour);
 }
 
 // Two bytes that make a colour change it once: its first byte alone changes it only where the

@@ -393,11 +393,15 @@ TEST_F(Dma, HdmaGivesThePaletteAColourAsItsBytesWould)
     };
     EXPECT_TRUE(lines(0x7E2000) == lines(0x700000));
 
-    // Data in the register shadow, where the first byte for $2122 replaces the second.
+    // Data in the register shadow, where the first byte for $2122 replaces the second, or is the
+    // byte that it replaces there.
     write(CGDATA, {0x11, 0x22});
     write(CGADD, 5);
     write_colour(&shadow(CGADD));
     EXPECT_EQ(PPU.Cgram[5], 0x0505);
+    write(W12SEL, 0x33);
+    write_colour(&shadow(CGDATA));
+    EXPECT_EQ(PPU.Cgram[6], 0x3305);
 }
 
 TEST_F(Dma, HdmaIsChargedAndRefusesVideoRam)
