@@ -406,7 +406,7 @@ bool tiles_are_solid(const Background &background, const BandList &bands)
             const unsigned width = band.right - band.left;
             const uint16_t *word = read_tiles(background, x, y, width, words);
             for (const uint16_t *end = word + tiles_touched(x, width); word != end; word++) {
-                const uint32_t number = (layer.FirstTile + (*word & TILE_NUMBER)) & layer.TileMask;
+                const uint32_t number = tile_number(layer, *word);
                 if (layer.TileCacheState[number] == TileState::Stale) [[unlikely]]
                     ConvertTile(layer.Depth, number);
                 if (!solid[number])

@@ -88,13 +88,19 @@ inline void select_tiles(TileDepth depth, uint32_t address, const uint16_t *colo
           .Styles = styles.data()};
 }
 
+/// The place in the cache of the tile that a tile word names.
+constexpr uint32_t tile_number(const LayerSetup &layer, uint32_t word)
+{
+    return (layer.FirstTile + (word & TILE_NUMBER)) & layer.TileMask;
+}
+
 /// Points `rows` at the cached rows of the tile that a tile word names, converted where they are
 /// stale. False for a blank tile. `layer` is a drawer's copy of `BG`; the rare conversion takes
 /// the depth from `BG` itself, which leaves the copy's fields to the common path.
 [[gnu::always_inline]] inline bool find_rows(const LayerSetup &layer, uint32_t word,
                                              const TileRow *&rows)
 {
-    const uint32_t number = (layer.FirstTile + (word & TILE_NUMBER)) & layer.TileMask;
+    const uint32_t number = tile_number(layer, word);
     const TileState state = layer.TileCacheState[number];
     if (state != TileState::Converted) [[unlikely]] {
         if (state == TileState::Blank || ConvertTile(BG.Depth, number) == TileState::Blank)
