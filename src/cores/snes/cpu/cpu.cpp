@@ -12,17 +12,19 @@ namespace {
 
 constexpr uint32_t INTERRUPT_PENDING = NMI_PENDING_FLAG | IRQ_PENDING_FLAG;
 
-// Nothing can change for a waiting program before the next scanline event, but what an SA-1 does.
-// After a long transfer the event may be due already; time never runs back.
+// Nothing can change for a waiting program before the next scanline event, which is where an
+// interrupt may become due, but what an SA-1 does: the wait ends early where it raises one. An
+// instruction that is long, or charged with a refresh of the memory, may have passed the event
+// already; time never runs back.
 void skip_to_next_event()
 {
-    const int32_t skipped = CPU.NextEventCycle - CPU.Cycles;
+    int32_t skipped = CPU.NextEventCycle - CPU.Cycles;
     if (skipped <= 0)
         return;
     if (Settings.Sa1)
-        MvxSA1ExecuteDuringSleep(skipped);
-    CPU.Cycles = CPU.NextEventCycle;
-    MvxAPURunToEvent(CPU.NextEventCycle);
+        skipped = MvxSA1RunThroughWait(skipped);
+    CPU.Cycles += skipped;
+    MvxAPURunToEvent(CPU.Cycles);
 }
 
 // Lets a loop that only waits go round, `turn` cycles at a time, as often as it would have before
@@ -132,10 +134,11 @@ struct ConsoleCpu {
         go_round_until_next_event(CPU.FetchSpeed + cycles_of(cost));
     }
 
+    // The main loop ends the wait in the next pass when an interrupt is already pending.
     static void wait()
     {
         CPU.WaitingForIrq = true;
-        if (Settings.IdleLoopSkip)
+        if (Settings.IdleLoopSkip && !(CPU.Flags & INTERRUPT_PENDING))
             skip_to_next_event();
         else
             charge({0, 2});
@@ -167,7 +170,8 @@ void MvxResetCPU()
     cpu::reset_registers<ConsoleCpu>();
     CPU = {
         .Flags = CPU.Flags & STOPPED_FLAG,
-        .NextEventCycle = Settings.HBlankStart,
+        .NextEventCycle = REFRESH_START, // the first event of line 0
+        .NextEventKind = EVENT_REFRESH,
         .NmiDelay = CPU.NmiDelay,
         .InterleaveRetry = CPU.InterleaveRetry,
     };

@@ -2,6 +2,8 @@
 // sound processor and the SA-1 in step, and the events that divide each scanline.
 #pragma once
 
+#include <cstdint>
+
 namespace snes {
 
 // Runs until the line counter has wrapped past the frame's last line.
@@ -10,8 +12,16 @@ void MvxMainLoop();
 // Handles the event in CPU.NextEventKind and schedules the next one.
 void MvxDoHBlankProcessing();
 
+// The cycle where the H timer's IRQ rises on a line, from HTIME; past the line's end where that
+// lies beyond it.
+int16_t htimer_position();
+
 // Turns the H-IRQ dot into a cycle position and fits it into the current line's events, if the
 // H timer is on.
 void MvxUpdateHTimer();
+
+// Fits the timer that is on, H or V alone, into the rest of the line's events, after a change of
+// the switches or of VTIME. False when it is not due on the rest of this line.
+bool fit_timer_into_line();
 
 } // namespace snes

@@ -74,9 +74,9 @@ TEST_F(Program, CompiledCodeComputesWhatTheHostDoes)
     }
 }
 
-TEST_F(Program, TheNmiComesThreeInstructionsIntoVblank)
+TEST_F(Program, TheNmiComesAsTheInstructionInProgressEnds)
 {
-    // The handler notes how many INX have run since the loop saw V-blank begin, and stops.
+    // The handler notes how many INX have run, and stops.
     start_program({0xE8, 0x80, 0xFD}, {0x86, 0x00, 0xDB}); // inx; bra / stx $00; stp
     write(NMITIMEN, NMITIMEN_NMI);
     CPU.VCounter = 224;
@@ -84,7 +84,7 @@ TEST_F(Program, TheNmiComesThreeInstructionsIntoVblank)
     CPU.NextEventCycle = 1368;
     CPU.Cycles = 1367; // the first INX ends the line
     run();
-    EXPECT_EQ(read(0), 2); // inx | bra, inx, bra
+    EXPECT_EQ(read(0), 1);
 }
 
 TEST_F(Program, AMaskedIrqEndsAWaitAndIsTakenAfterCli)

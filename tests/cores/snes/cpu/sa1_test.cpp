@@ -47,8 +47,11 @@ TEST_F(Sa1Processor, RunsThreeInstructionsForEachOfTheConsoles)
 {
     start_at(0x9000, {0x18, 0xFB, 0xC2, 0x30, 0xE8, 0xEA, 0x80, 0xFC}); // counts in X
     run();
-    const int console_instructions = (262 * 1368 + 21) / 22; // a taken branch in slow ROM
-    EXPECT_EQ(SA1.X, console_instructions - 1);
+    // The console's taken branches in slow ROM, in the cycles of each line that the refresh of its
+    // memory leaves it; through the refresh the SA-1 has a turn for every 24 cycles.
+    const int console_instructions = (262 * (1368 - 40) + 21) / 22;
+    const int refresh_turns = 262 * 40 / 24;
+    EXPECT_NEAR(SA1.X, console_instructions + refresh_turns - 1, 1);
 }
 
 TEST_F(Sa1Processor, TakesOneIrqFromAWaitAndGoesOnOnceItIsDropped)
