@@ -141,6 +141,9 @@ TEST_F(Program, OnlyLoopsThatMerelyPollAreSkipped)
     start_program(loops[0].first);
     MvxSetIRQ(IRQ_SOURCE_VTIMER);
     EXPECT_EQ(instructions_until_skip(), 0) << "an interrupt is on its way";
+    start_program(std::end(loops)[-1].first);
+    MvxSetIRQ(IRQ_SOURCE_VTIMER); // with I set, it only ends the wait
+    EXPECT_EQ(instructions_until_skip(), 0) << "a WAI that ends at once";
 }
 
 TEST_F(Program, AJumpToItselfGoesRoundUntilTheNextEventAtOnce)
