@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+#include "cores/snes/system/cpu_state.h"
+#include "cores/snes/system/ppu_state.h"
+#include "cores/snes/system/settings.h"
+
 namespace snes {
 
 // Runs until the line counter has wrapped past the frame's last line.
@@ -11,6 +15,18 @@ void MvxMainLoop();
 
 // Handles the event in CPU.NextEventKind and schedules the next one.
 void MvxDoHBlankProcessing();
+
+// Schedules the event after the refresh, for a processor that waits through it: the wait takes
+// the refresh's time.
+void pass_refresh_with_timer();
+
+inline void MvxPassRefresh()
+{
+    if (PPU.HTimerEnabled || PPU.VTimerEnabled) [[unlikely]]
+        return pass_refresh_with_timer();
+    CPU.NextEventKind = EVENT_HBLANK_START;
+    CPU.NextEventCycle = Settings.HBlankStart;
+}
 
 // The cycle where the H timer's IRQ rises on a line, from HTIME; past the line's end where that
 // lies beyond it.

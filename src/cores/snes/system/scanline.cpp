@@ -71,15 +71,22 @@ int32_t timer_cycle()
     return PPU.HTimerEnabled ? PPU.HTimerPosition : VTIMER_ONLY_CYCLE;
 }
 
-// Schedules the fixed event, or the timer if that lies between the event just handled and it.
-void reschedule(ScanlineEvent fixed)
+[[gnu::noinline]] void reschedule_with_timer(ScanlineEvent fixed, int32_t cycle)
 {
-    const int32_t cycle = cycle_of(fixed);
     const int32_t timer = timer_cycle();
     if (timer_armed_on_this_line() && timer > CPU.NextEventCycle && timer < cycle)
         schedule(timer_before(fixed), timer);
     else
         schedule(fixed, cycle);
+}
+
+// Schedules the fixed event, or the timer if that lies between the event just handled and it.
+[[gnu::always_inline]] inline void reschedule(ScanlineEvent fixed)
+{
+    const int32_t cycle = cycle_of(fixed);
+    if (PPU.HTimerEnabled || PPU.VTimerEnabled) [[unlikely]]
+        return reschedule_with_timer(fixed, cycle);
+    schedule(fixed, cycle);
 }
 
 void wrap_frame()
@@ -151,15 +158,6 @@ void end_line()
     reschedule(EVENT_REFRESH);
 }
 
-// Nothing that a program polls changes here, so a wait goes on being skipped.
-[[gnu::noinline]] void refresh_memory()
-{
-    CPU.Cycles += REFRESH_CYCLES;
-    if (Settings.Sa1)
-        MvxSA1ExecuteDuringSleep(REFRESH_CYCLES);
-    reschedule(EVENT_HBLANK_START);
-}
-
 void raise_timer_irq(ScanlineEvent event)
 {
     // A timer moved or switched since its event was scheduled is not due here.
@@ -168,7 +166,21 @@ void raise_timer_irq(ScanlineEvent event)
     reschedule(fixed_event_of(event));
 }
 
+// Nothing that a program polls changes here, so a wait goes on being skipped.
+[[gnu::noinline]] void refresh_memory()
+{
+    CPU.Cycles += REFRESH_CYCLES;
+    if (Settings.Sa1) [[unlikely]]
+        MvxSA1ExecuteDuringSleep(REFRESH_CYCLES);
+    reschedule(EVENT_HBLANK_START);
+}
+
 } // namespace
+
+void pass_refresh_with_timer()
+{
+    reschedule_with_timer(EVENT_HBLANK_START, Settings.HBlankStart);
+}
 
 void MvxDoHBlankProcessing()
 {

@@ -36,6 +36,7 @@ protected:
     // Passes until the end of the first skipped wait; 0 when none is skipped.
     int instructions_until_skip()
     {
+        CPU.NextEventKind = EVENT_LINE_END;
         CPU.NextEventCycle = 100000;
         for (int count = 1; count < 50; ++count) {
             execute_instruction();
@@ -157,6 +158,7 @@ TEST_F(Program, AJumpToItselfGoesRoundUntilTheNextEventAtOnce)
     const auto run_to_event = [this](const Bytes &code, bool skipping) {
         start_program(code);
         Settings.IdleLoopSkip = skipping;
+        CPU.NextEventKind = EVENT_LINE_END;
         CPU.NextEventCycle = CPU.Cycles + 5000;
         int instructions = 0;
         while (CPU.Cycles < CPU.NextEventCycle && instructions < 1000) {
@@ -174,6 +176,7 @@ TEST_F(Program, AJumpToItselfGoesRoundUntilTheNextEventAtOnce)
 
     start_program(spins[0]);
     MvxSetIRQ(IRQ_SOURCE_VTIMER);
+    CPU.NextEventKind = EVENT_LINE_END;
     CPU.NextEventCycle = CPU.Cycles + 5000;
     execute_instruction();
     EXPECT_LT(CPU.Cycles, CPU.NextEventCycle) << "an interrupt is on its way";
