@@ -31,7 +31,7 @@ void skip_to_next_event()
     }
     int32_t skipped = end - CPU.Cycles;
     if (Settings.Sa1)
-        skipped = MvxSA1RunThroughWait(skipped);
+        skipped = run_sa1_through_wait(skipped);
     CPU.Cycles += skipped;
     MvxAPURunToEvent(CPU.Cycles);
 }

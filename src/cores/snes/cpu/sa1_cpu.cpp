@@ -213,7 +213,7 @@ void owe_sa1_time(int32_t cycles)
     SA1.owed_cycles = std::min(SA1.owed_cycles + cycles, MAX_OWED_CYCLES);
 }
 
-int32_t MvxSA1RunThroughWait(int32_t cycles)
+int32_t run_sa1_through_wait(int32_t cycles)
 {
     const int32_t owed_before = SA1.owed_cycles;
     owe_sa1_time(cycles);

@@ -55,6 +55,6 @@ void owe_sa1_time(int32_t cycles);
 
 // The console means to skip `cycles` of a wait. Returns how many it may: fewer when the SA-1
 // raises an interrupt for it first, which is taken where it comes.
-int32_t MvxSA1RunThroughWait(int32_t cycles);
+int32_t run_sa1_through_wait(int32_t cycles);
 
 } // namespace snes

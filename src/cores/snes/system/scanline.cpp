@@ -166,7 +166,6 @@ void raise_timer_irq(ScanlineEvent event)
     reschedule(fixed_event_of(event));
 }
 
-// Nothing that a program polls changes here, so a wait goes on being skipped.
 [[gnu::noinline]] void refresh_memory()
 {
     CPU.Cycles += REFRESH_CYCLES;
@@ -184,6 +183,8 @@ void pass_refresh_with_timer()
 
 void MvxDoHBlankProcessing()
 {
+    // The refresh changes nothing that a program polls, so a loop that polls is not given more
+    // turns to see it.
     const ScanlineEvent event = CPU.NextEventKind;
     if (event == EVENT_REFRESH)
         return refresh_memory();

@@ -260,6 +260,15 @@ TEST_F(Registers, TimersFireWhereTheyAreSet)
         }
         EXPECT_EQ(seen, std::tuple(per_frame, last_line, cycle)) << int{enable} << ' ' << dot;
     }
+
+    // A place beyond the line, set after H-blank, leaves the line's end where it is.
+    write(NMITIMEN, 0);
+    go_to_line(5);
+    go_to_hblank();
+    fill(HTIMEL, {0x90, 0x01});
+    write(NMITIMEN, NMITIMEN_HTIMER);
+    EXPECT_EQ(std::tie(CPU.NextEventKind, CPU.NextEventCycle),
+              std::tuple(EVENT_LINE_END, Settings.LineCycles));
 }
 
 TEST_F(Registers, AnNmiEnabledLateIsRaisedOnlyEarlyInAnUnreadVblank)
