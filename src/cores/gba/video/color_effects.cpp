@@ -101,11 +101,6 @@ scaled_palette scaled;
 const uint32_t *scaled_colors(uint32_t eva, uint32_t evb, line_span span)
 {
     const uint32_t coefficients = eva | evb << 8;
-    if (palette_update) {
-        palette_update = 0;
-        scaled.coefficients = NO_COEFFICIENTS;
-        scaled.waited = 0;
-    }
     if (coefficients == scaled.coefficients)
         return scaled.colors[0];
     if (coefficients != scaled.seen) {
@@ -174,6 +169,12 @@ void expand_blend_or(const uint32_t *entries, uint16_t *line, line_span span, Ru
 }
 
 } // namespace
+
+void forget_scaled_palette()
+{
+    scaled.coefficients = NO_COEFFICIENTS;
+    scaled.waited = 0;
+}
 
 color_effect active_color_effect()
 {

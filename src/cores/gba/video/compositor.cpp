@@ -149,7 +149,7 @@ void draw_layers(line_span span, line_entry<variant> *line, uint32_t mask)
 {
     if constexpr (FRONT_TO_BACK<variant>) {
         fill_line(line, span,
-                  variant == render_variant::normal ? palette_ram[0]
+                  variant == render_variant::normal ? line_colors[0]
                                                     : target_flags(LAYER_BACKDROP));
         decided.open();
         draw_front_to_back<variant>(span, line, mask);

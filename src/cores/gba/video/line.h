@@ -29,6 +29,20 @@ struct line_span {
 
 constexpr line_span WHOLE_LINE = {0, SCREEN_WIDTH};
 
+// The frame holds RGB565. The palette and the bitmaps hold BGR555, whose green keeps its five bits
+// and whose bit 15 is dropped. Two colours at a time, one in each half.
+constexpr uint32_t frame_colors(uint32_t pair)
+{
+    constexpr uint32_t LOW_FIELDS = 0x001F001F;
+    constexpr uint32_t GREENS = LOW_FIELDS << 5;
+    return (pair & LOW_FIELDS) << 11 | (pair & GREENS) << 1 | (pair >> 10 & LOW_FIELDS);
+}
+
+// The colours with which the line being drawn paints: the palette itself, or the palette in the
+// frame's format once it has held still. A line drawn from the palette itself holds BGR555 until
+// it is done, and so does every line with a colour effect.
+inline const uint16_t *line_colors;
+
 // `chosen` where `test` is not 0, else `otherwise`, with no branch. MIPS32 has one instruction for
 // it, which the compiler does not always find.
 inline uint32_t select_unless_zero(uint32_t test, uint32_t chosen, uint32_t otherwise)
@@ -283,7 +297,7 @@ void with_layer_pen(uint32_t layer, const line_entry<variant> *line, Draw draw)
 {
     const uint32_t first_color = layer == LAYER_OBJ ? ENTRY_SPRITE : 0;
     if constexpr (variant == render_variant::normal) {
-        with_front_pen(color_pen{palette_ram + first_color}, line, draw);
+        with_front_pen(color_pen{line_colors + first_color}, line, draw);
     } else if constexpr (variant == render_variant::color16) {
         with_front_pen(entry_pen<covering::replace>{target_flags(layer) | first_color}, line, draw);
     } else {

@@ -15,6 +15,13 @@ namespace {
 
 constexpr uint16_t UNTOUCHED = 0xA55A;
 
+// The frame is RGB565: red on top, and green with a sixth bit that stays 0.
+uint16_t in_frame_format(uint16_t bgr555)
+{
+    const uint32_t red = bgr555 & 0x1F, green = bgr555 >> 5 & 0x1F, blue = bgr555 >> 10 & 0x1F;
+    return red << 11 | green << 6 | blue;
+}
+
 class GbaPicture : public testing::Test {
 protected:
     GbaPicture() { GBAScreen = frame.data(); }
@@ -118,7 +125,7 @@ TEST_F(GbaPicture, RandomScenesMatchThePixelModel)
 
         uint16_t *line = &frame[io16(REG_VCOUNT) * SCREEN_WIDTH];
         for (uint32_t x = 0; x < SCREEN_WIDTH; ++x)
-            ASSERT_EQ(std::exchange(line[x], UNTOUCHED) & 0x7FFF, expected[x])
+            ASSERT_EQ(std::exchange(line[x], UNTOUCHED), in_frame_format(expected[x]))
                 << "scene " << scene << ", column " << x << std::hex << ", DISPCNT "
                 << io16(REG_DISPCNT) << ", BLDCNT " << io16(REG_BLDCNT);
     }
