@@ -9,6 +9,7 @@
 #include "cores/gba/system/io_writes.h"
 #include "cores/gba/system/memory.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -90,6 +91,28 @@ template <memory_kind kind> bool holds_code(uint32_t address)
     return false;
 }
 
+// Halfwords into consecutive registers: each stretch of those that only store is stored in one
+// loop, and each register with an effect has its own write.
+template <memory_kind from>
+void copy_up_the_registers(uint32_t source, uint32_t source_step, uint32_t offset, uint32_t left)
+{
+    while (left > 0 && offset < IO_REGISTER_FILE_SIZE) {
+        const uint32_t plain = std::min<uint32_t>(left, io_plain_halfwords[offset / 2]);
+        for (const uint32_t end = offset + 2 * plain; offset != end; offset += 2) {
+            store<uint16_t>(io_registers, offset,
+                            read_unit<from, uint16_t>(source) & io_store_rule(offset));
+            source += source_step;
+        }
+        left -= plain;
+        if (left > 0 && offset < IO_REGISTER_FILE_SIZE) {
+            write_io_register16(offset, read_unit<from, uint16_t>(source));
+            source += source_step;
+            offset += 2;
+            --left;
+        }
+    }
+}
+
 // Into the registers, each unit through the path of its register: most only store. Nothing above
 // the registers can be written.
 template <memory_kind from, typename Unit> void copy_to_registers(const dma_run &run)
@@ -98,6 +121,8 @@ template <memory_kind from, typename Unit> void copy_to_registers(const dma_run 
     const auto destination_step = static_cast<uint32_t>(run.destination_step);
     uint32_t source = run.source;
     uint32_t offset = run.destination % REGION_SIZE; // the run stays in the region
+    if (sizeof(Unit) == 2 && destination_step == 2)
+        return copy_up_the_registers<from>(source, source_step, offset, run.unit_count);
     for (uint32_t left = run.unit_count; left > 0; --left) {
         const Unit value = read_unit<from, Unit>(source);
         if (offset < IO_REGISTER_FILE_SIZE) [[likely]] {

@@ -243,6 +243,15 @@ constinit const std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> io_store_rules =
     return rules;
 }();
 
+constinit const std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> io_plain_halfwords = [] {
+    std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> counts{};
+    for (uint32_t i = counts.size(); i-- > 0;) {
+        if (register_writers[i] == store_plain)
+            counts[i] = i + 1 < counts.size() ? counts[i + 1] + 1 : 1;
+    }
+    return counts;
+}();
+
 cpu_alert write_io_register8(uint32_t offset, uint8_t value)
 {
     const uint32_t halfword = offset & ~1u;

@@ -45,6 +45,9 @@ inline uint16_t io_store_rule(uint32_t offset)
     return load<uint16_t>(io_store_rules.data(), offset);
 }
 
+// For each halfword, how many from it on only store, up to the next with an effect or the end.
+extern const std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> io_plain_halfwords;
+
 // The same as write_io_register16 and write_io_register32, with the many registers that only
 // store done in line: what a block of writes by DMA costs is then what their effects cost.
 inline cpu_alert write_io_halfword(uint32_t offset, uint16_t value)
