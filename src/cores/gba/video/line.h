@@ -40,8 +40,9 @@ constexpr uint32_t frame_colors(uint32_t pair)
 
 // The colours with which the line being drawn paints: the palette itself, or the palette in the
 // frame's format once it has held still. A line drawn from the palette itself holds BGR555 until
-// it is done, and so does every line with a colour effect.
-inline const uint16_t *line_colors;
+// it is done, colour effects included.
+inline const uint16_t *line_colors = palette_ram;
+inline bool line_in_frame_format = false;
 
 // `chosen` where `test` is not 0, else `otherwise`, with no branch. MIPS32 has one instruction for
 // it, which the compiler does not always find.

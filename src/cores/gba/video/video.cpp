@@ -36,13 +36,10 @@ void convert_to_frame_colors(uint16_t *line)
         store(line, offset, frame_colors(load<uint32_t>(line, offset)));
 }
 
-// Colour effects and the bitmaps of direct colours work in the palette's format.
+// The bitmaps of direct colours hold the palette's format.
 bool paints_only_palette_colors()
 {
-    const uint32_t mode = display_mode();
-    if (mode >= FIRST_BITMAP_MODE)
-        return mode == 4;
-    return active_color_effect() == color_effect::none && obj_alpha_count[current_line()] == 0;
+    return display_mode() < FIRST_BITMAP_MODE || display_mode() == 4;
 }
 
 // Chooses the colours of the line, and tells whether they are the frame's.
@@ -58,6 +55,7 @@ bool choose_line_colors()
     if (direct && !frame_palette_is_current)
         make_frame_palette();
     line_colors = direct ? frame_palette : palette_ram;
+    line_in_frame_format = direct;
     return direct;
 }
 
