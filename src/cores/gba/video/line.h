@@ -123,24 +123,16 @@ enum class covering {
     sprite_over, // the same, but sprites are one layer: one never becomes the pixel below another
 };
 
+// The pens that keep what they cover paint only through their draw_texel() below.
 template <covering rule> struct entry_pen {
     uint32_t base; // flags and first palette entry
 
     entry_pen shifted(uint32_t entries) const { return {base | entries}; }
 
-    template <typename Entry> void paint(Entry &out, uint32_t texel) const
+    template <typename Entry>
+    void paint(Entry &out, uint32_t texel) const requires(rule == covering::replace)
     {
-        uint32_t below = 0;
-        if constexpr (rule == covering::keep_below)
-            below = out << ENTRY_BELOW_SHIFT;
-        else if constexpr (rule == covering::sprite_over) {
-            // Mostly a sprite covers a background.
-            if (out & ENTRY_SPRITE) [[unlikely]]
-                below = out >> ENTRY_BELOW_SHIFT << ENTRY_BELOW_SHIFT;
-            else
-                below = out << ENTRY_BELOW_SHIFT;
-        }
-        out = below | base | texel;
+        out = base | texel;
     }
 };
 
@@ -205,13 +197,17 @@ template <typename Pen, bool looks> struct front_pen {
     {
         return *reinterpret_cast<uint16_t *>(reinterpret_cast<uintptr_t>(&out) + to_mark);
     }
+    bool is_open(uint16_t &out) const { return !looks || mark_of(out) < behind; }
+    [[gnu::always_inline]] void decide(uint16_t &out, uint32_t texel) const
+    {
+        pen.paint(out, texel);
+        mark_of(out) = mark;
+    }
+    // Also for a colour of 0, which a bitmap of direct colours can hold.
     [[gnu::always_inline]] void paint(uint16_t &out, uint32_t texel) const
     {
-        uint16_t &at = mark_of(out);
-        if (!looks || at < behind) {
-            pen.paint(out, texel);
-            at = mark;
-        }
+        if (is_open(out))
+            decide(out, texel);
     }
 };
 
@@ -284,11 +280,8 @@ template <typename Pen>
 [[gnu::always_inline]] inline void draw_texel(front_pen<Pen, true> pen, uint16_t &out,
                                               uint32_t texel)
 {
-    uint16_t &at = pen.mark_of(out);
-    if (at < pen.behind && texel != 0) [[likely]] {
-        pen.pen.paint(out, texel);
-        at = pen.mark;
-    }
+    if (pen.is_open(out) && texel != 0) [[likely]]
+        pen.decide(out, texel);
 }
 
 // Calls `draw` with the pen for a layer. Only a first target can blend, so only that pays for
