@@ -97,10 +97,10 @@ void update_scanline()
     order_layers((dispcnt >> DISPCNT_LAYERS_SHIFT) & active_layers[display_mode()]);
 
     uint16_t *line = GBAScreen + current_line() * GBAScreenPitch;
-    const bool in_frame_colors = choose_line_colors();
     if (dispcnt & DISPCNT_FORCED_BLANK) {
         fill_line(line, WHOLE_LINE, FORCED_BLANK_COLOR);
     } else {
+        const bool in_frame_colors = choose_line_colors();
         if (dispcnt & (DISPCNT_WIN0 | DISPCNT_WIN1 | DISPCNT_OBJ_WINDOW))
             render_scanline_window(line);
         else
