@@ -141,6 +141,9 @@ TEST_F(GbaPicture, EffectsMatchTheChannelFormulasForEveryCoefficient)
     for (int n = 0; n < 32; ++n)
         palette_ram[n] = color(n, 31 - n) | 0x8000;
     palette_update = 1;
+    // In the palette's format, as on a line on which the palette has just changed.
+    line_colors = palette_ram;
+    line_in_frame_format = false;
 
     for (int a = 0; a < 32; ++a) {
         const int eva = std::min(a, 16);
@@ -175,6 +178,7 @@ TEST_F(GbaPicture, EffectsMatchTheChannelFormulasForEveryCoefficient)
 
 TEST_F(GbaPicture, ReferencePointsAdvanceInForcedBlankAndSurviveAState)
 {
+    io16(REG_VCOUNT) = 0; // a visible line, whatever a test before left
     io16(REG_DISPCNT) = DISPCNT_FORCED_BLANK;
     io16(REG_BG2PB) = 0xFF00;
     io16(REG_BG2PD) = 3;
