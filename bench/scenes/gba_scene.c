@@ -4,6 +4,7 @@
 //   gba-io-dma: (with IO_DMA) gba-play, and at every H-blank a DMA of 300 halfwords from a table
 //               in EWRAM into the I/O registers from DISPCNT on, as a game does that keeps a copy
 //               of them all: the scrolls make a wave, and every other register keeps its value
+//   gba-io-dma-fixed: (with IO_DMA_FIXED too) the same DMA, all into BG0HOFS
 #include "display.h"
 #include "sound.h"
 #include "workload.h"
@@ -163,7 +164,12 @@ static void on_vblank(uint32_t requests)
     (void)requests;
     ++frame;
 #ifdef IO_DMA
+#ifdef IO_DMA_FIXED
+    dma_start(0, io_lines[frame % SCREEN_HEIGHT], &BGHOFS(0), IO_HALFWORDS,
+              DMA_DESTINATION_FIXED | DMA_REPEAT | DMA_AT_HBLANK);
+#else
     dma_start(0, io_lines[frame % SCREEN_HEIGHT], &DISPCNT, IO_HALFWORDS, IO_DMA_CONTROL);
+#endif
 #endif
     start_samples(0, samples[0]);
     start_samples(1, samples[1]);

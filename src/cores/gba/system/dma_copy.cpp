@@ -91,6 +91,21 @@ template <memory_kind kind> bool holds_code(uint32_t address)
     return false;
 }
 
+// Whether a unit at `offset` lands in registers that only store.
+template <typename Unit> bool only_stores(uint32_t offset)
+{
+    return offset < IO_REGISTER_FILE_SIZE && io_store_rule(offset) != IO_STORE_HAS_EFFECT &&
+           (sizeof(Unit) == 2 || io_store_rule(offset + 2) != IO_STORE_HAS_EFFECT);
+}
+
+template <typename Unit> void write_io_unit(uint32_t offset, Unit value)
+{
+    if constexpr (sizeof(Unit) == 2)
+        write_io_halfword(offset, value);
+    else
+        write_io_word(offset, value);
+}
+
 // Halfwords into consecutive registers: each stretch of those that only store is stored in one
 // loop, and each register with an effect has its own write.
 template <memory_kind from>
@@ -123,14 +138,17 @@ template <memory_kind from, typename Unit> void copy_to_registers(const dma_run 
     uint32_t offset = run.destination % REGION_SIZE; // the run stays in the region
     if (sizeof(Unit) == 2 && destination_step == 2)
         return copy_up_the_registers<from>(source, source_step, offset, run.unit_count);
+    if (destination_step == 0 && from != KIND_EXT && run.unit_count > 0 &&
+        only_stores<Unit>(offset)) {
+        // Of the units stored into one such register, the last is what stays. Only the save
+        // chips' reads have effects of their own.
+        const uint32_t last = source + (run.unit_count - 1) * source_step;
+        return write_io_unit(offset, read_unit<from, Unit>(last));
+    }
     for (uint32_t left = run.unit_count; left > 0; --left) {
         const Unit value = read_unit<from, Unit>(source);
-        if (offset < IO_REGISTER_FILE_SIZE) [[likely]] {
-            if constexpr (sizeof(Unit) == 2)
-                write_io_halfword(offset, value);
-            else
-                write_io_word(offset, value);
-        }
+        if (offset < IO_REGISTER_FILE_SIZE) [[likely]]
+            write_io_unit(offset, value);
         source += source_step;
         offset += destination_step;
     }

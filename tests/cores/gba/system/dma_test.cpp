@@ -113,6 +113,20 @@ TEST_F(GbaDma, UnitsIntoTheRegistersActAsTheProcessorsStores)
     EXPECT_TRUE(std::equal(state.end() - 4, state.end(), expected.end() - 4));
 }
 
+TEST_F(GbaDma, UnitsOntoOneRegisterEachActWhereItHasAnEffect)
+{
+    constexpr uint16_t FIXED = controls(DMA_INCREMENT, DMA_FIXED);
+    for (uint16_t unit = 0; unit < 4; ++unit)
+        write_memory16(0x02000000 + 2 * unit, 1 << unit);
+    start_dma(3, 0x02000000, 0x04000000 + REG_BG0HOFS, 4, FIXED);
+    EXPECT_EQ(io16(REG_BG0HOFS), 8);
+    EXPECT_EQ(dma[3].source, 0x02000008u);
+
+    io16(REG_IF) = 0x000F; // each unit acknowledges its own request
+    start_dma(3, 0x02000000, 0x04000000 + REG_IF, 4, FIXED);
+    EXPECT_EQ(io16(REG_IF), 0);
+}
+
 TEST_F(GbaDma, NothingAboveTheRegistersIsARegister)
 {
     constexpr uint32_t DISPCNT_VALUE = 0x1F40;
