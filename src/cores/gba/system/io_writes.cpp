@@ -172,12 +172,13 @@ cpu_alert store_plain(uint32_t offset, uint16_t value)
     return CPU_ALERT_NONE;
 }
 
-// The halfwords of the sound registers that have no effect of their own.
-constexpr bool is_quiet_sound_halfword(uint32_t offset)
+// The halfwords among the sound registers where no register lies. All the others go to the sound
+// unit, which alone knows what each write does.
+constexpr bool is_unused_sound_halfword(uint32_t offset)
 {
-    constexpr uint32_t quiet[] = {0x066, 0x06A,         0x06E, 0x076, 0x07A, 0x07E,
-                                  0x086, REG_SOUNDBIAS, 0x08A, 0x08C, 0x08E};
-    return std::ranges::find(quiet, offset) != std::end(quiet);
+    constexpr uint32_t unused[] = {0x066, 0x06A, 0x06E, 0x076, 0x07A,
+                                   0x07E, 0x086, 0x08A, 0x08C, 0x08E};
+    return std::ranges::find(unused, offset) != std::end(unused);
 }
 
 constexpr auto register_writers = [] {
@@ -192,7 +193,7 @@ constexpr auto register_writers = [] {
         set(word + 2, write_affine_reference);
     }
     for (uint32_t offset = REG_SOUND1CNT_L; offset < REG_FIFO_B + 4; offset += 2)
-        if (!is_quiet_sound_halfword(offset))
+        if (!is_unused_sound_halfword(offset))
             set(offset, write_sound);
     for (uint32_t channel = 0; channel < DMA_CHANNEL_COUNT; ++channel)
         set(REG_DMA0CNT_H + channel * DMA_STRIDE, write_dma_control);
