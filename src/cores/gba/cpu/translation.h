@@ -28,6 +28,9 @@ struct translation {
     uint32_t index = 0; // of the instruction at hand
     uint32_t pending_cycles = 0;
     bool is_conditional = false; // the instruction's code may be skipped
+    bool body_leaves = false;    // and when it is not, it leaves the block
+    uint32_t charged_at_condition = 0;
+    uint32_t checked_at_condition = 0;
 
     // What the code so far charges, every charge counted once, and what it had charged where each
     // instruction's code starts: the cost of a pass through a loop is the difference.

@@ -144,7 +144,11 @@ cpu_alert write_system_register(uint32_t offset, uint16_t value)
         break;
     case REG_IF:
         stored &= ~value;
-        break;
+        return take_interrupt_if_due() ? CPU_ALERT_IRQ : CPU_ALERT_NONE;
+    case REG_IE:
+    case REG_IME:
+        stored = value;
+        return take_interrupt_if_due() ? CPU_ALERT_IRQ : CPU_ALERT_NONE;
     case REG_POSTFLG:
         if (value & HALTCNT_STOP)
             reg[CPU_HALT_STATE] = CPU_STOP;
