@@ -1,6 +1,7 @@
 #include "cores/gba/cpu/block_translator.h"
 
 #include "cores/gba/cpu/branches.h"
+#include "cores/gba/cpu/code_fetches.h"
 #include "cores/gba/cpu/opcodes.h"
 
 namespace gba {
@@ -17,6 +18,7 @@ constexpr uint32_t MAX_PENDING_CYCLES = 0x7000;
 constexpr uint32_t TIME_CHECK_INTERVAL = 16; // cycles
 
 uint32_t *instruction_starts[MAX_BLOCK_SIZE];
+uint8_t fetch_cycles[MAX_BLOCK_SIZE];
 uint32_t charged_before[MAX_BLOCK_SIZE];
 uint32_t charged_at_access[MAX_BLOCK_SIZE];
 
@@ -50,8 +52,7 @@ void translate_instruction(translation &block)
     instruction_starts[block.index] = block.emit.here();
     charged_before[block.index] = block.charged_cycles;
 
-    const auto &cycles = waitstate_cycles_sequential[region_of(block.pc())];
-    block.pending_cycles += cycles[instruction_size(block.source.set) / 2];
+    block.pending_cycles += fetch_cycles[block.index];
     if (block.source.set == instruction_set::thumb)
         translate_thumb_instruction(block);
     else
@@ -76,6 +77,7 @@ uint32_t *translate_block(const scanned_block &source, uint32_t *head, const uin
                          .charged_before_instruction = charged_before,
                          .charged_at_access = charged_at_access};
     emit_head(block);
+    find_fetch_cycles(source, fetch_cycles);
     for (; block.index < source.count; ++block.index) {
         translate_instruction(block);
         if (block.emit.here() > limit)

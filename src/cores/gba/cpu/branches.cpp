@@ -3,6 +3,7 @@
 #include "cores/gba/cpu/code_cache.h"
 #include "cores/gba/cpu/idle_loops.h"
 #include "cores/gba/cpu/opcodes.h"
+#include "cores/gba/system/bus.h"
 #include "cores/gba/system/game_config.h"
 #include "cores/gba/system/memory.h"
 
@@ -12,23 +13,6 @@
 namespace gba {
 
 using namespace mips32;
-
-namespace {
-
-constexpr std::array<uint8_t, REGION_COUNT> refill_cycles(uint32_t width)
-{
-    std::array<uint8_t, REGION_COUNT> cycles{};
-    for (uint32_t region = 0; region < REGION_COUNT; ++region)
-        cycles[region] = static_cast<uint8_t>(2 * waitstate_cycles_sequential[region][width]);
-    return cycles;
-}
-
-} // namespace
-
-extern "C" {
-const std::array<uint8_t, REGION_COUNT> branch_refill_cycles_arm = refill_cycles(2);
-const std::array<uint8_t, REGION_COUNT> branch_refill_cycles_thumb = refill_cycles(1);
-}
 
 namespace {
 

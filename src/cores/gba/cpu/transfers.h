@@ -12,8 +12,9 @@ enum class load_source {
     code, // relative to r15
 };
 
-// The address is in a0. `access` is one of the execute_load and execute_store routines. The cycles
-// up to the access are charged before it, so that the I/O registers see the time of its cycle.
+// The address is in a0. `access` is one of the execute_load and execute_store routines, which
+// charges the access. The cycles before it are charged first, so that the I/O registers see the
+// time of its cycle.
 void emit_load(translation &block, routine *access, uint32_t target,
                load_source source = load_source::anywhere);
 void emit_store(translation &block, routine *access, uint32_t source);
@@ -28,8 +29,8 @@ struct block_transfer {
     bool uses_user_bank;
 };
 
-// Charges what is pending, which has to include the transfer's own cycles: the transfer sees the
-// time of its end. An empty list does nothing.
+// Charges what is pending before the first access; the routines charge each access. An empty list
+// does nothing.
 void emit_block_transfer(translation &block, const block_transfer &transfer);
 
 } // namespace gba

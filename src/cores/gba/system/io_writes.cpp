@@ -4,6 +4,7 @@
 #include "cores/gba/sound/direct_sound.h"
 #include "cores/gba/sound/sound_registers.h"
 #include "cores/gba/system/bits.h"
+#include "cores/gba/system/bus.h"
 #include "cores/gba/system/dma.h"
 #include "cores/gba/system/io_registers.h"
 #include "cores/gba/system/serial.h"
@@ -145,6 +146,9 @@ cpu_alert write_system_register(uint32_t offset, uint16_t value)
     case REG_IF:
         stored &= ~value;
         return take_interrupt_if_due() ? CPU_ALERT_IRQ : CPU_ALERT_NONE;
+    case REG_WAITCNT:
+        stored = value;
+        return waitcnt_write(value);
     case REG_IE:
     case REG_IME:
         stored = value;

@@ -4,6 +4,7 @@
 #include "cores/gba/cpu/processor.h"
 #include "cores/gba/sound/gb_channels.h"
 #include "cores/gba/sound/sound.h"
+#include "cores/gba/system/bus.h"
 #include "cores/gba/system/cpu_thread.h"
 #include "cores/gba/system/dma.h"
 #include "cores/gba/system/io_registers.h"
@@ -147,6 +148,7 @@ void reset_gba()
 {
     init_main();
     init_memory();
+    set_access_timing(io16(REG_WAITCNT)); // no code is translated yet
     init_cpu(true);
     reset_sound();
 }
