@@ -594,9 +594,10 @@ constexpr uint32_t READS_MORE_THAN_COUNTERS = 1u << 31;
         slice_cycles_left = static_cast<int32_t>(update_gba());
         if (reg[CHANGED_PC_STATUS] != 0)
             return 1;
+        // An iteration that would run past this slice's end too is run, from the loop's start.
         budget = slice_cycles_left - cycles_per_iteration;
         if (budget < 0)
-            return 0;
+            return 1;
         used = static_cast<int32_t>(execute_cycles) - budget;
         is_next_slice = true;
     }
@@ -631,10 +632,10 @@ extern "C" uint32_t skip_idle_loop(idle_loop *remembered, uint32_t key,
     }
     // The routines of the loads have charged them in the iteration that has run.
     cycles_per_iteration += static_cast<int32_t>(loop.known_access_cycles + read_cycles);
-    // An iteration costs a cycle at least. One that began before the slice did may have read
-    // what an event changed.
+    // An iteration costs a cycle at least. One that began before the processor went on in this
+    // slice may have read what an event changed.
     const int32_t used = static_cast<int32_t>(execute_cycles) - budget;
-    if (used < cycles_per_iteration)
+    if (used - slice_held_cycles < cycles_per_iteration)
         return 0;
     if (loop.read_count == 0 || (reads & ~READS_MORE_THAN_COUNTERS))
         return skip_counting_loop(loop, budget, used, cycles_per_iteration, reads, costs);
