@@ -7,6 +7,7 @@
 #include "cores/gba/system/dma_copy.h"
 #include "cores/gba/system/io_registers.h"
 #include "cores/gba/system/memory.h"
+#include "cores/gba/system/timers.h"
 #include "cores/gba/system/timing.h"
 
 #include <algorithm>
@@ -63,9 +64,10 @@ void decode(uint32_t channel, uint16_t control)
     record.start_timing = static_cast<dma_start_timing>(field(control, 12, 2));
     record.irq_enable = bit(control, 14);
 
-    if (record.start_timing == DMA_START_SPECIAL && (channel == 1 || channel == 2))
+    if (record.start_timing == DMA_START_SPECIAL && (channel == 1 || channel == 2)) {
         decode_fifo_mode(record);
-    else
+        notice_timer_changes(); // the FIFO's timer now has to end its slices
+    } else
         decode_block_mode(record, control);
 }
 
@@ -195,6 +197,11 @@ void dma_refill_fifo(uint32_t fifo)
         if (dma[channel].sound_fifo == fifo)
             dma_transfer(dma[channel]);
     }
+}
+
+bool dma_feeds_fifo(uint32_t fifo)
+{
+    return dma[1].sound_fifo == fifo || dma[2].sound_fifo == fifo;
 }
 
 bool dma_state_is_possible()

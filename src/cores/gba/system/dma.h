@@ -56,6 +56,9 @@ cpu_alert dma_transfer(dma_channel_record &record);
 void dma_trigger(dma_start_timing timing);
 void dma_refill_fifo(uint32_t fifo);
 
+// Whether a channel refills the FIFO when it runs low.
+bool dma_feeds_fifo(uint32_t fifo);
+
 bool dma_state_is_possible();
 
 } // namespace gba

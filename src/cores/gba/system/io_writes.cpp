@@ -145,6 +145,7 @@ cpu_alert write_system_register(uint32_t offset, uint16_t value)
         break;
     case REG_IF:
         stored &= ~value;
+        notice_timer_changes(); // a timer may request its interrupt anew
         return take_interrupt_if_due() ? CPU_ALERT_IRQ : CPU_ALERT_NONE;
     case REG_WAITCNT:
         stored = value;
@@ -179,6 +180,11 @@ cpu_alert write_io_register8(uint32_t offset, uint8_t value)
     }
     if (halfword == REG_KEYINPUT || halfword == REG_RCNT)
         return CPU_ALERT_NONE;
+    if (is_beside_length(offset)) {
+        write_sound_byte_beside_length(offset, value);
+        hide_unreadable_bits(halfword);
+        return CPU_ALERT_NONE;
+    }
 
     // A byte acts as a write of its halfword, with the other byte as it is stored.
     const bool stands_alone = halfword == REG_IF || halfword == REG_SOUNDCNT_X;

@@ -4,6 +4,7 @@
 #include "cores/gba/sound/gb_channels.h"
 #include "cores/gba/sound/sound.h"
 #include "cores/gba/system/bits.h"
+#include "cores/gba/system/dma.h"
 #include "cores/gba/system/io_registers.h"
 #include "cores/gba/system/timing.h"
 
@@ -46,6 +47,24 @@ void show_live_counter(uint32_t number, uint32_t used)
     show_count(number, live_count(timer[number], used));
 }
 
+// Whether the next overflow changes anything but the counter: a request that is not yet flagged, a
+// cascade above, or a FIFO that DMA refills. Overflows that change nothing else end no slice.
+bool overflow_matters(uint32_t number)
+{
+    const timer_record &record = timer[number];
+    if (record.irq && !(io16(REG_IF) & IRQ_TIMER0 << number))
+        return true;
+    if (number + 1 < TIMER_COUNT && timer[number + 1].status == TIMER_CASCADE)
+        return true;
+    if (number >= SOUND_TIMER_COUNT)
+        return false;
+    for (uint32_t fifo = 0; fifo < FIFO_COUNT; ++fifo) {
+        if (bit(record.fifo_mask, fifo) && dma_feeds_fifo(fifo))
+            return true;
+    }
+    return false;
+}
+
 void start(uint32_t number, uint16_t control)
 {
     timer_record &record = timer[number];
@@ -55,11 +74,9 @@ void start(uint32_t number, uint16_t control)
     record.irq = (control & CONTROL_IRQ) != 0;
     record.count = period_of(record);
     show_counter(number);
-    if (!cascades) {
-        // Counted from the slice's start, as the slice's end takes off the whole of it.
+    if (!cascades) // counted from the slice's start, as the slice's end takes off the whole of it
         record.count += static_cast<int32_t>(slice_cycles_used());
-        shorten_slice(static_cast<uint32_t>(record.count));
-    }
+    notice_timer_changes(); // this one, or the one below it that it now counts
 
     if (number >= SOUND_TIMER_COUNT)
         return;
@@ -72,22 +89,21 @@ void start(uint32_t number, uint16_t control)
     }
 }
 
-void overflow(uint32_t number)
+// `times` overflows at once happen only where the others change nothing.
+void overflow(uint32_t number, uint32_t times)
 {
     const uint32_t above = number + 1;
     if (above < TIMER_COUNT && timer[above].status == TIMER_CASCADE) {
-        --timer[above].count;
+        timer[above].count -= static_cast<int32_t>(times);
         show_counter(above);
     }
 
     timer_record &record = timer[number];
-    if (number < SOUND_TIMER_COUNT) {
-        for (uint32_t fifo = 0; fifo < FIFO_COUNT; ++fifo) {
-            if (bit(record.fifo_mask, fifo))
-                sound_timer(record.frequency_step, fifo);
-        }
+    for (uint32_t fifo = 0; fifo < FIFO_COUNT && number < SOUND_TIMER_COUNT; ++fifo) {
+        if (bit(record.fifo_mask, fifo))
+            sound_timer_repeat(record.frequency_step, fifo, times);
     }
-    record.count += period_of(record);
+    record.count += static_cast<int32_t>(times) * period_of(record);
 }
 
 bool is_possible(uint32_t number)
@@ -148,7 +164,8 @@ uint32_t advance_timers()
             continue;
         if (record.irq)
             requests |= IRQ_TIMER0 << number;
-        overflow(number);
+        const auto period = static_cast<uint32_t>(period_of(record));
+        overflow(number, 1 + static_cast<uint32_t>(-record.count) / period);
     }
     return requests;
 }
@@ -162,11 +179,26 @@ void show_live_counters()
     }
 }
 
+void show_live_counter_at(uint32_t address)
+{
+    const uint32_t offset = address % IO_REGISTER_FILE_SIZE;
+    show_live_counter((offset - REG_TM0CNT_L) / TIMER_STRIDE, slice_cycles_used());
+}
+
+void notice_timer_changes()
+{
+    const uint32_t used = slice_cycles_used();
+    for (uint32_t number = 0; number < TIMER_COUNT; ++number) {
+        if (timer[number].status == TIMER_PRESCALE && overflow_matters(number))
+            shorten_slice(used + static_cast<uint32_t>(live_count(timer[number], used)));
+    }
+}
+
 uint32_t cycles_to_next_overflow(uint32_t limit)
 {
-    for (const timer_record &record : timer) {
-        if (record.status == TIMER_PRESCALE)
-            limit = std::min(limit, static_cast<uint32_t>(record.count));
+    for (uint32_t number = 0; number < TIMER_COUNT; ++number) {
+        if (timer[number].status == TIMER_PRESCALE && overflow_matters(number))
+            limit = std::min(limit, static_cast<uint32_t>(timer[number].count));
     }
     return limit;
 }

@@ -1,0 +1,62 @@
+@ A timer that overflows every 4 cycles, with its request flagged and not taken, ends no slice at
+@ each overflow; yet its counter shows each cycle, and once the request is acknowledged it comes
+@ again. The code runs in IWRAM, from the start of a line, where nothing else ends a slice.
+        .equ    IO, 0x04000000
+        .equ    TM0CNT, 0x100
+        .equ    INTERRUPTS, 0x200
+        .equ    IE, 0x000
+        .equ    IF, 0x002
+        .equ    TIMER0, 1 << 3
+        .equ    IWRAM, 0x03000000
+
+        mov     r10, #IO
+        add     r8, r10, #INTERRUPTS
+        mov     r0, #TIMER0
+        strh    r0, [r8, #IE]                   @ and IME stays 0
+        ldr     r0, =fast
+        ldr     r1, =fast_end
+        mov     r2, #IWRAM
+1:      ldr     r3, [r0], #4
+        str     r3, [r2], #4
+        cmp     r0, r1
+        bcc     1b
+        mov     r2, #IWRAM
+        mov     lr, pc
+        bx      r2
+
+@ Read 302 and 307 cycles after the start: 0xFFFC and the cycles since the last overflow
+        expect  r1, 0xFFFC + 302 % 4
+        expect  r2, 0xFFFC + 307 % 4
+        and     r4, r4, #TIMER0
+        expect  r4, TIMER0
+        and     r5, r5, #TIMER0
+        expect  r5, TIMER0
+        b       end
+
+        .balign 4
+fast:
+        mov     r9, #IO
+        line_start r9, r0
+        add     r9, r9, #TM0CNT
+        ldr     r0, =0x00C0FFFC                 @ with its interrupt, every 4 cycles
+        str     r0, [r9]
+        .rept   300
+        mov     r0, r0
+        .endr
+        ldrh    r1, [r9]
+        mov     r0, r0
+        mov     r0, r0
+        ldrh    r2, [r9]
+        ldrh    r4, [r8, #IF]
+        strh    r4, [r8, #IF]                   @ acknowledged
+        .rept   30
+        mov     r0, r0
+        .endr
+        ldrh    r5, [r8, #IF]
+        mov     r0, #0
+        strh    r0, [r9, #2]
+        bx      lr
+        .pool
+fast_end:
+
+end:
