@@ -529,6 +529,8 @@ uint32_t address_of(const idle_loop_read &read)
 // regions that they reach now.
 using read_costs = uint32_t[MAX_IDLE_LOOP_READS];
 
+constexpr uint32_t IO_ACCESS_CYCLES = 1; // in every width
+
 // The iterations go on while the budget lasts, and the last one overdraws it.
 uint32_t iterations_in(int32_t budget, uint32_t period)
 {
@@ -612,29 +614,34 @@ extern "C" uint32_t skip_idle_loop(idle_loop *remembered, uint32_t key,
     const int32_t budget = slice_cycles_left;
     if (budget < 0 || loop.key != key || loop.is_noisy)
         return 0;
+    // An iteration costs a cycle at least. One that began before the processor went on in this
+    // slice may have read what an event changed. Each read takes a cycle at least, and the rest of
+    // the test waits for what they take.
+    const int32_t used = static_cast<int32_t>(execute_cycles) - budget;
+    cycles_per_iteration += static_cast<int32_t>(loop.known_access_cycles);
+    if (used - slice_held_cycles < cycles_per_iteration + static_cast<int32_t>(loop.read_count))
+        return 0;
     uint32_t reads = 0;
     read_costs costs;
     uint32_t read_cycles = 0;
     for (uint32_t number = 0; number < loop.read_count; ++number) {
         const idle_loop_read &read = loop.reads[number];
         const uint32_t address = address_of(read);
-        read_cycles += access_cost(address, read.size, ACCESS_NONSEQUENTIAL);
-        costs[number] = read_cycles;
         if (const std::optional<uint32_t> timer_number = timer_counter_at(address, read.size)) {
             reads |= (READS_COUNTER | *timer_number) << number * COUNTER_READ_BITS;
             reads |= read.size > 2 ? READS_MORE_THAN_COUNTERS : 0;
+            read_cycles += IO_ACCESS_CYCLES;
         } else if (reads_quietly(address, read.size)) {
             reads |= READS_MORE_THAN_COUNTERS;
+            read_cycles += access_cost(address, read.size, ACCESS_NONSEQUENTIAL);
         } else {
             loop.is_noisy = 1;
             return 0;
         }
+        costs[number] = read_cycles;
     }
     // The routines of the loads have charged them in the iteration that has run.
-    cycles_per_iteration += static_cast<int32_t>(loop.known_access_cycles + read_cycles);
-    // An iteration costs a cycle at least. One that began before the processor went on in this
-    // slice may have read what an event changed.
-    const int32_t used = static_cast<int32_t>(execute_cycles) - budget;
+    cycles_per_iteration += static_cast<int32_t>(read_cycles);
     if (used - slice_held_cycles < cycles_per_iteration)
         return 0;
     if (loop.read_count == 0 || (reads & ~READS_MORE_THAN_COUNTERS))

@@ -15,7 +15,10 @@
         .equ    TIMER_REGISTERS, 0x100          /* sixteen bytes, counters and controls */
         .equ    TIMER_STRIDE, 4
         .equ    TIMER_RECORD_BITS, 5            /* a timer_record is 32 bytes */
-        .equ    TIMER_STATUS, 28                /* its word */
+        .equ    TIMER_COUNT, 0                  /* its words */
+        .equ    TIMER_RELOAD, 4
+        .equ    TIMER_PRESCALE_SHIFT, 8
+        .equ    TIMER_STATUS, 28
         .equ    TIMER_PRESCALE, 1               /* the status of one that counts cycles */
         .equ    JAL, 0x0C000000
         .equ    NONSEQUENTIAL, 0                /* rows of access_cycles, as in bus.h */
@@ -183,9 +186,11 @@ routine execute_load_\name\()_\kind
         .endm
 
 /*
- * A counting timer's counter is brought up to the cycle of the read by show_live_counter_at() of
- * timers.cpp, the one place that knows how it counts; the record is laid out as timer_record. Above
- * the registers lie the memory control and open bus.
+ * A counting timer's counter is brought up to the cycle of the read, as counter_at() of timers.h
+ * does it, with the record laid out as timer_record: the cycles to the next overflow, counted on
+ * from the slice's start, reloaded as often as the timer has overflowed since, and shown as the
+ * ticks left, rounded up, below 0x10000. A test holds the two to the same results. a1 is kept, for
+ * block transfers. Above the registers lie the memory control and open bus.
  */
         .macro  io_load family, kind, bits, low, load, skew
 routine execute_load_io_\kind
@@ -206,10 +211,34 @@ routine execute_load_io_\kind
         addu    at, at, v0
         lw      v0, %lo(timer + TIMER_STATUS)(at)
         xori    v0, v0, TIMER_PRESCALE
-        bnez    v0, 2f                          /* the others move only between slices */
-         nop
-        host    show_live_counter_at
-2:      masked_offset 10
+        bnez    v0, 5f                          /* the others move only between slices */
+         sw     a1, FRAME_SPARE(sp)
+        lui     v0, %hi(execute_cycles)
+        lw      v0, %lo(execute_cycles)(v0)
+        lw      a1, %lo(timer + TIMER_COUNT)(at)
+        bltz    cycles_left, 2f                 /* used up: time stands at the slice's end */
+         subu   a1, a1, v0
+        addu    a1, a1, cycles_left
+2:      lw      v0, %lo(timer + TIMER_RELOAD)(at)
+        lw      at, %lo(timer + TIMER_PRESCALE_SHIFT)(at)
+        bgtz    a1, 3f
+         sllv   v0, v0, at                      /* the period */
+        subu    a1, zero, a1                    /* overflowed, once or more */
+        divu    zero, a1, v0
+        mfhi    a1
+        subu    a1, v0, a1
+3:      ori     v0, zero, 1
+        sllv    v0, v0, at
+        addu    a1, a1, v0
+        addiu   a1, a1, -1
+        srav    a1, a1, at
+        subu    a1, zero, a1
+        andi    v0, a0, 0x3FF & ~(TIMER_STRIDE - 1)
+        lui     at, %hi(io_registers)
+        addu    at, at, v0
+        sh      a1, %lo(io_registers)(at)
+        lw      a1, FRAME_SPARE(sp)
+5:      masked_offset 10
         return_element \load, io_registers, \skew
         .endm
 

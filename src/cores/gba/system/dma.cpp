@@ -199,11 +199,6 @@ void dma_refill_fifo(uint32_t fifo)
     }
 }
 
-bool dma_feeds_fifo(uint32_t fifo)
-{
-    return dma[1].sound_fifo == fifo || dma[2].sound_fifo == fifo;
-}
-
 bool dma_state_is_possible()
 {
     return std::ranges::all_of(dma, [](const dma_channel_record &record) {

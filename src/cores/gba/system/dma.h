@@ -57,7 +57,10 @@ void dma_trigger(dma_start_timing timing);
 void dma_refill_fifo(uint32_t fifo);
 
 // Whether a channel refills the FIFO when it runs low.
-bool dma_feeds_fifo(uint32_t fifo);
+inline bool dma_feeds_fifo(uint32_t fifo)
+{
+    return dma[1].sound_fifo == fifo || dma[2].sound_fifo == fifo;
+}
 
 bool dma_state_is_possible();
 

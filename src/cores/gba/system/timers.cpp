@@ -49,7 +49,7 @@ void show_live_counter(uint32_t number, uint32_t used)
 
 // Whether the next overflow changes anything but the counter: a request that is not yet flagged, a
 // cascade above, or a FIFO that DMA refills. Overflows that change nothing else end no slice.
-bool overflow_matters(uint32_t number)
+[[gnu::always_inline]] inline bool overflow_matters(uint32_t number)
 {
     const timer_record &record = timer[number];
     if (record.irq && !(io16(REG_IF) & IRQ_TIMER0 << number))
@@ -89,9 +89,14 @@ void start(uint32_t number, uint16_t control)
     }
 }
 
-// `times` overflows at once happen only where the others change nothing.
-void overflow(uint32_t number, uint32_t times)
+// A count that has gone to 0 or below has overflowed once, or more often where that changes nothing
+// else. Out of the way of the loop over the timers, which runs at every slice's end.
+[[gnu::noinline]] void overflow(uint32_t number)
 {
+    const auto period = static_cast<uint32_t>(period_of(timer[number]));
+    const auto past = static_cast<uint32_t>(-timer[number].count);
+    const uint32_t times = past < period ? 1 : 1 + past / period;
+
     const uint32_t above = number + 1;
     if (above < TIMER_COUNT && timer[above].status == TIMER_CASCADE) {
         timer[above].count -= static_cast<int32_t>(times);
@@ -100,7 +105,11 @@ void overflow(uint32_t number, uint32_t times)
 
     timer_record &record = timer[number];
     for (uint32_t fifo = 0; fifo < FIFO_COUNT && number < SOUND_TIMER_COUNT; ++fifo) {
-        if (bit(record.fifo_mask, fifo))
+        if (!bit(record.fifo_mask, fifo))
+            continue;
+        if (times == 1)
+            sound_timer(record.frequency_step, fifo);
+        else
             sound_timer_repeat(record.frequency_step, fifo, times);
     }
     record.count += static_cast<int32_t>(times) * period_of(record);
@@ -164,8 +173,7 @@ uint32_t advance_timers()
             continue;
         if (record.irq)
             requests |= IRQ_TIMER0 << number;
-        const auto period = static_cast<uint32_t>(period_of(record));
-        overflow(number, 1 + static_cast<uint32_t>(-record.count) / period);
+        overflow(number);
     }
     return requests;
 }
@@ -177,12 +185,6 @@ void show_live_counters()
         if (timer[number].status == TIMER_PRESCALE)
             show_live_counter(number, used);
     }
-}
-
-void show_live_counter_at(uint32_t address)
-{
-    const uint32_t offset = address % IO_REGISTER_FILE_SIZE;
-    show_live_counter((offset - REG_TM0CNT_L) / TIMER_STRIDE, slice_cycles_used());
 }
 
 void notice_timer_changes()
@@ -197,8 +199,10 @@ void notice_timer_changes()
 uint32_t cycles_to_next_overflow(uint32_t limit)
 {
     for (uint32_t number = 0; number < TIMER_COUNT; ++number) {
-        if (timer[number].status == TIMER_PRESCALE && overflow_matters(number))
-            limit = std::min(limit, static_cast<uint32_t>(timer[number].count));
+        const timer_record &record = timer[number];
+        if (record.status == TIMER_PRESCALE && static_cast<uint32_t>(record.count) < limit &&
+            overflow_matters(number))
+            limit = static_cast<uint32_t>(record.count);
     }
     return limit;
 }

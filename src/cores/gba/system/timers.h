@@ -51,11 +51,9 @@ void timer_control_write(uint32_t number, uint16_t value);
 // Moves the timers on by the slice that has just ended. Returns the interrupts that they request.
 uint32_t advance_timers();
 
-// Brings the counters of the timers that count cycles up to the cycle in the running slice: all
-// of them, or the one of the counting timer whose register is at `address`, for the load routines
-// of translated code.
+// Brings the counters of the timers that count cycles up to the cycle in the running slice. The
+// load routines of translated code do the same for the one that they read.
 void show_live_counters();
-extern "C" void show_live_counter_at(uint32_t address);
 
 // Ends the running slice at the next overflow of each timer whose overflows now matter, after a
 // change in what they do: an acknowledged request, a cascade started, a FIFO given to DMA.
