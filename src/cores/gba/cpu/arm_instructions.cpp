@@ -193,16 +193,19 @@ void halfword_transfer(translation &block, instruction op)
 }
 
 // The store comes last of all, because it may not return. Each access is charged up to its cycle,
-// as a single one is, and its routine charges the access itself.
+// as a single one is, and its routine charges what it takes beyond.
 void swap(translation &block, instruction op)
 {
-    constexpr uint32_t INTERNAL_CYCLES = 1;
+    constexpr uint32_t ACCESS_CYCLES = 1, INTERNAL_CYCLES = 1;
     emitter &emit = block.emit;
+    block.pending_cycles += ACCESS_CYCLES;
     emit_charge(block);
     emit_move(block, a0, read_register(block, op.rn(), a0));
     emit_address(block, a1, block.r15());
     emit_call(block, op.moves_byte() ? execute_load_u8 : execute_load_u32);
 
+    block.pending_cycles += ACCESS_CYCLES;
+    emit_charge(block);
     emit_move(block, a0, read_register(block, op.rn(), a0));
     emit_move(block, a1, read_register(block, op.rm(), a1));
     if (op.rd() != REG_PC)

@@ -466,7 +466,7 @@ std::optional<idle_loop> find_idle_loop(const scanned_block &block, uint32_t fir
             const auto known_before = static_cast<uint16_t>(known_cycles);
             if (address && is_quiet_read(*address, e.size)) {
                 written_value = constant_at(*address, e.size);
-                known_cycles += access_cost(*address, e.size, ACCESS_NONSEQUENTIAL);
+                known_cycles += access_cost(*address, e.size, ACCESS_NONSEQUENTIAL) - 1;
             } else if (address) {
                 if (!timer_counter_at(*address, e.size) || loop.read_count == MAX_IDLE_LOOP_READS)
                     return std::nullopt;
@@ -529,7 +529,11 @@ uint32_t address_of(const idle_loop_read &read)
 // regions that they reach now.
 using read_costs = uint32_t[MAX_IDLE_LOOP_READS];
 
-constexpr uint32_t IO_ACCESS_CYCLES = 1; // in every width
+// The cycles that an access takes beyond the first, which the translator counts in the loop.
+uint32_t extra_cycles(uint32_t address, uint32_t size)
+{
+    return access_cost(address, size, ACCESS_NONSEQUENTIAL) - 1;
+}
 
 // The iterations go on while the budget lasts, and the last one overdraws it.
 uint32_t iterations_in(int32_t budget, uint32_t period)
@@ -615,11 +619,11 @@ extern "C" uint32_t skip_idle_loop(idle_loop *remembered, uint32_t key,
     if (budget < 0 || loop.key != key || loop.is_noisy)
         return 0;
     // An iteration costs a cycle at least. One that began before the processor went on in this
-    // slice may have read what an event changed. Each read takes a cycle at least, and the rest of
-    // the test waits for what they take.
+    // slice may have read what an event changed; the test waits for what the reads take beyond
+    // their first cycles.
     const int32_t used = static_cast<int32_t>(execute_cycles) - budget;
     cycles_per_iteration += static_cast<int32_t>(loop.known_access_cycles);
-    if (used - slice_held_cycles < cycles_per_iteration + static_cast<int32_t>(loop.read_count))
+    if (used - slice_held_cycles < cycles_per_iteration)
         return 0;
     uint32_t reads = 0;
     read_costs costs;
@@ -630,10 +634,10 @@ extern "C" uint32_t skip_idle_loop(idle_loop *remembered, uint32_t key,
         if (const std::optional<uint32_t> timer_number = timer_counter_at(address, read.size)) {
             reads |= (READS_COUNTER | *timer_number) << number * COUNTER_READ_BITS;
             reads |= read.size > 2 ? READS_MORE_THAN_COUNTERS : 0;
-            read_cycles += IO_ACCESS_CYCLES;
+            // The I/O registers take a cycle in every width.
         } else if (reads_quietly(address, read.size)) {
             reads |= READS_MORE_THAN_COUNTERS;
-            read_cycles += access_cost(address, read.size, ACCESS_NONSEQUENTIAL);
+            read_cycles += extra_cycles(address, read.size);
         } else {
             loop.is_noisy = 1;
             return 0;

@@ -32,9 +32,10 @@ struct idle_loop_read {
     uint8_t size;                 // in bytes
     int32_t offset;               // the address, without a base
     uint16_t instruction;         // of the block
-    uint16_t cycle;               // of the iteration, at which the read is made, without the
-                                  // accesses before it and its own; set by the translator
-    uint16_t known_cycles_before; // of the loads before it at addresses known here
+    uint16_t cycle;               // of the iteration, at which the read is made, without what the
+                                  // accesses so far take beyond their first cycles; set by the
+                                  // translator
+    uint16_t known_cycles_before; // beyond the first, of the loads before it at addresses known here
 };
 
 constexpr uint8_t NO_INDEX = 0xFF;
@@ -44,7 +45,7 @@ constexpr uint32_t MAX_IDLE_LOOP_READS = 4;
 struct idle_loop {
     uint32_t key;      // idle_loop_key()
     uint32_t is_noisy; // it has once read somewhere that is not quiet, so it is never skipped
-    uint32_t known_access_cycles; // of an iteration's loads at addresses known here
+    uint32_t known_access_cycles; // beyond the first, of an iteration's loads at known addresses
     uint32_t read_count;
     idle_loop_read reads[MAX_IDLE_LOOP_READS];
 };
@@ -70,8 +71,8 @@ bool is_quiet_read(uint32_t address, uint32_t size);
 // The timer whose counter a read of `size` bytes at `address` takes, if it takes one.
 std::optional<uint32_t> timer_counter_at(uint32_t address, uint32_t size);
 
-// Called by the loop's branch back, once its iteration is charged but for its loads, with the guest
-// registers in
+// Called by the loop's branch back, once its iteration is charged but for what its loads take beyond
+// their first cycles, with the guest registers in
 // `reg`, unless the loop is noisy. The loop is the one remembered for `key`, if it is still there.
 // Charges the iterations up to the end of the slice, or those before a counter that it reads moves,
 // to slice_cycles_left. It charges none when the loop is not known, reads somewhere that is not

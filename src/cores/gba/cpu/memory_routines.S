@@ -106,19 +106,22 @@ routine patch_call
          lw     a1, FRAME_SPARE + 4(sp)
 
 /*
- * ---- Time. Each access costs its region's cycles, which are charged once the check has passed:
- * a read of the I/O registers sees its own cycle. `width` is 0, 1 or 2 for 8, 16 or 32 bits; a
- * block transfer's words after its first are sequential.
+ * ---- Time. Each access costs its region's cycles. The generated code charges the first before the
+ * call, and a routine what its region takes beyond it, once the check has passed: a read of the
+ * I/O registers sees its own cycle. `width` is 0, 1 or 2 for 8, 16 or 32 bits; a block transfer's
+ * words after its first are sequential.
  */
 
         .macro  charge cycles
-        addiu   cycles_left, cycles_left, -\cycles
+        .if     \cycles > 1
+        addiu   cycles_left, cycles_left, 1 - \cycles
+        .endif
         .endm
 
 /* For the cartridge's regions, whose costs WAITCNT sets. Uses at. */
         .macro  charge_by_waitcnt region, kind, width
-        lui     at, %hi(access_cycles + \region * ACCESS_REGION + \kind * ACCESS_ROW + \width)
-        lbu     at, %lo(access_cycles + \region * ACCESS_REGION + \kind * ACCESS_ROW + \width)(at)
+        lui     at, %hi(access_extra_cycles + \region * ACCESS_REGION + \kind * ACCESS_ROW + \width)
+        lbu     at, %lo(access_extra_cycles + \region * ACCESS_REGION + \kind * ACCESS_ROW + \width)(at)
         subu    cycles_left, cycles_left, at
         .endm
 

@@ -10,8 +10,9 @@ using namespace mips32;
 
 namespace {
 
-// Beyond the fetch and the accesses, which the memory routines charge by their regions: a load
-// ends in an internal cycle.
+// Beyond the fetch: every access takes a cycle at least, which is charged here, and what its
+// region takes beyond it the memory routine charges. A load ends in an internal cycle.
+constexpr uint32_t ACCESS_CYCLES = 1;
 constexpr uint32_t LOAD_INTERNAL_CYCLES = 1;
 constexpr uint32_t FIRST_BANKED_REGISTER = 8;
 
@@ -72,7 +73,6 @@ bool is_banked_away(const block_transfer &transfer, uint32_t number)
 void emit_iwram_transfer(translation &block, const block_transfer &transfer)
 {
     emitter &emit = block.emit;
-    block.pending_cycles += std::popcount(transfer.list);
     emit.andi(a2, a2, IWRAM_SIZE - 4);
     emit.li(at, address_of(iwram_data));
     emit.addu(a2, a2, at);
@@ -133,6 +133,7 @@ void emit_block_store(translation &block, const block_transfer &transfer)
 
 void emit_load(translation &block, routine *access, uint32_t target, load_source source)
 {
+    block.pending_cycles += ACCESS_CYCLES;
     if (source == load_source::anywhere) {
         emit_charge_if_pending(block);
         block.charged_at_access[block.index] = block.charged_cycles;
@@ -145,6 +146,7 @@ void emit_load(translation &block, routine *access, uint32_t target, load_source
 
 void emit_store(translation &block, routine *access, uint32_t source)
 {
+    block.pending_cycles += ACCESS_CYCLES;
     emit_charge_if_pending(block);
     emit_address(block, a2, block.next_pc());
     emit_value_to_store(block, a1, source);
@@ -163,6 +165,7 @@ void emit_block_transfer(translation &block, const block_transfer &transfer)
     if (transfer.writes_back)
         emit.addiu(base, base, base_change(transfer));
 
+    block.pending_cycles += ACCESS_CYCLES * std::popcount(transfer.list);
     if (transfer.base == REG_SP && iwram_stack_optimize && !transfer.uses_user_bank)
         emit_iwram_transfer(block, transfer);
     else {

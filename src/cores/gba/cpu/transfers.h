@@ -13,8 +13,8 @@ enum class load_source {
 };
 
 // The address is in a0. `access` is one of the execute_load and execute_store routines, which
-// charges the access. The cycles before it are charged first, so that the I/O registers see the
-// time of its cycle.
+// charges what the access takes beyond its first cycle. The cycles up to that one are charged
+// first, so that the I/O registers see the time of the access.
 void emit_load(translation &block, routine *access, uint32_t target,
                load_source source = load_source::anywhere);
 void emit_store(translation &block, routine *access, uint32_t source);
@@ -29,8 +29,8 @@ struct block_transfer {
     bool uses_user_bank;
 };
 
-// Charges what is pending before the first access; the routines charge each access. An empty list
-// does nothing.
+// Charges what is pending before the first access, with a cycle for each word; the routines charge
+// what the words take beyond. An empty list does nothing.
 void emit_block_transfer(translation &block, const block_transfer &transfer);
 
 } // namespace gba

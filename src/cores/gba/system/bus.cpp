@@ -247,6 +247,7 @@ template <typename Unit> cpu_alert write_memory(uint32_t address, Unit value)
 } // namespace
 
 uint8_t access_cycles[REGION_COUNT][ACCESS_KIND_COUNT][WIDTH_COUNT];
+uint8_t access_extra_cycles[REGION_COUNT][ACCESS_KIND_COUNT][WIDTH_COUNT];
 std::array<uint8_t, REGION_COUNT> branch_refill_cycles_arm, branch_refill_cycles_thumb;
 bool rom_prefetch_enabled;
 
@@ -255,6 +256,13 @@ namespace {
 void adopt(const bus_timing &timing)
 {
     std::memcpy(access_cycles, timing.cycles, sizeof access_cycles);
+    for (uint32_t region = 0; region < REGION_COUNT; ++region) {
+        for (uint32_t kind = 0; kind < ACCESS_KIND_COUNT; ++kind) {
+            for (uint32_t width = 0; width < WIDTH_COUNT; ++width)
+                access_extra_cycles[region][kind][width] =
+                    static_cast<uint8_t>(timing.cycles[region][kind][width] - 1);
+        }
+    }
     rom_prefetch_enabled = timing.prefetch;
     branch_refill_cycles_arm = refill_cycles(timing, WIDTH_32);
     branch_refill_cycles_thumb = refill_cycles(timing, WIDTH_16);

@@ -32,8 +32,10 @@ constexpr access_width width_of(uint32_t bytes)
 
 extern "C" {
 // The cycles of one access, as WAITCNT sets them for the cartridge: the regions on a 16-bit bus
-// take two accesses for a word. The memory routines read the cartridge's rows.
+// take two accesses for a word. Translated code charges the first cycle of each, and the memory
+// routines the rest, which they read for the cartridge from the second table.
 extern uint8_t access_cycles[REGION_COUNT][ACCESS_KIND_COUNT][WIDTH_COUNT];
+extern uint8_t access_extra_cycles[REGION_COUNT][ACCESS_KIND_COUNT][WIDTH_COUNT];
 
 // What a taken branch adds to its own fetch, by the region of its target: a nonsequential fetch
 // there and a sequential one after it. The routines of indirect branches read them.

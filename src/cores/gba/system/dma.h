@@ -62,6 +62,12 @@ inline bool dma_feeds_fifo(uint32_t fifo)
     return dma[1].sound_fifo == fifo || dma[2].sound_fifo == fifo;
 }
 
+// The same for both, a bit for each FIFO.
+inline uint32_t fifos_fed_by_dma()
+{
+    return (1u << dma[1].sound_fifo | 1u << dma[2].sound_fifo) & ((1u << DMA_NO_FIFO) - 1);
+}
+
 bool dma_state_is_possible();
 
 } // namespace gba

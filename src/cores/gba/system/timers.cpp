@@ -56,13 +56,7 @@ void show_live_counter(uint32_t number, uint32_t used)
         return true;
     if (number + 1 < TIMER_COUNT && timer[number + 1].status == TIMER_CASCADE)
         return true;
-    if (number >= SOUND_TIMER_COUNT)
-        return false;
-    for (uint32_t fifo = 0; fifo < FIFO_COUNT; ++fifo) {
-        if (bit(record.fifo_mask, fifo) && dma_feeds_fifo(fifo))
-            return true;
-    }
-    return false;
+    return number < SOUND_TIMER_COUNT && (record.fifo_mask & fifos_fed_by_dma()) != 0;
 }
 
 void start(uint32_t number, uint16_t control)
@@ -89,14 +83,10 @@ void start(uint32_t number, uint16_t control)
     }
 }
 
-// A count that has gone to 0 or below has overflowed once, or more often where that changes nothing
-// else. Out of the way of the loop over the timers, which runs at every slice's end.
-[[gnu::noinline]] void overflow(uint32_t number)
+// A timer that has overflowed `times` times, which is more than once only where that changes
+// nothing but the counter and the FIFOs that nothing hears or refills.
+void overflow(uint32_t number, uint32_t times)
 {
-    const auto period = static_cast<uint32_t>(period_of(timer[number]));
-    const auto past = static_cast<uint32_t>(-timer[number].count);
-    const uint32_t times = past < period ? 1 : 1 + past / period;
-
     const uint32_t above = number + 1;
     if (above < TIMER_COUNT && timer[above].status == TIMER_CASCADE) {
         timer[above].count -= static_cast<int32_t>(times);
@@ -113,6 +103,13 @@ void start(uint32_t number, uint16_t control)
             sound_timer_repeat(record.frequency_step, fifo, times);
     }
     record.count += static_cast<int32_t>(times) * period_of(record);
+}
+
+// Out of the way of the loop over the timers, which runs at every slice's end.
+[[gnu::noinline]] void overflow_often(uint32_t number)
+{
+    const auto period = static_cast<uint32_t>(period_of(timer[number]));
+    overflow(number, 1 + static_cast<uint32_t>(-timer[number].count) / period);
 }
 
 bool is_possible(uint32_t number)
@@ -173,7 +170,10 @@ uint32_t advance_timers()
             continue;
         if (record.irq)
             requests |= IRQ_TIMER0 << number;
-        overflow(number);
+        if (record.count > -period_of(record))
+            overflow(number, 1);
+        else
+            overflow_often(number);
     }
     return requests;
 }

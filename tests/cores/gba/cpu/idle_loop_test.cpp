@@ -172,11 +172,11 @@ TEST_F(GbaIdleLoops, ASkipChargesTheIterationsThatTheSliceHasLeft)
     ASSERT_TRUE(loop);
     idle_loop &remembered = remember_idle_loop(*loop);
     const uint32_t skips = idle_loop_skips;
-    // The translator hands over an iteration's cost without its loads, which cost what their
-    // regions cost: 6 cycles and a read of the I/O registers.
+    // The translator hands over an iteration's cost with a cycle for each load, and the skip adds
+    // what the loads' regions take beyond: the I/O registers take no more.
     const auto budget_after_skip = [&](uint32_t key, int32_t budget) {
         slice_cycles_left = budget;
-        skip_idle_loop(&remembered, key, 6);
+        skip_idle_loop(&remembered, key, 7);
         return slice_cycles_left;
     };
 
@@ -210,7 +210,7 @@ TEST_F(GbaIdleLoops, ASkipOverATimerCounterStopsBeforeTheCounterMoves)
     std::optional<idle_loop> loop =
         loop_at(CODE, thumb, {"", {0x8801, 0x881A, 0x299F, 0xD8FB}, 3, true, 2});
     ASSERT_TRUE(loop);
-    loop->reads[0].cycle = 1; // before its access, which costs 1 cycle as the other read does
+    loop->reads[0].cycle = 2;
     idle_loop &remembered = remember_idle_loop(*loop);
     const auto used_after_skip = [&](uint32_t control, int32_t used) {
         execute_cycles = 900;
@@ -219,7 +219,7 @@ TEST_F(GbaIdleLoops, ASkipOverATimerCounterStopsBeforeTheCounterMoves)
         write_memory16(0x04000100, 0);
         write_memory16(0x04000102, control);
         slice_cycles_left = static_cast<int32_t>(execute_cycles) - used;
-        skip_idle_loop(&remembered, loop->key, 5);
+        skip_idle_loop(&remembered, loop->key, 7);
         return static_cast<int32_t>(execute_cycles) - slice_cycles_left;
     };
 

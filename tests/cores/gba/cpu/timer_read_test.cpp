@@ -11,8 +11,8 @@ namespace {
 
 using namespace gba;
 
-// What generated code gets from a halfword load at `address` with `cycles_left` of the slice
-// before it. The routine charges the cycle of its access first, and the read sees it.
+// What generated code gets from a halfword load at `address` with `cycles_left` of the slice, the
+// access's own cycle charged.
 uint32_t load_from_routine(uint32_t address, int32_t cycles_left)
 {
     uint32_t result;
@@ -47,7 +47,7 @@ TEST(GbaTimerReads, TheLoadRoutineCountsAsTheTimers)
                         execute_cycles = static_cast<uint32_t>(used + 20 - past_end);
                         const int32_t cycles_left = static_cast<int32_t>(execute_cycles) - used;
                         const uint32_t seen = std::clamp<int32_t>(used, 0, execute_cycles);
-                        EXPECT_EQ(load_from_routine(0x04000104, cycles_left + 1),
+                        EXPECT_EQ(load_from_routine(0x04000104, cycles_left),
                                   counter_at(NUMBER, seen))
                             << prescale << " " << reload << " " << count << " " << used << " "
                             << past_end;
