@@ -35,8 +35,9 @@ std::optional<uint32_t> loop_target(const scanned_block &source, uint32_t index)
     const uint32_t opcode = source.opcodes[index];
     const uint32_t pc = source.address_of(index);
     if (source.set == instruction_set::arm)
-        return arm::is_branch(opcode) && !bit(opcode, 24) ? std::optional(arm::branch_target(opcode, pc))
-                                                          : std::nullopt;
+        return arm::is_branch(opcode) && !bit(opcode, 24)
+                   ? std::optional(arm::branch_target(opcode, pc))
+                   : std::nullopt;
     if (thumb::is_conditional_branch(opcode))
         return thumb::conditional_branch_target(opcode, pc);
     if (thumb::is_branch(opcode))
@@ -55,7 +56,8 @@ void find_short_loops(const scanned_block &source)
         uint32_t cycles = 0;
         for (uint32_t inside = first; inside <= index; ++inside)
             cycles += fetch_cycles[inside];
-        for (uint32_t inside = first + 1; inside <= index && cycles <= SHORT_LOOP_FETCH_CYCLES; ++inside)
+        for (uint32_t inside = first + 1; inside <= index && cycles <= SHORT_LOOP_FETCH_CYCLES;
+             ++inside)
             in_short_loop[inside] = true;
     }
 }

@@ -86,7 +86,8 @@ void sound_timer_repeat(uint32_t step, uint32_t fifo, uint32_t times)
     }
     channel.fifo_read_index = (channel.fifo_read_index + times) % FIFO_SIZE;
     channel.fifo_fraction = static_cast<uint32_t>(fraction);
-    channel.ring_position = static_cast<uint32_t>((channel.ring_position + 2 * frames) % SOUND_RING_SIZE);
+    channel.ring_position =
+        static_cast<uint32_t>((channel.ring_position + 2 * frames) % SOUND_RING_SIZE);
 }
 
 void sound_reset_fifo(uint32_t fifo)

@@ -93,8 +93,10 @@ uint32_t cycles_of(const dma_run &run, uint32_t unit_size)
     const auto cost = [&](uint32_t address, access_kind kind) {
         return access_cost(address, unit_size, kind);
     };
-    const uint32_t first = cost(run.source, ACCESS_NONSEQUENTIAL) + cost(run.destination, ACCESS_NONSEQUENTIAL);
-    const uint32_t next = cost(run.source, ACCESS_SEQUENTIAL) + cost(run.destination, ACCESS_SEQUENTIAL);
+    const uint32_t first =
+        cost(run.source, ACCESS_NONSEQUENTIAL) + cost(run.destination, ACCESS_NONSEQUENTIAL);
+    const uint32_t next =
+        cost(run.source, ACCESS_SEQUENTIAL) + cost(run.destination, ACCESS_SEQUENTIAL);
     return first + (run.unit_count - 1) * next;
 }
 
@@ -165,7 +167,8 @@ cpu_alert dma_transfer(dma_channel_record &record)
         return CPU_ALERT_NONE;
 
     // Two internal cycles, or four from the cartridge to the cartridge.
-    const bool is_within_cartridge = is_rom_address(record.source) && is_rom_address(record.destination);
+    const bool is_within_cartridge =
+        is_rom_address(record.source) && is_rom_address(record.destination);
     uint32_t cycles = is_within_cartridge ? 4 : 2;
     is_running[channel] = true;
     const bool hit_code = record.source_control != DMA_RELOAD && copy_block(record, cycles);

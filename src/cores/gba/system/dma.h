@@ -1,6 +1,7 @@
-// The four DMA channels. A run moves its whole block at the moment of its trigger, and the processor
-// then waits for as long as the transfer takes: each unit is read and written in the regions that
-// it comes from and goes to, the first ones nonsequentially. The copy loops are in dma_copy.h.
+// The four DMA channels. A run moves its whole block at the moment of its trigger, and the
+// processor then waits for as long as the transfer takes: each unit is read and written in the
+// regions that it comes from and goes to, the first ones nonsequentially. The copy loops are in
+// dma_copy.h.
 #pragma once
 
 #include "cores/gba/system/io_writes.h"

@@ -114,8 +114,8 @@ TEST_F(GbaSound, ALengthCountsItsStepsWhateverIsWrittenBesideIt)
     };
     for (const auto &channel : channels) {
         for (const bool writes_envelope_byte : {false, true}) {
-            SCOPED_TRACE(testing::Message() << std::hex << channel.length_offset << " "
-                                            << writes_envelope_byte);
+            SCOPED_TRACE(testing::Message()
+                         << std::hex << channel.length_offset << " " << writes_envelope_byte);
             zelto_reset();
             write_io_register32(REG_SOUNDCNT_L, 0x0002FF77);
             run(1);
@@ -147,7 +147,9 @@ TEST_F(GbaSound, SamplesOfASilentFifoTakenAtOnceMoveItAsOneAtATime)
         for (const uint32_t times : {1u, 7u, 1000u}) {
             SCOPED_TRACE(testing::Message() << step << " " << times);
             direct_sound_channel_record &fifo = direct_sound_channel[0];
-            fifo = {.fifo_read_index = 5, .fifo_write_index = 12, .fifo_fraction = 0x9000,
+            fifo = {.fifo_read_index = 5,
+                    .fifo_write_index = 12,
+                    .fifo_fraction = 0x9000,
                     .ring_position = 0xFFF0};
             const direct_sound_channel_record start = fifo;
             for (uint32_t time = 0; time < times; ++time)
