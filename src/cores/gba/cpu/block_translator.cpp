@@ -29,27 +29,12 @@ uint32_t *instruction_starts[MAX_BLOCK_SIZE];
 uint8_t fetch_cycles[MAX_BLOCK_SIZE];
 std::bitset<MAX_BLOCK_SIZE> in_short_loop; // after a short loop's start, up to its branch back
 
-// The target of a direct branch that may loop: B, conditional or not.
-std::optional<uint32_t> loop_target(const scanned_block &source, uint32_t index)
-{
-    const uint32_t opcode = source.opcodes[index];
-    const uint32_t pc = source.address_of(index);
-    if (source.set == instruction_set::arm)
-        return arm::is_branch(opcode) && !bit(opcode, 24)
-                   ? std::optional(arm::branch_target(opcode, pc))
-                   : std::nullopt;
-    if (thumb::is_conditional_branch(opcode))
-        return thumb::conditional_branch_target(opcode, pc);
-    if (thumb::is_branch(opcode))
-        return thumb::branch_target(opcode, pc);
-    return std::nullopt;
-}
-
 void find_short_loops(const scanned_block &source)
 {
     in_short_loop.reset();
     for (uint32_t index = 0; index < source.count; ++index) {
-        const std::optional<uint32_t> target = loop_target(source, index);
+        const std::optional<uint32_t> target =
+            local_branch_target(source.opcodes[index], source.address_of(index), source.set);
         const uint32_t first = target ? source.index_of(*target) : index;
         if (!target || first >= index)
             continue;

@@ -198,20 +198,6 @@ namespace {
 // How near a direct branch has to be for its target to count as a place that branches reach.
 constexpr uint32_t BRANCH_REACH = 64; // instructions
 
-// The direct branch at `address`, if it is one, and where it leads.
-std::optional<uint32_t> direct_target(uint32_t address, instruction_set set)
-{
-    const uint32_t opcode = opcode_at(address, set);
-    if (set == instruction_set::arm)
-        return arm::is_branch(opcode) ? std::optional(arm::branch_target(opcode, address))
-                                      : std::nullopt;
-    if (thumb::is_conditional_branch(opcode))
-        return thumb::conditional_branch_target(opcode, address);
-    if (thumb::is_branch(opcode))
-        return thumb::branch_target(opcode, address);
-    return std::nullopt;
-}
-
 // The code before a block and the block, whose places that branches reach are known.
 class fetch_window {
 public:
@@ -225,7 +211,8 @@ public:
         const uint32_t from = std::max(first, region_start(REGION_ROM) + reach) - reach;
         const uint32_t to = std::min(first + count * size + reach, region_start(REGION_BACKUP));
         for (uint32_t address = from; address < to; address += size) {
-            const std::optional<uint32_t> target = direct_target(address, set);
+            const std::optional<uint32_t> target =
+                local_branch_target(opcode_at(address, set), address, set);
             if (!target || *target < first || (*target - first) / size >= count)
                 continue;
             if (std::max(*target, address) - std::min(*target, address) <= reach)

@@ -6,8 +6,9 @@
 // taken to go elsewhere than the cartridge, apart from loads relative to r15, which read the code's
 // own memory and empty the buffer. A fetch is worked out from the instructions before it in memory,
 // as far as the buffer holds, back to a place that a branch reaches (where the buffer is empty):
-// one that a direct branch near it leads to, or one that the instruction before cannot fall through
-// to. So what a fetch costs depends on the code alone, and not on where a block of it begins.
+// one that a branch near it, not a call, leads to, or one that the instruction before cannot fall
+// through to. So what a fetch costs depends on the code alone, and not on where a block of it
+// begins.
 #pragma once
 
 #include "cores/gba/cpu/block_scan.h"

@@ -32,6 +32,25 @@ MACROS = f"""
         .set    slot, slot + {CHECK.size}
         .endm
 
+        @ Copies the ARM code from `first` to `last` to `place` and calls it there, in Thumb state
+        @ when `thumb` is 1. Uses r0 to r3.
+        .macro  call_at place, first, last, thumb=0
+        ldr     r0, =\\first
+        ldr     r1, =\\last
+        ldr     r2, =\\place
+1:      ldr     r3, [r0], #4
+        str     r3, [r2], #4
+        cmp     r0, r1
+        bcc     1b
+        ldr     r2, =\\place + \\thumb
+        mov     lr, pc
+        bx      r2
+        .endm
+
+        .macro  call_in_iwram first, last, thumb=0
+        call_at 0x03000000, \\first, \\last, \\thumb
+        .endm
+
         @ Waits for the start of a line, whose 960 cycles of drawing are one slice. `io` holds the
         @ address of the I/O registers.
         .macro  line_start io, scratch

@@ -13,20 +13,6 @@
         .equ    IWRAM_DATA, 0x03007000
         .equ    VRAM_CODE, 0x06000000
 
-@ Copies the code from `first` to `last` to `place`, and calls it there; r0 holds its result.
-        .macro  call_at place, first, last
-        ldr     r0, =\first
-        ldr     r1, =\last
-        ldr     r2, =\place
-1:      ldr     r3, [r0], #4
-        str     r3, [r2], #4
-        cmp     r0, r1
-        bcc     1b
-        ldr     r2, =\place
-        mov     lr, pc
-        bx      r2
-        .endm
-
 @ The cycles of `name`_many less those of `name`_few, into r0, called by `call`.
         .macro  measure call, name, place=0
         \call   \name\()_few, \place
@@ -57,9 +43,9 @@
         strh    r0, [r1]
         .endm
 
-@ Restarts the timer at the start of a line, reads it into r6, runs `count` copies of the
-@ instructions after it, and leaves the cycles to the next read in r0.
-        .macro  timed count, body
+@ Restarts timer 0 at full speed at the start of a line, and leaves the address of its registers
+@ in r9.
+        .macro  restart_timer
         mov     r9, #IO
         line_start r9, r0
         add     r9, r9, #TM0CNT
@@ -67,6 +53,12 @@
         strh    r0, [r9, #2]
         mov     r0, #0x80
         strh    r0, [r9, #2]
+        .endm
+
+@ Restarts the timer, reads it into r6, runs `count` copies of the instructions of `body`, and
+@ leaves the cycles to the next read in r0.
+        .macro  timed count, body
+        restart_timer
         ldrh    r6, [r9]
         .rept   \count
         \body
@@ -185,13 +177,7 @@ stack_transfers_many_end:
 @ Sets DMA 3 up, and leaves in r0 how much longer a write of its control takes that starts it
 @ than one without the enable bit.
         .macro  time_dma source, destination, units, control
-        mov     r9, #IO
-        line_start r9, r0
-        add     r9, r9, #TM0CNT
-        mov     r0, #0
-        strh    r0, [r9, #2]
-        mov     r0, #0x80
-        strh    r0, [r9, #2]
+        restart_timer
         ldr     r10, =IO + DMA3
         ldr     r0, =\source
         ldr     r1, =\destination

@@ -7,22 +7,12 @@
         .equ    IE, 0x000
         .equ    IF, 0x002
         .equ    TIMER0, 1 << 3
-        .equ    IWRAM, 0x03000000
 
         mov     r10, #IO
         add     r8, r10, #INTERRUPTS
         mov     r0, #TIMER0
         strh    r0, [r8, #IE]                   @ and IME stays 0
-        ldr     r0, =fast
-        ldr     r1, =fast_end
-        mov     r2, #IWRAM
-1:      ldr     r3, [r0], #4
-        str     r3, [r2], #4
-        cmp     r0, r1
-        bcc     1b
-        mov     r2, #IWRAM
-        mov     lr, pc
-        bx      r2
+        call_in_iwram fast, fast_end
 
 @ Read 302 and 307 cycles after the start: 0xFFFC and the cycles since the last overflow
         expect  r1, 0xFFFC + 302 % 4

@@ -15,34 +15,33 @@
         .equ    COUNT, 0x02000104
         .equ    ENTRIES, 0x02000108
 
-@ Copies the code from `first` to `last` to the start of IWRAM and calls it there, in Thumb state
-@ when `thumb` is 1.
-        .macro  call_in_iwram first, last, thumb=0
-        ldr     r0, =\first
-        ldr     r1, =\last
-        mov     r2, #IWRAM
-1:      ldr     r3, [r0], #4
-        str     r3, [r2], #4
-        cmp     r0, r1
-        bcc     1b
-        mov     r2, #IWRAM
-        orr     r2, r2, #\thumb
-        mov     lr, pc
-        bx      r2
-        .endm
-
-@ Starts timer 0 from `reload` with its interrupt, and waits until it has requested it.
-        .macro  flag_timer0 reload
-        ldr     r9, =IO + TM0CNT
+@ Starts timer 0 from `reload` with its interrupt. r9 holds the address of its registers; uses r0.
+        .macro  start_timer0 reload
         mov     r0, #0
         strh    r0, [r9, #2]
         ldr     r0, =\reload
         strh    r0, [r9]
         mov     r0, #0xC0
         strh    r0, [r9, #2]
+        .endm
+
+@ Starts timer 0 from `reload` with its interrupt, and waits until it has requested it.
+        .macro  flag_timer0 reload
+        ldr     r9, =IO + TM0CNT
+        start_timer0 \reload
 1:      ldrh    r0, [r8, #IF]
         tst     r0, #TIMER0
         beq     1b
+        .endm
+
+@ Runs 20 instructions from `label` on, and expects that the handler has returned to `label`.
+        .macro  taken_before label
+\label: .rept   20
+        mov     r0, r0
+        .endr
+        ldr     r0, =NOTE
+        ldr     r1, [r0]
+        expect  r1, \label + 4
         .endm
 
         .macro  forget_note
@@ -65,12 +64,7 @@
         strh    r0, [r9, #2]
         mov     r0, #1
         strh    r0, [r8, #IME]
-a:      .rept   20
-        mov     r0, r0
-        .endr
-        ldr     r0, =NOTE
-        ldr     r1, [r0]
-        expect  r1, a + 4
+        taken_before a
 
 @ So is one that a running timer left, long before its next overflow
         mov     r0, #0
@@ -79,12 +73,7 @@ a:      .rept   20
         flag_timer0 0xF000
         mov     r0, #1
         strh    r0, [r8, #IME]
-b:      .rept   20
-        mov     r0, r0
-        .endr
-        ldr     r0, =NOTE
-        ldr     r1, [r0]
-        expect  r1, b + 4
+        taken_before b
 
 @ And by a write of IE that enables a request already made
         mov     r0, #0
@@ -93,12 +82,7 @@ b:      .rept   20
         flag_timer0 0xFFF0
         mov     r0, #TIMER0
         strh    r0, [r8, #IE]
-c:      .rept   20
-        mov     r0, r0
-        .endr
-        ldr     r0, =NOTE
-        ldr     r1, [r0]
-        expect  r1, c + 4
+        taken_before c
 
 @ A handler that acknowledges one of two requests returns into the other, before the next
 @ instruction runs
@@ -133,7 +117,7 @@ d:      ldr     r0, =ENTRIES
 @ A timer that requests its interrupt 50 cycles after its start, while straight code of additions
 @ and branches that are not taken runs: the interrupt comes within 16 cycles, that is after 25 to
 @ 33 of the pairs of 2 cycles, in ARM and in Thumb code
-        call_in_iwram not_taken_arm, not_taken_arm_end
+        .macro  expect_pairs_within_bound
         ldr     r0, =COUNT
         ldr     r5, [r0]
         sub     r0, r5, #25
@@ -141,15 +125,13 @@ d:      ldr     r0, =ENTRIES
         movls   r0, #1
         movhi   r0, #0
         expect  r0, 1
+        .endm
+
+        call_in_iwram not_taken_arm, not_taken_arm_end
+        expect_pairs_within_bound
 
         call_in_iwram not_taken_thumb, not_taken_thumb_end, 1
-        ldr     r0, =COUNT
-        ldr     r5, [r0]
-        sub     r0, r5, #25
-        cmp     r0, #8
-        movls   r0, #1
-        movhi   r0, #0
-        expect  r0, 1
+        expect_pairs_within_bound
         b       end
 
 handler:
@@ -170,16 +152,6 @@ handler:
         strh    r2, [r1, #IF]
         bx      lr
         .pool
-
-@ Starts timer 0 from `reload` with its interrupt. r9 holds the address of its registers; uses r0.
-        .macro  start_timer0 reload
-        mov     r0, #0
-        strh    r0, [r9, #2]
-        ldr     r0, =\reload
-        strh    r0, [r9]
-        mov     r0, #0xC0
-        strh    r0, [r9, #2]
-        .endm
 
         .balign 4
 not_taken_arm:

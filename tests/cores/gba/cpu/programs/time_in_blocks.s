@@ -14,20 +14,6 @@
         .equ    IWRAM, 0x03000000
         .equ    NOTE, 0x02000100
 
-@ Copies the code from `first` to `last` to the start of IWRAM and calls it there.
-        .macro  call_in_iwram first, last
-        ldr     r0, =\first
-        ldr     r1, =\last
-        mov     r2, #IWRAM
-1:      ldr     r3, [r0], #4
-        str     r3, [r2], #4
-        cmp     r0, r1
-        bcc     1b
-        mov     r2, #IWRAM
-        mov     lr, pc
-        bx      r2
-        .endm
-
         mov     r10, #IO
         add     r8, r10, #INTERRUPTS
         ldr     r0, =handler
