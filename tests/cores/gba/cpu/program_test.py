@@ -15,6 +15,15 @@ CHECK = struct.Struct("<III")  # found, expected, line
 # "expect REGISTER, VALUE" fills the next slot at CHECKS, and keeps the flags. It uses r11 and r12 in
 # ARM code, and r6 and r7 in Thumb code. A last slot shows that the program got to its end.
 MACROS = f"""
+        .equ    IO, 0x04000000                  @ and the offsets of registers from there
+        .equ    TM0CNT, 0x100
+        .equ    INTERRUPTS, 0x200
+        .equ    IE, 0x000                       @ from INTERRUPTS
+        .equ    IF, 0x002
+        .equ    IME, 0x008
+        .equ    TIMER0, 1 << 3                  @ a request in IE and IF
+        .equ    IWRAM, 0x03000000
+
         .set    slot, {CHECKS}
         .macro  note address, scratch, line, register, value:vararg
         ldr     \\address, .Lvalues\\@
@@ -30,6 +39,17 @@ MACROS = f"""
         .word   slot, \\value, \\line
 .Lafter\\@:
         .set    slot, slot + {CHECK.size}
+        .endm
+
+        @ Has the BIOS call `handler` for the interrupts that `requests` enables, and leaves the
+        @ address of the I/O registers in r10 and that of the interrupt registers in r8.
+        .macro  handle_interrupts handler, requests
+        mov     r10, #IO
+        add     r8, r10, #INTERRUPTS
+        ldr     r0, =\\handler
+        str     r0, [r10, #-4]
+        mov     r0, #\\requests
+        strh    r0, [r8, #IE]
         .endm
 
         @ Copies the ARM code from `first` to `last` to `place` and calls it there, in Thumb state

@@ -1,12 +1,6 @@
 @ A timer that overflows every 4 cycles, with its request flagged and not taken, ends no slice at
 @ each overflow; yet its counter shows each cycle, and once the request is acknowledged it comes
 @ again. The code runs in IWRAM, from the start of a line, where nothing else ends a slice.
-        .equ    IO, 0x04000000
-        .equ    TM0CNT, 0x100
-        .equ    INTERRUPTS, 0x200
-        .equ    IE, 0x000
-        .equ    IF, 0x002
-        .equ    TIMER0, 1 << 3
 
         mov     r10, #IO
         add     r8, r10, #INTERRUPTS

@@ -2,15 +2,7 @@
 @ and straight code takes one within 16 cycles of its request, whichever way its branches go. The
 @ handler notes the address that it returns to, which is 4 past the next instruction to run, counts
 @ its entries, stops timer 0 and acknowledges the lowest request.
-        .equ    IO, 0x04000000
-        .equ    TM0CNT, 0x100
-        .equ    INTERRUPTS, 0x200
-        .equ    IE, 0x000                       @ from INTERRUPTS
-        .equ    IF, 0x002
-        .equ    IME, 0x008
-        .equ    TIMER0, 1 << 3
         .equ    TIMER1, 1 << 4
-        .equ    IWRAM, 0x03000000
         .equ    NOTE, 0x02000100
         .equ    COUNT, 0x02000104
         .equ    ENTRIES, 0x02000108
@@ -50,12 +42,7 @@
         str     r1, [r0]
         .endm
 
-        mov     r10, #IO
-        add     r8, r10, #INTERRUPTS
-        ldr     r0, =handler
-        str     r0, [r10, #-4]
-        mov     r0, #TIMER0
-        strh    r0, [r8, #IE]
+        handle_interrupts handler, TIMER0
 
 @ A request that a stopped timer left while IME was 0 is taken by the write of IME
         forget_note
