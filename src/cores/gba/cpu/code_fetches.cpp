@@ -50,10 +50,10 @@ bus_use arm_bus_use(uint32_t opcode)
         return internal(2 + bit(opcode, 21));
     if ((opcode & 0x0FB000F0) == 0x01000090) // SWP
         return {.internal_cycles = 1, .data_accesses = 2};
+    // Halfwords and signed bytes, then data processing with the status registers and BX.
     if ((opcode & 0x0E000090) == 0x00000090 && (opcode & 0x0E0000F0) != 0x00000090)
-        return loads ? reading(1, names_pc && bit(opcode, 22))
-                     : writing();            // halfwords, signed ones
-    if ((opcode & 0x0C000000) == 0x00000000) // data processing, status registers and BX
+        return loads ? reading(1, names_pc && bit(opcode, 22)) : writing();
+    if ((opcode & 0x0C000000) == 0x00000000)
         return internal(!bit(opcode, 25) && bit(opcode, 4) && (opcode & 0x0F900000) != 0x01000000);
     if ((opcode & 0x0C000000) == 0x04000000)
         return loads ? reading(1, names_pc && !bit(opcode, 25)) : writing();
@@ -79,8 +79,8 @@ bus_use thumb_bus_use(uint32_t opcode)
     if (top >= 0x60 && top <= 0x9F)
         return loads ? reading() : writing();
     if (top == 0xB4 || top == 0xB5 || top == 0xBC || top == 0xBD) {
-        const uint32_t count = std::popcount(field(opcode, 0, 9));
-        return loads ? reading(std::max(count, 1u)) : writing(std::max(count, 1u));
+        const uint32_t count = registers_in(field(opcode, 0, 9)); // LR or PC too
+        return loads ? reading(count) : writing(count);
     }
     if (top >= 0xC0 && top <= 0xCF)
         return loads ? reading(registers_in(field(opcode, 0, 8)))
@@ -190,10 +190,6 @@ bus_use bus_use_of(uint32_t opcode, instruction_set set)
 {
     return set == instruction_set::thumb ? thumb_bus_use(opcode) : arm_bus_use(opcode);
 }
-
-} // namespace
-
-namespace {
 
 // How near a direct branch has to be for its target to count as a place that branches reach.
 constexpr uint32_t BRANCH_REACH = 64; // instructions
