@@ -2,6 +2,8 @@
 what each program says when it cannot use them."""
 
 import os
+import pathlib
+import re
 import subprocess
 import time
 import unittest
@@ -80,7 +82,11 @@ class Archives(FirstStart):
                 with self.subTest(self.program, archive=archive):
                     path = self.pack(archive, {"readme.txt": b"not a game", game: image})
                     printed, _ = self.start(path, status=status)
-                    self.assertIn(f"Extracting file : {self.home / game}", printed)
+                    copy = re.search(r"Extracting file : (.*)", printed)
+                    self.assertTrue(copy, printed)
+                    self.assertEqual(pathlib.Path(copy[1]).name, game)
+                    self.assertEqual(pathlib.Path(copy[1]).parent.parent,
+                                     self.home / ".kestavane-unpacked")
                     self.assertNotIn("too small", printed)
                     self.assertFalse((self.home / game).exists())
 

@@ -11,7 +11,9 @@
 #include "ruzidaze-common/utils/byte_order.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 namespace gba {
 
@@ -98,10 +100,16 @@ bool read_plain_image(unique_stream file)
 // A member that does not fit in memory is unpacked to a file, and paged from there.
 bool page_zipped_image(FILE *archive, const zip_member &member, uint32_t size)
 {
-    const std::string path = main_path + "/ZIPTMP.GBA";
-    unique_stream file(std::fopen(path.c_str(), "w+b"));
-    // Nameless from the start, its room is given back when the game ends, however it ends.
-    std::remove(path.c_str());
+    // Nameless from the start, its room is given back when the game ends, however it ends. A name
+    // of its own keeps it off any file of the player's.
+    std::string path = main_path + "/.ZIPTMP.GBA.XXXXXX";
+    const int descriptor = mkstemp(path.data());
+    unique_stream file(descriptor >= 0 ? fdopen(descriptor, "w+b") : nullptr);
+    if (descriptor >= 0) {
+        if (!file)
+            close(descriptor);
+        std::remove(path.c_str());
+    }
     const auto append = [&](std::span<const uint8_t> piece) {
         return std::fwrite(piece.data(), 1, piece.size(), file.get()) == piece.size();
     };

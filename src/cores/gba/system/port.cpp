@@ -1,6 +1,7 @@
 #include "cores/gba/system/port.h"
 
 #include "cores/gba/system/backup_file.h"
+#include "ruzidaze-common/file/file_archive_extract.h"
 #include "ruzidaze-common/file/file_path.h"
 
 #include <cstdarg>
@@ -64,7 +65,8 @@ rtc_time Ombrel_LoadRTCTime()
 
 std::string Ombrel_GetBackupFilename(std::string_view content_path)
 {
-    const std::string_view file = content_path.substr(content_path.rfind('/') + 1);
+    const std::string game = file_archive_standing_for(content_path);
+    const std::string_view file = std::string_view(game).substr(game.rfind('/') + 1);
     std::string path = main_path + '/';
     path.append(file.substr(0, file.rfind('.'))).append(".sav");
     return path.size() < PATH_MAX_LENGTH ? path : std::string();

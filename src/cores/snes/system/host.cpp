@@ -78,16 +78,16 @@ std::string _makepath(const PathParts &parts)
     return parts.dir + separator + parts.name + (parts.ext.empty() ? "" : "." + parts.ext);
 }
 
+// A copy of an archive's member stands for "DIR/pack.zip#game.sfc" beside the archive: its saves,
+// clock, cheats and patches are found there, under that name.
 std::string GetBaseName()
 {
-    return _splitpath(Memory.RomPath).name;
+    return _splitpath(file_archive_standing_for(Memory.RomPath)).name;
 }
 
-// A copy that was unpacked aside, because a different file had its name, stands for its member
-// beside the archive: its saves, clock, cheats and patches are found there.
 std::string rom_directory()
 {
-    return file_archive_aside_home(Memory.RomPath).value_or(_splitpath(Memory.RomPath).dir);
+    return _splitpath(file_archive_standing_for(Memory.RomPath)).dir;
 }
 
 std::string MvxGetFilename(std::string_view ext)
