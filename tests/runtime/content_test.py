@@ -63,6 +63,17 @@ class Archives(ContentTest):
         self.assert_core_gets(GAME, archives[2])  # 7z sorts what it packs
         self.assertEqual(self.listing(), before)
 
+    def test_any_member_of_a_solid_7z_is_read(self):
+        # As large and as plain as cartridges, so that the later member lies deep in the block.
+        self.MEMBERS = {"a.tst": bytes(128 << 10), "b.tst": b"\1" * (128 << 10)}
+        for name, content in self.MEMBERS.items():
+            self.write(f"members/{name}", content)
+        archive = self.pack("solid.7z", "7z", "a", "-m0=LZMA2", "-ms=on")
+        for mode in self.in_both_modes():
+            for member in self.MEMBERS:
+                with self.subTest(mode, member=member):
+                    self.assert_core_gets(self.MEMBERS[member], f"{archive}#{member}")
+
     def assert_copied_into(self, folder, log):
         copies = re.findall(r"Extracting file : (.*)", log)
         self.assertEqual(len(copies), 1, log)
