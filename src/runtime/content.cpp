@@ -174,6 +174,10 @@ bool usable(const content_entry &entry)
         KESTA_ERR("%s is a folder, not a game.\n", path.c_str());
         return false;
     }
+    if (!path_is_regular_file(path)) {
+        KESTA_ERR("%s is not an ordinary file, so it is not read as a game.\n", path.c_str());
+        return false;
+    }
     if (path_get_size(path) == 0) {
         KESTA_ERR("%s is empty.\n", path.c_str());
         return false;

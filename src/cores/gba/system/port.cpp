@@ -1,6 +1,7 @@
 #include "cores/gba/system/port.h"
 
 #include "cores/gba/system/backup_file.h"
+#include "cores/gba/system/bios_image.h"
 #include "ruzidaze-common/file/file_archive_extract.h"
 #include "ruzidaze-common/file/file_path.h"
 
@@ -29,8 +30,10 @@ void Ombrel_Trace(const char *format, ...)
 void Ombrel_BadJump(uint32_t from, uint32_t to)
 {
     update_backup_force();
-    std::fputs("GBA segmentation fault", stdout);
-    std::printf("The game tried to jump from %08X to %08X", from, to);
+    std::fprintf(stderr,
+                 "GBA segmentation fault: the game tried to jump from %08X to %08X, where no code "
+                 "can run. The BIOS image %s or the game is not a good one.\n",
+                 from, to, bios_path.c_str());
     std::exit(1);
 }
 

@@ -47,12 +47,31 @@ bool (*MvxReadMousePosition)(unsigned, PointerState &) = [](unsigned, PointerSta
 };
 bool (*MvxReadSuperScopePosition)(PointerState &) = [](PointerState &) { return true; };
 
-void MvxMessage(std::string_view text)
+void (*MvxMessageSink)(bool failure, std::string_view text) = nullptr;
+
+namespace {
+
+void write_message(bool failure, std::string_view text)
 {
     static std::array<char, INFO_TEXT_LENGTH + 1> info;
-    std::printf("%.*s\n", static_cast<int>(text.size()), text.data());
+    if (MvxMessageSink)
+        MvxMessageSink(failure, text);
+    else
+        std::printf("%.*s\n", static_cast<int>(text.size()), text.data());
     string_copy(info, text);
     MvxSetInfoString(info.data());
+}
+
+} // namespace
+
+void MvxMessage(std::string_view text)
+{
+    write_message(false, text);
+}
+
+void MvxFailure(std::string_view text)
+{
+    write_message(true, text);
 }
 
 std::string_view MvxBasename(std::string_view path)
