@@ -8,6 +8,7 @@ import subprocess
 import time
 import unittest
 import zipfile
+import zlib
 
 import frontend
 import harness
@@ -160,8 +161,16 @@ class Patches(FirstStart):
         rule = ("vispar applies only the IPS patch beside the game that has its name, "
                 f"{self.home / 'demo.ips'}.")
         self.write("demo.ips", b"PATCH\x00\x80\x00\x00\x01xEOF")
-        self.assertNotIn("The patch", self.start(game)[0])  # the core applies it itself
+        unpatched = f"CRC32: {zlib.crc32(game.read_bytes()):08X}"
+        printed = self.start(game)[0]
+        self.assertNotIn("The patch", printed)  # the core applies it itself
+        self.assertNotIn(unpatched, printed)
+        self.assertIn(unpatched, self.start("--no-patch", game)[0])
         self.assertNotIn("The patch", self.start("--ips", self.home / "demo.ips", game)[0])
+        (self.home / "demo.ips").unlink()
+        os.mkfifo(self.home / "demo.ips")  # never read, so it cannot hang the start
+        self.assertIn(unpatched, self.start(game)[0])
+        (self.home / "demo.ips").unlink()
 
         self.write("demo.ips", b"PATCH\x00\x80\x00\x00\x01x")
         printed, _ = self.start(game)
