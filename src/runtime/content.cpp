@@ -221,8 +221,8 @@ void name_archived_game(const content_entry &entry)
         kesta_set_archived_content(copied);
     else if (const size_t delimiter = path_find_archive_delimiter(entry.path);
              delimiter != std::string::npos)
-        kesta_set_archived_content(file_archive_member_standing(
-            entry.path.substr(0, delimiter), entry.path.substr(delimiter + 1)));
+        kesta_set_archived_content(file_archive_member_standing(entry.path.substr(0, delimiter),
+                                                                entry.path.substr(delimiter + 1)));
 }
 
 bool prepare(content_entry &entry, bool first)

@@ -101,8 +101,8 @@ void explain_missing_member(const std::string &archive, std::string_view extensi
                       name.data.c_str(), other.console, other.name);
             return;
         }
-    KESTA_ERR("%s holds no file that %s plays (%.*s).\n", archive.c_str(),
-              program_traits.self.name, static_cast<int>(extensions.size()), extensions.data());
+    KESTA_ERR("%s holds no file that %s plays (%.*s).\n", archive.c_str(), program_traits.self.name,
+              static_cast<int>(extensions.size()), extensions.data());
 }
 
 } // namespace

@@ -18,8 +18,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <unistd.h>
 #include <cstring>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -125,11 +125,11 @@ std::string core_save_folder(std::string_view content_folder)
 
 bool beside_is_a_game_named(const std::string &folder, std::string_view name)
 {
-    const std::string_view extensions = string_or_empty(runloop_system_info().info.valid_extensions);
+    const std::string_view extensions =
+        string_or_empty(runloop_system_info().info.valid_extensions);
     const string_list wanted = string_split(extensions, "|");
     for (const string_list_elem &extension : wanted)
-        for (const std::string &case_of :
-             {extension.data, string_to_upper(extension.data)})
+        for (const std::string &case_of : {extension.data, string_to_upper(extension.data)})
             if (path_file_exists(fill_pathname_join(folder, name) + "." + case_of))
                 return true;
     return false;
@@ -266,8 +266,10 @@ bool kesta_redirect_paths()
     global_t &global = *global_get_ptr();
     const settings_t &settings = *config_get_ptr();
 
-    // The configuration is read after the content was set, and may have named this directory.
-    current_savefile_dir = global.dir.savefile;
+    // The configuration is read after the content was set, and may have named this directory. A
+    // folder that could not be made is kept in the settings, but nothing goes there.
+    current_savefile_dir =
+        path_is_directory(global.dir.savefile) ? global.dir.savefile : std::string();
 
     if (!settings.sort_savefiles_enable && !settings.sort_savestates_enable)
         return true;

@@ -18,9 +18,9 @@ GAME = bytes(random.Random(1).choices(b"abcdefgh", k=3000))
 class ContentTest(frontend.TestCase):
     def assert_core_gets(self, expected, *arguments, **settings):
         """Returns the log."""
-        log = self.run_frontend("-v", "-S", "last", "-M", "load-nosave", *arguments,
+        log = self.run_frontend("-v", "-S", "last.state", "-M", "load-nosave", *arguments,
                                 savestate_auto_save=True, **settings)
-        machine = frontend.read_machine(self.home / "last.auto")
+        machine = frontend.read_machine(self.home / "last.state.auto")
         self.assertEqual(machine.content_hash, frontend.content_hash(expected), log)
         return log
 

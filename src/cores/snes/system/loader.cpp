@@ -112,9 +112,8 @@ bool read_image()
                                  std::strerror(errno)));
         return false;
     }
-    const uint32_t size = *read == 0 || Settings.NoPatch
-                              ? *read
-                              : CheckForIPSPatch(Memory.CopierHeaders != 0, *read);
+    const uint32_t size =
+        *read == 0 || Settings.NoPatch ? *read : CheckForIPSPatch(Memory.CopierHeaders != 0, *read);
     repair_known_bad_dumps();
     Memory.LoadedSize = size - size % IMAGE_GRANULE;
     std::fill(Memory.Rom + Memory.LoadedSize, Memory.Rom + IMAGE_AREA_SIZE, 0);

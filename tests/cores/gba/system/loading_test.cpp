@@ -72,9 +72,8 @@ TEST_F(GbaLoading, RefusalsSayWhatIsWrong)
     };
     test::write_file("game.gba", make_image());
     test::write_file("text.gba", "PKzz");
-    EXPECT_EQ(refusal("none.gba"),
-              "E: Failed to open none.gba: No such file or directory\r\n"
-              "Could not load the game file.\n");
+    EXPECT_EQ(refusal("none.gba"), "E: Failed to open none.gba: No such file or directory\r\n"
+                                   "Could not load the game file.\n");
     EXPECT_EQ(refusal("text.gba"),
               "E: Unsupported file type of text.gba; first 4 bytes are <50 4B 7A 7A>\r\n"
               "Could not load the game file.\n");
