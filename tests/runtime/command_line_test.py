@@ -5,6 +5,7 @@ import subprocess
 import unittest
 
 import harness
+import ports
 
 import frontend
 
@@ -109,6 +110,13 @@ class CommandLine(frontend.TestCase):
                       "                        Not used: sorvik keeps a game's save beside the game.\n",
                       help_text)
         self.assertIn("This build records no video.", help_text)
+
+    def test_a_netplay_host_that_cannot_be_reached_is_reported_and_the_game_goes_on(self):
+        port = ports.free_port()
+        printed = self.run_frontend("--connect", "127.0.0.1", "--port", port,
+                                    self.write("game.tst", "a game"), frames=3)
+        self.assertEqual(printed, f"Netplay could not join the host 127.0.0.1 on port {port}: "
+                                  "playing alone.\n")
 
     def test_a_driver_that_does_not_start_ends_the_program(self):
         self.env["SDL_VIDEODRIVER"] = "none"
