@@ -11,6 +11,8 @@ import zipfile
 import zlib
 
 import frontend
+import harness
+import ports
 
 GAME = bytes(random.Random(1).choices(b"abcdefgh", k=3000))
 
@@ -128,6 +130,27 @@ class Archives(ContentTest):
                 else:
                     self.assertEqual(taken.read_bytes(), b"kept by an earlier version", log)
                     self.assertFalse((self.roms / "Super Game.srm").exists())
+
+    def test_two_runs_of_one_archive_killed_at_once_leave_nothing_that_lasts(self):
+        self.env["TEST_CORE_BY_PATH"] = "1"
+        archive = self.pack("pack.zip", "zip")
+        before = self.listing()
+        self.configure()
+        copies = self.roms / ".kestavane-unpacked"
+        runs = [subprocess.Popen(harness.command(self.program, "--max-frames=0", archive),
+                                 env=self.env, cwd=self.home, stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                for _ in range(2)]
+        try:
+            ports.wait_until(lambda: copies.is_dir() and len(list(copies.glob("*/*"))) == 2,
+                             "both copies", harness.RUN_SECONDS)
+        finally:
+            for run in runs:
+                run.kill()
+                run.wait()
+        self.assertEqual(len(list(copies.iterdir())), 2)
+        self.assert_core_gets(b"the first", archive)
+        self.assertEqual(self.listing(), before)
 
     def test_extraction_prefers_the_cache_and_stays_inside_it(self):
         with zipfile.ZipFile(self.roms / "evil.zip", "w") as archive:
