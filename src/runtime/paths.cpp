@@ -165,6 +165,17 @@ void take_over_member_saves(const std::string &folder, std::string_view member,
     }
 }
 
+// The save, state and cheat files that the command line has not named.
+void name_files_after_base(global_t &global)
+{
+    if (!global.has_set.save_path)
+        global.name.savefile = fill_pathname_noext(global.name.base, ".srm");
+    if (!global.has_set.state_path)
+        global.name.savestate = fill_pathname_noext(global.name.base, ".state");
+    global.name.cheatfile = fill_pathname_noext(global.name.base, ".cht");
+    set_paths_redirect(global);
+}
+
 void name_unless_given(std::string &name, std::string_view extension)
 {
     if (name.empty())
@@ -208,12 +219,7 @@ void kesta_set_paths(std::string_view path)
 {
     global_t &global = *global_get_ptr();
     set_content(global, path);
-    if (!global.has_set.save_path)
-        global.name.savefile = fill_pathname_noext(global.name.base, ".srm");
-    if (!global.has_set.state_path)
-        global.name.savestate = fill_pathname_noext(global.name.base, ".state");
-    global.name.cheatfile = fill_pathname_noext(global.name.base, ".cht");
-    set_paths_redirect(global);
+    name_files_after_base(global);
 }
 
 std::string_view kesta_content_file_name()
@@ -234,12 +240,7 @@ void kesta_set_archived_content(std::string_view standing_for)
     const std::string member(member_file.substr(member_file.rfind('#') + 1));
     take_over_member_saves(folder, member.substr(0, member.rfind('.')), game);
 
-    if (!global.has_set.save_path)
-        global.name.savefile = fill_pathname_noext(global.name.base, ".srm");
-    if (!global.has_set.state_path)
-        global.name.savestate = fill_pathname_noext(global.name.base, ".state");
-    global.name.cheatfile = fill_pathname_noext(global.name.base, ".cht");
-    set_paths_redirect(global);
+    name_files_after_base(global);
     if (!global.has_set.ups_pref)
         global.name.ups.clear();
     if (!global.has_set.bps_pref)
