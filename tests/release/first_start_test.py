@@ -3,6 +3,7 @@ what each program says when it cannot use them."""
 
 import os
 import pathlib
+import random
 import re
 import subprocess
 import time
@@ -147,6 +148,15 @@ class Bios(FirstStart):
                 printed = self.run_frontend(game, status=1, system_directory=system)
                 self.assertEqual(printed, f"Could not load BIOS image file.\n{why}\n"
                                           "Failed to load content.\n")
+
+    def test_a_bios_that_runs_astray_is_named_on_one_line(self):
+        game = self.cartridge("gba-demo.gba")
+        bios = self.write("system/gba_bios.bin", random.Random(7).randbytes(0x4000))
+        self.configure(system_directory=bios.parent)
+        printed, _ = self.start(game, status=1)
+        fault = re.search(r"GBA segmentation fault: .*\n", printed)
+        self.assertTrue(fault, printed)
+        self.assertIn(f"The BIOS image {bios} or the game is not a good one.\n", fault[0])
 
     def test_a_cartridge_shorter_than_its_header_is_refused(self):
         game = self.write("short.gba", b"\0\0\0\xea" + bytes(100))
