@@ -94,9 +94,17 @@ bool init_netplay()
     if (netplay_data)
         return true;
 
+    // The game goes on alone, which the player must not take for a session.
+    const unsigned port = request.port ? request.port : NETPLAY_DEFAULT_PORT;
+    const std::string text =
+        request.is_client
+            ? "Netplay could not join the host " + request.server + " on port " +
+                  std::to_string(port) + ": playing alone."
+            : "Netplay could not start on port " + std::to_string(port) + ": playing alone.";
     request.is_client = false;
     KESTA_WARN("%s\n", msg_hash_to_str(MSG_NETPLAY_INIT_FAILED));
-    runloop_msg_queue_push(msg_hash_to_str(MSG_NETPLAY_INIT_FAILED), 0, NOTICE_FRAMES, false);
+    kesta_notice("%s\n", text.c_str());
+    runloop_msg_queue_push(text, NOTICE_PRIORITY, NOTICE_FRAMES, true);
     return false;
 }
 

@@ -1,7 +1,6 @@
 #include "runtime/command_line.h"
 
 #include "online/command.h"
-#include "record/record_driver.h"
 #include "runtime/build_info.h"
 #include "runtime/config/settings.h"
 #include "runtime/content.h"
@@ -13,8 +12,10 @@
 #include "ruzidaze-common/file/file_path.h"
 #include "ruzidaze-common/string/string_list.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <getopt.h>
 #include <span>
 
@@ -110,6 +111,17 @@ bool refuse(const char *complaint)
     return false;
 }
 
+// The configuration is read from that file and written to it and beside it: a folder or a device
+// would have the files beside it land in its parent or in /dev.
+bool usable_config_path(const char *path)
+{
+    if (!path_is_valid(path) || path_is_regular_file(path))
+        return true;
+    KESTA_ERR("%s is %s, not a configuration file.\n", path,
+              path_is_directory(path) ? "a folder" : "a device or pipe");
+    return false;
+}
+
 bool connect_device(unsigned port, unsigned device)
 {
     if (port < 1 || port > MAX_USERS)
@@ -163,7 +175,7 @@ bool apply_option(global_t &global, int code, const char *argument)
         break;
     case 'c':
         global.path.config = argument;
-        break;
+        return usable_config_path(argument);
     case OPTION_APPEND_CONFIG:
         global.path.append_config = argument;
         break;
@@ -212,8 +224,9 @@ bool apply_option(global_t &global, int code, const char *argument)
         break;
 
     case 'r':
+        // Its only recorder is the null one, which would make nothing and say so only in the log.
         global.record.path = argument;
-        *recording_is_enabled() = true;
+        kesta_notice("This build records no video, so %s is not made.\n", argument);
         break;
     case OPTION_RECORD_CONFIG:
         global.record.config = argument;
@@ -296,13 +309,43 @@ bool take_option(int code, char *argument, const char *program)
     std::exit(EXIT_SUCCESS);
 }
 
-// A directory after -s or -S takes the files of all content in this run.
+// A path that is not there and has no extension is meant for a folder: one file would take the
+// saves of every game in turn.
+bool names_a_missing_folder(std::string_view path)
+{
+    if (path_is_valid(path))
+        return false;
+    const std::string_view name = path.substr(path.substr(0, path.size() - 1).rfind('/') + 1);
+    return path.ends_with('/') || name.find('.') == std::string_view::npos;
+}
+
+// A directory after -s or -S takes the files of all content in this run. One that is missing is
+// made, or the files go beside the game.
+void keep_save_directory(bool &given, std::string &name, std::string &directory, const char *files)
+{
+    if (!given)
+        return;
+    if (names_a_missing_folder(name)) {
+        if (path_mkdir(name)) {
+            KESTA_LOG("Made the folder %s for %s.\n", name.c_str(), files);
+        } else {
+            kesta_notice("The folder %s for %s cannot be made: %s. They go beside the game.\n",
+                         name.c_str(), files, std::strerror(errno));
+            given = false;
+            name.clear();
+            return;
+        }
+    }
+    if (path_is_directory(name))
+        directory = name;
+}
+
 void keep_save_directories(global_t &global)
 {
-    if (global.has_set.save_path && path_is_directory(global.name.savefile))
-        global.dir.savefile = global.name.savefile;
-    if (global.has_set.state_path && path_is_directory(global.name.savestate))
-        global.dir.savestate = global.name.savestate;
+    keep_save_directory(global.has_set.save_path, global.name.savefile, global.dir.savefile,
+                        "save files");
+    keep_save_directory(global.has_set.state_path, global.name.savestate, global.dir.savestate,
+                        "save states");
 }
 
 void set_content(global_t &global, std::span<char *> files)

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -113,11 +114,15 @@ void read_save_directory(const config_file_t &conf, const save_place &place)
         return;
     if (value == "default") {
         place.directory = place.platform_directory;
-    } else if (path_is_directory(value)) {
+    } else if (path_is_directory(value) || (!path_is_valid(value) && path_mkdir(value))) {
         place.directory = value;
-        place.file = fill_pathname_dir(value, global_get_ptr()->name.base, place.extension);
+        place.file = fill_pathname_join(value, kesta_content_file_name()) + place.extension;
     } else {
-        KESTA_WARN("%s is not a directory, ignoring ...\n", place.key);
+        // Kept as it is written, for the card that holds it may only be missing for now.
+        kesta_notice("The folder %s of %s cannot be made: %s. The files go beside the game.\n",
+                     value.c_str(), place.key,
+                     path_is_valid(value) ? "a file is in the way" : std::strerror(errno));
+        place.directory = value;
     }
 }
 

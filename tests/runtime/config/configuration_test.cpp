@@ -272,16 +272,21 @@ TEST_F(Configuration, DirectoriesAreChecked)
     g_defaults.dir.system = g_defaults.dir.savestate = g_defaults.dir.sram = "/platform";
     global().name.base = "/roms/game";
     write_file(scratch_path("saves/x"), "");
-    load_text("savefile_directory = ~/saves\nsavestate_directory = /absent\n"
-              "screenshot_directory = /absent\nruzidaze_path = ~/saves\n");
+    // A save folder that is missing is made; one that cannot be is kept as it is written.
+    load_text("savefile_directory = ~/saves\nsavestate_directory = ~/saves/x/states\n"
+              "screenshot_directory = ~/absent\nruzidaze_path = ~/saves\n");
 
     EXPECT_EQ(global().dir.savefile, scratch_path("saves"));
     EXPECT_EQ(global().name.savefile, scratch_path("saves/game.srm"));
-    EXPECT_EQ(global().dir.savestate, "/platform");
+    EXPECT_EQ(global().dir.savestate, scratch_path("saves/x/states"));
+    EXPECT_EQ(global().name.savestate, "");
     EXPECT_EQ(settings().screenshot_directory, "");
     EXPECT_EQ(settings().system_directory, "");
     EXPECT_EQ(settings().ruzidaze, "");
     EXPECT_EQ(settings().ruzidaze_directory, scratch_path("saves"));
+    load_text("savestate_directory = ~/states\n");
+    EXPECT_EQ(global().dir.savestate, scratch_path("states"));
+    EXPECT_TRUE(std::filesystem::is_directory(scratch_path("states")));
 }
 
 TEST_F(Configuration, TheCommandLineWinsOverDefaultsAndFile)
