@@ -13,10 +13,15 @@
 #include "ruzidaze-common/file/file_path.h"
 #include "ruzidaze-common/string/string_list.h"
 
+#include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <getopt.h>
+#include <optional>
 #include <span>
+#include <sys/stat.h>
 
 namespace {
 
@@ -91,6 +96,7 @@ void forget_previous_options(global_t &global)
     global.has_set = {.input_descriptors = global.has_set.input_descriptors,
                       .ruzidaze_device = global.has_set.ruzidaze_device};
     global.patch = {.block_patch = global.patch.block_patch};
+    global.verbose_for_this_run = false;
     global.subsystem.clear();
     global.name.ups.clear();
     global.name.bps.clear();
@@ -107,6 +113,40 @@ unsigned number(const char *text, int base = 0)
 bool refuse(const char *complaint)
 {
     KESTA_ERR("%s\n", complaint);
+    return false;
+}
+
+// The whole text as a number from 0 to `highest`, in decimal or in the base of its prefix.
+std::optional<unsigned> whole_number(const char *text, unsigned long highest, int base = 0)
+{
+    char *end = nullptr;
+    errno = 0;
+    const unsigned long value = std::strtoul(text, &end, base);
+    if (end == text || *end != '\0' || errno != 0 || value > highest ||
+        std::string_view(text).find('-') != std::string_view::npos)
+        return std::nullopt;
+    return static_cast<unsigned>(value);
+}
+
+// Stores a number that an option takes, or says what it takes.
+bool take_number(unsigned &field, const char *option, const char *text, unsigned long highest,
+                 int base = 0)
+{
+    const std::optional<unsigned> value = whole_number(text, highest, base);
+    if (value)
+        field = *value;
+    else
+        KESTA_ERR("%s takes a number from 0 to %lu, not \"%s\".\n", option, highest, text);
+    return value.has_value();
+}
+
+// A configuration file is read and replaced whole, which a folder or a device cannot be.
+bool is_configuration_place(const char *path)
+{
+    struct stat status = {};
+    if (stat(path, &status) != 0 || S_ISREG(status.st_mode))
+        return true;
+    KESTA_ERR("%s is not a file, and cannot hold the settings.\n", path);
     return false;
 }
 
@@ -156,14 +196,14 @@ bool apply_option(global_t &global, int code, const char *argument)
 {
     switch (code) {
     case 'v':
-        *zelto_main_verbosity() = global.has_set.verbosity = true;
+        *zelto_main_verbosity() = global.has_set.verbosity = global.verbose_for_this_run = true;
         break;
     case OPTION_LOG_FILE:
         zelto_main_log_file_init(argument);
         break;
     case 'c':
         global.path.config = argument;
-        break;
+        return is_configuration_place(argument);
     case OPTION_APPEND_CONFIG:
         global.path.append_config = argument;
         break;
@@ -174,7 +214,9 @@ bool apply_option(global_t &global, int code, const char *argument)
         global.subsystem = argument;
         break;
     case OPTION_MAX_FRAMES: {
-        unsigned frames = number(argument, 10);
+        unsigned frames = 0;
+        if (!take_number(frames, "--max-frames", argument, UINT_MAX, 10))
+            return false;
         runloop_ctl(RUNLOOP_CTL_SET_MAX_FRAMES, &frames);
         break;
     }
@@ -229,13 +271,11 @@ bool apply_option(global_t &global, int code, const char *argument)
         request_netplay(global, argument);
         break;
     case 'F':
-        global.netplay.sync_frames = number(argument);
         global.has_set.netplay_delay_frames = true;
-        break;
+        return take_number(global.netplay.sync_frames, "--frames", argument, UINT_MAX);
     case OPTION_PORT:
-        global.netplay.port = number(argument);
         global.has_set.netplay_ip_port = true;
-        break;
+        return take_number(global.netplay.port, "--port", argument, UINT16_MAX);
     case OPTION_SPECTATE:
         global.netplay.is_spectate = global.has_set.netplay_mode = true;
         break;
