@@ -72,9 +72,8 @@ void print_reports()
 
 void refuse(const config_entry &entry, std::string_view wanted)
 {
-    report(entry.origin, entry.key + " takes " + std::string(wanted) + ", not \"" + entry.value +
-                             "\"; the setting is left as it was.");
-    refused_values.push_back({file_of(entry.origin), entry.key, entry.value});
+    config_keys_keep_as_written(entry, entry.key + " takes " + std::string(wanted) + ", not \"" +
+                                           entry.value + "\"; the setting is left as it was.");
 }
 
 // The whole text must be one number, and of the field's type: a minus sign does not wrap round
@@ -256,6 +255,12 @@ void assign_sections(const config_values &values)
 }
 
 } // namespace
+
+void config_keys_keep_as_written(const config_entry &entry, const std::string &why)
+{
+    report(entry.origin, why);
+    refused_values.push_back({file_of(entry.origin), entry.key, entry.value});
+}
 
 void config_keys_read(const config_file_t &conf)
 {

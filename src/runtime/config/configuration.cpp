@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <sys/stat.h>
 #include <vector>
@@ -107,6 +108,14 @@ struct save_place {
     std::string &file;
 };
 
+// Where the files go while the folder of the setting cannot be used.
+std::string fallback_place(const save_place &place)
+{
+    return place.directory.empty() ? "beside the game" : "to " + place.directory;
+}
+
+// A folder that is not there yet is made. One that cannot be is reported, and the user's value
+// stays in the file for a later run, in place of "default".
 void read_save_directory(const config_file_t &conf, const save_place &place)
 {
     std::string value;
@@ -114,12 +123,20 @@ void read_save_directory(const config_file_t &conf, const save_place &place)
         return;
     if (value == "default") {
         place.directory = place.platform_directory;
-    } else if (path_is_directory(value)) {
+        return;
+    }
+    const bool made = !path_is_valid(value) && path_mkdir(value);
+    if (made || path_is_directory(value)) {
         place.directory = value;
         place.file = fill_pathname_dir(value, global_get_ptr()->name.base, place.extension);
-    } else {
-        KESTA_WARN("%s is not a directory, ignoring ...\n", place.key);
+        return;
     }
+    const std::string cause = path_is_valid(value) ? "it is not a folder" : std::strerror(errno);
+    KESTA_WARN("%s is not a directory, ignoring ...\n", place.key);
+    config_keys_keep_as_written(*config_find_entry(conf, place.key),
+                                std::string(place.key) + " \"" + value + "\" cannot be used (" +
+                                    cause + "); the files go " + fallback_place(place) +
+                                    " instead.");
 }
 
 void read_save_directories(const config_file_t &conf, global_t &global)
@@ -167,10 +184,10 @@ void read_configuration(config_file_t &conf)
 
     *perfcnt_enable_ptr() = false;
     config_keys_read(conf);
-    config_keys_report_unknown(conf);
     config_apply_volume();
     check_directories(conf, settings);
     read_save_directories(conf, global);
+    config_keys_report_unknown(conf);
     if (settings.content_history_path.empty())
         settings.content_history_path = default_history_path(settings, global);
 }

@@ -313,7 +313,7 @@ TEST_F(Configuration, DirectoriesAreChecked)
     g_defaults.dir.system = g_defaults.dir.savestate = g_defaults.dir.sram = "/platform";
     global().name.base = "/roms/game";
     write_file(scratch_path("saves/x"), "");
-    load_text("savefile_directory = ~/saves\nsavestate_directory = /absent\n"
+    load_text("savefile_directory = ~/saves\nsavestate_directory = ~/saves/x/states\n"
               "screenshot_directory = /absent\nruzidaze_path = ~/saves\n");
 
     EXPECT_EQ(global().dir.savefile, scratch_path("saves"));
@@ -323,6 +323,27 @@ TEST_F(Configuration, DirectoriesAreChecked)
     EXPECT_EQ(settings().system_directory, "");
     EXPECT_EQ(settings().ruzidaze, "");
     EXPECT_EQ(settings().ruzidaze_directory, scratch_path("saves"));
+}
+
+TEST_F(Configuration, AMissingSaveFolderIsMadeOrSaidToBeUnusable)
+{
+    global().name.base = "/roms/game";
+    write_file(scratch_path("file"), "");
+    const std::string path =
+        write_file(scratch_path("given.cfg"), "savefile_directory = ~/new/saves\n"
+                                              "savestate_directory = ~/file/states\n");
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(config_load_file(path.c_str(), true));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              path + ":2: savestate_directory \"" + scratch_path("file/states") +
+                  "\" cannot be used (Not a directory); the files go beside the game instead.\n");
+
+    EXPECT_TRUE(std::filesystem::is_directory(scratch_path("new/saves")));
+    EXPECT_EQ(global().name.savefile, scratch_path("new/saves/game.srm"));
+    EXPECT_EQ(global().dir.savestate, "");
+    ASSERT_TRUE(config_save_file(path));
+    EXPECT_EQ(read_keys(path)["savefile_directory"], "~/new/saves");
+    EXPECT_EQ(read_keys(path)["savestate_directory"], "~/file/states");
 }
 
 TEST_F(Configuration, TheCommandLineWinsOverDefaultsAndFile)
