@@ -63,7 +63,7 @@ bool take_next_player(netplay_t &netplay)
         np_lobby_poll(netplay.lobby, netplay.identity, 0, interrupted);
     if (interrupted) {
         np_lobby_close(netplay.lobby);
-        return false;
+        return np_fail("Failed to set up netplay sockets. The game goes on alone.");
     }
     if (!caller)
         return true;

@@ -13,15 +13,10 @@
 #include "ruzidaze-common/file/file_path.h"
 #include "ruzidaze-common/string/string_list.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <getopt.h>
-#include <optional>
 #include <span>
-#include <sys/stat.h>
 
 namespace {
 
@@ -116,40 +111,6 @@ bool refuse(const char *complaint)
     return false;
 }
 
-// The whole text as a number from 0 to `highest`, in decimal or in the base of its prefix.
-std::optional<unsigned> whole_number(const char *text, unsigned long highest, int base = 0)
-{
-    char *end = nullptr;
-    errno = 0;
-    const unsigned long value = std::strtoul(text, &end, base);
-    if (end == text || *end != '\0' || errno != 0 || value > highest ||
-        std::string_view(text).find('-') != std::string_view::npos)
-        return std::nullopt;
-    return static_cast<unsigned>(value);
-}
-
-// Stores a number that an option takes, or says what it takes.
-bool take_number(unsigned &field, const char *option, const char *text, unsigned long highest,
-                 int base = 0)
-{
-    const std::optional<unsigned> value = whole_number(text, highest, base);
-    if (value)
-        field = *value;
-    else
-        KESTA_ERR("%s takes a number from 0 to %lu, not \"%s\".\n", option, highest, text);
-    return value.has_value();
-}
-
-// A configuration file is read and replaced whole, which a folder or a device cannot be.
-bool is_configuration_place(const char *path)
-{
-    struct stat status = {};
-    if (stat(path, &status) != 0 || S_ISREG(status.st_mode))
-        return true;
-    KESTA_ERR("%s is not a file, and cannot hold the settings.\n", path);
-    return false;
-}
-
 bool connect_device(unsigned port, unsigned device)
 {
     if (port < 1 || port > MAX_USERS)
@@ -185,6 +146,26 @@ void request_movie(const char *path, kesta_movie_type type)
     bsv_movie_ctl(play ? BSV_MOVIE_CTL_UNSET_START_RECORDING : BSV_MOVIE_CTL_SET_START_RECORDING);
 }
 
+constexpr unsigned long long HIGHEST_PORT = 65535;
+constexpr unsigned long long HIGHEST_COUNT = ~0u;
+
+// Stores a number that an option takes, which must be the whole text, from 0 to `highest`, in
+// decimal or in the base of its prefix. Otherwise it says what the option takes.
+bool take_number(unsigned &field, const char *option, const char *text, unsigned long long highest,
+                 int base = 0)
+{
+    char *end = nullptr;
+    const unsigned long long value = std::strtoull(text, &end, base);
+    // A number too large for the conversion comes back as its largest, which is larger still.
+    if (end == text || *end != '\0' || value > highest ||
+        std::string_view(text).find('-') != std::string_view::npos) {
+        KESTA_ERR("%s takes a number from 0 to %llu, not \"%s\".\n", option, highest, text);
+        return false;
+    }
+    field = static_cast<unsigned>(value);
+    return true;
+}
+
 void request_netplay(global_t &global, const char *server)
 {
     global.netplay.server = server;
@@ -203,7 +184,7 @@ bool apply_option(global_t &global, int code, const char *argument)
         break;
     case 'c':
         global.path.config = argument;
-        return is_configuration_place(argument);
+        break;
     case OPTION_APPEND_CONFIG:
         global.path.append_config = argument;
         break;
@@ -215,7 +196,7 @@ bool apply_option(global_t &global, int code, const char *argument)
         break;
     case OPTION_MAX_FRAMES: {
         unsigned frames = 0;
-        if (!take_number(frames, "--max-frames", argument, UINT_MAX, 10))
+        if (!take_number(frames, "--max-frames", argument, HIGHEST_COUNT, 10))
             return false;
         runloop_ctl(RUNLOOP_CTL_SET_MAX_FRAMES, &frames);
         break;
@@ -272,10 +253,10 @@ bool apply_option(global_t &global, int code, const char *argument)
         break;
     case 'F':
         global.has_set.netplay_delay_frames = true;
-        return take_number(global.netplay.sync_frames, "--frames", argument, UINT_MAX);
+        return take_number(global.netplay.sync_frames, "--frames", argument, HIGHEST_COUNT);
     case OPTION_PORT:
         global.has_set.netplay_ip_port = true;
-        return take_number(global.netplay.port, "--port", argument, UINT16_MAX);
+        return take_number(global.netplay.port, "--port", argument, HIGHEST_PORT);
     case OPTION_SPECTATE:
         global.netplay.is_spectate = global.has_set.netplay_mode = true;
         break;

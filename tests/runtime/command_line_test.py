@@ -57,8 +57,6 @@ class CommandLine(frontend.TestCase):
                 ("--port -1 game.tst", '--port takes a number'),
                 ("-F 4x game.tst", '--frames takes a number'),
                 ("--max-frames 0x10 game.tst", '--max-frames takes a number'),
-                ("--config /tmp game.tst", "/tmp is not a file, and cannot hold the settings."),
-                ("-c /dev/zero game.tst", "/dev/zero is not a file"),
                 ("--menu game.tst", "--menu was used, but content file was passed as well."),
                 ("-f", "requires content, but nothing was provided."),
                 ("missing.tst", 'Could not read content file "missing.tst".'),

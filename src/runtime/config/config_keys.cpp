@@ -72,8 +72,9 @@ void print_reports()
 
 void refuse(const config_entry &entry, std::string_view wanted)
 {
-    config_keys_keep_as_written(entry, entry.key + " takes " + std::string(wanted) + ", not \"" +
-                                           entry.value + "\"; the setting is left as it was.");
+    report(entry.origin, entry.key + " takes " + std::string(wanted) + ", not \"" + entry.value +
+                             "\"; the setting is left as it was.");
+    refused_values.push_back({file_of(entry.origin), entry.key, entry.value});
 }
 
 // The whole text must be one number, and of the field's type: a minus sign does not wrap round
@@ -255,12 +256,6 @@ void assign_sections(const config_values &values)
 }
 
 } // namespace
-
-void config_keys_keep_as_written(const config_entry &entry, const std::string &why)
-{
-    report(entry.origin, why);
-    refused_values.push_back({file_of(entry.origin), entry.key, entry.value});
-}
 
 void config_keys_read(const config_file_t &conf)
 {

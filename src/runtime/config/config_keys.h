@@ -57,10 +57,6 @@ std::vector<config_key> config_key_table(settings_t &settings, global_t &global)
 /// is not usable is reported with its file and line, once in a run, and leaves its field alone.
 void config_keys_read(const config_file_t &conf);
 
-/// Reports, once in a run, that the value of `entry` is not taken, and why; saving leaves it in its
-/// file as it is, unless the setting changes.
-void config_keys_keep_as_written(const config_entry &entry, const std::string &why);
-
 /// Once `conf` has been read: reports, once in a run, each of its lines that is no entry and each
 /// key that is no setting.
 void config_keys_report_unknown(const config_file_t &conf);

@@ -17,7 +17,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <sys/stat.h>
 #include <vector>
@@ -108,14 +107,6 @@ struct save_place {
     std::string &file;
 };
 
-// Where the files go while the folder of the setting cannot be used.
-std::string fallback_place(const save_place &place)
-{
-    return place.directory.empty() ? "beside the game" : "to " + place.directory;
-}
-
-// A folder that is not there yet is made. One that cannot be is reported, and the user's value
-// stays in the file for a later run, in place of "default".
 void read_save_directory(const config_file_t &conf, const save_place &place)
 {
     std::string value;
@@ -123,20 +114,12 @@ void read_save_directory(const config_file_t &conf, const save_place &place)
         return;
     if (value == "default") {
         place.directory = place.platform_directory;
-        return;
-    }
-    const bool made = !path_is_valid(value) && path_mkdir(value);
-    if (made || path_is_directory(value)) {
+    } else if (path_is_directory(value)) {
         place.directory = value;
         place.file = fill_pathname_dir(value, global_get_ptr()->name.base, place.extension);
-        return;
+    } else {
+        KESTA_WARN("%s is not a directory, ignoring ...\n", place.key);
     }
-    const std::string cause = path_is_valid(value) ? "it is not a folder" : std::strerror(errno);
-    KESTA_WARN("%s is not a directory, ignoring ...\n", place.key);
-    config_keys_keep_as_written(*config_find_entry(conf, place.key),
-                                std::string(place.key) + " \"" + value + "\" cannot be used (" +
-                                    cause + "); the files go " + fallback_place(place) +
-                                    " instead.");
 }
 
 void read_save_directories(const config_file_t &conf, global_t &global)
@@ -184,10 +167,10 @@ void read_configuration(config_file_t &conf)
 
     *perfcnt_enable_ptr() = false;
     config_keys_read(conf);
+    config_keys_report_unknown(conf);
     config_apply_volume();
     check_directories(conf, settings);
     read_save_directories(conf, global);
-    config_keys_report_unknown(conf);
     if (settings.content_history_path.empty())
         settings.content_history_path = default_history_path(settings, global);
 }

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -313,7 +314,7 @@ TEST_F(Configuration, DirectoriesAreChecked)
     g_defaults.dir.system = g_defaults.dir.savestate = g_defaults.dir.sram = "/platform";
     global().name.base = "/roms/game";
     write_file(scratch_path("saves/x"), "");
-    load_text("savefile_directory = ~/saves\nsavestate_directory = ~/saves/x/states\n"
+    load_text("savefile_directory = ~/saves\nsavestate_directory = /absent\n"
               "screenshot_directory = /absent\nruzidaze_path = ~/saves\n");
 
     EXPECT_EQ(global().dir.savefile, scratch_path("saves"));
@@ -323,28 +324,6 @@ TEST_F(Configuration, DirectoriesAreChecked)
     EXPECT_EQ(settings().system_directory, "");
     EXPECT_EQ(settings().ruzidaze, "");
     EXPECT_EQ(settings().ruzidaze_directory, scratch_path("saves"));
-}
-
-TEST_F(Configuration, AMissingSaveFolderIsMadeOrSaidToBeUnusable)
-{
-    global().name.base = "/roms/game";
-    write_file(scratch_path("file"), "");
-    const std::string path =
-        write_file(scratch_path("given.cfg"), "savefile_directory = ~/new/saves\n"
-                                              "savestate_directory = ~/file/states\n");
-    testing::internal::CaptureStderr();
-    ASSERT_TRUE(config_load_file(path.c_str(), true));
-    const std::string report = path + ":2: savestate_directory \"" + scratch_path("file/states") +
-                               "\" cannot be used (Not a directory); the files go beside the game "
-                               "instead.\n";
-    EXPECT_NE(testing::internal::GetCapturedStderr().find(report), std::string::npos);
-
-    EXPECT_TRUE(std::filesystem::is_directory(scratch_path("new/saves")));
-    EXPECT_EQ(global().name.savefile, scratch_path("new/saves/game.srm"));
-    EXPECT_EQ(global().dir.savestate, "");
-    ASSERT_TRUE(config_save_file(path));
-    EXPECT_EQ(read_keys(path)["savefile_directory"], "~/new/saves");
-    EXPECT_EQ(read_keys(path)["savestate_directory"], "~/file/states");
 }
 
 TEST_F(Configuration, TheCommandLineWinsOverDefaultsAndFile)
@@ -461,6 +440,17 @@ TEST_F(Configuration, SavingKeepsForeignKeysAndHidesThePassword)
     EXPECT_EQ(read_keys(main_file)["razorov_password"], "hunter2");
     EXPECT_EQ(mode_of(main_file), 0600u);
     EXPECT_FALSE(logged("hunter2"));
+}
+
+TEST_F(Configuration, SettingsAreNeverSavedOverADevice)
+{
+    const std::string device = scratch_path("null");
+    if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        GTEST_SKIP() << "only the superuser makes devices";
+    EXPECT_FALSE(config_save_file(device));
+    struct stat status = {};
+    ASSERT_EQ(stat(device.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISCHR(status.st_mode));
 }
 
 TEST_F(Configuration, SavingReportsFailureAndIsRefusedUnderOverrides)
