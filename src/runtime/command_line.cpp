@@ -92,6 +92,7 @@ void forget_previous_options(global_t &global)
     global.has_set = {.input_descriptors = global.has_set.input_descriptors,
                       .ruzidaze_device = global.has_set.ruzidaze_device};
     global.patch = {.block_patch = global.patch.block_patch};
+    global.verbose_for_this_run = false;
     global.subsystem.clear();
     global.name.ups.clear();
     global.name.bps.clear();
@@ -157,6 +158,26 @@ void request_movie(const char *path, kesta_movie_type type)
     bsv_movie_ctl(play ? BSV_MOVIE_CTL_UNSET_START_RECORDING : BSV_MOVIE_CTL_SET_START_RECORDING);
 }
 
+constexpr unsigned long long HIGHEST_PORT = 65535;
+constexpr unsigned long long HIGHEST_COUNT = ~0u;
+
+// Stores a number that an option takes, which must be the whole text, from 0 to `highest`, in
+// decimal or in the base of its prefix. Otherwise it says what the option takes.
+bool take_number(unsigned &field, const char *option, const char *text, unsigned long long highest,
+                 int base = 0)
+{
+    char *end = nullptr;
+    const unsigned long long value = std::strtoull(text, &end, base);
+    // A number too large for the conversion comes back as its largest, which is larger still.
+    if (end == text || *end != '\0' || value > highest ||
+        std::string_view(text).find('-') != std::string_view::npos) {
+        KESTA_ERR("%s takes a number from 0 to %llu, not \"%s\".\n", option, highest, text);
+        return false;
+    }
+    field = static_cast<unsigned>(value);
+    return true;
+}
+
 void request_netplay(global_t &global, const char *server)
 {
     global.netplay.server = server;
@@ -168,7 +189,7 @@ bool apply_option(global_t &global, int code, const char *argument)
 {
     switch (code) {
     case 'v':
-        *zelto_main_verbosity() = global.has_set.verbosity = true;
+        *zelto_main_verbosity() = global.has_set.verbosity = global.verbose_for_this_run = true;
         break;
     case OPTION_LOG_FILE:
         zelto_main_log_file_init(argument);
@@ -186,7 +207,9 @@ bool apply_option(global_t &global, int code, const char *argument)
         global.subsystem = argument;
         break;
     case OPTION_MAX_FRAMES: {
-        unsigned frames = number(argument, 10);
+        unsigned frames = 0;
+        if (!take_number(frames, "--max-frames", argument, HIGHEST_COUNT, 10))
+            return false;
         runloop_ctl(RUNLOOP_CTL_SET_MAX_FRAMES, &frames);
         break;
     }
@@ -242,13 +265,11 @@ bool apply_option(global_t &global, int code, const char *argument)
         request_netplay(global, argument);
         break;
     case 'F':
-        global.netplay.sync_frames = number(argument);
         global.has_set.netplay_delay_frames = true;
-        break;
+        return take_number(global.netplay.sync_frames, "--frames", argument, HIGHEST_COUNT);
     case OPTION_PORT:
-        global.netplay.port = number(argument);
         global.has_set.netplay_ip_port = true;
-        break;
+        return take_number(global.netplay.port, "--port", argument, HIGHEST_PORT);
     case OPTION_SPECTATE:
         global.netplay.is_spectate = global.has_set.netplay_mode = true;
         break;

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -275,6 +276,11 @@ bool config_save_file(const std::string &path)
 {
     if (runloop_ctl(RUNLOOP_CTL_IS_OVERRIDES_ACTIVE))
         return false;
+    // Replacing a folder or a device would be the end of it.
+    if (struct stat status = {}; stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        KESTA_ERR("Not saving the settings over \"%s\", which is not a file.\n", path.c_str());
+        return false;
+    }
     const std::unique_ptr<config_file_t> conf = config_file_new_for_update(path);
     if (!conf)
         return false;
