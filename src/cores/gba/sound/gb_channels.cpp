@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 namespace gba {
 
@@ -19,8 +20,22 @@ uint32_t gbc_sound_partial_ticks;
 uint32_t gbc_sound_master_volume_left;
 uint32_t gbc_sound_master_volume_right;
 uint32_t gbc_sound_master_volume;
+bool gbc_sound_may_wait = true;
 
 namespace {
+
+// The frames behind the master position that the channels have yet to render. While there are
+// some, nothing that the rendering reads has changed since the first of them.
+uint32_t frames_waiting;
+
+// The wave RAM that each bank was last filled from, where that is known.
+struct wave_source {
+    bool is_known;
+    std::array<uint8_t, WAVE_BANK_SAMPLES / 2> bytes;
+} wave_sources[2];
+
+// A second's worth at most, well inside the ring.
+constexpr uint32_t MAX_FRAMES_WAITING = 4096;
 
 using channel_record = gbc_sound_channel_record;
 
@@ -206,10 +221,9 @@ void tick(uint32_t number)
 }
 
 // A channel that is on neither side stands still.
-void render_channel(uint32_t number, uint32_t frames)
+void render_channel(uint32_t number, uint32_t frames, uint32_t position)
 {
     channel_record &channel = gbc_sound_channel[number];
-    uint32_t position = gbc_sound_buffer_index;
     while (frames > 0 && channel.playing && channel.output_sides) {
         const uint32_t to_tick = (FIXED_ONE - 1 - channel.tick_counter) / gbc_sound_tick_step + 1;
         const sound_span span = {
@@ -228,33 +242,80 @@ void render_channel(uint32_t number, uint32_t frames)
     }
 }
 
-// What the game wrote goes to the bank that is selected by now.
-void expand_wave_ram()
+// Wave RAM as the samples of a bank.
+std::array<int8_t, WAVE_BANK_SAMPLES> expanded_wave_ram()
 {
-    channel_record &channel = gbc_sound_channel[CHANNEL_WAVE];
-    if (!channel.wave_ram_changed)
-        return;
-    channel.wave_ram_changed = 0;
-    int8_t *bank = wave_samples + channel.wave_bank * WAVE_BANK_SAMPLES;
+    std::array<int8_t, WAVE_BANK_SAMPLES> samples;
     for (uint32_t index = 0; index < WAVE_BANK_SAMPLES; ++index) {
         const uint32_t nibble = field(io8(REG_WAVE_RAM + index / 2), index % 2 ? 0 : 4, 4);
-        bank[index] = static_cast<int8_t>(nibble + MIN_SAMPLE);
+        samples[index] = static_cast<int8_t>(nibble + MIN_SAMPLE);
     }
+    return samples;
 }
 
-// Returns the channels that were active at the start, as in SOUNDCNT_X.
-uint32_t render_channels(uint32_t frames)
+int8_t *selected_wave_bank()
 {
-    expand_wave_ram();
-    uint32_t active = 0;
-    for (uint32_t number = 0; number < GB_CHANNEL_COUNT; ++number) {
-        const channel_record &channel = gbc_sound_channel[number];
-        if (!channel.playing || (number == CHANNEL_WAVE && !channel.wave_enabled))
-            continue;
-        active |= 1u << number;
-        render_channel(number, frames);
+    return wave_samples + gbc_sound_channel[CHANNEL_WAVE].wave_bank * WAVE_BANK_SAMPLES;
+}
+
+// A bank filled with the samples that it holds already changes nothing.
+void refill_wave_bank()
+{
+    wave_source &source = wave_sources[gbc_sound_channel[CHANNEL_WAVE].wave_bank];
+    const std::span wave_ram(&io8(REG_WAVE_RAM), source.bytes.size());
+    if (source.is_known && std::ranges::equal(wave_ram, source.bytes))
+        return;
+    const auto samples = expanded_wave_ram();
+    if (!std::ranges::equal(samples, std::span(selected_wave_bank(), samples.size()))) {
+        render_waiting_sound();
+        std::ranges::copy(samples, selected_wave_bank());
     }
+    source.is_known = true;
+    std::ranges::copy(wave_ram, source.bytes.begin());
+}
+
+bool is_active(uint32_t number)
+{
+    const channel_record &channel = gbc_sound_channel[number];
+    return channel.playing && (number != CHANNEL_WAVE || channel.wave_enabled);
+}
+
+// As in SOUNDCNT_X.
+uint32_t active_channels()
+{
+    uint32_t active = 0;
+    for (uint32_t number = 0; number < GB_CHANNEL_COUNT; ++number)
+        active |= uint32_t{is_active(number)} << number;
     return active;
+}
+
+// Whether the channel may stop within so many frames, by its length or by a sweep too high. It
+// stops, if it does, at one of its ticks; a count of 0 runs out only after it has wrapped round.
+bool may_stop_within(uint32_t number, uint32_t frames)
+{
+    const channel_record &channel = gbc_sound_channel[number];
+    constexpr uint64_t WRAPPED = uint64_t{1} << 32;
+    const auto ticks_of = [](uint32_t count) { return count == 0 ? WRAPPED : count; };
+    uint64_t ticks = UINT64_MAX;
+    if (channel.length_on)
+        ticks = ticks_of(channel.length_left);
+    if (number == CHANNEL_SWEEP && channel.sweep_on)
+        ticks = std::min(ticks, ticks_of(channel.sweep_period_left));
+    return ticks != UINT64_MAX &&
+           uint64_t{channel.tick_counter} + uint64_t{frames} * gbc_sound_tick_step >=
+               ticks * FIXED_ONE;
+}
+
+bool may_wait()
+{
+    if (!gbc_sound_may_wait || frames_waiting > MAX_FRAMES_WAITING)
+        return false;
+    for (uint32_t number = 0; number < GB_CHANNEL_COUNT; ++number) {
+        if (is_active(number) && gbc_sound_channel[number].output_sides &&
+            may_stop_within(number, frames_waiting))
+            return false;
+    }
+    return true;
 }
 
 // The output frames from the last rendering up to `now`, in 16.16.
@@ -295,6 +356,7 @@ uint32_t noise_step(uint32_t ratio, uint32_t shift)
 
 void reset_gb_channels()
 {
+    forget_waiting_sound();
     gbc_sound_last_cpu_ticks = 0;
     gbc_sound_partial_ticks = 0;
     gbc_sound_master_volume_left = 0;
@@ -311,6 +373,35 @@ uint32_t ring_position_at(uint32_t now)
     return (gbc_sound_buffer_index + 2 * frames) % SOUND_RING_SIZE;
 }
 
+void render_waiting_sound()
+{
+    if (frames_waiting == 0)
+        return;
+    const uint32_t start = (gbc_sound_buffer_index - 2 * frames_waiting) % SOUND_RING_SIZE;
+    for (uint32_t number = 0; number < GB_CHANNEL_COUNT; ++number) {
+        if (is_active(number))
+            render_channel(number, frames_waiting, start);
+    }
+    frames_waiting = 0;
+}
+
+void settle_channel(uint32_t number)
+{
+    const channel_record &channel = gbc_sound_channel[number];
+    if (frames_waiting > 0 && is_active(number) && channel.output_sides &&
+        channel.tick_counter + frames_waiting * gbc_sound_tick_step >= FIXED_ONE)
+        render_waiting_sound();
+}
+
+void forget_waiting_sound()
+{
+    frames_waiting = 0;
+    for (wave_source &source : wave_sources)
+        source.is_known = false;
+}
+
+// What the game wrote goes to the bank that is selected by now, and plays from the last rendering
+// on. The frames before it keep the samples that were there.
 void update_gbc_sound(uint32_t now)
 {
     const uint64_t due = frames_due(now);
@@ -319,9 +410,20 @@ void update_gbc_sound(uint32_t now)
     gbc_sound_last_cpu_ticks = now;
     gbc_sound_update = false;
 
-    const uint32_t active = sound_on ? render_channels(frames) : 0;
-    io16(REG_SOUNDCNT_X) = (io16(REG_SOUNDCNT_X) & ~SOUNDCNT_X_ACTIVE_CHANNELS) | active;
+    uint32_t active = 0;
+    if (sound_on) {
+        channel_record &wave = gbc_sound_channel[CHANNEL_WAVE];
+        if (wave.wave_ram_changed) {
+            wave.wave_ram_changed = 0;
+            refill_wave_bank();
+        }
+        active = active_channels();
+        frames_waiting += frames;
+    }
     gbc_sound_buffer_index = (gbc_sound_buffer_index + 2 * frames) % SOUND_RING_SIZE;
+    if (!may_wait())
+        render_waiting_sound();
+    io16(REG_SOUNDCNT_X) = (io16(REG_SOUNDCNT_X) & ~SOUNDCNT_X_ACTIVE_CHANNELS) | active;
     align_direct_sound();
 }
 

@@ -53,6 +53,8 @@ struct gbc_sound_channel_record {
     uint32_t playing;
     uint32_t wave_enabled;
     uint32_t duty_pattern;
+
+    bool operator==(const gbc_sound_channel_record &) const = default;
 };
 
 extern gbc_sound_channel_record gbc_sound_channel[GB_CHANNEL_COUNT];
@@ -76,8 +78,24 @@ void reset_gb_channels();
 // Where the ring's master position will be once the channels are rendered up to that cycle count.
 uint32_t ring_position_at(uint32_t now);
 
-// Renders up to the given cycle count, moves the ring's master position and updates SOUNDCNT_X.
+// Moves the ring's master position up to the given cycle count and updates SOUNDCNT_X. The
+// channels render the frames then, or later, in one go with those that follow, as long as nothing
+// that they read changes meanwhile.
 void update_gbc_sound(uint32_t now);
+
+// Renders what waits behind the master position. Before anything that the channels read changes,
+// and before the ring is read.
+void render_waiting_sound();
+
+// Before a write to the channel's registers: what a write finds of its length, envelope and sweep
+// is then as it would be with nothing waiting. Only the phase and the tick counter may lag.
+void settle_channel(uint32_t number);
+
+// After a state is loaded, in which all that is behind the master position is rendered.
+void forget_waiting_sound();
+
+// Whether frames may wait; otherwise each update renders its own.
+extern bool gbc_sound_may_wait;
 
 bool gb_channels_state_is_possible();
 

@@ -117,6 +117,7 @@ void reset_sound()
 
 void render_audio()
 {
+    render_waiting_sound();
     while ((gbc_sound_buffer_index - sound_read_offset) % SOUND_RING_SIZE > BATCH_SAMPLES) {
         const uint32_t before_end = std::min(BATCH_SAMPLES, SOUND_RING_SIZE - sound_read_offset);
         take_samples(BATCH_SAMPLES - before_end, take_samples(before_end, stream_base));
@@ -126,11 +127,13 @@ void render_audio()
 
 void sound_write_mem_savestate()
 {
+    render_waiting_sound();
     transfer_section(SOUND_SECTION_SIZE, transfer_sound<record_writer>);
 }
 
 void sound_read_mem_savestate()
 {
+    forget_waiting_sound();
     transfer_section(SOUND_SECTION_SIZE, transfer_sound<record_reader>);
 }
 

@@ -6,6 +6,9 @@
 #include "cores/gba/system/bits.h"
 #include "cores/gba/system/timers.h"
 
+#include <array>
+#include <initializer_list>
+
 namespace gba {
 namespace {
 
@@ -19,115 +22,147 @@ constexpr unsigned FREQUENCY_BITS = 11;
 constexpr uint32_t TICKS_PER_SWEEP_TIME = 2;
 constexpr uint32_t TICKS_PER_ENVELOPE_TIME = 4;
 
-void write_sweep(channel_record &channel, uint16_t value)
+// Each writer sets the fields through `set`, which either stores a value or only finds whether it
+// would change what is stored. So a writer reads no field that it sets.
+struct field_store {
+    void operator()(uint32_t &field, uint32_t value) const { field = value; }
+};
+
+struct change_finder {
+    bool changes = false;
+    void operator()(const uint32_t &field, uint32_t value) { changes |= field != value; }
+};
+
+template <typename Set> void write_sweep(channel_record &channel, uint16_t value, Set &set)
 {
     constexpr uint16_t SWEEP_OFF = 0x0008;
-    channel.sweep_shift = field(value, 0, 3);
-    channel.sweep_down = bit(value, 3);
-    channel.sweep_period = channel.sweep_period_left = field(value, 4, 3) * TICKS_PER_SWEEP_TIME;
-    channel.sweep_on = value != SWEEP_OFF;
+    const uint32_t period = field(value, 4, 3) * TICKS_PER_SWEEP_TIME;
+    set(channel.sweep_shift, field(value, 0, 3));
+    set(channel.sweep_down, bit(value, 3));
+    set(channel.sweep_period, period);
+    set(channel.sweep_period_left, period);
+    set(channel.sweep_on, value != SWEEP_OFF);
 }
 
-void write_envelope(channel_record &channel, uint16_t value)
+template <typename Set> void write_envelope(channel_record &channel, uint16_t value, Set &set)
 {
-    channel.length_left = 64 - field(value, 0, 6);
-    channel.duty_pattern = field(value, 6, 2);
-    channel.envelope_period = field(value, 8, 3) * TICKS_PER_ENVELOPE_TIME;
-    channel.envelope_period_left = channel.envelope_period;
-    channel.envelope_on = channel.envelope_period != 0;
-    channel.envelope_up = bit(value, 11);
-    channel.envelope_start_volume = channel.envelope_volume = field(value, 12, 4);
+    const uint32_t period = field(value, 8, 3) * TICKS_PER_ENVELOPE_TIME;
+    const uint32_t volume = field(value, 12, 4);
+    set(channel.length_left, 64 - field(value, 0, 6));
+    set(channel.duty_pattern, field(value, 6, 2));
+    set(channel.envelope_period, period);
+    set(channel.envelope_period_left, period);
+    set(channel.envelope_on, period != 0);
+    set(channel.envelope_up, bit(value, 11));
+    set(channel.envelope_start_volume, volume);
+    set(channel.envelope_volume, volume);
 }
 
 // The two top bits of a frequency register. The wave channel never uses its envelope.
-void write_trigger(channel_record &channel, uint16_t value, uint32_t restart_phase)
+template <typename Set>
+void write_trigger(channel_record &channel, uint16_t value, uint32_t restart_phase, Set &set)
 {
-    channel.length_on = (value & LENGTH_ENABLE) != 0;
+    set(channel.length_on, (value & LENGTH_ENABLE) != 0);
     if (!(value & RESTART))
         return;
-    channel.phase = restart_phase;
-    channel.playing = 1;
-    channel.envelope_period_left = channel.envelope_period;
-    channel.envelope_volume = channel.envelope_start_volume;
+    set(channel.phase, restart_phase);
+    set(channel.playing, 1);
+    set(channel.envelope_period_left, channel.envelope_period);
+    set(channel.envelope_volume, channel.envelope_start_volume);
 }
 
-void write_square_frequency(channel_record &channel, uint16_t value)
+template <typename Set>
+void write_square_frequency(channel_record &channel, uint16_t value, Set &set)
 {
     constexpr uint32_t RESTART_DELAY = FIXED_ONE / 12; // a restart does not rewind the pattern
-    channel.frequency_value = field(value, 0, FREQUENCY_BITS);
-    channel.frequency_step = square_step(channel.frequency_value);
-    write_trigger(channel, value, channel.phase - RESTART_DELAY);
+    const uint32_t frequency = field(value, 0, FREQUENCY_BITS);
+    set(channel.frequency_value, frequency);
+    set(channel.frequency_step, square_step(frequency));
+    write_trigger(channel, value, channel.phase - RESTART_DELAY, set);
 }
 
-void write_wave_mode(channel_record &channel, uint16_t value)
+template <typename Set> void write_wave_mode(channel_record &channel, uint16_t value, Set &set)
 {
-    channel.wave_two_banks = bit(value, 5);
-    channel.wave_bank = bit(value, 6);
-    channel.wave_enabled = bit(value, 7);
+    set(channel.wave_two_banks, bit(value, 5));
+    set(channel.wave_bank, bit(value, 6));
+    set(channel.wave_enabled, bit(value, 7));
 }
 
-void write_wave_volume(channel_record &channel, uint16_t value)
+template <typename Set> void write_wave_volume(channel_record &channel, uint16_t value, Set &set)
 {
     constexpr uint32_t QUARTER = WAVE_FULL_VOLUME / 4;
     constexpr uint32_t gbc_sound_wave_volume[] = {0, 4 * QUARTER, 2 * QUARTER, QUARTER};
-    channel.length_left = 256 - field(value, 0, 8);
-    channel.wave_volume = bit(value, 15) ? 3 * QUARTER : gbc_sound_wave_volume[field(value, 13, 2)];
+    set(channel.length_left, 256 - field(value, 0, 8));
+    set(channel.wave_volume,
+        bit(value, 15) ? 3 * QUARTER : gbc_sound_wave_volume[field(value, 13, 2)]);
 }
 
-void write_wave_frequency(channel_record &channel, uint16_t value)
+template <typename Set> void write_wave_frequency(channel_record &channel, uint16_t value, Set &set)
 {
-    channel.frequency_value = field(value, 0, FREQUENCY_BITS);
-    channel.frequency_step = wave_step(channel.frequency_value);
-    write_trigger(channel, value, 0);
+    const uint32_t frequency = field(value, 0, FREQUENCY_BITS);
+    set(channel.frequency_value, frequency);
+    set(channel.frequency_step, wave_step(frequency));
+    write_trigger(channel, value, 0, set);
 }
 
-void write_noise_frequency(channel_record &channel, uint16_t value)
+template <typename Set>
+void write_noise_frequency(channel_record &channel, uint16_t value, Set &set)
 {
-    channel.frequency_step = noise_step(field(value, 0, 3), field(value, 4, 4));
-    channel.noise_short = bit(value, 3);
-    write_trigger(channel, value, 0);
+    set(channel.frequency_step, noise_step(field(value, 0, 3), field(value, 4, 4)));
+    set(channel.noise_short, bit(value, 3));
+    write_trigger(channel, value, 0, set);
 }
 
-constexpr struct {
-    uint32_t offset;
-    uint32_t channel;
-    void (*write)(channel_record &channel, uint16_t value);
-} channel_registers[] = {
-    {REG_SOUND1CNT_L, CHANNEL_SWEEP, write_sweep},
-    {REG_SOUND1CNT_H, CHANNEL_SWEEP, write_envelope},
-    {REG_SOUND1CNT_X, CHANNEL_SWEEP, write_square_frequency},
-    {REG_SOUND2CNT_L, CHANNEL_SQUARE, write_envelope},
-    {REG_SOUND2CNT_H, CHANNEL_SQUARE, write_square_frequency},
-    {REG_SOUND3CNT_L, CHANNEL_WAVE, write_wave_mode},
-    {REG_SOUND3CNT_H, CHANNEL_WAVE, write_wave_volume},
-    {REG_SOUND3CNT_X, CHANNEL_WAVE, write_wave_frequency},
-    {REG_SOUND4CNT_L, CHANNEL_NOISE, write_envelope},
-    {REG_SOUND4CNT_H, CHANNEL_NOISE, write_noise_frequency},
-};
+using register_writer = void (*)(uint16_t value);
 
-void write_channel_register(uint32_t offset, uint16_t value)
+// What is rendered before a change keeps the settings it had. A write that changes nothing, such
+// as the same frequency again without a restart, lets the frames waiting to be rendered wait on. A
+// restart always acts, as a phase that has not moved yet may seem to say otherwise.
+template <typename Set> using field_writer = void (*)(channel_record &, uint16_t, Set &);
+
+// Given a writer twice, once to find changes and once to make them.
+template <uint32_t number, field_writer<change_finder> find, field_writer<field_store> make,
+          bool restarts = false>
+void write_channel(uint16_t value)
 {
-    for (const auto &entry : channel_registers) {
-        if (entry.offset == offset) {
-            entry.write(gbc_sound_channel[entry.channel], value);
-            gbc_sound_update = true;
+    channel_record &channel = gbc_sound_channel[number];
+    gbc_sound_update = true;
+    settle_channel(number);
+    if (!restarts || !(value & RESTART)) {
+        change_finder finder;
+        find(channel, value, finder);
+        if (!finder.changes)
             return;
-        }
     }
+    render_waiting_sound();
+    field_store store;
+    make(channel, value, store);
+}
+
+uint32_t output_sides_of(uint32_t number, uint16_t value)
+{
+    return bit(value, 8 + number) * SIDE_RIGHT | bit(value, 12 + number) * SIDE_LEFT;
 }
 
 void write_gb_mixer(uint16_t value)
 {
+    bool changes = gbc_sound_master_volume_right != field(value, 0, 3) ||
+                   gbc_sound_master_volume_left != field(value, 4, 3);
+    for (uint32_t number = 0; number < GB_CHANNEL_COUNT; ++number)
+        changes |= gbc_sound_channel[number].output_sides != output_sides_of(number, value);
+    if (!changes)
+        return;
+    render_waiting_sound();
     gbc_sound_master_volume_right = field(value, 0, 3);
     gbc_sound_master_volume_left = field(value, 4, 3);
-    for (uint32_t number = 0; number < GB_CHANNEL_COUNT; ++number) {
-        gbc_sound_channel[number].output_sides =
-            bit(value, 8 + number) * SIDE_RIGHT | bit(value, 12 + number) * SIDE_LEFT;
-    }
+    for (uint32_t number = 0; number < GB_CHANNEL_COUNT; ++number)
+        gbc_sound_channel[number].output_sides = output_sides_of(number, value);
 }
 
 void write_fifo_mixer(uint16_t value)
 {
+    if (gbc_sound_master_volume != field(value, 0, 2))
+        render_waiting_sound();
     gbc_sound_master_volume = field(value, 0, 2);
     timer[0].fifo_mask = timer[1].fifo_mask = 0;
     for (uint32_t fifo = 0; fifo < FIFO_COUNT; ++fifo) {
@@ -145,6 +180,8 @@ void write_master_switch(uint16_t value)
 {
     uint16_t &stored = io16(REG_SOUNDCNT_X);
     stored = (value & ~SOUNDCNT_X_ACTIVE_CHANNELS) | (stored & SOUNDCNT_X_ACTIVE_CHANNELS);
+    if (sound_on != bit(value, 7))
+        render_waiting_sound(); // while the sound is off, nothing waits
     sound_on = bit(value, 7);
     if (sound_on)
         return;
@@ -152,37 +189,92 @@ void write_master_switch(uint16_t value)
         channel.playing = 0;
 }
 
+void write_wave_ram(uint16_t)
+{
+    gbc_sound_channel[CHANNEL_WAVE].wave_ram_changed = 1;
+}
+
+template <uint32_t fifo> void write_fifo(uint16_t)
+{
+    sound_timer_queue32(fifo);
+}
+
+void store_only(uint16_t) {}
+
+constexpr uint32_t SOUND_HALFWORDS = (REG_FIFO_B + 4 - REG_SOUND1CNT_L) / 2;
+
+constexpr uint32_t index_of(uint32_t offset)
+{
+    return (offset - REG_SOUND1CNT_L) / 2;
+}
+
+// For each halfword, the channel whose register it is, if any.
+constexpr auto channel_of_register = [] {
+    std::array<uint32_t, SOUND_HALFWORDS> channels;
+    channels.fill(GB_CHANNEL_COUNT);
+    for (const uint32_t offset : {REG_SOUND1CNT_L, REG_SOUND1CNT_H, REG_SOUND1CNT_X})
+        channels[index_of(offset)] = CHANNEL_SWEEP;
+    for (const uint32_t offset : {REG_SOUND2CNT_L, REG_SOUND2CNT_H})
+        channels[index_of(offset)] = CHANNEL_SQUARE;
+    for (const uint32_t offset : {REG_SOUND3CNT_L, REG_SOUND3CNT_H, REG_SOUND3CNT_X})
+        channels[index_of(offset)] = CHANNEL_WAVE;
+    for (const uint32_t offset : {REG_SOUND4CNT_L, REG_SOUND4CNT_H})
+        channels[index_of(offset)] = CHANNEL_NOISE;
+    return channels;
+}();
+
+// What follows the store of each halfword; SOUNDCNT_X stores what it keeps itself.
+constexpr auto register_writers = [] {
+    std::array<register_writer, SOUND_HALFWORDS> writers;
+    writers.fill(store_only);
+    const auto set = [&](uint32_t offset, register_writer writer) {
+        writers[index_of(offset)] = writer;
+    };
+    set(REG_SOUND1CNT_L, write_channel<CHANNEL_SWEEP, write_sweep, write_sweep>);
+    set(REG_SOUND1CNT_H, write_channel<CHANNEL_SWEEP, write_envelope, write_envelope>);
+    set(REG_SOUND1CNT_X,
+        write_channel<CHANNEL_SWEEP, write_square_frequency, write_square_frequency, true>);
+    set(REG_SOUND2CNT_L, write_channel<CHANNEL_SQUARE, write_envelope, write_envelope>);
+    set(REG_SOUND2CNT_H,
+        write_channel<CHANNEL_SQUARE, write_square_frequency, write_square_frequency, true>);
+    set(REG_SOUND3CNT_L, write_channel<CHANNEL_WAVE, write_wave_mode, write_wave_mode>);
+    set(REG_SOUND3CNT_H, write_channel<CHANNEL_WAVE, write_wave_volume, write_wave_volume>);
+    set(REG_SOUND3CNT_X,
+        write_channel<CHANNEL_WAVE, write_wave_frequency, write_wave_frequency, true>);
+    set(REG_SOUND4CNT_L, write_channel<CHANNEL_NOISE, write_envelope, write_envelope>);
+    set(REG_SOUND4CNT_H,
+        write_channel<CHANNEL_NOISE, write_noise_frequency, write_noise_frequency, true>);
+    set(REG_SOUNDCNT_L, write_gb_mixer);
+    set(REG_SOUNDCNT_H, write_fifo_mixer);
+    set(REG_SOUNDCNT_X, write_master_switch);
+    for (uint32_t offset = REG_WAVE_RAM; offset < REG_FIFO_A; offset += 2)
+        set(offset, write_wave_ram);
+    set(REG_FIFO_A, write_fifo<0>);
+    set(REG_FIFO_A + 2, write_fifo<0>);
+    set(REG_FIFO_B, write_fifo<1>);
+    set(REG_FIFO_B + 2, write_fifo<1>);
+    return writers;
+}();
+
 } // namespace
 
 void write_sound_byte_beside_length(uint32_t offset, uint8_t value)
 {
     const uint32_t halfword = offset - 1;
-    for (const auto &entry : channel_registers) {
-        if (entry.offset != halfword)
-            continue;
-        channel_record &channel = gbc_sound_channel[entry.channel];
-        const uint32_t length_left = channel.length_left;
-        write_sound_register(halfword, static_cast<uint16_t>(value << 8 | io8(halfword)));
-        channel.length_left = length_left;
-    }
+    const uint32_t number = channel_of_register[index_of(halfword)];
+    if (number == GB_CHANNEL_COUNT)
+        return;
+    channel_record &channel = gbc_sound_channel[number];
+    const uint32_t length_left = channel.length_left;
+    write_sound_register(halfword, static_cast<uint16_t>(value << 8 | io8(halfword)));
+    channel.length_left = length_left;
 }
 
 void write_sound_register(uint32_t offset, uint16_t value)
 {
-    if (offset == REG_SOUNDCNT_X)
-        return write_master_switch(value);
-
-    io16(offset) = value;
-    if (offset >= REG_FIFO_A)
-        sound_timer_queue32(fifo_of_register(offset));
-    else if (offset >= REG_WAVE_RAM)
-        gbc_sound_channel[CHANNEL_WAVE].wave_ram_changed = 1;
-    else if (offset == REG_SOUNDCNT_H)
-        write_fifo_mixer(value);
-    else if (offset == REG_SOUNDCNT_L)
-        write_gb_mixer(value);
-    else
-        write_channel_register(offset, value);
+    if (offset != REG_SOUNDCNT_X)
+        io16(offset) = value;
+    register_writers[index_of(offset)](value);
 }
 
 } // namespace gba

@@ -193,13 +193,13 @@ cpu_alert store_plain(uint32_t offset, uint16_t value)
     return CPU_ALERT_NONE;
 }
 
-// The halfwords among the sound registers where no register lies. All the others go to the sound
-// unit, which alone knows what each write does.
-constexpr bool is_unused_sound_halfword(uint32_t offset)
+// The halfwords among the sound registers that only store: SOUNDBIAS, and those where no register
+// lies. All the others go to the sound unit, which alone knows what each write does.
+constexpr bool is_plain_sound_halfword(uint32_t offset)
 {
-    constexpr uint32_t unused[] = {0x066, 0x06A, 0x06E, 0x076, 0x07A,
-                                   0x07E, 0x086, 0x08A, 0x08C, 0x08E};
-    return std::ranges::find(unused, offset) != std::end(unused);
+    constexpr uint32_t plain[] = {0x066, 0x06A, 0x06E, 0x076, 0x07A,        0x07E,
+                                  0x086, 0x08A, 0x08C, 0x08E, REG_SOUNDBIAS};
+    return std::ranges::find(plain, offset) != std::end(plain);
 }
 
 constexpr auto register_writers = [] {
@@ -214,7 +214,7 @@ constexpr auto register_writers = [] {
         set(word + 2, write_affine_reference);
     }
     for (uint32_t offset = REG_SOUND1CNT_L; offset < REG_FIFO_B + 4; offset += 2)
-        if (!is_unused_sound_halfword(offset))
+        if (!is_plain_sound_halfword(offset))
             set(offset, write_sound);
     for (uint32_t channel = 0; channel < DMA_CHANNEL_COUNT; ++channel)
         set(REG_DMA0CNT_H + channel * DMA_STRIDE, write_dma_control);

@@ -1,5 +1,6 @@
 // Sound, measured in what the frontend receives.
 #include "cores/gba/sound/direct_sound.h"
+#include "cores/gba/sound/gb_channels.h"
 #include "support/gba_console.h"
 
 #include <cmath>
@@ -229,3 +230,88 @@ TEST_F(GbaSound, AFifoStartedLateInAFrameHasNoGapsAndNoEcho)
 }
 
 } // namespace
+
+// What is written to wave RAM goes to the selected bank, also when it is what was written before.
+TEST_F(GbaSound, TheSameWaveRamWrittenAfterABankSwitchFillsThatBank)
+{
+    write_io(REG_SOUNDCNT_L, 0x4477); // the wave channel alone
+    write_io(REG_SOUND3CNT_L, 0x80);
+    write_io(REG_SOUND3CNT_H, 0x2000);
+    write_io(REG_WAVE_RAM, 0x1F2E);
+    write_io(REG_SOUND3CNT_X, 0x8000 | 1800);
+    run(1);
+    EXPECT_GT(levels(record(2)).size(), 2u);
+    write_io(REG_SOUND3CNT_L, 0xC0);
+    run(1);
+    EXPECT_EQ(levels(record(2)), std::set{0}); // the other bank is empty
+    write_io(REG_WAVE_RAM, 0x1F2E);
+    run(1);
+    EXPECT_GT(levels(record(2)).size(), 2u);
+}
+
+// The channels may render later than each write asks, in one go, as long as no write changed what
+// they play. Writes that act although they store what is stored already must still be heard where
+// they were made: a restart, a length or envelope loaded anew, the wave RAM into a bank that the
+// game has switched to.
+TEST_F(GbaSound, WritesOfWhatIsStoredAlreadyActWhereTheyWouldHaveActed)
+{
+    struct register_write {
+        uint32_t offset;
+        uint16_t value;
+    };
+    const struct {
+        const char *what;
+        std::vector<register_write> start, each_line;
+    } cases[] = {
+        {"restart",
+         {{REG_SOUND3CNT_L, 0x80}, {REG_SOUND3CNT_H, 0x2000}},
+         {{REG_SOUND3CNT_X, 0x8000 | 1900}}},
+        {"length",
+         {{REG_SOUND2CNT_L, 0xF000 | 2}},
+         {{REG_SOUND2CNT_L, 0xF000 | 2}, {REG_SOUND2CNT_H, 0x4000 | 1700}}},
+        {"envelope",
+         {{REG_SOUND4CNT_L, 0xF100}, {REG_SOUND4CNT_H, 0x8021}},
+         {{REG_SOUND4CNT_L, 0xF100}}},
+        {"sweep",
+         {{REG_SOUND1CNT_L, 0x0011}, {REG_SOUND1CNT_H, 0xF000}},
+         {{REG_SOUND1CNT_L, 0x0011}, {REG_SOUND1CNT_X, 1000}}},
+        {"wave RAM", {}, {{REG_WAVE_RAM, 0x1F2E}, {REG_WAVE_RAM + 2, 0x5A}}},
+        {"master switch",
+         {},
+         {{REG_SOUNDCNT_X, 0x0000}, {REG_SOUNDCNT_X, 0x0080}, {REG_SOUND2CNT_H, 0x8000 | 1750}}},
+    };
+    for (const auto &entry : cases) {
+        std::vector<int> heard[2];
+        for (const bool may_wait : {false, true}) {
+            zelto_reset();
+            write_io_register32(REG_SOUNDCNT_L, 0x0002FF77);
+            for (const uint32_t offset : {REG_SOUND1CNT_H, REG_SOUND2CNT_L, REG_SOUND4CNT_L})
+                write_io(offset, 0xA000);
+            write_io(REG_SOUND3CNT_L, 0x80);
+            write_io(REG_SOUND3CNT_H, 0x2000);
+            write_io(REG_WAVE_RAM, 0x1F2E);
+            write_io(REG_SOUND1CNT_X, 0x8000 | 1500);
+            write_io(REG_SOUND2CNT_H, 0x8000 | 1750);
+            write_io(REG_SOUND3CNT_X, 0x8000 | 1800);
+            write_io(REG_SOUND4CNT_H, 0x8031);
+            for (const auto &[offset, value] : entry.start)
+                write_io(offset, value);
+            gbc_sound_may_wait = may_wait;
+            uint32_t line = 0;
+            each_slice = [&] {
+                if (io16(REG_VCOUNT) == line)
+                    return;
+                line = io16(REG_VCOUNT);
+                // Only every few lines, so that some frames wait across a tick.
+                if (line % 7 == 3)
+                    for (const auto &[offset, value] : entry.each_line)
+                        write_io(offset, value);
+            };
+            heard[may_wait] = record(3);
+            each_slice = nullptr;
+        }
+        gbc_sound_may_wait = true;
+        EXPECT_EQ(heard[true], heard[false]) << entry.what;
+        EXPECT_GT(levels(heard[true]).size(), 2u) << entry.what;
+    }
+}
