@@ -70,9 +70,11 @@ template <typename Entry, typename Draw>
 
     // A loop of its own for a level path lets the compiler work out the row once.
     if (walk.y.step == 0) {
+#pragma GCC unroll 4
         for (; out != end; ++out, x += walk.x.step)
             draw(*out, x >> FRACTION_BITS, y >> FRACTION_BITS);
     } else {
+#pragma GCC unroll 4
         for (; out != end; ++out, x += walk.x.step, y += walk.y.step)
             draw(*out, x >> FRACTION_BITS, y >> FRACTION_BITS);
     }
