@@ -16,14 +16,18 @@ template <uint32_t size, typename Entry, typename Pen>
                                        line_span span, Entry *line, Pen pen)
 {
     constexpr uint32_t map_shift = SMALLEST_MAP_SHIFT + size;
-    constexpr uint32_t last_tile = (1 << map_shift) - 1;
     constexpr uint32_t side_shift = 3;
     static_assert(TILE_SIDE == 1 << side_shift);
-    walk_texture(line, span, walk, [=](Entry &out, uint32_t x, uint32_t y) {
+    constexpr uint32_t texel_shift = FRACTION_BITS;
+    constexpr uint32_t tile_shift = texel_shift + side_shift;
+    static_assert(TILE_BYTES<8> == 1 << 2 * side_shift);
+    // The row's offset is taken with the fraction's top bits below it, which the column replaces.
+    walk_texture_finely(line, span, walk, [=](Entry &out, uint32_t x, uint32_t y) {
         const uint32_t tile =
-            map[insert_field<map_shift, map_shift>(x / TILE_SIDE & last_tile, y / TILE_SIDE)];
-        const uint32_t row = insert_field<side_shift, side_shift>(tile * TILE_BYTES<8>, y);
-        draw_texel(pen, out, tiles[insert_field<0, side_shift>(row, x)]);
+            map[insert_field<map_shift, map_shift>(field(x, tile_shift, map_shift), y >> tile_shift)];
+        const uint32_t row = insert_field<2 * side_shift, 8>(
+            field(y, texel_shift - side_shift, 2 * side_shift), tile);
+        draw_texel(pen, out, tiles[insert_field<0, side_shift>(row, x >> texel_shift)]);
     });
 }
 
