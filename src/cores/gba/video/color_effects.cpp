@@ -127,8 +127,26 @@ uint32_t table_spread(uint32_t color)
            field(color, 5, CHANNEL_BITS) << 22;
 }
 
+// Each table lies on a boundary of its size, so that a colour's place in it is laid into its
+// address with no addition.
+constexpr uint32_t TABLE_BYTES = PALETTE_COLORS * sizeof(uint32_t);
+
+// The colour of an entry's top in a table.
+const uint32_t *in_table(const uint32_t *table, uint32_t entry)
+{
+    constexpr uint32_t INDEX_BITS = std::countr_one(ENTRY_PALETTE_INDEX);
+    static_assert(1 << INDEX_BITS == PALETTE_COLORS);
+    if constexpr (sizeof(uintptr_t) == sizeof(uint32_t)) {
+        constexpr uint32_t COLOR_SHIFT = std::countr_zero(sizeof(uint32_t));
+        return reinterpret_cast<const uint32_t *>(
+            insert_field<COLOR_SHIFT, INDEX_BITS>(reinterpret_cast<uintptr_t>(table), entry));
+    }
+    return table + (entry & ENTRY_PALETTE_INDEX);
+}
+
 struct scaled_palette {
-    uint32_t colors[2][PALETTE_COLORS]; // spread, times the top's and times the lower coefficient
+    // Spread, times the top's and times the lower coefficient.
+    alignas(TABLE_BYTES) uint32_t colors[2][PALETTE_COLORS];
     uint32_t coefficients = NO_COEFFICIENTS; // of the tables; none once the palette has changed
     uint32_t seen = NO_COEFFICIENTS;         // of the latest blend
     int32_t waited = 0;                      // pixels since `seen` came or the palette changed
@@ -197,8 +215,7 @@ void expand_blend_by_table(const uint32_t *entries, uint16_t *line, line_span sp
     uint32_t channels = TABLE_CHANNELS_SUMMED;
     asm("" : "+r"(carry_bits), "+r"(channels));
     const auto blend = [=](uint32_t entry) {
-        uint32_t sum = top[entry & ENTRY_PALETTE_INDEX] +
-                       below[entry >> ENTRY_BELOW_SHIFT & ENTRY_PALETTE_INDEX];
+        uint32_t sum = *in_table(top, entry) + below[entry >> ENTRY_BELOW_SHIFT & ENTRY_PALETTE_INDEX];
         if constexpr (saturating) {
             const uint32_t carries = sum & carry_bits;
             sum |= carries - (carries >> CHANNEL_BITS);
