@@ -242,6 +242,7 @@ void expand_blend_by_table(const uint32_t *entries, uint16_t *line, line_span sp
     uint16_t *const end = line + span.end;
     if (span.start % 2 != 0 && out != end)
         *out++ = one(*in++);
+#pragma GCC unroll 2
     for (uint16_t *const pairs_end = out + (end - out) / 2 * 2; out != pairs_end;
          out += 2, in += 2) {
         const uint32_t left = in[0];
