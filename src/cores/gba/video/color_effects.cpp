@@ -215,7 +215,8 @@ void expand_blend_by_table(const uint32_t *entries, uint16_t *line, line_span sp
     uint32_t channels = TABLE_CHANNELS_SUMMED;
     asm("" : "+r"(carry_bits), "+r"(channels));
     const auto blend = [=](uint32_t entry) {
-        uint32_t sum = *in_table(top, entry) + below[entry >> ENTRY_BELOW_SHIFT & ENTRY_PALETTE_INDEX];
+        uint32_t sum =
+            *in_table(top, entry) + below[entry >> ENTRY_BELOW_SHIFT & ENTRY_PALETTE_INDEX];
         if constexpr (saturating) {
             const uint32_t carries = sum & carry_bits;
             sum |= carries - (carries >> CHANNEL_BITS);
@@ -274,7 +275,8 @@ void expand_blend_or(const uint32_t *entries, uint16_t *line, line_span span, Ru
     }
     expand_blend_with<in_frame_format>(
         entries, line, span, otherwise, saturating, [=](uint32_t entry) {
-            return spread(color_of(entry)) * eva + spread(color_of(entry >> ENTRY_BELOW_SHIFT)) * evb;
+            return spread(color_of(entry)) * eva +
+                   spread(color_of(entry >> ENTRY_BELOW_SHIFT)) * evb;
         });
 }
 

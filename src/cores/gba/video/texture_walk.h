@@ -58,8 +58,8 @@ inline line_span clip_to_texture(line_span span, texture_walk walk, uint32_t wid
 
 // Calls `draw(entry, x, y)` for each column, with its position in texels and their fractions.
 template <typename Entry, typename Draw>
-[[gnu::always_inline]] inline void walk_texture_finely(Entry *line, line_span span, texture_walk walk,
-                                                       Draw draw)
+[[gnu::always_inline]] inline void walk_texture_finely(Entry *line, line_span span,
+                                                       texture_walk walk, Draw draw)
 {
     if (span.empty())
         return;
