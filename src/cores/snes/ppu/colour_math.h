@@ -25,7 +25,7 @@ constexpr size_t COLOUR_MATH_COUNT = 7;
 ColourMath selected_colour_math();
 
 /// The form that tiles take: when CGWSEL leaves the sub screen out, halving applies to the fixed
-/// colour. Mosaic blocks, Mode 7 and the backdrop never make this change.
+/// colour. Mosaic blocks and Mode 7 never make this change; the backdrop does.
 ColourMath tile_colour_math(ColourMath math);
 
 /// How a pixel of the main screen takes part in colour math. The mark rides in the low bits of the
@@ -56,8 +56,8 @@ constexpr uint8_t LOWEST_LAYER_DEPTH = depth_of(DEPTH_FIRST_LAYER);
 constexpr uint8_t BACKDROP_RANK = 1;
 static_assert(depth_of(BACKDROP_RANK) > DEPTH_FIXED_COLOUR && BACKDROP_RANK < DEPTH_FIRST_LAYER);
 
-/// The mark of pixels that take the selected operation as it stands (mosaic blocks, Mode 7 and
-/// the backdrop): that of tiles, unless halving applies to the fixed colour.
+/// The mark of pixels that take the selected operation as it stands (mosaic blocks and Mode 7):
+/// that of tiles, unless halving applies to the fixed colour.
 PixelMath untiled_pixel_math();
 
 /// A table of `pick.operator()<math>()` by ColourMath, for choosing among a template's instances.

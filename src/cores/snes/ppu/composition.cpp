@@ -195,12 +195,13 @@ void show_sub_screen(int, int offset, int width)
         Screen[at] = SubDepth[at] >= LOWEST_LAYER_DEPTH ? SubScreen[at] : BLACK;
 }
 
-/// Marks the main screen's depths with the backdrop's colour math, line by line: under a colour
-/// window, adding to a black backdrop leaves it at the sub screen's layers.
+/// Marks the main screen's depths with the backdrop's colour math, line by line. The backdrop is
+/// halved against the fixed colour as tiles are. Under a colour window, adding to a black backdrop
+/// leaves it at the sub screen's layers.
 void mark_backdrop()
 {
     const bool blends = GFX.Reg2131 & CGADSUB_BACKDROP;
-    const PixelMath math = blends ? untiled_pixel_math() : PIXEL_KEPT;
+    const PixelMath math = blends ? PIXEL_TILE_MATH : PIXEL_KEPT;
     const bool may_be_shown =
         blends && GFX.MainClip.colour_window_used && selected_colour_math() == ColourMath::Add;
     for_each_run(WHOLE_LINE, [=](int line, int offset, int width) {

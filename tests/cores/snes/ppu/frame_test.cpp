@@ -144,6 +144,37 @@ TEST_F(Frame, DrawsEachLineAtTheBrightnessAndPaletteOfItsOwn)
     }
 }
 
+// Half colour math with the fixed colour as its operand halves the backdrop as it does a layer's
+// pixel: the sum or difference first, then the half. Where the sub screen is the operand and
+// nothing is on it, the fixed colour stands in at full weight.
+TEST_F(Frame, HalvesTheBackdropAgainstTheFixedColour)
+{
+    constexpr uint8_t HALF_ADD = 0x60, HALF_SUBTRACT = 0xE0; // on the backdrop alone
+    const struct {
+        uint8_t cgwsel, cgadsub;
+        int backdrop_blue, fixed_blue, shown_blue;
+    } cases[] = {
+        {0x00, HALF_ADD, 15, 0, 7},
+        {0x00, HALF_ADD, 15, 1, 8},
+        {0x00, HALF_ADD, 0, 9, 4},
+        {0x00, HALF_SUBTRACT, 15, 4, 5},
+        {CGWSEL_SUB_SCREEN, HALF_ADD, 15, 1, 16},
+    };
+    for (const auto &[cgwsel, cgadsub, backdrop_blue, fixed_blue, shown_blue] : cases) {
+        write(TM, 0);
+        write(TS, 0);
+        write(CGWSEL, cgwsel);
+        write(CGADSUB, cgadsub);
+        set_colour(0, backdrop_blue << 10);
+        set_fixed_colour(fixed_blue << 10);
+        run_frame();
+        EXPECT_EQ(screen_line(100), Pixels(256, shown_blue))
+            << int(cgwsel) << ", " << int(cgadsub) << ": " << backdrop_blue << " and "
+            << fixed_blue;
+        EXPECT_TRUE(matches_reference());
+    }
+}
+
 TEST_F(Frame, ShowsAVideoMemoryWriteAtTheNextDraw)
 {
     show_solid_layers();
