@@ -431,9 +431,36 @@ bool has_one_brightness()
     return last_at_brightness_of(GFX.FirstLine, GFX.LastLine) == GFX.LastLine;
 }
 
-void draw_batch()
+void draw_lines()
 {
     GFX.OneBrightness = has_one_brightness();
+    if (uses_colour_math())
+        draw_each_brightness_with_colour_math();
+    else
+        draw_without_colour_math();
+}
+
+/// The lines on which the screen was off are black; the others are drawn in runs between them.
+void draw_shown_lines()
+{
+    const int first = GFX.FirstLine, last = GFX.LastLine;
+    for (int line = first, end; line <= last; line = end + 1) {
+        const bool blank = LineLooks[line].Blank;
+        for (end = line; end < last && LineLooks[end + 1].Blank == blank;)
+            end++;
+        GFX.FirstLine = line;
+        GFX.LastLine = end;
+        if (blank)
+            fill_screen(WHOLE_LINE, BLACK);
+        else
+            draw_lines();
+    }
+    GFX.FirstLine = first;
+    GFX.LastLine = last;
+}
+
+void draw_batch()
+{
     IPPU.HalfWidth = is_hires_mode() && !Settings.HiResOutput;
     if (Settings.HiResOutput)
         enlarge_frame();
@@ -441,12 +468,7 @@ void draw_batch()
 
     if (Settings.DrawLayers) {
         take_registers();
-        if (PPU.ForcedBlanking)
-            fill_screen(WHOLE_LINE, BLACK);
-        else if (uses_colour_math())
-            draw_each_brightness_with_colour_math();
-        else
-            draw_without_colour_math();
+        draw_shown_lines();
     }
     enlarge_batch();
 }

@@ -54,17 +54,18 @@ struct LineMatrix {
     int16_t MatrixA, MatrixB, MatrixC, MatrixD, CentreX, CentreY;
 };
 
-/// The brightness and colour 0, which only the backdrop reads, of a line.
+/// The brightness, colour 0, which only the backdrop reads, and forced blanking of a line.
 struct LineLook {
     const uint16_t *Colours; ///< the palette after the line's brightness
     const uint8_t *Levels;   ///< a component's level after the line's brightness
     uint16_t Colour0;        ///< as Cgram has it
+    bool Blank;              ///< the screen was off: the line is black
 
     uint16_t backdrop() const { return colour_at(Colour0, Levels); }
 };
 
-// Scroll, matrix, brightness and colour 0 writes do not end a batch; their values are recorded line
-// by line instead.
+// Scroll, matrix, brightness, colour 0 and forced blank writes do not end a batch; their values are
+// recorded line by line instead.
 inline std::array<LineOffsets, OVERSCAN_HEIGHT> LineData;
 inline std::array<LineMatrix, OVERSCAN_HEIGHT> LineMatrixData;
 inline std::array<LineLook, OVERSCAN_HEIGHT> LineLooks;

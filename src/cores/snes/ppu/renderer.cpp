@@ -47,7 +47,7 @@ LayerScroll scroll_of(int layer)
 
 void record_line(int line)
 {
-    LineLooks[line] = {IPPU.ScreenColours, IPPU.BrightnessRow, PPU.Cgram[0]};
+    LineLooks[line] = {IPPU.ScreenColours, IPPU.BrightnessRow, PPU.Cgram[0], PPU.ForcedBlanking};
     LineOffsets &offsets = LineData[line];
     offsets[LAYER_BG1] = scroll_of(LAYER_BG1);
     offsets[LAYER_BG2] = scroll_of(LAYER_BG2);
@@ -77,7 +77,7 @@ void MvxInitGFX()
     PPU.BgForced = 0;
     IPPU.ObjChanged = true;
     MvxFixColourBrightness();
-    LineLooks.fill({IPPU.ScreenColours, IPPU.BrightnessRow, 0});
+    LineLooks.fill({IPPU.ScreenColours, IPPU.BrightnessRow, 0, false});
 }
 
 ScreenBuffer MvxScreenBuffer()

@@ -166,6 +166,7 @@ bool copy_to_vram(std::span<const uint8_t> bytes)
         end > VIDEO_RAM_SIZE)
         return false;
 
+    MvxDrawBeforeLookChanges();
     std::ranges::copy(bytes, Memory.VideoRam + start);
     constexpr uint32_t smallest_tile = 1 << tile_shift(TILE_2BIT);
     for (uint32_t address = start & ~(smallest_tile - 1); address < end; address += smallest_tile)

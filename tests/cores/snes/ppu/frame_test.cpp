@@ -1,5 +1,6 @@
 #include "cores/snes/ppu/font.h"
 #include "cores/snes/ppu/render_context.h"
+#include "cores/snes/system/ppu_ports.h"
 #include "picture_unit.h"
 
 namespace snes {
@@ -32,6 +33,14 @@ protected:
 
     static int overflow_flags() { return MvxGetPPU(STAT77) & 0xC0; }
 
+    /// Enough for a few rows of tiles.
+    static std::array<uint8_t, 64> some_bytes(std::mt19937 &dice)
+    {
+        std::array<uint8_t, 64> bytes;
+        std::ranges::generate(bytes, std::ref(dice));
+        return bytes;
+    }
+
     static std::vector<Pixels> whole_picture()
     {
         std::vector<Pixels> picture;
@@ -60,9 +69,10 @@ TEST_F(Frame, IsTheSameInOneBatchAndLineByLine)
     }
 }
 
-// A gradient of brightness or of the backdrop no longer ends the batch on every line, which leaves
-// the picture as it was when it did, even where a write that the renderer takes for all pending
-// lines follows: pseudo hi-res, the height, the objects' priority rotation, video memory.
+// A gradient of brightness or of the backdrop, or the screen blanked on some lines, no longer ends
+// the batch on every line, which leaves the picture as it was when it did, even where a write that
+// the renderer takes for all pending lines follows: pseudo hi-res, the height, the objects'
+// priority rotation, video memory from the port or by DMA.
 TEST_F(Frame, IsTheSameWhenEachLineHasItsOwnBrightnessAndBackdrop)
 {
     const auto draw = [this](int mode, uint8_t math, bool drawn_at_each_change) {
@@ -75,13 +85,16 @@ TEST_F(Frame, IsTheSameWhenEachLineHasItsOwnBrightnessAndBackdrop)
         write(CGWSEL, 0x12);
         write(BGMODE, mode);
         write(CGADSUB, math);
+        write(VMAIN, 0x80); // so that DMA copies its words in one piece
         std::mt19937 dice{3};
         run_frame([&](int) {
             for (int writes = dice() % 4; writes > 0; writes--) {
                 const uint32_t choice = dice() % 8;
                 if (choice < 4) {
-                    const uint16_t value = choice < 2 ? dice() & 0x7FFF : dice() % 16;
-                    const bool changes = value != (choice < 2 ? PPU.Cgram[0] : PPU.Brightness);
+                    const uint16_t value =
+                        choice < 2 ? dice() & 0x7FFF
+                                   : dice() % 16 | (dice() % 8 == 0 ? INIDISP_FORCED_BLANK : 0);
+                    const bool changes = value != (choice < 2 ? PPU.Cgram[0] : registers[INIDISP]);
                     if (changes && drawn_at_each_change)
                         FLUSH_REDRAW();
                     choice < 2 ? set_colour(0, value) : write(INIDISP, value);
@@ -91,8 +104,10 @@ TEST_F(Frame, IsTheSameWhenEachLineHasItsOwnBrightnessAndBackdrop)
                     write(OAMADDH, dice() & 0x81);
                 else if (choice == 6)
                     write(OAMDATA, dice());
-                else
+                else if (dice() % 2)
                     write(VMDATAL, dice());
+                else
+                    copy_to_vram(some_bytes(dice));
             }
         });
         return whole_picture();

@@ -38,12 +38,12 @@ protected:
 
 TEST_F(Registers, OnlyAVisibleChangeDrawsThePendingLines)
 {
-    // Each case changes the bits of `flipped`. The lines keep their own brightness.
+    // Each case changes the bits of `flipped`. The lines keep their own brightness and blanking.
     const std::tuple<uint16_t, uint8_t, bool> cases[] = {
-        {INIDISP, 0x01, false}, {INIDISP, 0x80, true}, {BGMODE, 1, true},   {BG3SC, 1, true},
-        {WH1, 1, true},         {TM, 1, true},         {CGADSUB, 1, true},  {COLDATA, 1, true},
-        {SETINI, 1, true},      {VMAIN, 1, false},     {BG1HOFS, 1, false}, {CGADD, 1, false},
-        {VMDATAL, 1, false},    {M7MATRIXA, 1, false}, {APUIO0, 1, false}};
+        {INIDISP, 0x01, false}, {INIDISP, 0x80, false}, {BGMODE, 1, true},   {BG3SC, 1, true},
+        {WH1, 1, true},         {TM, 1, true},          {CGADSUB, 1, true},  {COLDATA, 1, true},
+        {SETINI, 1, true},      {VMAIN, 1, false},      {BG1HOFS, 1, false}, {CGADD, 1, false},
+        {VMDATAL, 1, false},    {M7MATRIXA, 1, false},  {APUIO0, 1, false}};
     int line = 1;
     for (const auto &[address, flipped, draws] : cases) {
         go_to_line(++line);

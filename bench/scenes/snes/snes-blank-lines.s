@@ -1,0 +1,29 @@
+; snes-play with the screen blanked and shown again in the H-blank of every line, as a game does
+; that hides the top of the screen or loads video memory between lines.
+
+.include "snes.inc"
+.include "layers.inc"
+
+DMA_00 = 2                              ; the same register twice
+
+.proc set_up_scene
+    set_channel 2, DMA_00, INIDISP, blank_and_show
+    jmp set_up_layers
+.endproc
+
+.proc update_scene
+    jsr scroll_layers
+    set HDMAEN, 1 << 1 | 1 << 2
+    rts
+.endproc
+
+.rodata
+; Two runs of 112 lines, each of them blanked and then shown at full brightness.
+blank_and_show:
+.repeat 2
+    .byte $80 | 112
+    .repeat 112
+        .byte $8F, $0F
+    .endrepeat
+.endrepeat
+    .byte 0
