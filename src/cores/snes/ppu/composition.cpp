@@ -408,32 +408,32 @@ void draw_with_colour_math()
     for_each_run(shown, finish);
 }
 
+bool has_one_palette()
+{
+    return last_with_palette_of(GFX.FirstLine, GFX.LastLine) == GFX.LastLine;
+}
+
 /// The fixed colour is after the brightness, so colour math draws the lines of each brightness by
 /// themselves.
 void draw_each_brightness_with_colour_math()
 {
-    if (GFX.OneBrightness)
+    if (GFX.OnePalette)
         return draw_with_colour_math();
     const int first = GFX.FirstLine, last = GFX.LastLine;
-    GFX.OneBrightness = true;
     for (int line = first; line <= last; line = GFX.LastLine + 1) {
         GFX.FirstLine = line;
         GFX.LastLine = last_at_brightness_of(line, last);
+        GFX.OnePalette = has_one_palette();
         draw_with_colour_math();
     }
     GFX.FirstLine = first;
     GFX.LastLine = last;
-    GFX.OneBrightness = false;
-}
-
-bool has_one_brightness()
-{
-    return last_at_brightness_of(GFX.FirstLine, GFX.LastLine) == GFX.LastLine;
+    GFX.OnePalette = false;
 }
 
 void draw_lines()
 {
-    GFX.OneBrightness = has_one_brightness();
+    GFX.OnePalette = has_one_palette();
     if (uses_colour_math())
         draw_each_brightness_with_colour_math();
     else

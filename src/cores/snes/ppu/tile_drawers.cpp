@@ -321,10 +321,10 @@ constexpr std::array SCALED_TILE_DRAWERS = {&DrawTile16<PixelSize::Half>, &DrawT
 const uint16_t *const *line_palettes(int line, int lines, int fields, int first_colour,
                                      LinePalettes &room)
 {
-    if (GFX.OneBrightness)
+    if (GFX.OnePalette)
         return nullptr;
     const int last = (line + lines - 1) >> fields;
-    if (last_at_brightness_of(line >> fields, last) == last)
+    if (last_with_palette_of(line >> fields, last) == last)
         return nullptr;
     for (int i = 0; i < lines; i++)
         room[i] = LineLooks[(line + i) >> fields].Colours + first_colour;

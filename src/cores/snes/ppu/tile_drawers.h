@@ -128,8 +128,8 @@ struct TileStrip {
     int row;         ///< the first row, before any flip
     int lines;       ///< at least 1, and no more than the tiles have left
     int line_step;   ///< added to the offset for each line
-    /// The palette of each line, where their brightnesses differ; otherwise null, and the lines
-    /// take `BG.Colours`.
+    /// The palette of each line, where they differ; otherwise null, and the lines take
+    /// `BG.Colours`.
     const uint16_t *const *palettes = nullptr;
 };
 
@@ -157,7 +157,7 @@ enum class PixelSize {
 using LinePalettes = std::array<const uint16_t *, TILE_SIDE>;
 
 /// The palettes of `lines` buffer lines from `line` on, each from colour `first_colour`, for
-/// `TileStrip::palettes`: null where the lines share their brightness. `fields` is 1 where there
+/// `TileStrip::palettes`: null where the lines share their palette. `fields` is 1 where there
 /// are two buffer lines for each recorded one.
 const uint16_t *const *line_palettes(int line, int lines, int fields, int first_colour,
                                      LinePalettes &room);

@@ -69,10 +69,10 @@ TEST_F(Frame, IsTheSameInOneBatchAndLineByLine)
     }
 }
 
-// A gradient of brightness or of the backdrop, or the screen blanked on some lines, no longer ends
-// the batch on every line, which leaves the picture as it was when it did, even where a write that
-// the renderer takes for all pending lines follows: pseudo hi-res, the height, the objects'
-// priority rotation, video memory from the port or by DMA.
+// A gradient of brightness, of the backdrop or of other colours, or the screen blanked on some
+// lines, no longer ends the batch on every line, which leaves the picture as it was when it did,
+// even where a write that the renderer takes for all pending lines follows: pseudo hi-res, the
+// height, the objects' priority rotation, video memory from the port or by DMA.
 TEST_F(Frame, IsTheSameWhenEachLineHasItsOwnBrightnessAndBackdrop)
 {
     const auto draw = [this](int mode, uint8_t math, bool drawn_at_each_change) {
@@ -91,13 +91,15 @@ TEST_F(Frame, IsTheSameWhenEachLineHasItsOwnBrightnessAndBackdrop)
             for (int writes = dice() % 4; writes > 0; writes--) {
                 const uint32_t choice = dice() % 8;
                 if (choice < 4) {
+                    const uint8_t index = choice == 0 ? dice() : 0;
                     const uint16_t value =
                         choice < 2 ? dice() & 0x7FFF
                                    : dice() % 16 | (dice() % 8 == 0 ? INIDISP_FORCED_BLANK : 0);
-                    const bool changes = value != (choice < 2 ? PPU.Cgram[0] : registers[INIDISP]);
+                    const bool changes =
+                        value != (choice < 2 ? PPU.Cgram[index] : registers[INIDISP]);
                     if (changes && drawn_at_each_change)
                         FLUSH_REDRAW();
-                    choice < 2 ? set_colour(0, value) : write(INIDISP, value);
+                    choice < 2 ? set_colour(index, value) : write(INIDISP, value);
                 } else if (choice == 4)
                     write(SETINI, dice() & (SETINI_PSEUDO_HIRES | SETINI_OVERSCAN | SETINI_EXTBG));
                 else if (choice == 5)

@@ -54,22 +54,26 @@ TEST_F(Registers, OnlyAVisibleChangeDrawsThePendingLines)
     }
 }
 
-// Lines keep their own colour 0 but not the rest of the palette, whether it comes from the
-// processor a byte at a time or by DMA as whole colours.
+// Lines keep their own palette, whether it comes from the processor a byte at a time or by DMA as
+// whole colours, but for smoothed Mode 7, which reads colour 0 and the edges of its batches.
 TEST_F(Registers, APaletteChangeDrawsThePendingLinesUnlessTheyKeepIt)
 {
     struct Case {
         uint8_t index;
         uint16_t colour;
-        bool by_dma, draws;
+        bool by_dma, draws, smoothed = false;
     };
     int line = 1;
-    for (const auto &[index, colour, by_dma, draws] : {Case{1, 0x1234, false, true},
-                                                       {1, 0x2345, true, true},
-                                                       {0, 0x4321, false, false},
-                                                       {0, 0x5678, true, false},
-                                                       {1, 0x2345, false, false},
-                                                       {1, 0x2345, true, false}}) {
+    for (const auto &[index, colour, by_dma, draws, smoothed] : {Case{1, 0x1234, false, false},
+                                                                 {1, 0x2345, true, false},
+                                                                 {0, 0x4321, false, false},
+                                                                 {0, 0x5678, true, false},
+                                                                 {1, 0x2345, false, false},
+                                                                 {1, 0x2345, true, false},
+                                                                 {0, 0x1234, false, true, true},
+                                                                 {9, 0x1234, true, true, true}}) {
+        Settings.Mode7Smoothing = smoothed;
+        write(BGMODE, smoothed ? 7 : 1);
         go_to_line(++line);
         write(CGADD, index);
         if (by_dma) {
