@@ -112,6 +112,12 @@ inline uint32_t half_difference(uint32_t a, uint32_t b)
     return SubHalfTable[biased_half_difference(a, b)];
 }
 
+/// Adding and subtracting treat the fixed colour as they treat a layer of the sub screen.
+constexpr bool treats_fixed_colour_as_layer(ColourMath math)
+{
+    return math == ColourMath::Add || math == ColourMath::Sub;
+}
+
 template <ColourMath math> inline uint32_t against_fixed_colour(uint32_t colour)
 {
     using enum ColourMath;
