@@ -12,7 +12,6 @@
 
 #include "ruzidaze-common/utils/byte_order.h"
 
-
 namespace snes {
 namespace {
 
