@@ -6,16 +6,7 @@
 
 DMA_00 = 2                              ; the same register twice
 
-.proc set_up_scene
-    set_channel 2, DMA_00, INIDISP, blank_and_show
-    jmp set_up_layers
-.endproc
-
-.proc update_scene
-    jsr scroll_layers
-    set HDMAEN, 1 << 1 | 1 << 2
-    rts
-.endproc
+layers_and_channel_2 DMA_00, INIDISP, blank_and_show
 
 .rodata
 ; Two runs of 112 lines, each of them blanked and then shown at full brightness.

@@ -4,16 +4,7 @@
 .include "snes.inc"
 .include "layers.inc"
 
-.proc set_up_scene
-    set_channel 2, DMA_0011, CGADD, colour_table
-    jmp set_up_layers
-.endproc
-
-.proc update_scene
-    jsr scroll_layers
-    set HDMAEN, 1 << 1 | 1 << 2
-    rts
-.endproc
+layers_and_channel_2 DMA_0011, CGADD, colour_table
 
 .rodata
 ; Two runs of 112 lines of an address, twice, and a colour. Lines take turns between a colour of
