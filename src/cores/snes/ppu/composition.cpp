@@ -522,9 +522,11 @@ void draw_lines()
 void draw_shown_lines()
 {
     const int first = GFX.FirstLine, last = GFX.LastLine;
+    if (IPPU.BlankChangeLine <= first)
+        return PPU.ForcedBlanking ? fill_screen(WHOLE_LINE, BLACK) : draw_lines();
     for (int line = first, end; line <= last; line = end + 1) {
-        const bool blank = LineLooks[line].Blank;
-        for (end = line; end < last && LineLooks[end + 1].Blank == blank;)
+        const bool blank = is_blank(line);
+        for (end = line; end < last && is_blank(end + 1) == blank;)
             end++;
         GFX.FirstLine = line;
         GFX.LastLine = end;

@@ -54,12 +54,11 @@ struct LineMatrix {
     int16_t MatrixA, MatrixB, MatrixC, MatrixD, CentreX, CentreY;
 };
 
-/// The palette, brightness, colour 0, which only the backdrop reads, and forced blanking of a line.
+/// The palette, brightness and colour 0, which only the backdrop reads, of a line.
 struct LineLook {
     const uint16_t *Colours; ///< the palette after the line's brightness, or a copy of it
     const uint8_t *Levels;   ///< a component's level after the line's brightness
     uint16_t Colour0;        ///< as Cgram has it
-    bool Blank;              ///< the screen was off: the line is black
 
     uint16_t backdrop() const { return colour_at(Colour0, Levels); }
 };
@@ -69,6 +68,14 @@ struct LineLook {
 inline std::array<LineOffsets, OVERSCAN_HEIGHT> LineData;
 inline std::array<LineMatrix, OVERSCAN_HEIGHT> LineMatrixData;
 inline std::array<LineLook, OVERSCAN_HEIGHT> LineLooks;
+/// Whether the screen was off on a line, the line then being black. It is written down when the
+/// blanking changes, for the lines since `IPPU.BlankChangeLine`; those after have the present one.
+inline std::array<bool, OVERSCAN_HEIGHT> LineBlanking;
+
+inline bool is_blank(int line)
+{
+    return line < IPPU.BlankChangeLine ? LineBlanking[line] : PPU.ForcedBlanking;
+}
 
 /// The last line from `line` up to `last` that has the palette of `line`, with every one between.
 inline int last_with_palette_of(int line, int last)

@@ -54,7 +54,7 @@ LayerScroll scroll_of(int layer)
 
 void record_line(int line)
 {
-    LineLooks[line] = {IPPU.ScreenColours, IPPU.BrightnessRow, PPU.Cgram[0], PPU.ForcedBlanking};
+    LineLooks[line] = {IPPU.ScreenColours, IPPU.BrightnessRow, PPU.Cgram[0]};
     LineOffsets &offsets = LineData[line];
     offsets[LAYER_BG1] = scroll_of(LAYER_BG1);
     offsets[LAYER_BG2] = scroll_of(LAYER_BG2);
@@ -84,7 +84,7 @@ void MvxInitGFX()
     PPU.BgForced = 0;
     IPPU.ObjChanged = true;
     MvxFixColourBrightness();
-    LineLooks.fill({IPPU.ScreenColours, IPPU.BrightnessRow, 0, false});
+    LineLooks.fill({IPPU.ScreenColours, IPPU.BrightnessRow, 0});
 }
 
 ScreenBuffer MvxScreenBuffer()
@@ -103,6 +103,7 @@ void MvxStartScreenRefresh()
             return;
         }
         IPPU.PreviousLine = IPPU.CurrentLine = IPPU.LookChangeLine = IPPU.PaletteKeptLine = 0;
+        IPPU.BlankChangeLine = 0;
         IPPU.RenderedFrames++;
         IPPU.MaxBrightness = PPU.Brightness;
         choose_frame_size();
@@ -150,6 +151,14 @@ bool MvxKeepPalettesOfPendingLines()
     }
     IPPU.PaletteKeptLine = IPPU.CurrentLine;
     return true;
+}
+
+void MvxNoteBlankingChange()
+{
+    for (int line = std::max(IPPU.BlankChangeLine, IPPU.PreviousLine); line < IPPU.CurrentLine;
+         line++)
+        LineBlanking[line] = PPU.ForcedBlanking;
+    IPPU.BlankChangeLine = IPPU.CurrentLine;
 }
 
 void MvxEndScreenRefresh()

@@ -151,6 +151,8 @@ struct PpuInternalState {
     int32_t LookChangeLine = 0;
     // The lines before it that are pending have been given copies of their palettes.
     int32_t PaletteKeptLine = 0;
+    // Where the forced blanking last changed; the lines before it have theirs written down.
+    int32_t BlankChangeLine = 0;
 
     bool ObjChanged = true;
     bool RenderThisFrame = true;

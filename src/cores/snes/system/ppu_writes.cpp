@@ -34,8 +34,10 @@ void write_inidisp(uint8_t byte)
         IPPU.MaxBrightness = std::max(IPPU.MaxBrightness, brightness);
         MvxChangeBrightness(previous);
     }
-    if ((byte ^ shadow(INIDISP)) & INIDISP_FORCED_BLANK)
+    if ((byte ^ shadow(INIDISP)) & INIDISP_FORCED_BLANK) {
+        MvxNoteBlankingChange();
         PPU.ForcedBlanking = byte & INIDISP_FORCED_BLANK;
+    }
 }
 
 // Pseudo hi-res, the extended background and the height take effect on all pending lines.
