@@ -450,11 +450,22 @@ void finish_run_against_sub_screen(int, int offset, int width)
         const uint32_t operands = kept ? layers : bytes_at_least(behind, DEPTH_FIXED_COLOUR);
         const uint32_t taken = shared ? greater_bytes(depths, behind) : 0;
         const uint32_t blending = operands & ~taken & marked_bytes(depths);
+        const uint16_t *const sub = pixels + SUB_SCREEN_DELTA;
         // A black backdrop under the colour window adds only layers.
-        if (adding_layers_only(depths) & blending & ~layers) [[unlikely]]
+        if (adding_layers_only(depths) & blending & ~layers) [[unlikely]] {
             finish_group<math, shared>({pixels, depth});
-        else
-            blend_with_sub_screen<math>(pixels, pixels + SUB_SCREEN_DELTA, blending, behind, taken);
+        } else if (blending == TOP_BITS) {
+#pragma GCC unroll 4
+            for (int i = 0; i < GROUP_SIZE; i++)
+                pixels[i] = static_cast<uint16_t>(against_layer<math>(pixels[i], sub[i]));
+        } else if ((taken & marked_bytes(behind)) == TOP_BITS) {
+            // Where a shared layer is in front, it takes part against itself.
+#pragma GCC unroll 4
+            for (int i = 0; i < GROUP_SIZE; i++)
+                pixels[i] = static_cast<uint16_t>(against_layer<math>(sub[i], sub[i]));
+        } else {
+            blend_with_sub_screen<math>(pixels, sub, blending, behind, taken);
+        }
     }
     finish_pixels<math, shared>(line, groups_end, width);
 }
