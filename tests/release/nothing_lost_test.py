@@ -15,6 +15,7 @@ import harness
 
 CONFIG = ".config/kestavane/kestavane.cfg"
 KILLS = 12
+START_FRAMES = 8  # by which each cartridge has counted its launch
 
 
 class FolderWatch:
@@ -69,7 +70,7 @@ class NothingLost:
         return self.save.read_bytes()[self.launches_at]
 
     def test_a_kill_leaves_each_file_old_or_new(self):
-        self.play(5)
+        self.play(START_FRAMES)
         self.configure()
         old = self.contents()
         self.play(20)
@@ -100,7 +101,7 @@ class NothingLost:
         read_only = ["unshare", "--map-root-user", "--mount", "sh", "-c",
                      'mount --bind -o ro "$0" "$0" && exec "$@"', self.home]
 
-        self.play(5)
+        self.play(START_FRAMES)
         old, names = self.contents(), set(self.home.rglob("*"))
         for card, wrapper, preparation in (("full", [], fill_card), ("read-only", read_only, None)):
             with self.subTest(card=card):
@@ -122,7 +123,7 @@ class NothingLost:
                 self.assertIn(f'Failed saving config to "{self.home / CONFIG}"', run.stdout)
 
     def test_a_request_to_end_saves_everything_and_the_next_start_finds_it(self):
-        self.play(5)
+        self.play(START_FRAMES)
         launches = self.launches()
         self.configure()
         old = self.contents()
@@ -140,10 +141,10 @@ class NothingLost:
                        check=True, stdout=subprocess.DEVNULL)
         self.game.write_bytes(b"the player's own, another game")
         before = sorted(self.home.iterdir())
-        self.play(5, archive)
+        self.play(START_FRAMES, archive)
         self.assertTrue(self.save.exists(), sorted(self.home.iterdir()))
         launches = self.launches()
-        self.play(5, archive)
+        self.play(START_FRAMES, archive)
         self.assertEqual(self.launches(), launches + 1)
         self.assertEqual(self.game.read_bytes(), b"the player's own, another game")
         after = {self.save, self.state, self.home / ".config"}

@@ -131,7 +131,7 @@ void SnesConsole::finish_transfers()
     while (snes::CPU.Flags & snes::DMA_RUNNING_FLAG) {
         if (snes::CPU.Cycles >= snes::CPU.NextEventCycle)
             snes::MvxDoHBlankProcessing();
-        snes::MvxContinueDMA();
+        snes::continue_dma();
     }
 }
 

@@ -25,8 +25,7 @@ constexpr uint32_t SCREEN_PIXELS = SCREEN_WIDTH * SCREEN_HEIGHT;
 constexpr unsigned WARNING_FRAMES = 180;
 
 struct frame_buffers {
-    alignas(4) uint16_t screen[SCREEN_PIXELS];
-    alignas(4) uint16_t OutputSurface[SCREEN_PIXELS]; // RGB565, for the frontend
+    alignas(4) uint16_t screen[SCREEN_PIXELS]; // RGB565, drawn in the frontend's format
 };
 
 zelto_environment_t environ_cb;
@@ -111,20 +110,6 @@ bool refuse_bios(const std::string &directory)
 bool start_processor()
 {
     return start_cpu_thread() || refuse("Could not start the emulated processor.");
-}
-
-// BGR555 to RGB565, two pixels at a time. Green keeps five bits.
-void convert_screen()
-{
-    constexpr uint32_t LOW_FIELDS = 0x001F001F;
-    constexpr uint32_t GREENS = LOW_FIELDS << 5;
-    frame_buffers &buffers = *frames;
-#pragma GCC unroll 8
-    for (uint32_t offset = 0; offset < sizeof buffers.screen; offset += 4) {
-        const auto pair = load<uint32_t>(buffers.screen, offset);
-        store(buffers.OutputSurface, offset,
-              (pair & LOW_FIELDS) << 11 | (pair & GREENS) << 1 | (pair >> 10 & LOW_FIELDS));
-    }
 }
 
 } // namespace
@@ -235,8 +220,7 @@ void zelto_run()
     render_audio();
     update_backup();
     show_backup_warning();
-    convert_screen();
-    video_cb(frames->OutputSurface, SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_WIDTH * sizeof(uint16_t));
+    video_cb(frames->screen, SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_WIDTH * sizeof(uint16_t));
 
     bool options_changed = false; // the core has none
     environ_cb(ZELTO_ENVIRONMENT_GET_VARIABLE_UPDATE, &options_changed);

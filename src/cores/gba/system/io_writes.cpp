@@ -4,6 +4,7 @@
 #include "cores/gba/sound/direct_sound.h"
 #include "cores/gba/sound/sound_registers.h"
 #include "cores/gba/system/bits.h"
+#include "cores/gba/system/bus.h"
 #include "cores/gba/system/dma.h"
 #include "cores/gba/system/io_registers.h"
 #include "cores/gba/system/serial.h"
@@ -11,6 +12,7 @@
 #include "cores/gba/system/video_memory.h"
 #include "cores/gba/video/video.h"
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 
@@ -62,20 +64,6 @@ constexpr readable_bits READABLE_BITS[] = {
     {REG_IME, 0x0001},
 };
 
-constexpr auto readable_masks = [] {
-    std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> masks;
-    masks.fill(0xFFFF);
-    for (const auto [offset, mask] : READABLE_BITS)
-        masks[offset / 2] = mask;
-    return masks;
-}();
-
-// After every write, so that what reads see is always in the register file.
-void hide_unreadable_bits(uint32_t offset)
-{
-    io16(offset) &= readable_masks[offset / 2];
-}
-
 // `offset` lies anywhere in BG2X, BG2Y, BG3X or BG3Y.
 void latch_affine_reference(uint32_t offset)
 {
@@ -92,11 +80,6 @@ constexpr bool is_dma_control(uint32_t offset)
     return distance < DMA_CHANNEL_COUNT * DMA_STRIDE && distance % DMA_STRIDE == 0;
 }
 
-constexpr bool is_timer_control(uint32_t offset)
-{
-    return is_timer_register(offset) && offset % TIMER_STRIDE == REG_TM0CNT_H % TIMER_STRIDE;
-}
-
 // The bytes that are merely stored although their halfword has an effect.
 constexpr bool is_plain_byte(uint32_t offset)
 {
@@ -104,62 +87,195 @@ constexpr bool is_plain_byte(uint32_t offset)
            offset == REG_SOUNDCNT_X + 1;
 }
 
-void write_timer_register(uint32_t offset, uint16_t value)
-{
-    const uint32_t number = (offset - REG_TM0CNT_L) / TIMER_STRIDE;
-    if (is_timer_control(offset))
-        timer_control_write(number, value);
-    else
-        timer_reload_write(number, value);
-}
+// The writers of the registers whose halfword does more than store what a read shows. Each
+// stores the value, or what of it the register keeps; the bits that a read does not show are
+// cleared after it.
+using register_writer = cpu_alert (*)(uint32_t offset, uint16_t value);
 
-cpu_alert write_system_register(uint32_t offset, uint16_t value)
+cpu_alert write_display_control(uint32_t offset, uint16_t value)
 {
     uint16_t &stored = io16(offset);
-    switch (offset) {
-    case REG_DISPCNT:
-        // In the bitmap modes the lower half of the sprite tiles is taken by the picture.
-        if ((value ^ stored) & DISPCNT_MODE)
-            oam_update = 1;
-        stored = value;
-        break;
-    case REG_DISPSTAT:
-        stored = (value & ~DISPSTAT_FLAGS) | (stored & DISPSTAT_FLAGS);
-        break;
-    case REG_VCOUNT:
-        break;
-    case REG_BG2X:
-    case REG_BG2X + 2:
-    case REG_BG2Y:
-    case REG_BG2Y + 2:
-    case REG_BG3X:
-    case REG_BG3X + 2:
-    case REG_BG3Y:
-    case REG_BG3Y + 2:
-        stored = value;
-        latch_affine_reference(offset);
-        break;
-    case REG_SIOCNT:
-        serial_control_write(value);
-        break;
-    case REG_IF:
-        stored &= ~value;
-        break;
-    case REG_POSTFLG:
-        if (value & HALTCNT_STOP)
-            reg[CPU_HALT_STATE] = CPU_STOP;
-        else if (!is_requested()) // a waiting request would end the halt at once
-            reg[CPU_HALT_STATE] = CPU_HALT;
-        else
-            return CPU_ALERT_NONE;
-        return CPU_ALERT_HALT;
-    default:
-        stored = value;
-    }
+    // In the bitmap modes the lower half of the sprite tiles is taken by the picture.
+    if ((value ^ stored) & DISPCNT_MODE)
+        oam_update = 1;
+    stored = value;
     return CPU_ALERT_NONE;
 }
 
+cpu_alert write_display_status(uint32_t offset, uint16_t value)
+{
+    uint16_t &stored = io16(offset);
+    stored = (value & ~DISPSTAT_FLAGS) | (stored & DISPSTAT_FLAGS);
+    return CPU_ALERT_NONE;
+}
+
+cpu_alert ignore_write(uint32_t, uint16_t)
+{
+    return CPU_ALERT_NONE;
+}
+
+cpu_alert write_affine_reference(uint32_t offset, uint16_t value)
+{
+    io16(offset) = value;
+    latch_affine_reference(offset);
+    return CPU_ALERT_NONE;
+}
+
+cpu_alert write_serial_control(uint32_t, uint16_t value)
+{
+    serial_control_write(value);
+    return CPU_ALERT_NONE;
+}
+
+// An interrupt that a write lets in is taken before the next instruction.
+cpu_alert interrupt_alert()
+{
+    return take_interrupt_if_due() ? CPU_ALERT_IRQ : CPU_ALERT_NONE;
+}
+
+cpu_alert acknowledge_interrupts(uint32_t offset, uint16_t value)
+{
+    io16(offset) &= ~value;
+    notice_timer_changes(); // a timer may request its interrupt anew
+    return interrupt_alert();
+}
+
+// IE and IME.
+cpu_alert write_interrupt_control(uint32_t offset, uint16_t value)
+{
+    io16(offset) = value;
+    return interrupt_alert();
+}
+
+cpu_alert write_wait_control(uint32_t offset, uint16_t value)
+{
+    io16(offset) = value;
+    return waitcnt_write(value);
+}
+
+cpu_alert write_halt_control(uint32_t, uint16_t value)
+{
+    if (value & HALTCNT_STOP)
+        reg[CPU_HALT_STATE] = CPU_STOP;
+    else if (!is_requested()) // a waiting request would end the halt at once
+        reg[CPU_HALT_STATE] = CPU_HALT;
+    else
+        return CPU_ALERT_NONE;
+    return CPU_ALERT_HALT;
+}
+
+cpu_alert write_dma_control(uint32_t offset, uint16_t value)
+{
+    return dma_control_write((offset - REG_DMA0CNT_H) / DMA_STRIDE, value);
+}
+
+cpu_alert write_timer_reload(uint32_t offset, uint16_t value)
+{
+    timer_reload_write((offset - REG_TM0CNT_L) / TIMER_STRIDE, value);
+    return CPU_ALERT_NONE;
+}
+
+cpu_alert write_timer_control(uint32_t offset, uint16_t value)
+{
+    timer_control_write((offset - REG_TM0CNT_H) / TIMER_STRIDE, value);
+    return CPU_ALERT_NONE;
+}
+
+cpu_alert write_sound(uint32_t offset, uint16_t value)
+{
+    write_sound_register(offset, value);
+    return CPU_ALERT_NONE;
+}
+
+cpu_alert store_plain(uint32_t offset, uint16_t value)
+{
+    io16(offset) = value;
+    return CPU_ALERT_NONE;
+}
+
+// The halfwords among the sound registers where no register lies. All the others go to the sound
+// unit, which alone knows what each write does.
+constexpr bool is_unused_sound_halfword(uint32_t offset)
+{
+    constexpr uint32_t unused[] = {0x066, 0x06A, 0x06E, 0x076, 0x07A,
+                                   0x07E, 0x086, 0x08A, 0x08C, 0x08E};
+    return std::ranges::find(unused, offset) != std::end(unused);
+}
+
+constexpr auto register_writers = [] {
+    std::array<register_writer, IO_REGISTER_FILE_SIZE / 2> writers;
+    writers.fill(store_plain);
+    const auto set = [&](uint32_t offset, register_writer writer) { writers[offset / 2] = writer; };
+    set(REG_DISPCNT, write_display_control);
+    set(REG_DISPSTAT, write_display_status);
+    set(REG_VCOUNT, ignore_write);
+    for (const uint32_t word : {REG_BG2X, REG_BG2Y, REG_BG3X, REG_BG3Y}) {
+        set(word, write_affine_reference);
+        set(word + 2, write_affine_reference);
+    }
+    for (uint32_t offset = REG_SOUND1CNT_L; offset < REG_FIFO_B + 4; offset += 2)
+        if (!is_unused_sound_halfword(offset))
+            set(offset, write_sound);
+    for (uint32_t channel = 0; channel < DMA_CHANNEL_COUNT; ++channel)
+        set(REG_DMA0CNT_H + channel * DMA_STRIDE, write_dma_control);
+    for (uint32_t number = 0; number < TIMER_COUNT; ++number) {
+        set(REG_TM0CNT_L + number * TIMER_STRIDE, write_timer_reload);
+        set(REG_TM0CNT_H + number * TIMER_STRIDE, write_timer_control);
+    }
+    set(REG_SIOCNT, write_serial_control);
+    set(REG_IE, write_interrupt_control);
+    set(REG_IF, acknowledge_interrupts);
+    set(REG_WAITCNT, write_wait_control);
+    set(REG_IME, write_interrupt_control);
+    set(REG_POSTFLG, write_halt_control);
+    return writers;
+}();
+
 } // namespace
+
+namespace {
+
+constexpr auto readable_masks = [] {
+    std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> masks;
+    masks.fill(0xFFFF);
+    for (const auto [offset, mask] : READABLE_BITS)
+        masks[offset / 2] = mask;
+    return masks;
+}();
+
+// After every write, so that what reads see is always in the register file.
+void hide_unreadable_bits(uint32_t offset)
+{
+    io16(offset) &= readable_masks[offset / 2];
+}
+
+// A register that only stores must show some bits, for its rule to tell it from the others.
+static_assert([] {
+    for (uint32_t i = 0; i < readable_masks.size(); ++i)
+        if (register_writers[i] == store_plain && readable_masks[i] == 0)
+            return false;
+    return true;
+}());
+
+} // namespace
+
+constinit const std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> io_store_rules = [] {
+    std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> rules = readable_masks;
+    for (uint32_t i = 0; i < rules.size(); ++i) {
+        if (register_writers[i] != store_plain)
+            rules[i] = IO_STORE_HAS_EFFECT;
+    }
+    return rules;
+}();
+
+constinit const std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> io_plain_halfwords = [] {
+    std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> counts{};
+    for (uint32_t i = counts.size(); i-- > 0;) {
+        if (register_writers[i] == store_plain)
+            counts[i] = i + 1 < counts.size() ? counts[i + 1] + 1 : 1;
+    }
+    return counts;
+}();
 
 cpu_alert write_io_register8(uint32_t offset, uint8_t value)
 {
@@ -171,6 +287,11 @@ cpu_alert write_io_register8(uint32_t offset, uint8_t value)
     }
     if (halfword == REG_KEYINPUT || halfword == REG_RCNT)
         return CPU_ALERT_NONE;
+    if (is_beside_length(offset)) {
+        write_sound_byte_beside_length(offset, value);
+        hide_unreadable_bits(halfword);
+        return CPU_ALERT_NONE;
+    }
 
     // A byte acts as a write of its halfword, with the other byte as it is stored.
     const bool stands_alone = halfword == REG_IF || halfword == REG_SOUNDCNT_X;
@@ -178,27 +299,9 @@ cpu_alert write_io_register8(uint32_t offset, uint8_t value)
     return write_io_register16(halfword, offset % 2 ? value << 8 | other : other << 8 | value);
 }
 
-namespace {
-
-cpu_alert write_with_effect(uint32_t offset, uint16_t value)
-{
-    if (is_dma_control(offset))
-        return dma_control_write((offset - REG_DMA0CNT_H) / DMA_STRIDE, value);
-
-    if (is_sound_register(offset))
-        write_sound_register(offset, value);
-    else if (is_timer_register(offset))
-        write_timer_register(offset, value);
-    else
-        return write_system_register(offset, value);
-    return CPU_ALERT_NONE;
-}
-
-} // namespace
-
 cpu_alert write_io_register16(uint32_t offset, uint16_t value)
 {
-    const cpu_alert alert = write_with_effect(offset, value);
+    const cpu_alert alert = register_writers[offset / 2](offset, value);
     hide_unreadable_bits(offset);
     return alert;
 }

@@ -3,6 +3,10 @@
 // bits that a read shows.
 #pragma once
 
+#include "cores/gba/system/bits.h"
+#include "cores/gba/system/io_registers.h"
+
+#include <array>
 #include <cstdint>
 
 namespace gba {
@@ -28,6 +32,42 @@ template <typename Unit> cpu_alert write_io_register(uint32_t offset, Unit value
         return write_io_register16(offset, value);
     else
         return write_io_register32(offset, value);
+}
+
+// For each halfword of the register file, the bits that a read shows, or IO_STORE_HAS_EFFECT when
+// a write does more than store them (every register that only stores shows some bits). Indexed
+// by byte offset.
+constexpr uint16_t IO_STORE_HAS_EFFECT = 0;
+extern const std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> io_store_rules;
+
+inline uint16_t io_store_rule(uint32_t offset)
+{
+    return load<uint16_t>(io_store_rules.data(), offset);
+}
+
+// For each halfword, how many from it on only store, up to the next with an effect or the end.
+extern const std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> io_plain_halfwords;
+
+// The same as write_io_register16 and write_io_register32, with the many registers that only
+// store done in line: what a block of writes by DMA costs is then what their effects cost.
+inline cpu_alert write_io_halfword(uint32_t offset, uint16_t value)
+{
+    const uint16_t rule = io_store_rule(offset);
+    if (rule == IO_STORE_HAS_EFFECT) [[unlikely]]
+        return write_io_register16(offset, value);
+    io16(offset) = value & rule;
+    return CPU_ALERT_NONE;
+}
+
+inline cpu_alert write_io_word(uint32_t offset, uint32_t value)
+{
+    const uint16_t low = io_store_rule(offset);
+    const uint16_t high = io_store_rule(offset + 2);
+    if (low == IO_STORE_HAS_EFFECT || high == IO_STORE_HAS_EFFECT) [[unlikely]]
+        return write_io_register32(offset, value);
+    io16(offset) = value & low;
+    io16(offset + 2) = value >> 16 & high;
+    return CPU_ALERT_NONE;
 }
 
 // Sets the internal reference points of BG2 and BG3 from their registers.

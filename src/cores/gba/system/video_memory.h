@@ -26,7 +26,7 @@ extern uint32_t oam_update;
 extern uint32_t palette_update;
 }
 
-// The frame in BGR555, bit 15 ignored. It is word-aligned and lives from zelto_init() on.
+// The frame in RGB565, as the frontend takes it. It is word-aligned and lives from zelto_init() on.
 extern uint16_t *GBAScreen;
 constexpr uint32_t GBAScreenPitch = SCREEN_WIDTH;
 

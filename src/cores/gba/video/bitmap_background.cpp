@@ -40,7 +40,7 @@ void draw_bitmap(const uint8_t *page, line_span span, uint16_t *line)
     if constexpr (sizeof(Pixel) == 2)
         with_front_pen(direct_color_pen{}, line, draw);
     else
-        with_front_pen(color_pen{palette_ram}, line, draw);
+        with_front_pen(color_pen{line_colors}, line, draw);
 }
 
 } // namespace

@@ -25,11 +25,18 @@ uint32_t spread(uint32_t color)
     return (color | color << 16) & SPREAD_CHANNELS;
 }
 
-// The colour in the low half; the high half is left for a halfword store to drop. Green goes
-// back over what lies between red and blue. Bit 15, which the frame ignores, keeps blue's carry.
-uint32_t fold(uint32_t channels)
+// The colour in the low half; the high half is left for a halfword store to drop. In the
+// palette's format green goes back over what lies between red and blue, and bit 15, which is
+// dropped later, keeps blue's carry. In the frame's format the three are moved into place.
+template <bool in_frame_format> uint32_t fold(uint32_t channels)
 {
+    constexpr uint32_t BLUE_SHIFT = 10;
     constexpr uint32_t GREEN_SHIFT = 21;
+    if constexpr (in_frame_format) {
+        const uint32_t blue_and_green = insert_field<6, CHANNEL_BITS>(
+            field(channels, BLUE_SHIFT, CHANNEL_BITS), channels >> GREEN_SHIFT);
+        return insert_field<11, CHANNEL_BITS>(blue_and_green, channels);
+    }
     return insert_field<CHANNEL_BITS, CHANNEL_BITS>(channels, channels >> GREEN_SHIFT);
 }
 
@@ -38,29 +45,48 @@ uint32_t coefficient(uint32_t bits)
     return std::min(field(bits, 0, 5), WHOLE);
 }
 
+// The colour to work with, in the palette's format.
 uint32_t color_of(uint32_t entry)
 {
     return palette_ram[entry & ENTRY_PALETTE_INDEX];
 }
 
+// A colour that no effect changes, in the line's format.
+struct unchanged {
+    const uint16_t *colors;
+
+    uint32_t operator()(uint32_t entry) const { return colors[entry & ENTRY_PALETTE_INDEX]; }
+};
+
 // Brightening and darkening: the colour is scaled down and a grey is added.
-struct fade {
+template <bool in_frame_format> struct fade {
+    const uint16_t *colors;
     uint32_t factor;
     uint32_t addend;
 
     uint32_t operator()(uint32_t entry) const
     {
-        const uint32_t color = color_of(entry);
         if (!(entry & ENTRY_FIRST_TARGET))
-            return color;
-        return fold((spread(color) * factor >> COEFFICIENT_SHIFT) + addend);
+            return colors[entry & ENTRY_PALETTE_INDEX];
+        return fold<in_frame_format>((spread(color_of(entry)) * factor >> COEFFICIENT_SHIFT) +
+                                     addend);
     }
 };
 
-fade fade_towards(uint32_t spread_color)
+template <bool in_frame_format> fade<in_frame_format> fade_towards(uint32_t spread_color)
 {
     const uint32_t amount = coefficient(io16(REG_BLDY));
-    return {WHOLE - amount, (spread_color * amount >> COEFFICIENT_SHIFT) & SPREAD_CHANNELS};
+    return {line_colors, WHOLE - amount,
+            (spread_color * amount >> COEFFICIENT_SHIFT) & SPREAD_CHANNELS};
+}
+
+// Calls `expand` with the line's format.
+template <typename Expand> void in_line_format(Expand expand)
+{
+    if (line_in_frame_format)
+        expand(std::true_type{});
+    else
+        expand(std::false_type{});
 }
 
 constexpr uint32_t SPREAD_WHITE = SPREAD_CHANNELS;
@@ -101,11 +127,6 @@ scaled_palette scaled;
 const uint32_t *scaled_colors(uint32_t eva, uint32_t evb, line_span span)
 {
     const uint32_t coefficients = eva | evb << 8;
-    if (palette_update) {
-        palette_update = 0;
-        scaled.coefficients = NO_COEFFICIENTS;
-        scaled.waited = 0;
-    }
     if (coefficients == scaled.coefficients)
         return scaled.colors[0];
     if (coefficients != scaled.seen) {
@@ -127,7 +148,7 @@ const uint32_t *scaled_colors(uint32_t eva, uint32_t evb, line_span span)
 // `scaled_sum` gives the two colours of a blending entry, spread, scaled and added. The constants
 // of a blend stay in registers for the whole span. The compiler would build the carries from the
 // pair at each pixel, unless it is told that it cannot know their value.
-template <bool saturating, typename Rule, typename Sum>
+template <bool in_frame_format, bool saturating, typename Rule, typename Sum>
 auto blend_or(Rule otherwise, Sum scaled_sum)
 {
     uint32_t carry_bits = SPREAD_CARRIES;
@@ -137,23 +158,23 @@ auto blend_or(Rule otherwise, Sum scaled_sum)
             return otherwise(entry);
         const uint32_t sum = scaled_sum(entry) >> COEFFICIENT_SHIFT;
         if constexpr (!saturating)
-            return fold(sum);
+            return fold<in_frame_format>(sum);
         const uint32_t carries = sum & carry_bits;
-        return fold(sum | (carries - (carries >> CHANNEL_BITS)));
+        return fold<in_frame_format>(sum | (carries - (carries >> CHANNEL_BITS)));
     };
 }
 
-template <typename Rule, typename Sum>
+template <bool in_frame_format, typename Rule, typename Sum>
 void expand_blend_with(const uint32_t *entries, uint16_t *line, line_span span, Rule otherwise,
                        bool saturating, Sum scaled_sum)
 {
     if (saturating)
-        expand(entries, line, span, blend_or<true>(otherwise, scaled_sum));
+        expand(entries, line, span, blend_or<in_frame_format, true>(otherwise, scaled_sum));
     else
-        expand(entries, line, span, blend_or<false>(otherwise, scaled_sum));
+        expand(entries, line, span, blend_or<in_frame_format, false>(otherwise, scaled_sum));
 }
 
-template <typename Rule>
+template <bool in_frame_format, typename Rule>
 void expand_blend_or(const uint32_t *entries, uint16_t *line, line_span span, Rule otherwise)
 {
     const uint32_t eva = coefficient(io16(REG_BLDALPHA));
@@ -161,19 +182,27 @@ void expand_blend_or(const uint32_t *entries, uint16_t *line, line_span span, Ru
     const bool saturating = eva + evb > WHOLE;
     if (const uint32_t *top = scaled_colors(eva, evb, span)) {
         const uint32_t *below = top + PALETTE_COLORS;
-        expand_blend_with(entries, line, span, otherwise, saturating, [=](uint32_t entry) {
-            return top[entry & ENTRY_PALETTE_INDEX] +
-                   below[entry >> ENTRY_BELOW_SHIFT & ENTRY_PALETTE_INDEX];
-        });
+        expand_blend_with<in_frame_format>(
+            entries, line, span, otherwise, saturating, [=](uint32_t entry) {
+                return top[entry & ENTRY_PALETTE_INDEX] +
+                       below[entry >> ENTRY_BELOW_SHIFT & ENTRY_PALETTE_INDEX];
+            });
     } else {
-        expand_blend_with(entries, line, span, otherwise, saturating, [=](uint32_t entry) {
-            return spread(color_of(entry)) * eva +
-                   spread(color_of(entry >> ENTRY_BELOW_SHIFT)) * evb;
-        });
+        expand_blend_with<in_frame_format>(
+            entries, line, span, otherwise, saturating, [=](uint32_t entry) {
+                return spread(color_of(entry)) * eva +
+                       spread(color_of(entry >> ENTRY_BELOW_SHIFT)) * evb;
+            });
     }
 }
 
 } // namespace
+
+void forget_scaled_palette()
+{
+    scaled.coefficients = NO_COEFFICIENTS;
+    scaled.waited = 0;
+}
 
 color_effect active_color_effect()
 {
@@ -189,27 +218,34 @@ color_effect active_color_effect()
 
 void expand_blend(const uint32_t *entries, uint16_t *line, line_span span)
 {
-    expand_blend_or(entries, line, span, [](uint32_t entry) { return color_of(entry); });
+    in_line_format(
+        [&](auto format) { expand_blend_or<format>(entries, line, span, unchanged{line_colors}); });
 }
 
 void expand_brighten(uint16_t *line, line_span span)
 {
-    expand(line, line, span, fade_towards(SPREAD_WHITE));
+    in_line_format(
+        [&](auto format) { expand(line, line, span, fade_towards<format>(SPREAD_WHITE)); });
 }
 
 void expand_darken(uint16_t *line, line_span span)
 {
-    expand(line, line, span, fade_towards(SPREAD_BLACK));
+    in_line_format(
+        [&](auto format) { expand(line, line, span, fade_towards<format>(SPREAD_BLACK)); });
 }
 
 void expand_brighten_partial_alpha(const uint32_t *entries, uint16_t *line, line_span span)
 {
-    expand_blend_or(entries, line, span, fade_towards(SPREAD_WHITE));
+    in_line_format([&](auto format) {
+        expand_blend_or<format>(entries, line, span, fade_towards<format>(SPREAD_WHITE));
+    });
 }
 
 void expand_darken_partial_alpha(const uint32_t *entries, uint16_t *line, line_span span)
 {
-    expand_blend_or(entries, line, span, fade_towards(SPREAD_BLACK));
+    in_line_format([&](auto format) {
+        expand_blend_or<format>(entries, line, span, fade_towards<format>(SPREAD_BLACK));
+    });
 }
 
 } // namespace gba

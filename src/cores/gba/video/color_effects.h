@@ -13,6 +13,9 @@ enum class color_effect {
     darken,
 };
 
+// Drops the tables of the palette, which has changed.
+void forget_scaled_palette();
+
 // The effect that BLDCNT selects, or none when its targets or coefficients leave nothing to do.
 color_effect active_color_effect();
 

@@ -79,27 +79,51 @@ int32_t first_open_pixel(int32_t column, line_span span)
     return column;
 }
 
-// Front to back: the backgrounds, and then the sprites, which lie in front of all backgrounds of
-// their priority and of those behind. Once the backgrounds decide every pixel, the sprites behind
-// all of them are left out.
-template <render_variant variant>
-void draw_front_to_back(line_span span, line_entry<variant> *line, uint32_t mask)
+// Puts the backdrop where no background has decided the pixel, from `column` on.
+template <typename Entry>
+void fill_open_pixels(Entry *line, int32_t column, line_span span, uint32_t backdrop)
 {
+    for (; column < span.end; ++column)
+        if (!decided.is_decided(column))
+            line[column] = backdrop;
+}
+
+// Whether the backgrounds of the last span drawn front to back decided all of it. When they did,
+// the next span is not filled with the backdrop ahead, but only where they leave it open.
+bool backdrop_was_hidden;
+
+// Front to back: the backdrop, the backgrounds, and then the sprites, which lie in front of all
+// backgrounds of their priority and of those behind. Once the backgrounds decide every pixel, the
+// sprites behind all of them are left out.
+template <render_variant variant>
+[[gnu::always_inline]] inline void draw_front_to_back(line_span span, line_entry<variant> *line,
+                                                      uint32_t mask, uint32_t backdrop)
+{
+    const bool filled = !backdrop_was_hidden;
+    if (filled)
+        fill_line(line, span, backdrop);
     uint32_t shown_priorities = PRIORITY_COUNT;
     bool first = true;
-    for (int32_t i = layer_count - 1, open = span.start; i >= 0; --i) {
+    int32_t open = span.start;
+    for (int32_t i = layer_count - 1; i >= 0; --i) {
         const uint32_t layer = layer_order[i];
         if (layer >= LAYER_OBJ || !bit(mask, layer))
             continue;
         const uint32_t priority = control_of(layer).priority();
         decided.start_background(priority, first);
         first = false;
-        if (draw_background<variant>(layer, span, line) ||
-            (open = first_open_pixel(open, span)) == span.end) {
+        if (draw_background<variant>(layer, span, line))
+            open = span.end;
+        else
+            open = first_open_pixel(open, span);
+        if (open == span.end) {
             shown_priorities = priority + 1;
             break;
         }
     }
+    backdrop_was_hidden = open == span.end;
+    if (!filled)
+        fill_open_pixels(line, open, span, backdrop);
     if (!bit(mask, LAYER_OBJ))
         return;
     for (int32_t i = layer_count - 1; i >= 0; --i) {
@@ -148,11 +172,10 @@ template <render_variant variant>
 void draw_layers(line_span span, line_entry<variant> *line, uint32_t mask)
 {
     if constexpr (FRONT_TO_BACK<variant>) {
-        fill_line(line, span,
-                  variant == render_variant::normal ? palette_ram[0]
-                                                    : target_flags(LAYER_BACKDROP));
         decided.open();
-        draw_front_to_back<variant>(span, line, mask);
+        draw_front_to_back<variant>(
+            span, line, mask,
+            variant == render_variant::normal ? line_colors[0] : target_flags(LAYER_BACKDROP));
     } else {
         draw_back_to_front<variant>(span, line, mask);
     }

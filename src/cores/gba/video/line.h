@@ -29,6 +29,21 @@ struct line_span {
 
 constexpr line_span WHOLE_LINE = {0, SCREEN_WIDTH};
 
+// The frame holds RGB565. The palette and the bitmaps hold BGR555, whose green keeps its five bits
+// and whose bit 15 is dropped. Two colours at a time, one in each half.
+constexpr uint32_t frame_colors(uint32_t pair)
+{
+    constexpr uint32_t LOW_FIELDS = 0x001F001F;
+    constexpr uint32_t GREENS = LOW_FIELDS << 5;
+    return (pair & LOW_FIELDS) << 11 | (pair & GREENS) << 1 | (pair >> 10 & LOW_FIELDS);
+}
+
+// The colours with which the line being drawn paints: the palette itself, or the palette in the
+// frame's format once it has held still. A line drawn from the palette itself holds BGR555 until
+// it is done, colour effects included.
+inline const uint16_t *line_colors = palette_ram;
+inline bool line_in_frame_format = false;
+
 // `chosen` where `test` is not 0, else `otherwise`, with no branch. MIPS32 has one instruction for
 // it, which the compiler does not always find.
 inline uint32_t select_unless_zero(uint32_t test, uint32_t chosen, uint32_t otherwise)
@@ -108,24 +123,16 @@ enum class covering {
     sprite_over, // the same, but sprites are one layer: one never becomes the pixel below another
 };
 
+// The pens that keep what they cover paint only through their draw_texel() below.
 template <covering rule> struct entry_pen {
     uint32_t base; // flags and first palette entry
 
     entry_pen shifted(uint32_t entries) const { return {base | entries}; }
 
-    template <typename Entry> void paint(Entry &out, uint32_t texel) const
+    template <typename Entry>
+    void paint(Entry &out, uint32_t texel) const requires(rule == covering::replace)
     {
-        uint32_t below = 0;
-        if constexpr (rule == covering::keep_below)
-            below = out << ENTRY_BELOW_SHIFT;
-        else if constexpr (rule == covering::sprite_over) {
-            // Mostly a sprite covers a background.
-            if (out & ENTRY_SPRITE) [[unlikely]]
-                below = out >> ENTRY_BELOW_SHIFT << ENTRY_BELOW_SHIFT;
-            else
-                below = out << ENTRY_BELOW_SHIFT;
-        }
-        out = below | base | texel;
+        out = base | texel;
     }
 };
 
@@ -190,13 +197,17 @@ template <typename Pen, bool looks> struct front_pen {
     {
         return *reinterpret_cast<uint16_t *>(reinterpret_cast<uintptr_t>(&out) + to_mark);
     }
+    bool is_open(uint16_t &out) const { return !looks || mark_of(out) < behind; }
+    [[gnu::always_inline]] void decide(uint16_t &out, uint32_t texel) const
+    {
+        pen.paint(out, texel);
+        mark_of(out) = mark;
+    }
+    // Also for a colour of 0, which a bitmap of direct colours can hold.
     [[gnu::always_inline]] void paint(uint16_t &out, uint32_t texel) const
     {
-        uint16_t &at = mark_of(out);
-        if (!looks || at < behind) {
-            pen.paint(out, texel);
-            at = mark;
-        }
+        if (is_open(out))
+            decide(out, texel);
     }
 };
 
@@ -269,11 +280,8 @@ template <typename Pen>
 [[gnu::always_inline]] inline void draw_texel(front_pen<Pen, true> pen, uint16_t &out,
                                               uint32_t texel)
 {
-    uint16_t &at = pen.mark_of(out);
-    if (at < pen.behind && texel != 0) [[likely]] {
-        pen.pen.paint(out, texel);
-        at = pen.mark;
-    }
+    if (pen.is_open(out) && texel != 0) [[likely]]
+        pen.decide(out, texel);
 }
 
 // Calls `draw` with the pen for a layer. Only a first target can blend, so only that pays for
@@ -283,7 +291,7 @@ void with_layer_pen(uint32_t layer, const line_entry<variant> *line, Draw draw)
 {
     const uint32_t first_color = layer == LAYER_OBJ ? ENTRY_SPRITE : 0;
     if constexpr (variant == render_variant::normal) {
-        with_front_pen(color_pen{palette_ram + first_color}, line, draw);
+        with_front_pen(color_pen{line_colors + first_color}, line, draw);
     } else if constexpr (variant == render_variant::color16) {
         with_front_pen(entry_pen<covering::replace>{target_flags(layer) | first_color}, line, draw);
     } else {

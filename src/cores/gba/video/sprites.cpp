@@ -77,9 +77,8 @@ void draw_affine(oam_entry sprite, line_span span, Entry *line, Pen pen)
     const texture_walk walk = sprite_walk(sprite);
     span = clip_to_texture(span, walk, sprite.width(), sprite.height());
     walk_texture(line, span, walk, [=](Entry &out, uint32_t x, uint32_t y) {
-        if (const uint32_t texel =
-                texel_in_row<depth>(texels_at(texture.row_offset(x, y)), x % TILE_SIDE))
-            pen.paint(out, texel);
+        draw_texel(pen, out,
+                   texel_in_row<depth>(texels_at(texture.row_offset(x, y)), x % TILE_SIDE));
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "cores/gba/system/port.h"
 #include "cores/gba/system/state_section.h"
+#include "cores/gba/video/color_effects.h"
 #include "cores/gba/video/compositor.h"
 #include "cores/gba/video/sprite_lists.h"
 #include "cores/gba/video/windows.h"
@@ -13,7 +14,50 @@ int32_t affine_reference_y[2];
 
 namespace {
 
-constexpr uint16_t FORCED_BLANK_COLOR = 0x7FFF;
+constexpr uint16_t FORCED_BLANK_COLOR = frame_colors(0x7FFF); // white
+
+// The palette in the frame's format, made once the palette has held still for a line: a game that
+// changes it on every line has each line converted instead, as one that changes it once a frame
+// has one line converted and the palette once.
+alignas(4) uint16_t frame_palette[PALETTE_SIZE / 2];
+bool frame_palette_is_current;
+
+void make_frame_palette()
+{
+    for (uint32_t offset = 0; offset < PALETTE_SIZE; offset += 4)
+        store(frame_palette, offset, frame_colors(load<uint32_t>(palette_ram, offset)));
+    frame_palette_is_current = true;
+}
+
+void convert_to_frame_colors(uint16_t *line)
+{
+#pragma GCC unroll 4
+    for (uint32_t offset = 0; offset < SCREEN_WIDTH * sizeof(uint16_t); offset += 4)
+        store(line, offset, frame_colors(load<uint32_t>(line, offset)));
+}
+
+// The bitmaps of direct colours hold the palette's format.
+bool paints_only_palette_colors()
+{
+    return display_mode() < FIRST_BITMAP_MODE || display_mode() == 4;
+}
+
+// Chooses the colours of the line, and tells whether they are the frame's.
+bool choose_line_colors()
+{
+    const bool changed = palette_update != 0;
+    if (changed) {
+        palette_update = 0;
+        frame_palette_is_current = false;
+        forget_scaled_palette();
+    }
+    const bool direct = !changed && paints_only_palette_colors();
+    if (direct && !frame_palette_is_current)
+        make_frame_palette();
+    line_colors = direct ? frame_palette : palette_ram;
+    line_in_frame_format = direct;
+    return direct;
+}
 
 // The layers that each display mode can show.
 constexpr uint8_t active_layers[8] = {0x1F, 0x17, 0x1C, 0x14, 0x14, 0x14, 0x00, 0x00};
@@ -53,12 +97,17 @@ void update_scanline()
     order_layers((dispcnt >> DISPCNT_LAYERS_SHIFT) & active_layers[display_mode()]);
 
     uint16_t *line = GBAScreen + current_line() * GBAScreenPitch;
-    if (dispcnt & DISPCNT_FORCED_BLANK)
+    if (dispcnt & DISPCNT_FORCED_BLANK) {
         fill_line(line, WHOLE_LINE, FORCED_BLANK_COLOR);
-    else if (dispcnt & (DISPCNT_WIN0 | DISPCNT_WIN1 | DISPCNT_OBJ_WINDOW))
-        render_scanline_window(line);
-    else
-        render_scanline_conditional(WHOLE_LINE, line, ENABLE_ALL);
+    } else {
+        const bool in_frame_colors = choose_line_colors();
+        if (dispcnt & (DISPCNT_WIN0 | DISPCNT_WIN1 | DISPCNT_OBJ_WINDOW))
+            render_scanline_window(line);
+        else
+            render_scanline_conditional(WHOLE_LINE, line, ENABLE_ALL);
+        if (!in_frame_colors)
+            convert_to_frame_colors(line);
+    }
 
     advance_reference_points();
 }

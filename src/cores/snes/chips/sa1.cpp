@@ -276,6 +276,7 @@ void MvxSA1Init()
     SA1.opcodes = nullptr;
     SA1.event_flags = 0;
     SA1.irq_line = SA1.in_wai = SA1.halted_by_control = false;
+    SA1.owed_cycles = 0;
     set_sa1_running(false);
     SA1.alu_a = SA1.alu_b = 0;
     SA1.alu_mode = 0;

@@ -71,6 +71,11 @@ constexpr uint8_t SA1_REPLACES_NMI_VECTOR = 0x20; // in SA1_CONSOLE_CONTROL
 constexpr uint8_t SA1_REPLACES_IRQ_VECTOR = 0x40;
 constexpr uint8_t SA1_BITMAP_2BPP = 0x80;
 
+// A turn of three instructions of the SA-1 lasts about as long as an instruction of the console,
+// some 24 cycles of the master clock: the SA-1's own clock is three times as fast.
+constexpr int32_t SA1_TURN_CYCLES = 24;
+constexpr int32_t MAX_OWED_CYCLES = 0x7FFF;
+
 struct Sa1State {
     // The processor; the fields mean what their counterparts in CPU and ICPU do.
     const OpcodeHandler *opcodes = nullptr; // null until the console first starts the SA-1
@@ -109,6 +114,8 @@ struct Sa1State {
     bool irq_line = false; // an enabled source has not been acknowledged
     bool in_wai = false;
     bool halted_by_control = false;
+    // Master cycles in which the console ran no instructions and the SA-1 has not had its turns.
+    int32_t owed_cycles = 0;
 
     // For known titles the SA-1 sleeps in its idle loop until the console writes a wake byte.
     // The addresses are compared, never followed.

@@ -1,5 +1,7 @@
 // The SA-1 record in a save state. The slots that once held host addresses hold numbers that
 // mean the same in every run.
+#include <algorithm>
+
 #include "cores/snes/chips/sa1_bus.h"
 #include "cores/snes/cpu/sa1_cpu.h"
 #include "cores/snes/system/settings.h"
@@ -46,6 +48,10 @@ template <typename Io> void transfer_run_state(Io &io, bool &started)
     io.boolean(SA1.irq_line);
     io.boolean(SA1.in_wai);
     io.boolean(SA1.halted_by_control);
+    io.pad_to(30);
+    uint16_t owed = SA1.owed_cycles;
+    io.u16(owed);
+    SA1.owed_cycles = std::min<int32_t>(owed, MAX_OWED_CYCLES);
     io.pad_to(48);
     bool watches_idle_loop = SA1.idle_loop_address != nullptr;
     io.u32(watches_idle_loop);

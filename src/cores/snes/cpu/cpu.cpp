@@ -1,10 +1,13 @@
 #include "cores/snes/cpu/cpu.h"
 
+#include <algorithm>
+
 #include "cores/snes/apu/apu.h"
 #include "cores/snes/chips/sa1.h"
 #include "cores/snes/cpu/opcode_table.h"
 #include "cores/snes/cpu/sa1_cpu.h"
 #include "cores/snes/system/bus.h"
+#include "cores/snes/system/main_loop.h"
 #include "cores/snes/system/settings.h"
 
 namespace snes {
@@ -12,30 +15,47 @@ namespace {
 
 constexpr uint32_t INTERRUPT_PENDING = NMI_PENDING_FLAG | IRQ_PENDING_FLAG;
 
-// Nothing can change for a waiting program before the next scanline event, but what an SA-1 does.
-// After a long transfer the event may be due already; time never runs back.
+// Nothing can change for a waiting program before the next scanline event, which is where an
+// interrupt may become due, but what an SA-1 does: the wait ends early where it raises one. The
+// refresh of the memory changes nothing that the program could see, so a wait goes on through it
+// to the next event, and at least to the refresh's end; not with an SA-1, which may end the wait
+// before it. An event that an instruction has passed already is left to the main loop.
 void skip_to_next_event()
 {
-    const int32_t skipped = CPU.NextEventCycle - CPU.Cycles;
-    if (skipped <= 0)
+    if (CPU.Cycles >= CPU.NextEventCycle)
         return;
+    int32_t end = CPU.NextEventCycle;
+    if (CPU.NextEventKind == EVENT_REFRESH && !Settings.Sa1) {
+        MvxPassRefresh();
+        end = std::max(CPU.NextEventCycle, REFRESH_START + REFRESH_CYCLES);
+    }
+    int32_t skipped = end - CPU.Cycles;
     if (Settings.Sa1)
-        MvxSA1ExecuteDuringSleep(skipped);
-    CPU.Cycles = CPU.NextEventCycle;
-    MvxAPURunToEvent(CPU.NextEventCycle);
+        skipped = run_sa1_through_wait(skipped);
+    CPU.Cycles += skipped;
+    MvxAPURunToEvent(CPU.Cycles);
 }
 
 // Lets a loop that only waits go round, `turn` cycles at a time, as often as it would have before
-// the next event, all at once. The sound processor gets as far as the main loop would have taken
-// it before the last turn, so that it sees the event at the same point of its program.
+// the next event, all at once; through the refresh, which holds it on the way once it has gone
+// round to it. The sound processor gets as far as the main loop would have taken it before the
+// last turn, so that it sees the event at the same point of its program.
 void go_round_until_next_event(int32_t turn)
 {
-    const int32_t turns = (CPU.NextEventCycle - CPU.Cycles + turn - 1) / turn;
-    if (turns <= 0)
+    const int32_t start = CPU.Cycles;
+    if (start >= CPU.NextEventCycle)
         return;
-    const int32_t skipped = turns * turn;
-    MvxAPUCatchUp(CPU.Cycles + skipped - turn);
-    CPU.Cycles += skipped;
+    int32_t held = 0;
+    if (CPU.NextEventKind == EVENT_REFRESH) {
+        held = REFRESH_CYCLES;
+        MvxPassRefresh();
+    }
+    int32_t turns = (CPU.NextEventCycle - held - start + turn - 1) / turn;
+    if (held && start + turns * turn < REFRESH_START) [[unlikely]]
+        turns = (REFRESH_START - start + turn - 1) / turn; // an event in the refresh
+    const int32_t skipped = turns * turn + held;
+    MvxAPUCatchUp(start + skipped - turn);
+    CPU.Cycles = start + skipped;
 }
 
 // A branch has come back to a poll with no write or count in between. After a scanline event the
@@ -132,10 +152,11 @@ struct ConsoleCpu {
         go_round_until_next_event(CPU.FetchSpeed + cycles_of(cost));
     }
 
+    // The main loop ends the wait in the next pass when an interrupt is already pending.
     static void wait()
     {
         CPU.WaitingForIrq = true;
-        if (Settings.IdleLoopSkip)
+        if (Settings.IdleLoopSkip && !(CPU.Flags & INTERRUPT_PENDING))
             skip_to_next_event();
         else
             charge({0, 2});
@@ -167,7 +188,8 @@ void MvxResetCPU()
     cpu::reset_registers<ConsoleCpu>();
     CPU = {
         .Flags = CPU.Flags & STOPPED_FLAG,
-        .NextEventCycle = Settings.HBlankStart,
+        .NextEventCycle = REFRESH_START, // the first event of line 0
+        .NextEventKind = EVENT_REFRESH,
         .NmiDelay = CPU.NmiDelay,
         .InterleaveRetry = CPU.InterleaveRetry,
     };

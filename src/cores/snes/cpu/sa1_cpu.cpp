@@ -1,5 +1,6 @@
 #include "cores/snes/cpu/sa1_cpu.h"
 
+#include <algorithm>
 #include <array>
 
 #include "cores/snes/chips/sa1_bus.h"
@@ -160,6 +161,26 @@ void serve_sa1_interrupt()
         MvxSA1Opcode_IRQ();
 }
 
+// Runs the turns owed; an SA-1 that stops or waits is owed nothing more. With `until_interrupt`,
+// stops after the turn that gives the console an interrupt to take, and says so.
+bool run_owed_turns(bool until_interrupt)
+{
+    constexpr uint32_t CONSOLE_INTERRUPT = NMI_PENDING_FLAG | IRQ_PENDING_FLAG;
+    int32_t &owed = SA1.owed_cycles;
+    while (owed >= SA1_TURN_CYCLES) {
+        const bool stuck = SA1.in_wai && !(SA1.event_flags & IRQ_PENDING_FLAG);
+        if (!SA1.running || stuck) {
+            owed = 0; // nothing can move it on before the console goes on
+            return false;
+        }
+        owed -= SA1_TURN_CYCLES;
+        MvxSA1MainLoop();
+        if (until_interrupt && (CPU.Flags & CONSOLE_INTERRUPT))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void start_sa1_processor()
@@ -183,14 +204,26 @@ void MvxSA1UnpackStatus()
 
 void MvxSA1ExecuteDuringSleep(int32_t cycles)
 {
-    // An instruction of the console takes some 24 cycles of the master clock, about as long as
-    // three of the SA-1, which has a clock three times as fast.
-    constexpr int32_t CYCLES_PER_TURN = 24;
-    for (int32_t turns = cycles / CYCLES_PER_TURN; turns > 0 && SA1.running; --turns) {
-        if (SA1.in_wai && !(SA1.event_flags & IRQ_PENDING_FLAG))
-            return; // nothing can interrupt it before the console goes on
-        MvxSA1MainLoop();
-    }
+    owe_sa1_time(cycles);
+    run_owed_turns(false);
+}
+
+void owe_sa1_time(int32_t cycles)
+{
+    SA1.owed_cycles = std::min(SA1.owed_cycles + cycles, MAX_OWED_CYCLES);
+}
+
+int32_t run_sa1_through_wait(int32_t cycles)
+{
+    const int32_t owed_before = SA1.owed_cycles;
+    owe_sa1_time(cycles);
+    const int32_t owed = SA1.owed_cycles;
+    if (!run_owed_turns(true))
+        return cycles;
+    // What was owed from before was paid first.
+    const int32_t paid = owed - SA1.owed_cycles;
+    SA1.owed_cycles = std::max(owed_before - paid, 0);
+    return std::clamp(paid - owed_before, 0, cycles);
 }
 
 void run_careful_sa1_turn()

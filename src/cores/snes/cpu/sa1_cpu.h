@@ -1,6 +1,7 @@
 // The SA-1's 65c816: the second instance of the interpreter, and its turn in the main loop.
 // It has no clock: it runs three instructions for each of the console's, and while the console
-// sleeps through a wait, as many as those instructions would have given it. It takes no NMI, and
+// runs none (a skipped wait, the memory's refresh, a DMA transfer), as many as those instructions
+// would have given it. It takes no NMI, and
 // its stack leaves page 1 in emulation mode too.
 #pragma once
 
@@ -41,8 +42,19 @@ inline void MvxSA1MainLoop()
     }
 }
 
-// The console skips `cycles` of the master clock while it waits. The SA-1 gets the turns that the
-// console's instructions would have given it meanwhile, unless it stops or waits for an interrupt.
+// Time in which the console runs no instructions: a wait that it skips, the refresh of its memory,
+// a DMA transfer. The SA-1, on its own bus, gets the turns that the console's instructions would
+// have given it meanwhile, unless it stops or waits for an interrupt. What is short of a turn is
+// kept for the next time.
+
+// The console is held for `cycles` more of the master clock.
 void MvxSA1ExecuteDuringSleep(int32_t cycles);
+
+// The same, given later: for time that passes inside one of the console's instructions.
+void owe_sa1_time(int32_t cycles);
+
+// The console means to skip `cycles` of a wait. Returns how many it may: fewer when the SA-1
+// raises an interrupt for it first, which is taken where it comes.
+int32_t run_sa1_through_wait(int32_t cycles);
 
 } // namespace snes

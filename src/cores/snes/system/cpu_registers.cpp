@@ -40,8 +40,8 @@ void update_vtimer()
 {
     if (PPU.HTimerEnabled)
         MvxUpdateHTimer();
-    else if (PPU.IrqVPosition == CPU.VCounter)
-        MvxSetIRQ(IRQ_SOURCE_VTIMER);
+    else if (!fit_timer_into_line() && PPU.IrqVPosition == CPU.VCounter)
+        MvxSetIRQ(IRQ_SOURCE_VTIMER); // on its line, but after its moment
 }
 
 // Enabling the NMI early in a V-blank that has not been acknowledged still raises it.
@@ -66,6 +66,7 @@ void write_nmitimen(uint8_t byte)
         PPU.HTimerPosition = Settings.LineCycles + 1;
     else if (!htimer_was_on)
         MvxUpdateHTimer();
+    fit_timer_into_line(); // also for a timer that is off now, or the V timer left alone
 
     if (!Settings.KeepTimerIrq)
         MvxClearIRQ(IRQ_SOURCE_TIMERS);
@@ -140,7 +141,7 @@ void write_control_register(uint8_t byte, uint16_t address)
             update_vtimer();
         return;
     case MDMAEN:
-        return MvxStartDMA(byte);
+        return start_dma(byte);
     case HDMAEN:
         IPPU.HdmaChannels = byte;
         return;

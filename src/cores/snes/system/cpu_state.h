@@ -9,7 +9,7 @@ namespace snes {
 // Bits of MainCpuState::Flags. While none is set the main loop tests nothing else.
 constexpr uint32_t STOPPED_FLAG = 0x01;
 constexpr uint32_t FRAME_DONE_FLAG = 0x10;
-constexpr uint32_t DMA_RUNNING_FLAG = 0x20; // the processor waits for a general DMA transfer
+constexpr uint32_t DMA_RUNNING_FLAG = 0x20; // a general DMA transfer holds the processor: dma.h
 constexpr uint32_t NMI_PENDING_FLAG = 0x80;
 constexpr uint32_t IRQ_PENDING_FLAG = 0x800;
 
@@ -25,15 +25,28 @@ constexpr uint8_t IRQ_SOURCE_TIMERS = IRQ_SOURCE_HTIMER | IRQ_SOURCE_VTIMER;
 constexpr int32_t FAST_CYCLE = 6;
 constexpr int32_t SLOW_CYCLE = 8;
 
-// Interrupt delays, counted in instructions.
-constexpr int32_t STANDARD_NMI_DELAY = 4;
-constexpr int32_t IRQ_DELAY = 3;
+// Once a line the work RAM is refreshed: the bus is taken from the processor, and from a DMA
+// transfer, for 40 master cycles from about dot 134.5. HDMA is not held.
+constexpr int32_t REFRESH_START = 538;
+constexpr int32_t REFRESH_CYCLES = 40;
 
+// An interrupt is taken when the instruction in progress ends: the NMI in the pass after the one
+// that raises it, unless a title needs it later.
+constexpr int32_t STANDARD_NMI_DELAY = 1;
+// An interrupt that becomes due while a DMA transfer holds the processor waits, once the transfer
+// is over, until this many more instructions have run.
+constexpr int32_t INTERRUPT_HOLD_AFTER_DMA = 2;
+
+// The events of a line, as stored in a state. The timer's, which also serve the V timer alone, are
+// named for the fixed event that follows them.
 enum ScanlineEvent : uint8_t {
     EVENT_HBLANK_START,
     EVENT_LINE_END,
-    EVENT_HTIMER_BEFORE_HBLANK,
+    EVENT_HTIMER_BEFORE_HBLANK, // and after the refresh
     EVENT_HTIMER_AFTER_HBLANK,
+    EVENT_REFRESH, // of the work RAM, which holds the processor and a DMA transfer
+    EVENT_HTIMER_BEFORE_REFRESH,
+    SCANLINE_EVENT_COUNT,
 };
 
 struct MainCpuState {
@@ -58,10 +71,10 @@ struct MainCpuState {
 
     uint8_t IrqSources = 0;
     bool WaitingForIrq = false;
-    bool NmiRaised = false; // in this V-blank
-    int32_t NmiDelay = STANDARD_NMI_DELAY;
+    bool NmiRaised = false;                // in this V-blank
+    int32_t NmiDelay = STANDARD_NMI_DELAY; // passes from raising the NMI to taking it
     int32_t NmiCountdown = 0;
-    int32_t IrqCountdown = 0;
+    int32_t IrqCountdown = 0; // instructions that still run before a pending IRQ may be taken
 
     bool InDma = false; // a piece of DMA or HDMA runs: bus accesses cost no cycles
     bool SramModified = false;
@@ -83,10 +96,9 @@ inline void leave_wai()
     }
 }
 
-// Raises IRQ sources. A waiting processor wakes at once; a running one notices after a delay.
+// Raises IRQ sources. A waiting processor wakes at once, whether or not I lets it take the IRQ.
 inline void MvxSetIRQ(uint8_t sources)
 {
-    CPU.IrqCountdown = CPU.WaitingForIrq ? 0 : IRQ_DELAY;
     CPU.IrqSources |= sources;
     CPU.Flags |= IRQ_PENDING_FLAG;
     leave_wai();

@@ -9,6 +9,7 @@
 #include "cores/snes/chips/sa1_conversion.h"
 #include "cores/snes/chips/sdd1.h"
 #include "cores/snes/chips/spc7110.h"
+#include "cores/snes/cpu/sa1_cpu.h"
 #include "cores/snes/system/bus.h"
 #include "cores/snes/system/hdma.h"
 #include "cores/snes/system/main_loop.h"
@@ -300,11 +301,28 @@ void begin_channel(unsigned number)
     running = find_source(channel);
 }
 
+// The one place that changes which channels wait, so that the processor is held while any does.
+void set_waiting_channels(uint8_t channels)
+{
+    DmaQueue.channels = channels;
+    if (channels != 0)
+        CPU.Flags |= DMA_RUNNING_FLAG;
+    else
+        CPU.Flags &= ~DMA_RUNNING_FLAG;
+}
+
+// The running channel's progress starts again, for the next channel.
+void forget_progress()
+{
+    DmaQueue = {.channels = DmaQueue.channels};
+}
+
 void finish_channel(unsigned number)
 {
     DMA[number].ByteCount = 0;
     stop_channel(number);
-    DmaQueue = {.channels = uint8_t(DmaQueue.channels & ~(1 << number))};
+    forget_progress();
+    set_waiting_channels(DmaQueue.channels & ~(1 << number));
     MvxAPUWake();
     MvxAPUCatchUp(CPU.Cycles);
 }
@@ -352,8 +370,6 @@ void run_dma()
             break;
     }
     CPU.InDma = false;
-    if (DmaQueue.channels == 0)
-        CPU.Flags &= ~DMA_RUNNING_FLAG;
 }
 
 // ---- Registers
@@ -399,24 +415,29 @@ void MvxResetDMA()
         forget_hdma_source(number);
     }
     DmaQueue = {};
-    CPU.Flags &= ~DMA_RUNNING_FLAG;
+    set_waiting_channels(0);
 }
 
-void MvxStartDMA(uint8_t channels)
+void start_dma(uint8_t channels)
 {
     if (CPU.InDma || channels == 0)
         return;
-    if (DmaQueue.channels == 0) {
+    const int32_t start = CPU.Cycles;
+    if (DmaQueue.channels == 0)
         CPU.Cycles += (-CPU.Cycles & (DMA_BYTE_CYCLES - 1)) + DMA_START_CYCLES;
-        CPU.Flags |= DMA_RUNNING_FLAG;
-    }
-    DmaQueue.channels |= channels;
+    set_waiting_channels(DmaQueue.channels | channels);
     run_dma();
+    // The SA-1 is given this time once the instruction that wrote the register is over.
+    if (Settings.Sa1)
+        owe_sa1_time(CPU.Cycles - start);
 }
 
-void MvxContinueDMA()
+void continue_dma()
 {
+    const int32_t start = CPU.Cycles;
     run_dma();
+    if (Settings.Sa1)
+        MvxSA1ExecuteDuringSleep(CPU.Cycles - start); // on a bus of its own
 }
 
 void end_dma_on(uint8_t channels)
@@ -428,11 +449,9 @@ void end_dma_on(uint8_t channels)
     const unsigned number = lowest_channel(progress.channels);
     if (progress.begun && (ended & (1 << number))) {
         stop_channel(number);
-        progress = {.channels = progress.channels};
+        forget_progress();
     }
-    progress.channels &= ~ended;
-    if (progress.channels == 0)
-        CPU.Flags &= ~DMA_RUNNING_FLAG;
+    set_waiting_channels(progress.channels & ~ended);
 }
 
 void resume_dma()
@@ -442,13 +461,10 @@ void resume_dma()
                                                  Settings.Sa1, true};
     if (progress.source >= DMA_SOURCE_COUNT || !chip_present[progress.source])
         progress.source = DMA_FROM_BUS;
-    if (progress.channels == 0) {
+    if (progress.channels == 0)
         progress = {};
-        CPU.Flags &= ~DMA_RUNNING_FLAG;
-        return;
-    }
-    CPU.Flags |= DMA_RUNNING_FLAG;
-    if (!progress.begun)
+    set_waiting_channels(progress.channels);
+    if (progress.channels == 0 || !progress.begun)
         return;
     // A chip's data is made again from where the channel began, which the sent bytes tell.
     const DmaChannel &channel = DMA[lowest_channel(progress.channels)];

@@ -90,7 +90,8 @@ enum DmaSource : uint8_t {
 };
 
 // Where the transfers of $420B stand. Nothing runs while `channels` is 0; otherwise the lowest of
-// them is the one that moves bytes, and the console's processor waits (DMA_RUNNING_FLAG).
+// them is the one that moves bytes, and the console's processor waits: CPU.Flags holds
+// DMA_RUNNING_FLAG exactly while `channels` is not 0.
 struct DmaProgress {
     uint8_t channels = 0; // what $420B still holds
     bool begun = false;   // the lowest has been charged and has its source
@@ -105,11 +106,11 @@ void MvxResetDMA();
 
 // A write to $420B: starts the transfers and runs them up to the next scanline event. Does nothing
 // while a transfer writes it.
-void MvxStartDMA(uint8_t channels);
+void start_dma(uint8_t channels);
 
 // Runs the next piece, up to the next scanline event or the end. For the main loop, while the
-// processor waits.
-void MvxContinueDMA();
+// processor waits; an SA-1 runs on meanwhile.
+void continue_dma();
 
 // HDMA takes these channels: a general transfer on them ends where it stands.
 void end_dma_on(uint8_t channels);

@@ -1,5 +1,7 @@
 #include "cores/snes/system/main_loop.h"
 
+#include <algorithm>
+
 #include "cores/snes/apu/apu.h"
 #include "cores/snes/cpu/cpu.h"
 #include "cores/snes/cpu/sa1_cpu.h"
@@ -20,18 +22,25 @@ void count_down_nmi()
 
 void count_down_irq()
 {
-    const bool masked = ICPU.P & STATUS_IRQ_DISABLE;
     if (CPU.IrqCountdown != 0) {
-        // The last step of the delay waits for interrupts to be enabled.
-        if (CPU.IrqCountdown > 1 || !masked)
-            --CPU.IrqCountdown;
+        --CPU.IrqCountdown;
         return;
     }
     leave_wai();
     if (CPU.IrqSources == 0)
         CPU.Flags &= ~IRQ_PENDING_FLAG;
-    else if (!masked)
+    else if (!(ICPU.P & STATUS_IRQ_DISABLE))
         MvxOpcode_IRQ();
+}
+
+// What became due during a transfer is taken a little later than what comes while instructions
+// run: after the instruction that started it, two more.
+void hold_interrupts_after_dma()
+{
+    if (CPU.Flags & NMI_PENDING_FLAG)
+        CPU.NmiCountdown = std::max(CPU.NmiCountdown, INTERRUPT_HOLD_AFTER_DMA + 1);
+    if (CPU.Flags & IRQ_PENDING_FLAG)
+        CPU.IrqCountdown = INTERRUPT_HOLD_AFTER_DMA;
 }
 
 // The processor waits while a DMA transfer moves its bytes, interrupts and all; the transfer
@@ -41,11 +50,12 @@ void count_down_irq()
     while (CPU.Flags & DMA_RUNNING_FLAG) {
         if (CPU.Flags & FRAME_DONE_FLAG)
             return false;
-        MvxContinueDMA();
+        continue_dma();
         if (CPU.Cycles >= CPU.NextEventCycle)
             MvxDoHBlankProcessing();
         MvxAPUCatchUp(CPU.Cycles);
     }
+    hold_interrupts_after_dma();
     return true;
 }
 

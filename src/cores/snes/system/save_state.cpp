@@ -1,6 +1,8 @@
 #include "cores/snes/system/save_state.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 #include "cores/snes/apu/apu.h"
 #include "cores/snes/chips/sdd1.h"
@@ -12,6 +14,7 @@
 #include "cores/snes/system/battery.h"
 #include "cores/snes/system/bus.h"
 #include "cores/snes/system/dma.h"
+#include "cores/snes/system/main_loop.h"
 #include "cores/snes/system/memory_map.h"
 #include "cores/snes/system/ppu_record.h"
 #include "cores/snes/system/reset.h"
@@ -53,11 +56,31 @@ static_assert(FX_STATE_SIZE <= 8);
 constexpr size_t SHADOW_START = MemorySection::end - REGISTER_SHADOW_SIZE;
 using PadSection = Section<SHADOW_START + 0x40E0, sizeof IPPU.Joypads>;
 
-// The cartridge that the state was taken from: the image's CRC-32 over the padding at the start of
-// the registers' record, and its complement over the padding at its end. The zeros that a state
-// written before the mark holds there are no pair of the two, and so mark no cartridge.
-using GameMarkSection = Section<RegisterSection::begin, 4>;
+// The cartridge that the state was taken from: the image's CRC-32 over the padding of the
+// processor's record where the current opcode's address once was, and its complement over the
+// padding at the end of the registers' record. The zeros that a state written before the mark
+// holds there are no pair of the two, and so mark no cartridge.
+using GameMarkSection = Section<CpuSection::begin + 20, 4>;
 using GameMarkCheckSection = Section<RegisterSection::begin + 48, 4>;
+
+// Where the mark was until it had to make way for the SuperFX: a state of that time, of a game
+// without one, is still known by it.
+using EarlierGameMarkSection = Section<RegisterSection::begin, 4>;
+
+// No two of the stretches laid over padding may share a byte.
+template <typename... Sections> constexpr bool apart()
+{
+    constexpr std::array<std::pair<size_t, size_t>, sizeof...(Sections)> spans{
+        {{Sections::begin, Sections::end}...}};
+    for (size_t i = 0; i < spans.size(); ++i) {
+        for (size_t j = i + 1; j < spans.size(); ++j) {
+            if (spans[i].first < spans[j].second && spans[j].first < spans[i].second)
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(apart<SuperFxSection, GameMarkSection, GameMarkCheckSection, PadSection>());
 
 // Places in the program bank are stored as if its memory lay at this address.
 constexpr uint32_t STORED_BANK_BASE = 0x10000;
@@ -109,7 +132,8 @@ template <typename Io> void transfer_cpu(Io io, uint32_t &idle_offset)
     io.u16(DmaQueue.offset);
     io.boolean(CPU.SramModified);
     io.pad_to(64);
-    io.s32(CPU.NmiDelay);
+    int32_t nmi_delay = CPU.NmiDelay; // the title's, which an older state holds longer
+    io.s32(nmi_delay);
     io.boolean(CPU.BrkSeen);
     io.boolean(CPU.InterleaveRetry);
     io.pad_to(72);
@@ -197,11 +221,10 @@ void constrain_timing()
     CPU.VCounter = std::clamp(CPU.VCounter, 0, lines_per_frame() - 1);
     CPU.Cycles = std::clamp(CPU.Cycles, 0, MAX_CYCLES);
     CPU.FastRomSpeed = CPU.FastRomSpeed == FAST_CYCLE ? FAST_CYCLE : SLOW_CYCLE;
-    CPU.NmiDelay = std::clamp(CPU.NmiDelay, 1, MAX_COUNTDOWN);
     CPU.NmiCountdown = std::clamp(CPU.NmiCountdown, 0, MAX_COUNTDOWN);
-    CPU.IrqCountdown = std::clamp(CPU.IrqCountdown, 0, IRQ_DELAY);
+    CPU.IrqCountdown = std::clamp(CPU.IrqCountdown, 0, INTERRUPT_HOLD_AFTER_DMA);
 
-    if (CPU.NextEventKind > EVENT_HTIMER_AFTER_HBLANK)
+    if (CPU.NextEventKind >= SCANLINE_EVENT_COUNT)
         CPU.NextEventKind = EVENT_HBLANK_START;
     const int32_t earliest = CPU.NextEventKind == EVENT_LINE_END ? Settings.LineCycles : 0;
     CPU.NextEventCycle = std::clamp(CPU.NextEventCycle, earliest,
@@ -267,6 +290,8 @@ void load_state(std::span<const uint8_t, STATE_SIZE> state)
         FxLoadState(SuperFxSection::of(state));
     constrain_timing();
     MvxLoadPPUState(PpuSection::of(state));
+    if (PPU.HTimerEnabled)
+        PPU.HTimerPosition = htimer_position(); // an older state has the beam's place without delay
     MvxLoadAPUState(ApuSection::of(state));
     MvxLoadSA1State(Sa1Section::of(state));
     MvxLoadSPC7110State(Spc7110Section::of(state));
@@ -284,6 +309,8 @@ bool is_state_of_another_game(std::span<const uint8_t, STATE_SIZE> state)
     uint32_t mark = 0;
     uint32_t check = 0;
     transfer_game_mark<record_reader>(state, mark, check);
+    if (check != ~mark)
+        record_reader(EarlierGameMarkSection::of(state)).u32(mark);
     return check == ~mark && mark != Memory.RomCrc32;
 }
 

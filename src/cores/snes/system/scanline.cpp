@@ -1,8 +1,11 @@
-// The events of a scanline: the start of H-blank, the H timer, and the line's end with all that
-// depends on the new line's number.
+// The events of a scanline: the refresh of the work RAM, the start of H-blank, the timer IRQ, and
+// the line's end with all that depends on the new line's number.
+#include <algorithm>
+
 #include "cores/snes/apu/apu.h"
 #include "cores/snes/chips/superfx.h"
 #include "cores/snes/cpu/cpu.h"
+#include "cores/snes/cpu/sa1_cpu.h"
 #include "cores/snes/system/controllers.h"
 #include "cores/snes/system/hdma.h"
 #include "cores/snes/system/main_loop.h"
@@ -16,29 +19,74 @@ namespace {
 constexpr int32_t FIRST_VISIBLE_LINE = 1;
 constexpr int32_t AUTO_READ_DELAY = 2; // lines into V-blank
 
+// The timer IRQ rises a little after the beam meets its place: 3.5 dots after H reaches HTIME,
+// and with the V timer alone 2.5 dots into line VTIME.
+constexpr int32_t HTIMER_DELAY = 14;
+constexpr int32_t VTIMER_ONLY_CYCLE = 10;
+
 void schedule(ScanlineEvent kind, int32_t cycle)
 {
     CPU.NextEventKind = kind;
     CPU.NextEventCycle = cycle;
 }
 
-bool htimer_armed_on_this_line()
+// The fixed events come in this order: the refresh, H-blank and the line's end.
+int32_t cycle_of(ScanlineEvent fixed)
 {
-    return PPU.HTimerEnabled && (!PPU.VTimerEnabled || CPU.VCounter == PPU.IrqVPosition);
+    if (fixed == EVENT_REFRESH)
+        return REFRESH_START;
+    return fixed == EVENT_LINE_END ? Settings.LineCycles : Settings.HBlankStart;
 }
 
-// Schedules one of the two fixed events, or the H timer if that lies between the event just
-// handled and it.
-void reschedule(ScanlineEvent fixed)
+// The fixed event that an event leads to: itself, or the one after the timer.
+ScanlineEvent fixed_event_of(ScanlineEvent kind)
 {
-    const int32_t cycle = fixed == EVENT_LINE_END ? Settings.LineCycles : Settings.HBlankStart;
-    const int32_t timer = PPU.HTimerPosition;
-    if (!htimer_armed_on_this_line() || timer >= cycle || timer <= CPU.NextEventCycle)
-        schedule(fixed, cycle);
-    else if (timer < Settings.HBlankStart)
-        schedule(EVENT_HTIMER_BEFORE_HBLANK, timer);
+    switch (kind) {
+    case EVENT_HTIMER_BEFORE_REFRESH:
+        return EVENT_REFRESH;
+    case EVENT_HTIMER_BEFORE_HBLANK:
+        return EVENT_HBLANK_START;
+    case EVENT_HTIMER_AFTER_HBLANK:
+        return EVENT_LINE_END;
+    default:
+        return kind;
+    }
+}
+
+ScanlineEvent timer_before(ScanlineEvent fixed)
+{
+    if (fixed == EVENT_REFRESH)
+        return EVENT_HTIMER_BEFORE_REFRESH;
+    return fixed == EVENT_LINE_END ? EVENT_HTIMER_AFTER_HBLANK : EVENT_HTIMER_BEFORE_HBLANK;
+}
+
+bool timer_armed_on_this_line()
+{
+    return (PPU.HTimerEnabled || PPU.VTimerEnabled) &&
+           (!PPU.VTimerEnabled || CPU.VCounter == PPU.IrqVPosition);
+}
+
+int32_t timer_cycle()
+{
+    return PPU.HTimerEnabled ? PPU.HTimerPosition : VTIMER_ONLY_CYCLE;
+}
+
+[[gnu::noinline]] void reschedule_with_timer(ScanlineEvent fixed, int32_t cycle)
+{
+    const int32_t timer = timer_cycle();
+    if (timer_armed_on_this_line() && timer > CPU.NextEventCycle && timer < cycle)
+        schedule(timer_before(fixed), timer);
     else
-        schedule(EVENT_HTIMER_AFTER_HBLANK, timer);
+        schedule(fixed, cycle);
+}
+
+// Schedules the fixed event, or the timer if that lies between the event just handled and it.
+[[gnu::always_inline]] inline void reschedule(ScanlineEvent fixed)
+{
+    const int32_t cycle = cycle_of(fixed);
+    if (PPU.HTimerEnabled || PPU.VTimerEnabled) [[unlikely]]
+        return reschedule_with_timer(fixed, cycle);
+    schedule(fixed, cycle);
 }
 
 void wrap_frame()
@@ -50,6 +98,7 @@ void wrap_frame()
     shadow(STAT78) ^= STAT78_FIELD;
     PPU.ObjRangeTimeOver = 0;
     PPU.CountersLatched = false;
+    shadow(RDNMI) = Model->Cpu; // V-blank is over
     MvxStartHDMA();
 }
 
@@ -68,8 +117,6 @@ void start_vblank()
 
 void start_picture()
 {
-    CPU.Flags &= ~NMI_PENDING_FLAG;
-    shadow(RDNMI) = Model->Cpu;
     MvxStartScreenRefresh();
 }
 
@@ -86,8 +133,6 @@ void end_line()
 
     const int32_t line = CPU.VCounter;
     const int32_t vblank_line = PPU.ScreenHeight + FIRST_VISIBLE_LINE;
-    if (PPU.VTimerEnabled && !PPU.HTimerEnabled && line == PPU.IrqVPosition)
-        MvxSetIRQ(IRQ_SOURCE_VTIMER);
     if (line == vblank_line)
         start_vblank();
     if (line == vblank_line + AUTO_READ_DELAY)
@@ -110,49 +155,80 @@ void end_line()
 [[gnu::noinline]] void start_line()
 {
     end_line();
+    reschedule(EVENT_REFRESH);
+}
+
+void raise_timer_irq(ScanlineEvent event)
+{
+    // A timer moved or switched since its event was scheduled is not due here.
+    if (timer_armed_on_this_line() && CPU.NextEventCycle == timer_cycle())
+        MvxSetIRQ(PPU.HTimerEnabled ? IRQ_SOURCE_HTIMER : IRQ_SOURCE_VTIMER);
+    reschedule(fixed_event_of(event));
+}
+
+[[gnu::noinline]] void refresh_memory()
+{
+    CPU.Cycles += REFRESH_CYCLES;
+    if (Settings.Sa1) [[unlikely]]
+        MvxSA1ExecuteDuringSleep(REFRESH_CYCLES);
     reschedule(EVENT_HBLANK_START);
 }
 
 } // namespace
 
+void pass_refresh_with_timer()
+{
+    reschedule_with_timer(EVENT_HBLANK_START, Settings.HBlankStart);
+}
+
 void MvxDoHBlankProcessing()
 {
+    // The refresh changes nothing that a program polls, so a loop that polls is not given more
+    // turns to see it.
+    const ScanlineEvent event = CPU.NextEventKind;
+    if (event == EVENT_REFRESH)
+        return refresh_memory();
     ++CPU.IdleLoopCounter;
-    switch (const ScanlineEvent event = CPU.NextEventKind) {
+    switch (event) {
     case EVENT_HBLANK_START:
         return start_hblank();
     case EVENT_LINE_END:
         return start_line();
-    case EVENT_HTIMER_BEFORE_HBLANK:
-    case EVENT_HTIMER_AFTER_HBLANK:
-        if (htimer_armed_on_this_line())
-            MvxSetIRQ(IRQ_SOURCE_HTIMER);
-        return reschedule(event == EVENT_HTIMER_AFTER_HBLANK ? EVENT_LINE_END : EVENT_HBLANK_START);
+    default:
+        return raise_timer_irq(event);
     }
+}
+
+bool fit_timer_into_line()
+{
+    const ScanlineEvent fixed = fixed_event_of(CPU.NextEventKind);
+    const int32_t timer = timer_cycle();
+    const bool ahead = timer_armed_on_this_line() && timer >= CPU.Cycles;
+    if (ahead && timer < cycle_of(fixed))
+        schedule(timer_before(fixed), timer);
+    else
+        schedule(fixed, cycle_of(fixed));
+    return ahead && timer < Settings.LineCycles;
+}
+
+int16_t htimer_position()
+{
+    int32_t timer = PPU.IrqHPosition * Settings.LineCycles / DOTS_PER_LINE;
+    if (timer < Settings.LineCycles)
+        timer = std::min(timer + HTIMER_DELAY, Settings.LineCycles - 1);
+    for (const ScanlineEvent fixed : {EVENT_REFRESH, EVENT_HBLANK_START, EVENT_LINE_END}) {
+        if (timer == cycle_of(fixed))
+            --timer; // where a fixed event is, it would be passed over
+    }
+    return static_cast<int16_t>(timer);
 }
 
 void MvxUpdateHTimer()
 {
     if (!PPU.HTimerEnabled)
         return;
-    int32_t timer = PPU.IrqHPosition * Settings.LineCycles / DOTS_PER_LINE;
-    if (timer == Settings.LineCycles || timer == Settings.HBlankStart)
-        --timer; // it must not coincide with a fixed event
-    PPU.HTimerPosition = timer;
-    if (!htimer_armed_on_this_line())
-        return;
-
-    const bool ahead = timer >= CPU.Cycles;
-    if (CPU.NextEventKind == EVENT_LINE_END || CPU.NextEventKind == EVENT_HTIMER_AFTER_HBLANK) {
-        if (ahead)
-            schedule(EVENT_HTIMER_AFTER_HBLANK, timer);
-        else
-            schedule(EVENT_LINE_END, Settings.LineCycles);
-    } else if (ahead && timer <= Settings.HBlankStart) {
-        schedule(EVENT_HTIMER_BEFORE_HBLANK, timer);
-    } else {
-        schedule(EVENT_HBLANK_START, Settings.HBlankStart);
-    }
+    PPU.HTimerPosition = htimer_position();
+    fit_timer_into_line();
 }
 
 } // namespace snes

@@ -1,5 +1,8 @@
 #include "cores/gba/system/dma.h"
+#include "cores/gba/video/video.h"
 #include "support/gba_console.h"
+
+#include <array>
 
 #include <map>
 #include <random>
@@ -59,6 +62,89 @@ TEST_F(GbaDma, EveryPairOfMemoriesCopiesAsTheBusWouldUnitByUnit)
             }
         }
     }
+}
+
+// What the registers hold and what their writes set, less what changes by itself.
+std::vector<uint32_t> register_state()
+{
+    std::vector<uint32_t> state(io_registers, io_registers + IO_REGISTER_FILE_SIZE / 2);
+    state.insert(state.end(), std::begin(affine_reference_x), std::end(affine_reference_x));
+    state.insert(state.end(), std::begin(affine_reference_y), std::end(affine_reference_y));
+    return state;
+}
+
+TEST_F(GbaDma, UnitsIntoTheRegistersActAsTheProcessorsStores)
+{
+    // Every register but those that start transfers or halt the processor, in halfwords and words.
+    constexpr uint32_t WORDS_FROM = 0x100;
+    std::minstd_rand random;
+    std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> values;
+    for (uint16_t &value : values)
+        value = random();
+    const auto written = [&](uint32_t offset) {
+        return offset < REG_DMA0SAD || (offset >= REG_TM0CNT_L && offset < REG_POSTFLG);
+    };
+    const auto by_processor = [&] {
+        for (uint32_t offset = 0; offset < WORDS_FROM; offset += 2)
+            if (written(offset))
+                write_memory16(0x04000000 + offset, values[offset / 2]);
+        for (uint32_t offset = WORDS_FROM; offset < IO_REGISTER_FILE_SIZE; offset += 4)
+            if (written(offset))
+                write_memory32(0x04000000 + offset,
+                               values[offset / 2] | values[offset / 2 + 1] << 16);
+        return register_state();
+    };
+    const auto by_dma = [&] {
+        for (uint32_t i = 0; i < values.size(); ++i)
+            write_memory16(0x02000000 + 2 * i, values[i]);
+        start_dma(3, 0x02000000, 0x04000000, REG_DMA0SAD / 2);
+        start_dma(3, 0x02000000 + REG_TM0CNT_L, 0x04000000 + REG_TM0CNT_L,
+                  (REG_POSTFLG - REG_TM0CNT_L) / 4, WORDS);
+        return register_state();
+    };
+    const auto expected = by_processor();
+    SetUp();
+    const auto state = by_dma();
+    for (uint32_t i = 0; i < IO_REGISTER_FILE_SIZE / 2; ++i) {
+        if (written(2 * i)) {
+            EXPECT_EQ(state[i], expected[i]) << "register " << std::hex << 2 * i;
+        }
+    }
+    EXPECT_TRUE(std::equal(state.end() - 4, state.end(), expected.end() - 4));
+}
+
+TEST_F(GbaDma, UnitsOntoOneRegisterEachActWhereItHasAnEffect)
+{
+    constexpr uint16_t FIXED = controls(DMA_INCREMENT, DMA_FIXED);
+    for (uint16_t unit = 0; unit < 4; ++unit)
+        write_memory16(0x02000000 + 2 * unit, 1 << unit);
+    start_dma(3, 0x02000000, 0x04000000 + REG_BG0HOFS, 4, FIXED);
+    EXPECT_EQ(io16(REG_BG0HOFS), 8);
+    EXPECT_EQ(dma[3].source, 0x02000008u);
+
+    io16(REG_IF) = 0x000F; // each unit acknowledges its own request
+    start_dma(3, 0x02000000, 0x04000000 + REG_IF, 4, FIXED);
+    EXPECT_EQ(io16(REG_IF), 0);
+}
+
+TEST_F(GbaDma, NothingAboveTheRegistersIsARegister)
+{
+    constexpr uint32_t DISPCNT_VALUE = 0x1F40;
+    for (const uint32_t destination : {0x04000400u, 0x04000800u, 0x04000C00u, 0x04010000u}) {
+        for (const uint16_t control : {uint16_t{0}, WORDS}) {
+            write_memory16(0x04000000 + REG_DISPCNT, DISPCNT_VALUE);
+            for (uint32_t offset = 0; offset < 16; offset += 4)
+                write_memory32(0x02000000 + offset, 0x00200020);
+            start_dma(3, 0x02000000, destination, 4, control);
+            EXPECT_EQ(io16(REG_DISPCNT), DISPCNT_VALUE) << std::hex << destination;
+            EXPECT_EQ(dma[3].destination, destination + (control ? 16 : 8));
+        }
+    }
+    // A run that crosses the end writes what lies below it.
+    write_memory32(0x02000000, 0x12345678);
+    start_dma(3, 0x02000000, 0x040003FC, 4, WORDS);
+    EXPECT_EQ(io32(0x3FC), 0x12345678u);
+    EXPECT_EQ(io16(REG_DISPCNT), DISPCNT_VALUE);
 }
 
 TEST_F(GbaDma, ADestinationThatLeavesItsRegionGoesOnInTheNext)

@@ -1,5 +1,6 @@
-// The renderer keeps the palette ready for blending, and learns of every write to palette RAM from
-// palette_update. A writer that forgot it would leave old colours on the screen.
+// The renderer keeps copies of the palette, in the frame's format and ready for blending, and
+// learns of every write to palette RAM from palette_update. A writer that forgot it would leave old
+// colours on the screen.
 #include "support/gba_console.h"
 
 #include "cores/gba/system/video_memory.h"
@@ -70,7 +71,7 @@ TEST_F(GbaPaletteWriters, EveryStoreOfTranslatedCodeTellsTheRenderer)
             store_le32(&image[0xC0 + 4 * (i - 1)], code[i]);
         start(image);
         palette_update = 0;
-        run(1);
+        run(1); // in forced blank, whose lines leave the flag for the first line that is drawn
         EXPECT_EQ(palette_update != 0, entry.tells);
     }
 }

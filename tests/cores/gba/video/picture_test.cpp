@@ -15,6 +15,13 @@ namespace {
 
 constexpr uint16_t UNTOUCHED = 0xA55A;
 
+// The frame is RGB565: red on top, and green with a sixth bit that stays 0.
+uint16_t in_frame_format(uint16_t bgr555)
+{
+    const uint32_t red = bgr555 & 0x1F, green = bgr555 >> 5 & 0x1F, blue = bgr555 >> 10 & 0x1F;
+    return red << 11 | green << 6 | blue;
+}
+
 class GbaPicture : public testing::Test {
 protected:
     GbaPicture() { GBAScreen = frame.data(); }
@@ -118,7 +125,7 @@ TEST_F(GbaPicture, RandomScenesMatchThePixelModel)
 
         uint16_t *line = &frame[io16(REG_VCOUNT) * SCREEN_WIDTH];
         for (uint32_t x = 0; x < SCREEN_WIDTH; ++x)
-            ASSERT_EQ(std::exchange(line[x], UNTOUCHED) & 0x7FFF, expected[x])
+            ASSERT_EQ(std::exchange(line[x], UNTOUCHED), in_frame_format(expected[x]))
                 << "scene " << scene << ", column " << x << std::hex << ", DISPCNT "
                 << io16(REG_DISPCNT) << ", BLDCNT " << io16(REG_BLDCNT);
     }
@@ -134,6 +141,9 @@ TEST_F(GbaPicture, EffectsMatchTheChannelFormulasForEveryCoefficient)
     for (int n = 0; n < 32; ++n)
         palette_ram[n] = color(n, 31 - n) | 0x8000;
     palette_update = 1;
+    // In the palette's format, as on a line on which the palette has just changed.
+    line_colors = palette_ram;
+    line_in_frame_format = false;
 
     for (int a = 0; a < 32; ++a) {
         const int eva = std::min(a, 16);
@@ -168,6 +178,7 @@ TEST_F(GbaPicture, EffectsMatchTheChannelFormulasForEveryCoefficient)
 
 TEST_F(GbaPicture, ReferencePointsAdvanceInForcedBlankAndSurviveAState)
 {
+    io16(REG_VCOUNT) = 0; // a visible line, whatever a test before left
     io16(REG_DISPCNT) = DISPCNT_FORCED_BLANK;
     io16(REG_BG2PB) = 0xFF00;
     io16(REG_BG2PD) = 3;

@@ -107,6 +107,22 @@ TEST_F(Sa1, PaintsAPictureThatTheConsoleTakesAsTiles)
     EXPECT_EQ(wrong, 0u);
 }
 
+// The SA-1 has a bus of its own: a transfer that holds the console for a frame and a half does not
+// hold it. It counts as far in the two frames that have the transfer as in two without, but for
+// the turns of its own pace that the console's waiting instructions give it.
+TEST_F(Sa1, RunsOnWhileATransferHoldsTheConsole)
+{
+    constexpr int DMA_FRAME = 8;
+    load_cartridge("snes-sa1-clock");
+    run(20);
+    const auto count_at = [](int frame) { return read_word(0x700000 + 2 * frame); };
+    const auto counted = [&](int from, int to) { return uint16_t(count_at(to) - count_at(from)); };
+    const int without = counted(DMA_FRAME - 2, DMA_FRAME);
+    EXPECT_GT(without, 20000);
+    EXPECT_NEAR(counted(DMA_FRAME, DMA_FRAME + 2), without, without / 25);
+    EXPECT_NEAR(counted(DMA_FRAME + 2, DMA_FRAME + 4), without, without / 100);
+}
+
 TEST_F(Sa1, ASignalWaitsUntilItIsEnabledAndLastsUntilItIsAcknowledged)
 {
     write(0x2200, 0xB7); // IRQ, NMI and a message, still in reset

@@ -36,6 +36,7 @@ protected:
     // Passes until the end of the first skipped wait; 0 when none is skipped.
     int instructions_until_skip()
     {
+        CPU.NextEventKind = EVENT_LINE_END;
         CPU.NextEventCycle = 100000;
         for (int count = 1; count < 50; ++count) {
             execute_instruction();
@@ -74,9 +75,9 @@ TEST_F(Program, CompiledCodeComputesWhatTheHostDoes)
     }
 }
 
-TEST_F(Program, TheNmiComesThreeInstructionsIntoVblank)
+TEST_F(Program, TheNmiComesAsTheInstructionInProgressEnds)
 {
-    // The handler notes how many INX have run since the loop saw V-blank begin, and stops.
+    // The handler notes how many INX have run, and stops.
     start_program({0xE8, 0x80, 0xFD}, {0x86, 0x00, 0xDB}); // inx; bra / stx $00; stp
     write(NMITIMEN, NMITIMEN_NMI);
     CPU.VCounter = 224;
@@ -84,7 +85,7 @@ TEST_F(Program, TheNmiComesThreeInstructionsIntoVblank)
     CPU.NextEventCycle = 1368;
     CPU.Cycles = 1367; // the first INX ends the line
     run();
-    EXPECT_EQ(read(0), 2); // inx | bra, inx, bra
+    EXPECT_EQ(read(0), 1);
 }
 
 TEST_F(Program, AMaskedIrqEndsAWaitAndIsTakenAfterCli)
@@ -141,6 +142,9 @@ TEST_F(Program, OnlyLoopsThatMerelyPollAreSkipped)
     start_program(loops[0].first);
     MvxSetIRQ(IRQ_SOURCE_VTIMER);
     EXPECT_EQ(instructions_until_skip(), 0) << "an interrupt is on its way";
+    start_program(std::end(loops)[-1].first);
+    MvxSetIRQ(IRQ_SOURCE_VTIMER); // with I set, it only ends the wait
+    EXPECT_EQ(instructions_until_skip(), 0) << "a WAI that ends at once";
 }
 
 TEST_F(Program, AJumpToItselfGoesRoundUntilTheNextEventAtOnce)
@@ -154,6 +158,7 @@ TEST_F(Program, AJumpToItselfGoesRoundUntilTheNextEventAtOnce)
     const auto run_to_event = [this](const Bytes &code, bool skipping) {
         start_program(code);
         Settings.IdleLoopSkip = skipping;
+        CPU.NextEventKind = EVENT_LINE_END;
         CPU.NextEventCycle = CPU.Cycles + 5000;
         int instructions = 0;
         while (CPU.Cycles < CPU.NextEventCycle && instructions < 1000) {
@@ -171,6 +176,7 @@ TEST_F(Program, AJumpToItselfGoesRoundUntilTheNextEventAtOnce)
 
     start_program(spins[0]);
     MvxSetIRQ(IRQ_SOURCE_VTIMER);
+    CPU.NextEventKind = EVENT_LINE_END;
     CPU.NextEventCycle = CPU.Cycles + 5000;
     execute_instruction();
     EXPECT_LT(CPU.Cycles, CPU.NextEventCycle) << "an interrupt is on its way";

@@ -47,8 +47,28 @@ TEST_F(Sa1Processor, RunsThreeInstructionsForEachOfTheConsoles)
 {
     start_at(0x9000, {0x18, 0xFB, 0xC2, 0x30, 0xE8, 0xEA, 0x80, 0xFC}); // counts in X
     run();
-    const int console_instructions = (262 * 1368 + 21) / 22; // a taken branch in slow ROM
-    EXPECT_EQ(SA1.X, console_instructions - 1);
+    // The console's taken branches in slow ROM, in the cycles of each line that the refresh of its
+    // memory leaves it; through the refresh the SA-1 has a turn for every 24 cycles.
+    const int console_instructions = (262 * (1368 - 40) + 21) / 22;
+    const int refresh_turns = 262 * 40 / 24;
+    EXPECT_NEAR(SA1.X, console_instructions + refresh_turns - 1, 1);
+}
+
+// While the console sleeps through a wait, the SA-1 runs; where it raises the console's IRQ, the
+// console wakes, rather than at the end of the time that it meant to skip.
+TEST_F(Sa1Processor, WakesTheConsoleFromASkippedWaitWhereItRaisesItsIrq)
+{
+    // ldx #20; dex; bne back; lda #$80; sta $2209; stp: the IRQ comes with the 43rd instruction,
+    // in the 15th turn.
+    start_at(0x9000, {0xA2, 0x14, 0xCA, 0xD0, 0xFD, 0xA9, 0x80, 0x8D, 0x09, 0x22, 0xDB});
+    write(0x2201, 0x80);       // the console takes the SA-1's IRQ
+    Memory.Rom[0x1800] = 0xCB; // wai
+    MvxSetPCBase(0x9800);
+    CPU.Cycles = 0;
+    CPU.NextEventCycle = 2000;
+    execute_instruction();
+    EXPECT_TRUE(CPU.Flags & IRQ_PENDING_FLAG);
+    EXPECT_EQ(CPU.Cycles, SLOW_CYCLE + 15 * 24);
 }
 
 TEST_F(Sa1Processor, TakesOneIrqFromAWaitAndGoesOnOnceItIsDropped)

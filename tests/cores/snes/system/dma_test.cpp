@@ -23,6 +23,18 @@ using test::Bytes;
 constexpr int32_t TRANSFER = 12;
 constexpr int32_t CHANNEL = 8;
 
+// The time that `busy` cycles of the bus take from cycle `from` of the machine's first line: the
+// refresh of the memory holds a transfer for 40 cycles from cycle 538 of each line of 1368.
+int32_t held_by_refreshes(int32_t from, int32_t busy)
+{
+    int32_t end = from + busy;
+    for (int32_t refresh = from / 1368 * 1368 + 538; refresh < end; refresh += 1368) {
+        if (refresh >= from)
+            end += 40;
+    }
+    return end - from;
+}
+
 class Dma : public test::SnesConsole {
 protected:
     void SetUp() override
@@ -247,7 +259,7 @@ TEST_F(Dma, ThePortsTakeARunAsTheyTakeEachOfItsBytes)
 TEST_F(Dma, TheBeamMovesOnDuringALongTransfer)
 {
     transfer(0x09, VMDATAL, 0x1000, 0);
-    EXPECT_EQ(elapsed(), TRANSFER + CHANNEL + 8 * 65536);
+    EXPECT_EQ(elapsed(), held_by_refreshes(0, TRANSFER + CHANNEL + 8 * 65536));
     EXPECT_EQ(Memory.VideoRam[0xFFFE], 0x55);
 
     // Channels that were never set up take their time but send nothing. The transfer ended 4
@@ -256,7 +268,8 @@ TEST_F(Dma, TheBeamMovesOnDuringALongTransfer)
     const int32_t before = elapsed();
     write(MDMAEN, 6);
     finish_transfers();
-    EXPECT_EQ(elapsed() - before, FAST_CYCLE + 6 + TRANSFER + 2 * (CHANNEL + 8 * 65535));
+    EXPECT_EQ(elapsed() - before,
+              held_by_refreshes(before, FAST_CYCLE + 6 + TRANSFER + 2 * (CHANNEL + 8 * 65535)));
     EXPECT_EQ(shadow(0x21FF), 0);
 }
 
@@ -271,14 +284,17 @@ TEST_F(Dma, ATransferMovesInPiecesThatEndAtEachEvent)
         while (CPU.Flags & DMA_RUNNING_FLAG) {
             ends.emplace_back(CPU.VCounter, PPU.WramAddress);
             MvxDoHBlankProcessing();
-            MvxContinueDMA();
+            continue_dma();
         }
         ends.emplace_back(CPU.VCounter, PPU.WramAddress);
         return ends;
     };
-    // From cycle 20 on: to H-blank at 1024, then to the line's end at 1368, then H-blank again.
+    // From cycle 20 on: to the refresh at 538, which holds it until 580, to H-blank at 1024 and to
+    // the line's end at 1368; the next line from cycle 4 the same, and so on. A piece ends with the
+    // byte that reaches its event.
     const std::vector<std::pair<int32_t, uint32_t>> expected{
-        {0, 126}, {0, 126 + 43}, {1, 126 + 43 + 128}, {1, 126 + 43 + 128 + 43}, {2, 400}};
+        {0, 65},       {0, 65 + 56},  {0, 121 + 43}, {1, 164 + 67},
+        {1, 231 + 56}, {1, 287 + 43}, {2, 330 + 67}, {2, 400}};
     EXPECT_EQ(pieces(), expected);
     EXPECT_EQ(read_word(0x4305), 0);
 }
@@ -491,7 +507,7 @@ protected:
         audio_batches.clear();
         run();
         EXPECT_EQ(ICPU.FrameCount, frames + 1);
-        EXPECT_LE(read_word(NMI_COUNT) - nmis, 1);
+        EXPECT_LE(read_word(NMI_COUNT) - nmis, 2); // one more when an NMI waited for a transfer
         ASSERT_EQ(audio_batches.size(), 1u);
         EXPECT_NEAR(audio_batches[0], 32000 / 60.0, 1);
     }
@@ -540,11 +556,13 @@ TEST_F(DmaCartridge, TransfersThatOutlastAFrameGoOnInTheNext)
     ASSERT_GE(read_word(REPORT + 8), 2) << "transfers done";
 
     // From one look at the beam to the next, four frames and some lines: the three transfers, and
-    // some 30 instructions of the NMI handler that waited for them and of the program around.
+    // some 30 instructions of the NMI handler that waited for them and of the program around, in
+    // the 1328 cycles of each line that the refresh leaves.
     const int lines = (read_word(REPORT + 4) - read_word(REPORT) + 262) % 262 + 4 * 262;
     const int dots = read_word(REPORT + 6) - read_word(REPORT + 2);
     constexpr int INSTRUCTIONS = 30 * 24;
-    EXPECT_NEAR(lines * 1368 + dots * 4, 12 + 3 * (8 + 8 * 65536) + INSTRUCTIONS, INSTRUCTIONS / 2);
+    EXPECT_NEAR(lines * 1368 + dots * 4,
+                (12 + 3 * (8 + 8 * 65536) + INSTRUCTIONS) * 1368.0 / (1368 - 40), INSTRUCTIONS / 2);
     EXPECT_EQ(read(0x7F0000 + 0x7FFF), read(0x018000 + 0x7FFF)) << "the copy to work RAM";
 }
 

@@ -35,7 +35,7 @@ TEST_F(Machine, ACartridgeSeesItsInterruptsPadAndArithmetic)
         EXPECT_EQ(word(2), 100);
         EXPECT_GT(word(3), 100); // the dot, plus the way into the handler
         EXPECT_LT(word(3), 160);
-        EXPECT_EQ(word(4), skipping ? 226 : 225); // each WAI of the NMI delay skips ahead
+        EXPECT_EQ(word(4), 225);
         EXPECT_EQ(word(5), 0x0880);
         EXPECT_EQ(word(6), 251 * 199);
         EXPECT_EQ(word(7), 54321 / 123);

@@ -33,6 +33,12 @@ protected:
         while (CPU.VCounter != line);
     }
 
+    static void go_to_hblank()
+    {
+        while (CPU.Cycles < Settings.HBlankStart)
+            next_event();
+    }
+
     static bool has_pending_lines() { return IPPU.PreviousLine != IPPU.CurrentLine; }
 };
 
@@ -220,13 +226,15 @@ TEST_F(Registers, TheBeamCanBeLatchedAndPolled)
     for (const auto &[line, status] : {std::pair{224, 0}, {225, 0x81}, {227, 0x81}, {228, 0x80}}) {
         go_to_line(line);
         EXPECT_EQ(read(HVBJOY), status) << line;
-        next_event();
+        go_to_hblank();
         EXPECT_EQ(read(HVBJOY), status | 0x40) << line;
     }
     EXPECT_EQ(read(RDNMI), 0x82);
     EXPECT_EQ(read(RDNMI), 0x02);
 }
 
+// The IRQ rises 3.5 dots after the beam meets HTIME, or 2.5 dots into line VTIME for the V timer
+// alone, 4 cycles a dot.
 TEST_F(Registers, TimersFireWhereTheyAreSet)
 {
     struct TimerCase {
@@ -234,12 +242,12 @@ TEST_F(Registers, TimersFireWhereTheyAreSet)
         uint16_t dot;
         int per_frame, last_line, cycle;
     };
-    for (const auto [enable, dot, per_frame, last_line, cycle] : {TimerCase{0x20, 50, 1, 30, 0},
-                                                                  {0x10, 50, 262, 261, 200},
-                                                                  {0x30, 300, 1, 30, 1200},
-                                                                  {0x30, 256, 1, 30, 1023},
+    for (const auto [enable, dot, per_frame, last_line, cycle] : {TimerCase{0x20, 50, 1, 30, 10},
+                                                                  {0x10, 50, 262, 261, 214},
+                                                                  {0x30, 300, 1, 30, 1214},
+                                                                  {0x30, 256, 1, 30, 1038},
                                                                   {0x30, 342, 1, 30, 1367},
-                                                                  {0x30, 0, 1, 30, 0},
+                                                                  {0x30, 0, 1, 30, 14},
                                                                   {0x30, 400, 0, 0, 0}}) {
         fill(HTIMEL, {uint8_t(dot), uint8_t(dot >> 8), 30, 0});
         write(NMITIMEN, enable);
@@ -256,6 +264,15 @@ TEST_F(Registers, TimersFireWhereTheyAreSet)
         }
         EXPECT_EQ(seen, std::tuple(per_frame, last_line, cycle)) << int{enable} << ' ' << dot;
     }
+
+    // A place beyond the line, set after H-blank, leaves the line's end where it is.
+    write(NMITIMEN, 0);
+    go_to_line(5);
+    go_to_hblank();
+    fill(HTIMEL, {0x90, 0x01});
+    write(NMITIMEN, NMITIMEN_HTIMER);
+    EXPECT_EQ(std::tie(CPU.NextEventKind, CPU.NextEventCycle),
+              std::tuple(EVENT_LINE_END, Settings.LineCycles));
 }
 
 TEST_F(Registers, AnNmiEnabledLateIsRaisedOnlyEarlyInAnUnreadVblank)
@@ -265,6 +282,7 @@ TEST_F(Registers, AnNmiEnabledLateIsRaisedOnlyEarlyInAnUnreadVblank)
                                                      {230, true, false},
                                                      {224, false, false}}) {
         write(NMITIMEN, 0);
+        CPU.Flags &= ~NMI_PENDING_FLAG; // as if the last case's had been taken
         go_to_line(1);
         go_to_line(line);
         if (acknowledged)

@@ -103,7 +103,7 @@ TEST_F(State, AChipsTransferGoesOnFromAStateTakenInIt)
         start(control, source);
         for (int event = 0; event < 20; ++event) {
             MvxDoHBlankProcessing();
-            MvxContinueDMA();
+            continue_dma();
         }
         const Bytes state = save_state();
         finish_transfers();
@@ -144,10 +144,10 @@ TEST_F(State, HasItsFieldsAtTheStoredOffsets)
     const std::pair<size_t, uint16_t> words[] = {{12, 0x8100},
                                                  {14, 1},
                                                  {18, 1},
-                                                 {20, 0},
-                                                 {36, 1024},
+                                                 {20, uint16_t(Memory.RomCrc32)},
+                                                 {36, 538},
                                                  {48, 16},
-                                                 {64, 4}, // CPU
+                                                 {64, 1}, // CPU
                                                  {84, 0},
                                                  {90, 0x134},
                                                  {96, 0x1FF},
@@ -188,26 +188,35 @@ TEST_F(State, AnyOtherSizeIsRefusedAndChangesNothing)
     EXPECT_TRUE(save_state() == before);
 }
 
+// Also from a game whose SuperFX keeps a share of the state in padding, and from a state written
+// while the mark lay where that share is.
 TEST_F(State, OneOfAnotherGameIsRefusedAndChangesNothingButOneWithoutAMarkLoads)
 {
-    constexpr size_t MARK_AT = 80, CHECK_AT = 80 + 48;
-    load_cartridge("snes-play");
-    run(2);
-    Bytes other = save_state();
-    EXPECT_EQ(load_le32(&other[MARK_AT]), Memory.RomCrc32);
-    EXPECT_EQ(load_le32(&other[CHECK_AT]), ~Memory.RomCrc32);
+    constexpr size_t MARK_AT = 20, CHECK_AT = 80 + 48, EARLIER_MARK_AT = 80;
+    for (const char *game : {"snes-play", "snes-superfx", "earlier snes-play"}) {
+        const bool earlier = game[0] == 'e';
+        load_cartridge(earlier ? "snes-play" : game);
+        run(2);
+        Bytes other = save_state();
+        EXPECT_EQ(load_le32(&other[MARK_AT]), Memory.RomCrc32) << game;
+        EXPECT_EQ(load_le32(&other[CHECK_AT]), ~Memory.RomCrc32) << game;
+        if (earlier) {
+            std::copy_n(&other[MARK_AT], 4, &other[EARLIER_MARK_AT]);
+            std::fill_n(&other[MARK_AT], 4, 0);
+        }
 
-    load();
-    write(0x700001, 0x98); // progress in the save memory
-    run(2);
-    const Bytes before = save_state();
-    EXPECT_FALSE(zelto_unserialize(other.data(), other.size()));
-    EXPECT_TRUE(save_state() == before);
+        load();
+        write(0x700001, 0x98); // progress in the save memory
+        run(2);
+        const Bytes before = save_state();
+        EXPECT_FALSE(zelto_unserialize(other.data(), other.size())) << game;
+        EXPECT_TRUE(save_state() == before) << game;
 
-    for (const size_t offset : {MARK_AT, CHECK_AT})
-        std::fill_n(&other[offset], 4, 0); // as a state written before the mark
-    load_state(other);
-    EXPECT_FALSE(save_state() == before);
+        for (const size_t offset : {MARK_AT, CHECK_AT})
+            std::fill_n(&other[offset], 4, 0); // as a state written before the mark
+        load_state(other);
+        EXPECT_FALSE(save_state() == before) << game;
+    }
 }
 
 TEST_F(State, BringsBackTheSa1sBanksAndWindows)
