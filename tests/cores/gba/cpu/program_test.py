@@ -203,7 +203,9 @@ far:        mov     r0, lr
 
     def test_a_bad_jump_ends_the_program_after_writing_the_save(self):
         self.build("mov r0, #0x0E000000; mov r1, #0x5A; strb r1, [r0]; mov pc, #0x04000000")
-        self.assertIn("The game tried to jump from 080000D0 to 04000000", self.play(1, status=1))
+        self.assertRegex(self.play(1, status=1), "GBA segmentation fault: the game tried to jump "
+                                                 "from 080000D0 to 04000000, where no code can run. "
+                                                 "The BIOS image .* is not a good one.\n")
         self.assertEqual((self.home / "program.sav").read_bytes(), b"\x5A".ljust(32768, b"\xFF"))
 
 
