@@ -626,6 +626,9 @@ enum : unsigned {
     // No record. Said by a core whose unserialize is about to fail because the state is marked
     // with another game than the loaded one.
     ZELTO_ENVIRONMENT_REFUSE_STATE_OF_ANOTHER_GAME = 0x101 | ZELTO_ENVIRONMENT_EXPERIMENTAL,
+    // No record. True when the player wants the game as it is: a core that finds and applies a
+    // patch itself then leaves it out.
+    ZELTO_ENVIRONMENT_ARE_PATCHES_BLOCKED = 0x102 | ZELTO_ENVIRONMENT_EXPERIMENTAL,
 };
 
 // ---- The callbacks handed to a core ----

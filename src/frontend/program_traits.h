@@ -44,6 +44,9 @@ struct program_traits_t {
     // The largest file that the core takes as a whole cartridge. A member of an archive that is
     // larger is refused before it is unpacked.
     uint64_t largest_content;
+    // What the core names after the game it opens to keep its saves, beyond the frontend's own
+    // ".srm" and ".rtc" ("sav").
+    const char *core_save_extensions;
     // The core applies the IPS patch that has the name of the file it opens, with ".ips".
     bool core_applies_ips_beside_content;
 };

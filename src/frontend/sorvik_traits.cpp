@@ -16,5 +16,6 @@ const program_traits_t program_traits = {
     .reports_refused_callbacks = false,
     .logs_reexecution = true,
     .largest_content = 32 << 20, // 32 MiB: the whole cartridge address space
+    .core_save_extensions = "sav",
     .core_applies_ips_beside_content = false,
 };

@@ -16,5 +16,6 @@ const program_traits_t program_traits = {
     .reports_refused_callbacks = true,
     .logs_reexecution = false,
     .largest_content = (8 << 20) + 512, // 8 MiB, and a copier's header
+    .core_save_extensions = "cht",
     .core_applies_ips_beside_content = true,
 };

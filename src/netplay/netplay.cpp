@@ -2,47 +2,93 @@
 
 #include "intl/msg_hash.h"
 #include "netplay/netplay_private.h"
+#include "runtime/autosave.h"
 #include "runtime/command_event.h"
 #include "runtime/config/settings.h"
 #include "runtime/global.h"
 #include "runtime/log.h"
 #include "runtime/movie.h"
 #include "runtime/runloop_messages.h"
+#include "ruzidaze-common/utils/allocation.h"
 
 std::unique_ptr<netplay_t> netplay_data;
 
 namespace {
 
-// Anyone may connect, a port scanner too: a connection that fails the handshake is dropped, and
-// the host waits for the next.
-bool wait_for_player(netplay_t &netplay, uint16_t port, unsigned frames)
+// Makes a caller who has said its hello the player: the rest of the handshake, the datagrams and
+// the ring.
+bool welcome_player(netplay_t &netplay, netplay_caller caller)
 {
-    const unique_fd listener = np_listen(port, 1);
-    if (!listener)
-        return np_fail("Failed to set up netplay sockets.");
-    while (np_wait_readable(listener, NETPLAY_WAIT_FOR_EVER)) {
-        netplay.connection = np_accept(listener);
-        if (!netplay.connection.fd)
-            continue;
-        const std::string peer = np_address_text(netplay.connection.address);
-        if (netplay.net_cbs->info_cb(netplay, frames))
+    netplay.connection = std::move(caller.connection);
+    netplay.other_nick = np_caller_nick(netplay.lobby, caller);
+    if (netplay.net_cbs->info_cb(netplay, netplay.delay_frames))
+        return true;
+    const std::string peer = np_address_text(netplay.connection.address);
+    netplay.connection = {};
+    netplay.udp_fd.reset();
+    KESTA_WARN("Dropped a connection from %s that failed the handshake. Waiting for client...\n",
+               peer.c_str());
+    return false;
+}
+
+// A connection that fails the handshake is dropped, and the host waits for the next.
+bool wait_for_player(netplay_t &netplay)
+{
+    if (!np_lobby_open(netplay.lobby, netplay.port))
+        return false;
+    for (bool interrupted = false; !interrupted;) {
+        std::optional<netplay_caller> caller =
+            np_lobby_poll(netplay.lobby, netplay.identity, NETPLAY_WAIT_FOR_EVER, interrupted);
+        if (caller && welcome_player(netplay, std::move(*caller))) {
+            np_lobby_close(netplay.lobby);
+            // Whoever comes after this player starts where this one did.
+            if (!try_resize(netplay.start_state, netplay.identity.state_size) ||
+                !core_serialize(netplay.start_state))
+                netplay.start_state.clear();
             return true;
-        netplay.connection = {};
-        netplay.udp_fd.reset();
-        KESTA_WARN("Dropped a connection from %s that failed the handshake. Waiting for "
-                   "client...\n",
-                   peer.c_str());
+        }
     }
+    np_lobby_close(netplay.lobby);
     return np_fail("Failed to set up netplay sockets.");
+}
+
+// The game stands still until the next player has joined, and then starts again where the last
+// one started. True while it waits.
+bool take_next_player(netplay_t &netplay)
+{
+    if (!netplay.lobby.listener)
+        return false;
+    bool interrupted = false;
+    std::optional<netplay_caller> caller =
+        np_lobby_poll(netplay.lobby, netplay.identity, 0, interrupted);
+    if (interrupted) {
+        np_lobby_close(netplay.lobby);
+        return np_fail("Failed to set up netplay sockets. The game goes on alone.");
+    }
+    if (!caller)
+        return true;
+
+    lock_autosave();
+    const bool restored = core_unserialize(netplay.start_state);
+    unlock_autosave();
+    if (!restored) {
+        np_lobby_close(netplay.lobby);
+        return np_fail("Failed to load the state of the first frame.");
+    }
+    np_forget_player(netplay);
+    if (!welcome_player(netplay, std::move(*caller)))
+        return true;
+    np_lobby_close(netplay.lobby);
+    return false;
 }
 
 bool set_up_tcp(netplay_t &netplay, const char *server, uint16_t port)
 {
     if (server)
         netplay.connection = np_connect(server, port);
-    else if (netplay.spectate.enabled)
-        netplay.spectate.listener = np_listen(port, NETPLAY_MAX_SPECTATORS);
-    return netplay.connection.fd || netplay.spectate.listener ||
+    else if (netplay.spectate.enabled && np_lobby_open(netplay.spectate.lobby, port))
+        netplay.spectate.lobby.for_spectators = true;
+    return netplay.connection.fd || netplay.spectate.lobby.listener ||
            np_fail("Failed to set up netplay sockets.");
 }
 
@@ -56,9 +102,11 @@ std::unique_ptr<netplay_t> netplay_new(const char *server, uint16_t port, unsign
     netplay->identity = np_identity();
     netplay->nick = nick.substr(0, NETPLAY_MAX_NICK);
     netplay->spectate.enabled = spectate;
+    netplay->port = port;
+    netplay->delay_frames = frames;
     network_init();
     if (!server && !spectate)
-        return wait_for_player(*netplay, port, frames) ? std::move(netplay) : nullptr;
+        return wait_for_player(*netplay) ? std::move(netplay) : nullptr;
     if (!set_up_tcp(*netplay, server, port) || !netplay->net_cbs->info_cb(*netplay, frames))
         return nullptr;
     return netplay;
@@ -94,9 +142,17 @@ bool init_netplay()
     if (netplay_data)
         return true;
 
+    // The game goes on alone, which the player must not take for a session.
+    const unsigned port = request.port ? request.port : NETPLAY_DEFAULT_PORT;
+    const std::string text =
+        request.is_client
+            ? "Netplay could not join the host " + request.server + " on port " +
+                  std::to_string(port) + ": playing alone."
+            : "Netplay could not start on port " + std::to_string(port) + ": playing alone.";
     request.is_client = false;
     KESTA_WARN("%s\n", msg_hash_to_str(MSG_NETPLAY_INIT_FAILED));
-    runloop_msg_queue_push(msg_hash_to_str(MSG_NETPLAY_INIT_FAILED), 0, NOTICE_FRAMES, false);
+    kesta_notice("%s\n", text.c_str());
+    runloop_msg_queue_push(text, NOTICE_PRIORITY, NOTICE_FRAMES, true);
     return false;
 }
 
@@ -122,6 +178,8 @@ bool netplay_driver_ctl(kesta_netplay_ctl_state state, void *data)
         break;
     case KESTA_NETPLAY_CTL_IS_DATA_INITED:
         return true;
+    case KESTA_NETPLAY_CTL_WAITS_FOR_PLAYER:
+        return take_next_player(*netplay_data);
     case KESTA_NETPLAY_CTL_NONE:
         break;
     }

@@ -13,7 +13,8 @@ enum kesta_netplay_ctl_state {
     KESTA_NETPLAY_CTL_FLIP_PLAYERS, // bool *: whether the hotkey was pressed in this pass
     KESTA_NETPLAY_CTL_POST_FRAME,
     KESTA_NETPLAY_CTL_PRE_FRAME,
-    KESTA_NETPLAY_CTL_IS_DATA_INITED, // whether netplay runs; every other request answers false
+    KESTA_NETPLAY_CTL_IS_DATA_INITED,   // whether netplay runs; every other request answers false
+    KESTA_NETPLAY_CTL_WAITS_FOR_PLAYER, // whether the core must not run: the host awaits a player
 };
 
 bool netplay_driver_ctl(kesta_netplay_ctl_state state, void *data = nullptr);

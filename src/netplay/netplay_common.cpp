@@ -92,13 +92,6 @@ bool np_send_info(netplay_t &netplay)
 bool np_get_info(netplay_t &netplay)
 {
     const unique_fd &fd = netplay.connection.fd;
-    netplay_info_header header;
-    if (!np_receive(fd, header))
-        return np_fail("Failed to receive header from client.");
-    if (!np_info_parse_header(header, netplay.identity))
-        return false;
-    if (!np_get_nickname(netplay, fd))
-        return np_fail("Failed to get nickname from client.");
     if (!np_send(fd, core_memory(ZELTO_MEMORY_SAVE_RAM)))
         return np_fail("Failed to send SRAM data to client.");
     if (!np_send_nickname(netplay, fd))
@@ -125,6 +118,31 @@ bool np_fail(const char *reason)
 {
     KESTA_ERR("%s\n", reason);
     return false;
+}
+
+void np_lose_peer(netplay_t &netplay)
+{
+    const bool has_played = netplay.ring.read_frame_count > 1;
+    if (!netplay.is_server || has_played || netplay.start_state.empty() || !netplay.connection.fd ||
+        !np_lobby_open(netplay.lobby, netplay.port))
+        return np_hang_up(netplay);
+    const std::string peer = np_address_text(netplay.connection.address);
+    netplay.connection = {};
+    netplay.udp_fd.reset();
+    const std::string text =
+        string_format("Dropped %s, who has not played. Waiting for client...", peer.c_str());
+    KESTA_WARN("%s\n", text.c_str());
+    runloop_msg_queue_push(text, 0, DISCONNECTION_NOTICE_FRAMES, false);
+}
+
+void np_forget_player(netplay_t &netplay)
+{
+    netplay.ring = {};
+    netplay.packet_buffer = {};
+    netplay.peer_packet = {};
+    netplay.their_addr.reset();
+    netplay.timeout_cnt = 0;
+    netplay.strangers = 0;
 }
 
 void np_hang_up(netplay_t &netplay)

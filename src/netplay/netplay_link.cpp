@@ -52,6 +52,22 @@ bool np_is_same_host(const netplay_address &a, const netplay_address &b)
     return std::ranges::equal(host_part(a), host_part(b));
 }
 
+uint16_t np_address_port(const netplay_address &address)
+{
+    const sockaddr_storage &storage = address.storage;
+    if (storage.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in &>(storage).sin_port);
+    if (storage.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6 &>(storage).sin6_port);
+    return 0;
+}
+
+bool np_is_same_address(const netplay_address &a, const netplay_address &b)
+{
+    return a.storage.ss_family == b.storage.ss_family && np_is_same_host(a, b) &&
+           np_address_port(a) == np_address_port(b);
+}
+
 std::string np_address_text(const netplay_address &address)
 {
     char text[INET6_ADDRSTRLEN];

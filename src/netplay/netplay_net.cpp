@@ -81,6 +81,24 @@ void take_peer_frames(netplay_t &netplay)
         netplay.timeout_cnt = 0;
 }
 
+// Datagrams come from the peer's address, and once the host has heard from the peer, from its port
+// alone; before that, the first packet from the peer's machine tells the host that port.
+bool is_from_peer(const netplay_t &netplay, const netplay_address &sender)
+{
+    if (netplay.their_addr)
+        return np_is_same_address(sender, *netplay.their_addr);
+    return np_is_same_host(sender, netplay.connection.address);
+}
+
+void ignore_stranger(netplay_t &netplay, const netplay_address &sender, ssize_t size)
+{
+    constexpr unsigned LOGGED = 8;
+    if (++netplay.strangers <= LOGGED)
+        KESTA_WARN("Dropped a datagram of %zd bytes from %s port %u, which is not the peer's%s\n",
+                   size, np_address_text(sender).c_str(), np_address_port(sender),
+                   netplay.strangers == LOGGED ? "; more are dropped without a word." : ".");
+}
+
 bool receive_packet(netplay_t &netplay)
 {
     uint8_t datagram[sizeof(netplay_packet_bytes) + 1]; // one more, to notice a longer one
@@ -89,10 +107,12 @@ bool receive_packet(netplay_t &netplay)
                                   sender.get(), &sender.size);
     if (size < 0)
         return errno == EAGAIN;
-    if (!np_is_same_host(sender, netplay.connection.address))
-        return true;
-
     const std::optional<netplay_packet> packet = np_packet_parse(std::span(datagram, size));
+    if (!is_from_peer(netplay, sender) || (!packet && !netplay.their_addr)) {
+        ignore_stranger(netplay, sender, size);
+        return true;
+    }
+    // From the peer itself, the wrong size means that the two no longer understand each other.
     if (!packet)
         return false;
     if (netplay.is_server)
@@ -172,7 +192,7 @@ bool netplay_poll(netplay_t &netplay)
 void netplay_net_pre_frame(netplay_t &netplay)
 {
     if (netplay.connection.fd && !netplay_poll(netplay))
-        np_hang_up(netplay);
+        np_lose_peer(netplay);
 }
 
 void netplay_net_post_frame(netplay_t &netplay)

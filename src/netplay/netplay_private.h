@@ -15,6 +15,19 @@ constexpr unsigned NETPLAY_MAX_SPECTATORS = 16;
 
 struct netplay_t;
 
+// Those who have connected to a host and not yet said who they are.
+struct netplay_caller {
+    netplay_connection connection;
+    std::vector<uint8_t> hello; // what it has said so far
+    int64_t deadline = 0;       // of zelto_get_time_usec()
+};
+
+struct netplay_lobby {
+    unique_fd listener; // closed while nobody is awaited
+    std::vector<netplay_caller> callers;
+    bool for_spectators = false; // who say only their nickname
+};
+
 // A mode's operations.
 struct netplay_callbacks {
     void (*pre_frame)(netplay_t &netplay);
@@ -36,6 +49,11 @@ struct netplay_t {
     netplay_connection connection;
 
     // Two players.
+    netplay_lobby lobby; // a host's, while it waits for a player
+    uint16_t port = 0;   // where it waits
+    unsigned delay_frames = 0;
+    std::vector<uint8_t> start_state; // the core's before the first frame, for the next player
+    unsigned strangers = 0;           // datagrams that did not come from the peer
     unique_fd udp_fd;
     std::optional<netplay_address> their_addr; // a host learns it from the client's datagrams
     netplay_packet packet_buffer;              // our last frames
@@ -45,7 +63,7 @@ struct netplay_t {
 
     struct {
         bool enabled = false;
-        unique_fd listener;
+        netplay_lobby lobby;
         std::array<unique_fd, NETPLAY_MAX_SPECTATORS> fds;
         std::vector<uint8_t> input; // this frame's answers, as they are sent
     } spectate;
@@ -57,6 +75,21 @@ extern std::unique_ptr<netplay_t> netplay_data;
 // The frontend's own callbacks, which ours wrap.
 const zelto_callbacks &np_frontend();
 
+// ---- netplay_lobby.cpp
+
+// Listens on the port; false after a failure has been logged.
+bool np_lobby_open(netplay_lobby &lobby, uint16_t port);
+void np_lobby_close(netplay_lobby &lobby);
+
+// Takes those who call and listens to them, for `milliseconds` (NETPLAY_WAIT_FOR_EVER too), and
+// gives the first caller who has said a whole hello, whose identity agrees with `own`. Each one
+// dropped is logged. `interrupted` is set when the wait has ended for good.
+std::optional<netplay_caller> np_lobby_poll(netplay_lobby &lobby, const netplay_identity &own,
+                                            int milliseconds, bool &interrupted);
+
+// The nickname that a caller has said.
+std::string np_caller_nick(const netplay_lobby &lobby, const netplay_caller &caller);
+
 // ---- netplay_common.cpp. What fails here has logged why.
 
 // Of the running core and its content.
@@ -65,7 +98,8 @@ netplay_identity np_identity();
 bool np_send_nickname(const netplay_t &netplay, const unique_fd &fd);
 bool np_get_nickname(netplay_t &netplay, const unique_fd &fd);
 
-// The client's and the host's half of the handshake between two players.
+// The client's half of the handshake between two players, and the host's, once the client has
+// said its hello in the lobby.
 bool np_send_info(netplay_t &netplay);
 bool np_get_info(netplay_t &netplay);
 
@@ -79,6 +113,13 @@ bool np_fail(const char *reason);
 
 // Ends the connection between two players and tells the user, unless it has ended already.
 void np_hang_up(netplay_t &netplay);
+
+// The connection to the peer has failed. A host whose peer has not yet played waits for the next
+// player; otherwise the game goes on alone.
+void np_lose_peer(netplay_t &netplay);
+
+// Makes ready for a new player, from the first frame.
+void np_forget_player(netplay_t &netplay);
 
 // ---- netplay_command.cpp
 

@@ -18,10 +18,9 @@ using wire_answer = std::array<uint8_t, 2>;
 
 // ---- The host
 
+// Once the spectator has said its nickname in the lobby.
 bool greet_spectator(netplay_t &netplay, const unique_fd &fd)
 {
-    if (!np_get_nickname(netplay, fd))
-        return np_fail("Failed to get nickname from client.");
     if (!np_send_nickname(netplay, fd))
         return np_fail("Failed to send nickname to client.");
 
@@ -38,22 +37,23 @@ bool greet_spectator(netplay_t &netplay, const unique_fd &fd)
            np_fail("Failed to send header to client.");
 }
 
+// Those who say nothing cost the game no time: the lobby listens to them without waiting.
 void netplay_spectate_pre_frame(netplay_t &netplay)
 {
-    if (!netplay.is_server || !np_wait_readable(netplay.spectate.listener, 0))
+    netplay_lobby &lobby = netplay.spectate.lobby;
+    bool interrupted = false;
+    std::optional<netplay_caller> newcomer =
+        netplay.is_server ? np_lobby_poll(lobby, netplay.identity, 0, interrupted) : std::nullopt;
+    if (!newcomer)
         return;
-    netplay_connection newcomer = np_accept(netplay.spectate.listener);
-    if (!newcomer.fd) {
-        KESTA_ERR("Failed to accept incoming spectator.\n");
-        return;
-    }
 
     auto &fds = netplay.spectate.fds;
     const auto slot = std::ranges::find_if(fds, std::logical_not());
-    if (slot == fds.end() || !greet_spectator(netplay, newcomer.fd))
+    netplay.other_nick = np_caller_nick(lobby, *newcomer);
+    if (slot == fds.end() || !greet_spectator(netplay, newcomer->connection.fd))
         return;
-    *slot = std::move(newcomer.fd);
-    np_log_connection(newcomer.address, slot - fds.begin(), netplay.other_nick);
+    *slot = std::move(newcomer->connection.fd);
+    np_log_connection(newcomer->connection.address, slot - fds.begin(), netplay.other_nick);
 }
 
 void netplay_spectate_post_frame(netplay_t &netplay)

@@ -12,6 +12,7 @@
 #include <archive_entry.h>
 #include <locale.h>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -60,6 +61,17 @@ bool unpack(archive *reader, int64_t size, std::vector<uint8_t> &contents)
     return true;
 }
 
+// Reads a file that is not wanted to its end. The library cannot skip to a later file of a solid
+// block and then read that one: its data would come out truncated.
+bool pass_over(archive *reader)
+{
+    std::vector<uint8_t> scratch(READ_SIZE);
+    la_ssize_t count;
+    while ((count = archive_read_data(reader, scratch.data(), scratch.size())) > 0) {
+    }
+    return count == 0;
+}
+
 } // namespace
 
 std::optional<string_list> compressed_7zip_file_list_new(const std::string &path,
@@ -89,18 +101,25 @@ bool content_7zip_file_read(const std::string &path, const std::string &member,
     }
 
     bool found = false;
+    bool damaged = false;
     bool unpacked = false;
     const bool is_archive = walk(path, [&](const char *name, archive *reader,
                                            archive_entry *entry) {
         found = name == member;
-        if (found && content_member_fits(path, name, archive_entry_size(entry))) {
+        if (!found) {
+            damaged = !pass_over(reader);
+            return !damaged;
+        }
+        if (content_member_fits(path, name, archive_entry_size(entry))) {
             KESTA_LOG_OUTPUT("Opened archive %s. Now trying to extract %s\n", path.c_str(), name);
             unpacked = unpack(reader, archive_entry_size(entry), contents);
         }
         return !found;
     });
 
-    if (is_archive && !found)
+    if (damaged)
+        KESTA_ERR("%s is damaged before %s.\n", path.c_str(), member.c_str());
+    else if (is_archive && !found)
         KESTA_ERR("File %s not found in %s\n", member.c_str(), path.c_str());
     if (is_archive && !unpacked)
         KESTA_ERR("Failed to open compressed file inside 7zip archive.\n");
@@ -117,7 +136,7 @@ std::optional<std::string> content_7zip_first_file_read(const std::string &path,
     bool unpacked = false;
     walk(path, [&](const char *name, archive *reader, archive_entry *entry) {
         if (string_list_find_elem(wanted, path_get_extension(name)) == 0)
-            return true;
+            return pass_over(reader);
         first = name;
         refused = !content_member_fits(path, name, archive_entry_size(entry));
         unpacked = !refused && unpack(reader, archive_entry_size(entry), contents);

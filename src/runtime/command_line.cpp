@@ -1,7 +1,6 @@
 #include "runtime/command_line.h"
 
 #include "online/command.h"
-#include "record/record_driver.h"
 #include "runtime/build_info.h"
 #include "runtime/config/settings.h"
 #include "runtime/content.h"
@@ -13,8 +12,10 @@
 #include "ruzidaze-common/file/file_path.h"
 #include "ruzidaze-common/string/string_list.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <getopt.h>
 #include <span>
 
@@ -91,6 +92,7 @@ void forget_previous_options(global_t &global)
     global.has_set = {.input_descriptors = global.has_set.input_descriptors,
                       .ruzidaze_device = global.has_set.ruzidaze_device};
     global.patch = {.block_patch = global.patch.block_patch};
+    global.verbose_for_this_run = false;
     global.subsystem.clear();
     global.name.ups.clear();
     global.name.bps.clear();
@@ -107,6 +109,17 @@ unsigned number(const char *text, int base = 0)
 bool refuse(const char *complaint)
 {
     KESTA_ERR("%s\n", complaint);
+    return false;
+}
+
+// The configuration is read from that file and written to it and beside it: a folder or a device
+// would have the files beside it land in its parent or in /dev.
+bool usable_config_path(const char *path)
+{
+    if (!path_is_valid(path) || path_is_regular_file(path))
+        return true;
+    KESTA_ERR("%s is %s, not a configuration file.\n", path,
+              path_is_directory(path) ? "a folder" : "a device or pipe");
     return false;
 }
 
@@ -145,6 +158,26 @@ void request_movie(const char *path, kesta_movie_type type)
     bsv_movie_ctl(play ? BSV_MOVIE_CTL_UNSET_START_RECORDING : BSV_MOVIE_CTL_SET_START_RECORDING);
 }
 
+constexpr unsigned long long HIGHEST_PORT = 65535;
+constexpr unsigned long long HIGHEST_COUNT = ~0u;
+
+// Stores a number that an option takes, which must be the whole text, from 0 to `highest`, in
+// decimal or in the base of its prefix. Otherwise it says what the option takes.
+bool take_number(unsigned &field, const char *option, const char *text, unsigned long long highest,
+                 int base = 0)
+{
+    char *end = nullptr;
+    const unsigned long long value = std::strtoull(text, &end, base);
+    // A number too large for the conversion comes back as its largest, which is larger still.
+    if (end == text || *end != '\0' || value > highest ||
+        std::string_view(text).find('-') != std::string_view::npos) {
+        KESTA_ERR("%s takes a number from 0 to %llu, not \"%s\".\n", option, highest, text);
+        return false;
+    }
+    field = static_cast<unsigned>(value);
+    return true;
+}
+
 void request_netplay(global_t &global, const char *server)
 {
     global.netplay.server = server;
@@ -156,14 +189,14 @@ bool apply_option(global_t &global, int code, const char *argument)
 {
     switch (code) {
     case 'v':
-        *zelto_main_verbosity() = global.has_set.verbosity = true;
+        *zelto_main_verbosity() = global.has_set.verbosity = global.verbose_for_this_run = true;
         break;
     case OPTION_LOG_FILE:
         zelto_main_log_file_init(argument);
         break;
     case 'c':
         global.path.config = argument;
-        break;
+        return usable_config_path(argument);
     case OPTION_APPEND_CONFIG:
         global.path.append_config = argument;
         break;
@@ -174,7 +207,9 @@ bool apply_option(global_t &global, int code, const char *argument)
         global.subsystem = argument;
         break;
     case OPTION_MAX_FRAMES: {
-        unsigned frames = number(argument, 10);
+        unsigned frames = 0;
+        if (!take_number(frames, "--max-frames", argument, HIGHEST_COUNT, 10))
+            return false;
         runloop_ctl(RUNLOOP_CTL_SET_MAX_FRAMES, &frames);
         break;
     }
@@ -212,8 +247,9 @@ bool apply_option(global_t &global, int code, const char *argument)
         break;
 
     case 'r':
+        // Its only recorder is the null one, which would make nothing and say so only in the log.
         global.record.path = argument;
-        *recording_is_enabled() = true;
+        kesta_notice("This build records no video, so %s is not made.\n", argument);
         break;
     case OPTION_RECORD_CONFIG:
         global.record.config = argument;
@@ -229,13 +265,11 @@ bool apply_option(global_t &global, int code, const char *argument)
         request_netplay(global, argument);
         break;
     case 'F':
-        global.netplay.sync_frames = number(argument);
         global.has_set.netplay_delay_frames = true;
-        break;
+        return take_number(global.netplay.sync_frames, "--frames", argument, HIGHEST_COUNT);
     case OPTION_PORT:
-        global.netplay.port = number(argument);
         global.has_set.netplay_ip_port = true;
-        break;
+        return take_number(global.netplay.port, "--port", argument, HIGHEST_PORT);
     case OPTION_SPECTATE:
         global.netplay.is_spectate = global.has_set.netplay_mode = true;
         break;
@@ -296,13 +330,43 @@ bool take_option(int code, char *argument, const char *program)
     std::exit(EXIT_SUCCESS);
 }
 
-// A directory after -s or -S takes the files of all content in this run.
+// A path that is not there and has no extension is meant for a folder: one file would take the
+// saves of every game in turn.
+bool names_a_missing_folder(std::string_view path)
+{
+    if (path_is_valid(path))
+        return false;
+    const std::string_view name = path.substr(path.substr(0, path.size() - 1).rfind('/') + 1);
+    return path.ends_with('/') || name.find('.') == std::string_view::npos;
+}
+
+// A directory after -s or -S takes the files of all content in this run. One that is missing is
+// made, or the files go beside the game.
+void keep_save_directory(bool &given, std::string &name, std::string &directory, const char *files)
+{
+    if (!given)
+        return;
+    if (names_a_missing_folder(name)) {
+        if (path_mkdir(name)) {
+            KESTA_LOG("Made the folder %s for %s.\n", name.c_str(), files);
+        } else {
+            kesta_notice("The folder %s for %s cannot be made: %s. They go beside the game.\n",
+                         name.c_str(), files, std::strerror(errno));
+            given = false;
+            name.clear();
+            return;
+        }
+    }
+    if (path_is_directory(name))
+        directory = name;
+}
+
 void keep_save_directories(global_t &global)
 {
-    if (global.has_set.save_path && path_is_directory(global.name.savefile))
-        global.dir.savefile = global.name.savefile;
-    if (global.has_set.state_path && path_is_directory(global.name.savestate))
-        global.dir.savestate = global.name.savestate;
+    keep_save_directory(global.has_set.save_path, global.name.savefile, global.dir.savefile,
+                        "save files");
+    keep_save_directory(global.has_set.state_path, global.name.savestate, global.dir.savestate,
+                        "save states");
 }
 
 void set_content(global_t &global, std::span<char *> files)

@@ -97,13 +97,18 @@ std::vector<content_entry> list_entries(const zelto_subsystem_info *special)
     return entries;
 }
 
-void use_extracted(content_entry &entry, const extracted_file &file)
+void use_extracted(content_entry &entry, const std::string &copy)
 {
-    entry.path = file.path;
-    if (!file.created)
-        return;
-    KESTA_LOG("Extracting file : %s\n", file.path.c_str());
-    temporary_content.push_back(file.path);
+    entry.path = copy;
+    KESTA_LOG("Extracting file : %s\n", copy.c_str());
+    temporary_content.push_back(copy);
+}
+
+// The folder of copies goes into the cache directory when there is one.
+std::string cache_directory()
+{
+    const std::string &cache = config_get_ptr()->cache_directory;
+    return path_is_directory(cache) ? cache : std::string();
 }
 
 // A zip or 7z archive stands for the first file in it that the core can take.
@@ -114,9 +119,8 @@ bool extract_from_plain_archive(content_entry &entry)
                                      !string_is_equal_noncase(extension, std::string_view("7z"))))
         return true;
 
-    const auto file =
-        content_extract_first_file(entry.path, string_or_empty(entry.slot.valid_extensions),
-                                   config_get_ptr()->cache_directory);
+    const auto file = content_extract_first_file(
+        entry.path, string_or_empty(entry.slot.valid_extensions), cache_directory());
     if (file)
         use_extracted(entry, *file);
     return file.has_value();
@@ -129,16 +133,14 @@ bool extract_member(content_entry &entry)
         return true;
     KESTA_LOG("Compressed file in case of need_fullpath. Now extracting to temporary directory.\n");
 
-    std::string directory = config_get_ptr()->cache_directory;
-    if (!path_is_directory(directory)) {
+    const std::string directory = cache_directory();
+    if (directory.empty())
         KESTA_WARN("Tried extracting to cache directory, but cache directory was not set or found. "
                    "Setting cache directory to directory derived by basename...\n");
-        directory = fill_pathname_basedir(entry.path);
-    }
     const auto file = content_file_extract(entry.path, directory);
     if (!file)
         return unreadable(entry.path);
-    KESTA_LOG("New path is: [%s]\n", file->path.c_str());
+    KESTA_LOG("New path is: [%s]\n", file->c_str());
     use_extracted(entry, *file);
     return true;
 }
@@ -172,6 +174,10 @@ bool usable(const content_entry &entry)
         KESTA_ERR("%s is a folder, not a game.\n", path.c_str());
         return false;
     }
+    if (!path_is_regular_file(path)) {
+        KESTA_ERR("%s is not an ordinary file, so it is not read as a game.\n", path.c_str());
+        return false;
+    }
     if (path_get_size(path) == 0) {
         KESTA_ERR("%s is empty.\n", path.c_str());
         return false;
@@ -193,7 +199,8 @@ bool saves_can_be_written(const content_entry &entry)
         return true;
     const char *told =
         program_traits.core_ignores_save_directory ? nullptr : kesta_get_current_savefile_dir();
-    std::string folder = told ? told : fill_pathname_basedir(entry.path);
+    const std::string game = file_archive_standing_for(entry.path);
+    std::string folder = told ? told : fill_pathname_basedir(game);
     while (folder.size() > 1 && folder.ends_with('/'))
         folder.pop_back();
     if (folder.empty())
@@ -201,8 +208,21 @@ bool saves_can_be_written(const content_entry &entry)
     if (access(folder.c_str(), W_OK) == 0)
         return true;
     KESTA_ERR("Saves of %s cannot be written to %s: %s.\n",
-              std::string(path_basename(entry.path)).c_str(), folder.c_str(), std::strerror(errno));
+              std::string(path_basename(game)).c_str(), folder.c_str(), std::strerror(errno));
     return false;
+}
+
+// A game from an archive has a name of its own for its saves, whether it was copied or is read.
+void name_archived_game(const content_entry &entry)
+{
+    if (!global_get_ptr()->subsystem.empty())
+        return;
+    if (const std::string copied = file_archive_standing_for(entry.path); copied != entry.path)
+        kesta_set_archived_content(copied);
+    else if (const size_t delimiter = path_find_archive_delimiter(entry.path);
+             delimiter != std::string::npos)
+        kesta_set_archived_content(file_archive_member_standing(entry.path.substr(0, delimiter),
+                                                                entry.path.substr(delimiter + 1)));
 }
 
 bool prepare(content_entry &entry, bool first)
@@ -215,11 +235,15 @@ bool prepare(content_entry &entry, bool first)
         return false;
     if (!extract_from_plain_archive(entry))
         return false;
+    if (first && !(entry.slot.need_fullpath || entry.path.empty()))
+        name_archived_game(entry);
 
     if (entry.slot.need_fullpath || entry.path.empty()) {
         KESTA_LOG("Content loading skipped. Implementation will load it on its own.\n");
         if (!extract_member(entry))
             return false;
+        if (first)
+            name_archived_game(entry);
         if (first && !saves_can_be_written(entry))
             return false;
         return !first || entry.path.empty() || patch_check_unapplied(entry.path);

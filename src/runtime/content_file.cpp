@@ -8,6 +8,9 @@
 #include "ruzidaze-common/file/vfile.h"
 #include "ruzidaze-common/string/stdstring.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 bool has_extension(std::string_view path, std::string_view extension)
@@ -66,15 +69,40 @@ bool read_member(const std::string &path, std::vector<uint8_t> &contents)
                                         : content_zip_file_read(archive, member, contents);
 }
 
-// Writes a member, named by `path`, into the directory.
-std::optional<extracted_file> place(const std::string &directory, const std::string &path,
-                                    const std::vector<uint8_t> &contents)
+std::string folder_of_copies(const std::string &archive, const std::string &directory)
 {
-    const auto file = file_archive_place(directory, path, contents);
+    const std::string home = directory.empty() ? fill_pathname_basedir(archive) : directory;
+    return fill_pathname_join(home, ARCHIVE_COPY_FOLDER);
+}
+
+std::optional<std::string> place(const std::string &archive, const std::string &member,
+                                 const std::vector<uint8_t> &contents, const std::string &directory)
+{
+    auto file = file_archive_place(archive, member, contents, directory);
     if (!file)
-        KESTA_ERR("Could not open outfilepath %s.\n",
-                  fill_pathname_join(directory, path_basename(path)).c_str());
+        KESTA_ERR("Could not copy %s out of %s into %s: %s.\n", member.c_str(), archive.c_str(),
+                  folder_of_copies(archive, directory).c_str(), std::strerror(errno));
     return file;
+}
+
+// A player who gives the other console's game in an archive is told so.
+void explain_missing_member(const std::string &archive, std::string_view extensions)
+{
+    const auto names = compressed_file_list_new(archive, nullptr);
+    if (!names || names->size() == 0) {
+        KESTA_ERR("%s cannot be read as an archive, or holds no file.\n", archive.c_str());
+        return;
+    }
+    const program_identity &other = program_traits.other;
+    const string_list theirs = string_split(other.extensions, "|");
+    for (const string_list_elem &name : *names)
+        if (string_list_find_elem(theirs, path_get_extension(name.data)) != 0) {
+            KESTA_ERR("%s holds %s, a %s game, which %s plays.\n", archive.c_str(),
+                      name.data.c_str(), other.console, other.name);
+            return;
+        }
+    KESTA_ERR("%s holds no file that %s plays (%.*s).\n", archive.c_str(), program_traits.self.name,
+              static_cast<int>(extensions.size()), extensions.data());
 }
 
 } // namespace
@@ -101,27 +129,32 @@ bool content_member_fits(std::string_view archive, std::string_view member, uint
     return false;
 }
 
-std::optional<extracted_file> content_extract_first_file(const std::string &archive,
-                                                         std::string_view extensions,
-                                                         const std::string &directory)
+std::optional<std::string> content_extract_first_file(const std::string &archive,
+                                                      std::string_view extensions,
+                                                      const std::string &directory)
 {
     bool refused = false;
-    std::optional<extracted_file> file;
+    bool found = false;
+    std::optional<std::string> file;
     if (has_extension(archive, "7z")) {
         std::vector<uint8_t> contents;
-        const std::string target = directory.empty() ? fill_pathname_basedir(archive) : directory;
-        if (const auto member =
-                content_7zip_first_file_read(archive, extensions, contents, refused))
-            file = place(target, archive + "#" + *member, contents);
+        const auto member = content_7zip_first_file_read(archive, extensions, contents, refused);
+        found = member.has_value() || refused;
+        if (member)
+            file = place(archive, *member, contents, directory);
     } else {
         file = file_archive_extract_first_content_file(
             archive, extensions, directory, [&](const file_archive_member &member) {
+                found = true;
                 refused = !content_member_fits(archive, member.name, member.size);
                 return !refused;
             });
     }
-    if (!file && !refused)
+    if (!file && !refused) {
         KESTA_ERR("Failed to extract content from zipped file: %s.\n", archive.c_str());
+        if (!found)
+            explain_missing_member(archive, extensions);
+    }
     return file;
 }
 
@@ -130,11 +163,12 @@ bool content_file_read(const std::string &path, std::vector<uint8_t> &contents)
     return read_member(path, contents) || zelto_try_read_file(path, contents);
 }
 
-std::optional<extracted_file> content_file_extract(const std::string &path,
-                                                   const std::string &directory)
+std::optional<std::string> content_file_extract(const std::string &path,
+                                                const std::string &directory)
 {
     std::vector<uint8_t> contents;
     if (!read_member(path, contents))
         return std::nullopt;
-    return place(directory, path, contents);
+    const size_t delimiter = path_find_archive_delimiter(path);
+    return place(path.substr(0, delimiter), path.substr(delimiter + 1), contents, directory);
 }

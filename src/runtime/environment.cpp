@@ -314,6 +314,8 @@ bool kesta_environment_cb(unsigned cmd, void *data)
     case ZELTO_ENVIRONMENT_REFUSE_STATE_OF_ANOTHER_GAME:
         content_refuse_state_of_another_game();
         return true;
+    case ZELTO_ENVIRONMENT_ARE_PATCHES_BLOCKED:
+        return global_get_ptr()->patch.block_patch;
     case ZELTO_ENVIRONMENT_GET_LANGUAGE:
         return ctl_with<unsigned>(data, get_language);
 

@@ -58,6 +58,7 @@ struct global_t {
         bool bps_pref = false;
         bool ips_pref = false;
     } has_set;
+    bool verbose_for_this_run = false; // -v, which the configuration file does not keep
 
     // The files that belong to the running content.
     struct {

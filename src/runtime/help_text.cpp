@@ -22,8 +22,19 @@ constexpr char FIRST_OPTIONS[] =
     "      --menu            Do not require content or libzelto core to be loaded,\n"
     "                        starts directly in menu. If no arguments are passed to\n"
     "                        the program, it is equivalent to using --menu as only argument.\n"
-    "  -s, --save=PATH       Path for save files (*.srm).\n"
-    "  -S, --savestate=PATH  Path for the save state files (*.state).\n"
+    "  -s, --save=PATH       Path for save files (*.srm).\n";
+
+constexpr char SAVES_BESIDE_THE_GAME[] =
+    "                        Not used: %s keeps a game's save beside the game.\n";
+
+constexpr char STATE_OPTION[] =
+    "  -S, --savestate=PATH  Path for the save state files (*.state).\n";
+
+constexpr char MADE_AS_FOLDER[] =
+    "                        A PATH that does not exist and has no extension is\n"
+    "                        made as a folder.\n";
+
+constexpr char CONFIG_OPTIONS[] =
     "  -f, --fullscreen      Start the program in fullscreen regardless of config settings.\n"
     "  -c, --config=FILE     Path for config file.\n";
 
@@ -62,7 +73,7 @@ constexpr char MORE_OPTIONS[] =
     "      --command         Sends a command over UDP to an already running program process.\n"
     "      Available commands are listed if command is invalid.\n"
     "  -r, --record=FILE     Path to record video file.\n"
-    "        Using .mkv extension is recommended.\n"
+    "        Using .mkv extension is recommended. This build records no video.\n"
     "      --recordconfig    Path to settings used during recording.\n"
     "      --size=WIDTHxHEIGHT\n"
     "                        Overrides output video size when recording.\n"
@@ -109,6 +120,13 @@ void kesta_print_help(const char *program)
     std::printf("Plays %s games: FILE is %s file,\nor a zip or 7z archive that holds one.\n\n",
                 self.console, spelled_extensions(self.extensions).c_str());
     std::fputs(FIRST_OPTIONS, stdout);
+    if (program_traits.core_ignores_save_directory)
+        std::printf(SAVES_BESIDE_THE_GAME, self.name);
+    else
+        std::fputs(MADE_AS_FOLDER, stdout);
+    std::fputs(STATE_OPTION, stdout);
+    std::fputs(MADE_AS_FOLDER, stdout);
+    std::fputs(CONFIG_OPTIONS, stdout);
     std::fputs(configuration_place().c_str(), stdout);
     std::fputs(MORE_OPTIONS, stdout);
 }

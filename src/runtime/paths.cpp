@@ -13,9 +13,13 @@
 #include "runtime/system_info.h"
 #include "ruzidaze-common/file/file_path.h"
 #include "ruzidaze-common/string/stdstring.h"
+#include "ruzidaze-common/string/string_list.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -47,7 +51,7 @@ void redirect_into_directory(std::string &name, std::string_view extension, uint
 {
     if (!path_is_directory(name))
         return;
-    name = fill_pathname_dir(name, global_get_ptr()->name.base, extension);
+    name = fill_pathname_join(name, kesta_content_file_name()) + std::string(extension);
     KESTA_LOG("%s \"%s\".\n", msg_hash_to_str(message), name.c_str());
 }
 
@@ -111,6 +115,67 @@ void list_subsystem_savefiles(global_t &global)
     redirect_into_directory(global.name.savefile, ".srm", MSG_REDIRECTING_SAVEFILE_TO);
 }
 
+// Where the core keeps a game's own save files.
+std::string core_save_folder(std::string_view content_folder)
+{
+    if (!program_traits.core_ignores_save_directory && path_is_directory(current_savefile_dir))
+        return current_savefile_dir;
+    return std::string(content_folder);
+}
+
+bool beside_is_a_game_named(const std::string &folder, std::string_view name)
+{
+    const std::string_view extensions =
+        string_or_empty(runloop_system_info().info.valid_extensions);
+    const string_list wanted = string_split(extensions, "|");
+    for (const string_list_elem &extension : wanted)
+        for (const std::string &case_of : {extension.data, string_to_upper(extension.data)})
+            if (path_file_exists(fill_pathname_join(folder, name) + "." + case_of))
+                return true;
+    return false;
+}
+
+// A link fails rather than replace a file; a card without links takes a rename after a check.
+bool move_without_replacing(const std::string &from, const std::string &to)
+{
+    if (link(from.c_str(), to.c_str()) == 0) {
+        unlink(from.c_str());
+        return true;
+    }
+    return errno != EEXIST && !path_is_valid(to) && std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+// Earlier versions named an archived game's saves after its member, as if it lay beside the
+// archive. Such a save moves to the game's own name once, and never over one of that name.
+void take_over_member_saves(const std::string &folder, std::string_view member,
+                            std::string_view game)
+{
+    if (beside_is_a_game_named(folder, member))
+        return;
+    const std::string saves = core_save_folder(folder);
+    // The frontend's own save-memory files, and those that the core keeps itself.
+    const std::string extensions = std::string("srm|rtc|") + program_traits.core_save_extensions;
+    for (const string_list_elem &extension : string_split(extensions, "|")) {
+        const std::string old = fill_pathname_join(saves, member) + "." + extension.data;
+        const std::string now = fill_pathname_join(saves, game) + "." + extension.data;
+        if (!path_file_exists(old) || path_is_valid(now))
+            continue;
+        if (move_without_replacing(old, now))
+            kesta_notice("The save %s is now %s.\n", old.c_str(), now.c_str());
+    }
+}
+
+// The save, state and cheat files that the command line has not named.
+void name_files_after_base(global_t &global)
+{
+    if (!global.has_set.save_path)
+        global.name.savefile = fill_pathname_noext(global.name.base, ".srm");
+    if (!global.has_set.state_path)
+        global.name.savestate = fill_pathname_noext(global.name.base, ".state");
+    global.name.cheatfile = fill_pathname_noext(global.name.base, ".cht");
+    set_paths_redirect(global);
+}
+
 void name_unless_given(std::string &name, std::string_view extension)
 {
     if (name.empty())
@@ -154,12 +219,35 @@ void kesta_set_paths(std::string_view path)
 {
     global_t &global = *global_get_ptr();
     set_content(global, path);
-    if (!global.has_set.save_path)
-        global.name.savefile = fill_pathname_noext(global.name.base, ".srm");
-    if (!global.has_set.state_path)
-        global.name.savestate = fill_pathname_noext(global.name.base, ".state");
-    global.name.cheatfile = fill_pathname_noext(global.name.base, ".cht");
-    set_paths_redirect(global);
+    name_files_after_base(global);
+}
+
+std::string_view kesta_content_file_name()
+{
+    const std::string &base = global_get_ptr()->name.base;
+    return std::string_view(base).substr(base.rfind('/') + 1);
+}
+
+void kesta_set_archived_content(std::string_view standing_for)
+{
+    global_t &global = *global_get_ptr();
+    const size_t slash = standing_for.rfind('/');
+    const std::string folder =
+        slash == std::string_view::npos ? "." : std::string(standing_for.substr(0, slash + 1));
+    global.name.base = fill_pathname(standing_for, "");
+    const std::string_view game = kesta_content_file_name();
+    const std::string_view member_file = path_basename(standing_for);
+    const std::string member(member_file.substr(member_file.rfind('#') + 1));
+    take_over_member_saves(folder, member.substr(0, member.rfind('.')), game);
+
+    name_files_after_base(global);
+    if (!global.has_set.ups_pref)
+        global.name.ups.clear();
+    if (!global.has_set.bps_pref)
+        global.name.bps.clear();
+    if (!global.has_set.ips_pref)
+        global.name.ips.clear();
+    kesta_fill_pathnames();
 }
 
 void kesta_set_subsystem_paths()
@@ -179,8 +267,10 @@ bool kesta_redirect_paths()
     global_t &global = *global_get_ptr();
     const settings_t &settings = *config_get_ptr();
 
-    // The configuration is read after the content was set, and may have named this directory.
-    current_savefile_dir = global.dir.savefile;
+    // The configuration is read after the content was set, and may have named this directory. A
+    // folder that could not be made is kept in the settings, but nothing goes there.
+    current_savefile_dir =
+        path_is_directory(global.dir.savefile) ? global.dir.savefile : std::string();
 
     if (!settings.sort_savefiles_enable && !settings.sort_savestates_enable)
         return true;

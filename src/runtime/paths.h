@@ -24,8 +24,19 @@ const char *kesta_get_current_savefile_dir();
 // Makes `path` the content, and derives the names of its save, state and cheat files.
 void kesta_set_paths(std::string_view path);
 
+// Names the saves, state, cheats and patches of a game copied out of an archive after what the
+// copy stands for ("DIR/pack.zip#game.sfc", see file_archive_standing_for), which is the name of
+// no other game, whichever way the archive's member was asked for. Saves that an earlier version
+// kept under the member's own name are taken over, when no other game of that name is beside the
+// archive.
+void kesta_set_archived_content(std::string_view standing_for);
+
 // The same for the files of a subsystem, which are already in the global record.
 void kesta_set_subsystem_paths();
+
+// The file name of the content's base name, archive and member alike: "pack.zip#game" of
+// "DIR/pack.zip#game".
+std::string_view kesta_content_file_name();
 
 // Moves saves and states into the running core's own folders, when the settings ask for that.
 // False when they do but the core runs without content.

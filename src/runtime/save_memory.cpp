@@ -1,10 +1,12 @@
 #include "runtime/save_memory.h"
 
+#include "frontend/program_traits.h"
 #include "intl/msg_hash.h"
 #include "netplay/netplay.h"
 #include "runtime/command_event.h"
 #include "runtime/core.h"
 #include "runtime/log.h"
+#include "ruzidaze-common/file/file_path.h"
 #include "ruzidaze-common/file/file_replace.h"
 #include "ruzidaze-common/file/vfile.h"
 #include "ruzidaze-common/string/string_format.h"
@@ -65,6 +67,25 @@ bool dump_to_file_desperate(std::span<const uint8_t> block, unsigned type)
     return true;
 }
 
+namespace {
+
+// A core that keeps its own save file names it after the game it opens, in the save folder that
+// it is told or beside the game: a file given with --save is not where the save goes.
+void report_unused_save_path(const global_t &global)
+{
+    if (!global.has_set.save_path || !core_memory(ZELTO_MEMORY_SAVE_RAM).empty())
+        return;
+    if (program_traits.core_ignores_save_directory)
+        kesta_notice("%s keeps a game's save beside the game, so --save %s is not used.\n",
+                     program_traits.self.name, global.name.savefile.c_str());
+    else if (!path_is_directory(global.dir.savefile))
+        kesta_notice("%s keeps a game's save in a save folder or beside the game, so --save %s, "
+                     "which is no folder, is not used.\n",
+                     program_traits.self.name, global.name.savefile.c_str());
+}
+
+} // namespace
+
 void event_load_save_files()
 {
     const global_t &global = *global_get_ptr();
@@ -82,6 +103,7 @@ void event_init_save_files()
         netplay_driver_ctl(KESTA_NETPLAY_CTL_IS_DATA_INITED) && global.netplay.is_client;
     global.sram.use = global.sram.use && !global.sram.save_disable && !guest;
 
+    report_unused_save_path(global);
     if (global.sram.use)
         event_cmd_ctl(EVENT_CMD_AUTOSAVE_INIT);
     else
@@ -93,7 +115,10 @@ bool event_save_files()
     const global_t &global = *global_get_ptr();
     if (!global.sram.use)
         return false;
+    // A core that keeps its own save file shows no memory, and nothing is saved for it here.
     for (const ram_type &file : global.savefiles) {
+        if (core_memory(file.type).empty())
+            continue;
         KESTA_LOG("%s #%u %s \"%s\".\n", msg_hash_to_str(MSG_SAVING_RAM_TYPE), file.type,
                   msg_hash_to_str(MSG_TO), file.path.c_str());
         save_ram_file(file);

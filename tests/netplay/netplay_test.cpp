@@ -248,13 +248,14 @@ TEST_F(NetplayHost, StopsWaitingForItsClientOnASignalThatIsHandled)
     std::signal(SIGALRM, [](int) {});
     itimerval timer = {{0, 100'000}, {0, 100'000}};
     setitimer(ITIMER_REAL, &timer, nullptr);
-    const bool started = start({"-H", "--port", std::to_string(test::free_port()), GAME});
+    const std::string port = std::to_string(test::free_port());
+    const bool started = start({"-H", "--port", port, GAME});
     timer = {};
     setitimer(ITIMER_REAL, &timer, nullptr);
 
     ASSERT_TRUE(started);
     EXPECT_FALSE(netplay_driver_ctl(KESTA_NETPLAY_CTL_IS_DATA_INITED));
-    EXPECT_EQ(message(), "Failed to initialize netplay.");
+    EXPECT_EQ(message(), "Netplay could not start on port " + port + ": playing alone.");
 }
 
 } // namespace

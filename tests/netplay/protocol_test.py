@@ -1,6 +1,7 @@
 """Peer mode against a peer that is written from the formats, and that does not always behave."""
 
 import concurrent.futures
+import socket
 import struct
 import unittest
 
@@ -64,7 +65,8 @@ class Protocol(wire.TestCase):
             pass
         self.send_frames(udp, host, [0] * 3, 2)
         self.assertEqual(self.final_machine(host).frame, 3)
-        self.assertEqual(host.log.count("that failed the handshake"), 7, host.log)
+        # The silent one is still in the lobby when the player comes, and is let go.
+        self.assertEqual(host.log.count("that failed the handshake"), 6, host.log)
         self.assertIn("Failed to receive header from client.", host.log)
         self.assertIn('Got connection from: "py', host.log)
         self.assertNotIn(wire.FAILED, host.log)
@@ -84,6 +86,7 @@ class Protocol(wire.TestCase):
     def test_the_host_answers_commands(self):
         host = self.host(frames=5)
         connection = self.join(host)
+        self.send_frames(self.udp(), host, [0] * 2, 1)  # a player, who has played a frame
         disguised = wire.command(wire.DISCONNECT) * 16000
         self.converse(connection, [
             (wire.command(wire.FLIP, struct.pack(">I", 50)), wire.NAK),
@@ -123,11 +126,31 @@ class Protocol(wire.TestCase):
         self.assertIn("Cannot flip users while host and client are not in sync.", host.log)
         self.assertIn('Failed to send command "flip users"', host.log)
 
-    def test_a_datagram_of_another_size_ends_the_session(self):
+    def test_only_the_peers_own_datagrams_count(self):
+        first, second = [0] + [1] * 7, wire.play(7, 8, rest=1)
+        host = self.host(script=first, frames=8)
+        self.join(host)
+        udp = self.udp()
+        self.send_frames(udp, host, second, 1)  # from now on the host knows our port
+        for frame in range(2, 8):
+            while udp.recv(999)[-16:-12] != struct.pack(">I", frame):
+                pass
+            # The same address, but other ports: a stray datagram and a forgery.
+            network.send_datagram(host.port, bytes(64))
+            network.send_datagram(host.port, wire.packet([0xFFFF] * 8, frame))
+            self.send_frames(udp, host, second, frame)
+        self.assertEqual(self.final_machine(host).input_hash, wire.input_hash(first, second))
+        self.assertNotIn(wire.LOST, host.log)
+        self.assertIn("Dropped a datagram of 64 bytes from 127.0.0.1 port", host.log)
+        self.assertIn("more are dropped without a word", host.log)
+
+    def test_a_datagram_of_another_size_from_the_peer_ends_the_session(self):
         for size in (0, 255, 257):
             host = self.host(script=[1] * 5, frames=5)
             self.join(host)
-            network.send_datagram(host.port, bytes(size))
+            udp = self.udp()
+            self.send_frames(udp, host, [0] * 2, 1)
+            udp.sendto(bytes(size), (network.LOOPBACK, host.port))
             self.assertEqual(self.final_machine(host).buttons1, 1)
             self.assertIn(wire.LOST, host.log)
             self.assertNotIn("Count 16", host.log)
@@ -153,11 +176,6 @@ class Protocol(wire.TestCase):
         def silent_host():
             return self.accept_client(frames=3)[0], "Failed to receive SRAM data from host."
 
-        def half_a_command():
-            host = self.host(frames=3)
-            self.join(host).sendall(wire.command(wire.FLIP, bytes(4))[:6])
-            return host, "Failed to receive CMD_FLIP_PLAYERS argument."
-
         def no_reply_to_a_flip():
             host = self.host(script=[0] * 33 + [wire.FLIP_BIND], frames=40)
             self.join(host)
@@ -166,22 +184,60 @@ class Protocol(wire.TestCase):
                 self.send_frames(udp, host, [0] * 33, frame)
             return host, 'Failed to send command "flip users"'
 
-        def datagrams_without_news():
-            host = self.host(frames=3)
-            self.join(host)
-
-            def chatter():
-                network.send_datagram(host.port, bytes(256))
-                network.send_datagram(host.port, wire.packet([0] * 3, 2), source="127.0.0.2")
-                return wire.LOST in host.log
-            network.wait_until(chatter, "the host to give up")
-            return host, "Count 16 of 16"
-
-        cases = (silent_host, half_a_command, no_reply_to_a_flip,
-                 datagrams_without_news)
+        cases = (silent_host, no_reply_to_a_flip)
         with concurrent.futures.ThreadPoolExecutor(len(cases)) as pool:
             for player, reason in pool.map(lambda case: case(), cases):
                 self.assertIn(reason, player.finish())
+
+
+    def test_a_peer_that_fails_before_it_plays_makes_way_for_the_next_player(self):
+        def chatter(connection, host):
+            def say_nothing_new():
+                network.send_datagram(host.port, bytes(256))
+                network.send_datagram(host.port, wire.packet([0] * 3, 2), source="127.0.0.2")
+                return "Count 16 of 16" in host.log
+            network.wait_until(say_nothing_new, "the host to give up")
+
+        troubles = (
+            lambda connection, host: connection.sendall(bytes(range(256)) * 4),
+            lambda connection, host: connection.sendall(wire.command(wire.FLIP, bytes(4))[:6]),
+            lambda connection, host: connection.sendall(struct.pack(">HH", 0x7777, 65535)),
+            lambda connection, host: connection.sendall(wire.command(wire.DISCONNECT)),
+            chatter,
+        )
+        frames = 12
+        second = wire.play(10, frames, rest=1)
+        # The host holds a button from its second frame on, in every pass of its main loop.
+        expected = wire.input_hash([0] + [5] * (frames - 1), second)
+
+        def case(trouble):
+            # Before it gives up it shows two frames, which the next player plays anew.
+            host = self.host(script=[5] * 5000, frames=frames + 2)
+            trouble(self.join(host), host)
+            host.wait_for_log("who has not played. Waiting for client...")
+            client = self.player(host.port, "--connect=127.0.0.1", script=second, frames=frames)
+            return host, client
+
+        with concurrent.futures.ThreadPoolExecutor(len(troubles)) as pool:
+            for host, client in pool.map(case, troubles):
+                for player in (host, client):
+                    machine = self.final_machine(player)
+                    self.assertEqual((machine.frame, machine.input_hash), (frames, expected),
+                                     player.log)
+                self.assertNotIn(wire.LOST, client.log)
+                self.assertNotIn(wire.LOST, host.log)
+
+    def test_callers_who_say_nothing_keep_no_player_out(self):
+        frames = 10
+        host = self.host(frames=frames)
+        silent = [self.connect(host.port) for _ in range(50)]
+        for _ in range(50):
+            socket.create_connection((network.LOOPBACK, host.port), timeout=3).close()
+        client = self.player(host.port, "--connect=127.0.0.1", frames=frames)
+        for player in (host, client):
+            self.assertEqual(self.final_machine(player).frame, frames, player.log)
+        self.assertNotIn(wire.LOST, client.log)
+        self.assertEqual(len(silent), 50)
 
 
 if __name__ == "__main__":

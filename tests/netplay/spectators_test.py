@@ -46,6 +46,18 @@ class Spectators(wire.TestCase):
             self.assertEqual(wire.input_hash(seen, [0] * len(seen), start.input_hash),
                              end.input_hash)
 
+    def test_callers_who_say_nothing_hold_up_neither_the_game_nor_a_spectator(self):
+        buttons = wire.play(11, 20000)
+        host = self.host("--spectate", "--nick=host", script=buttons, fastforward_ratio=1.0)
+        silent = [self.connect(host.port) for _ in range(20)]
+        connection, start = self.watch(host)
+        host.type("QUIT\n")
+        end = self.final_machine(host)
+        seen = buttons[start.frame:end.frame]
+        self.assertEqual(wire.receive(connection, 1 << 20),
+                         b"".join(answers(held, 0) for held in seen))
+        self.assertEqual(len(silent), 20)
+
     def greet(self, stream, **options):
         spectator, connection = self.serve("--spectate", "--nick=me", **options)
         self.assertEqual(wire.receive(connection, 3), wire.nickname(b"me"))

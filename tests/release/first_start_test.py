@@ -2,10 +2,14 @@
 what each program says when it cannot use them."""
 
 import os
+import pathlib
+import random
+import re
 import subprocess
 import time
 import unittest
 import zipfile
+import zlib
 
 import frontend
 import harness
@@ -80,7 +84,11 @@ class Archives(FirstStart):
                 with self.subTest(self.program, archive=archive):
                     path = self.pack(archive, {"readme.txt": b"not a game", game: image})
                     printed, _ = self.start(path, status=status)
-                    self.assertIn(f"Extracting file : {self.home / game}", printed)
+                    copy = re.search(r"Extracting file : (.*)", printed)
+                    self.assertTrue(copy, printed)
+                    self.assertEqual(pathlib.Path(copy[1]).name, game)
+                    self.assertEqual(pathlib.Path(copy[1]).parent.parent,
+                                     self.home / ".kestavane-unpacked")
                     self.assertNotIn("too small", printed)
                     self.assertFalse((self.home / game).exists())
 
@@ -121,16 +129,34 @@ class Bios(FirstStart):
         system = self.home / "system"
         system.mkdir()
         self.configure(system_directory=system)
-        for size in (None, 0, 0x2000, 0x4001):
+        bios = system / "gba_bios.bin"
+        for size in (None, 0, 0x2000, 0x4001, "folder", "pipe"):
             with self.subTest(size=size):
                 why = f"Needed: gba_bios.bin, the 16 KiB BIOS image, looked for in {system}."
-                if size is not None:
-                    (system / "gba_bios.bin").write_bytes(bytes(size))
-                    why = (f"{system}/gba_bios.bin is {size} bytes, not the 16 KiB (16384 bytes) "
+                if size == "folder":
+                    bios.unlink()
+                    bios.mkdir()
+                    why = f"{bios} is a folder, not a BIOS image."
+                elif size == "pipe":
+                    bios.rmdir()
+                    os.mkfifo(bios)
+                    why = f"{bios} is not an ordinary file, so it is not read as a BIOS image."
+                elif size is not None:
+                    bios.write_bytes(bytes(size))
+                    why = (f"{bios} is {size} bytes, not the 16 KiB (16384 bytes) "
                            "of a BIOS image.")
                 printed = self.run_frontend(game, status=1, system_directory=system)
                 self.assertEqual(printed, f"Could not load BIOS image file.\n{why}\n"
                                           "Failed to load content.\n")
+
+    def test_a_bios_that_runs_astray_is_named_on_one_line(self):
+        game = self.cartridge("gba-demo.gba")
+        bios = self.write("system/gba_bios.bin", random.Random(7).randbytes(0x4000))
+        self.configure(system_directory=bios.parent)
+        printed, _ = self.start(game, status=1)
+        fault = re.search(r"GBA segmentation fault: .*\n", printed)
+        self.assertTrue(fault, printed)
+        self.assertIn(f"The BIOS image {bios} or the game is not a good one.\n", fault[0])
 
     def test_a_cartridge_shorter_than_its_header_is_refused(self):
         game = self.write("short.gba", b"\0\0\0\xea" + bytes(100))
@@ -145,8 +171,16 @@ class Patches(FirstStart):
         rule = ("vispar applies only the IPS patch beside the game that has its name, "
                 f"{self.home / 'demo.ips'}.")
         self.write("demo.ips", b"PATCH\x00\x80\x00\x00\x01xEOF")
-        self.assertNotIn("The patch", self.start(game)[0])  # the core applies it itself
+        unpatched = f"CRC32: {zlib.crc32(game.read_bytes()):08X}"
+        printed = self.start(game)[0]
+        self.assertNotIn("The patch", printed)  # the core applies it itself
+        self.assertNotIn(unpatched, printed)
+        self.assertIn(unpatched, self.start("--no-patch", game)[0])
         self.assertNotIn("The patch", self.start("--ips", self.home / "demo.ips", game)[0])
+        (self.home / "demo.ips").unlink()
+        os.mkfifo(self.home / "demo.ips")  # never read, so it cannot hang the start
+        self.assertIn(unpatched, self.start(game)[0])
+        (self.home / "demo.ips").unlink()
 
         self.write("demo.ips", b"PATCH\x00\x80\x00\x00\x01x")
         printed, _ = self.start(game)
@@ -177,18 +211,44 @@ class WrongFiles(FirstStart):
         self.write("empty.sfc", b"")
         self.write("empty.gba", b"")
         (self.home / "games").mkdir()
+        os.mkfifo(self.home / "pipe.sfc")
         self.cartridge("demo.sfc")
         self.cartridge("gba-demo.gba")
         for self.program, game, told in (
                 ("vispar", "games", "games is a folder, not a game."),
                 ("sorvik", "games", "games is a folder, not a game."),
                 ("vispar", "empty.sfc", "empty.sfc is empty."),
+                ("vispar", "pipe.sfc",
+                 "pipe.sfc is not an ordinary file, so it is not read as a game."),
                 ("sorvik", "empty.gba", "empty.gba is empty."),
                 ("sorvik", "demo.sfc", "demo.sfc is a Super Nintendo game, which vispar plays."),
                 ("vispar", "gba-demo.gba",
                  "gba-demo.gba is a Game Boy Advance game, which sorvik plays.")):
             with self.subTest(self.program, game=game):
                 self.assertEqual(self.run_frontend(game, status=1), told + "\n")
+
+    def test_what_vispar_cannot_play_is_named(self):
+        self.program = "vispar"
+        self.write("tiny.sfc", bytes(100))
+        self.assertEqual(self.run_frontend("tiny.sfc", status=1),
+                         "The ROM file tiny.sfc is too small to be a cartridge: 100 bytes.\n"
+                         "Failed to load content.\n")
+        for archive in ("gba.zip", "gba.7z"):
+            with self.subTest(archive=archive):
+                path = self.pack(archive, {"gba-demo.gba": b"\0\0\0\xea" + bytes(200)})
+                self.assertEqual(self.run_frontend(path, status=1),
+                                 f"{path} holds gba-demo.gba, a Game Boy Advance game, which "
+                                 "sorvik plays.\n")
+
+    def test_vispar_writes_what_it_says_to_the_log_alone(self):
+        self.program = "vispar"
+        game = self.cartridge("demo.sfc")
+        run = subprocess.run(harness.command("vispar", "-v", "--max-frames=2", game), env=self.env,
+                             cwd=self.home, stdin=subprocess.DEVNULL, capture_output=True,
+                             text=True, timeout=harness.RUN_SECONDS, check=True)
+        self.assertEqual(run.stdout, "")
+        self.assertIn(f"No ROM file header found in {game}.\n", run.stderr)
+        self.assertIn('"VISPAR DEMO" [checksum ok]', run.stderr)
 
 
 if __name__ == "__main__":

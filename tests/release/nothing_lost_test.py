@@ -135,20 +135,25 @@ class NothingLost:
         self.assertEqual(unchanged, [], self.log.read_text())
         self.assertEqual(self.launches(), launches + 1)
 
-    def test_a_packed_game_beside_a_different_file_of_its_name_keeps_the_save_of_its_name(self):
+    def test_a_packed_game_beside_a_different_file_of_its_name_has_saves_of_its_own(self):
         archive = self.game.with_suffix(f".{self.archive}")
         subprocess.run(["7z", "a", f"-t{self.archive}", archive, self.game.name], cwd=self.home,
                        check=True, stdout=subprocess.DEVNULL)
         self.game.write_bytes(b"the player's own, another game")
-        before = sorted(self.home.iterdir())
+        for own in (self.save, self.state):
+            own.write_bytes(b"the player's own " + own.suffix.encode())
+        before = {path: path.read_bytes() for path in self.home.iterdir() if path.is_file()}
+        packed = self.home / f"{archive.name}#{self.game.stem}"
+        self.save, self.state = (packed.with_name(packed.name + suffix)
+                                 for suffix in (self.save_suffix, ".state.auto"))
         self.play(START_FRAMES, archive)
         self.assertTrue(self.save.exists(), sorted(self.home.iterdir()))
         launches = self.launches()
-        self.play(START_FRAMES, archive)
+        self.play(START_FRAMES, f"{archive}#{self.game.name}")
         self.assertEqual(self.launches(), launches + 1)
-        self.assertEqual(self.game.read_bytes(), b"the player's own, another game")
+        self.assertEqual({path: path.read_bytes() for path in before}, before)
         after = {self.save, self.state, self.home / ".config"}
-        self.assertEqual(sorted(set(self.home.iterdir()) - after), before)
+        self.assertEqual(sorted(set(self.home.iterdir()) - after), sorted(before))
 
 
 class Vispar(NothingLost, frontend.TestCase):

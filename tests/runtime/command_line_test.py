@@ -5,6 +5,7 @@ import subprocess
 import unittest
 
 import harness
+import ports
 
 import frontend
 
@@ -52,16 +53,75 @@ class CommandLine(frontend.TestCase):
                 ("-d 2 game.tst", "Connect device to a valid port."),
                 ("-M sometimes game.tst", "Invalid argument in --sram-mode."),
                 ("--size 640 game.tst", "Wrong format for --size."),
+                ("--port 99999 game.tst", '--port takes a number from 0 to 65535, not "99999".'),
+                ("--port abc game.tst", '--port takes a number from 0 to 65535, not "abc".'),
+                ("--port -1 game.tst", '--port takes a number'),
+                ("-F 4x game.tst", '--frames takes a number'),
+                ("--max-frames 0x10 game.tst", '--max-frames takes a number'),
                 ("--menu game.tst", "--menu was used, but content file was passed as well."),
                 ("-f", "requires content, but nothing was provided."),
                 ("missing.tst", 'Could not read content file "missing.tst".'),
                 ("-v --log-file log bad.tst", "Failed to load content."),
-                ("-P missing.bsv game.tst", 'Failed to load movie file: "missing.bsv".')):
+                ("-P missing.bsv game.tst", 'Failed to load movie file: "missing.bsv".'),
+                (f"-c {self.home} game.tst", f"{self.home} is a folder, not a configuration file."),
+                ("--config=/dev/zero game.tst",
+                 "/dev/zero is a device or pipe, not a configuration file.")):
             with self.subTest(arguments):
                 self.assertIn(cause, self.run_frontend(*arguments.split(), status=1))
                 self.assertEqual((self.home / ".config/kestavane/kestavane.cfg").read_text(),
                                  frontend.config_text(frontend.NULL_DRIVERS))
                 self.assertEqual(list(self.home.glob("*.srm")), [])
+                self.assertEqual(list(self.home.glob("*.cfg")), [])
+
+    def test_a_missing_save_folder_is_made_and_each_game_keeps_its_own_files(self):
+        games = [self.write(name, name) for name in ("one.tst", "two.tst")]
+        for option, suffix in (("-S", ".state.auto"), ("-s", ".srm")):
+            for game in games:
+                self.assertEqual(self.run_frontend(option, f"new/{option[1]}", game,
+                                                   savestate_auto_save=True), "")
+            self.assertEqual(sorted(path.name for path in (self.home / "new" / option[1]).iterdir()),
+                             ["one" + suffix, "two" + suffix])
+
+        self.write("file", "in the way")
+        self.assertEqual(self.run_frontend("-S", "file/sub", games[0], savestate_auto_save=True),
+                         "The folder file/sub for save states cannot be made: Not a directory. "
+                         "They go beside the game.\n")
+        self.assertTrue((self.home / "one.state.auto").exists())
+
+    def test_a_missing_save_folder_of_the_settings_is_made_or_kept_as_written(self):
+        game = self.write("game.tst", "a game")
+        made = self.home / "made/saves"
+        self.assertEqual(self.run_frontend(game, savefile_directory=made), "")
+        self.assertTrue((made / "game.srm").exists())
+        self.write("file", "in the way")
+        printed = self.run_frontend(game, savefile_directory=self.home / "file/saves")
+        self.assertEqual(printed, f"The folder {self.home}/file/saves of savefile_directory cannot "
+                                  "be made: Not a directory. The files go beside the game.\n")
+        self.assertTrue((self.home / "game.srm").exists())
+        self.assertIn('savefile_directory = "~/file/saves"',
+                      (self.home / ".config/kestavane/kestavane.cfg").read_text())
+
+    def test_what_a_program_does_not_do_is_said_and_not_pretended(self):
+        self.program = "vispar"
+        game = self.write("game.sfc", bytes(128 << 10))
+        printed = self.run_frontend("-v", "-r", "run.mkv", "-s", "my.srm", game)
+        self.assertIn("This build records no video, so run.mkv is not made.\n", printed)
+        self.assertIn("vispar keeps a game's save in a save folder or beside the game, so --save "
+                      "my.srm, which is no folder, is not used.\n", printed)
+        self.assertNotIn("Saving RAM type", printed)
+        self.assertFalse((self.home / "my.srm").exists())
+        help_text = self.run_program("sorvik", "--help")
+        self.assertIn("  -s, --save=PATH       Path for save files (*.srm).\n"
+                      "                        Not used: sorvik keeps a game's save beside the game.\n",
+                      help_text)
+        self.assertIn("This build records no video.", help_text)
+
+    def test_a_netplay_host_that_cannot_be_reached_is_reported_and_the_game_goes_on(self):
+        port = ports.free_port()
+        printed = self.run_frontend("--connect", "127.0.0.1", "--port", port,
+                                    self.write("game.tst", "a game"), frames=3)
+        self.assertEqual(printed, f"Netplay could not join the host 127.0.0.1 on port {port}: "
+                                  "playing alone.\n")
 
     def test_a_driver_that_does_not_start_ends_the_program(self):
         self.env["SDL_VIDEODRIVER"] = "none"

@@ -1,7 +1,9 @@
 """Archives made by zip and 7z, and patches from writers of our own: what reaches the core."""
 
 import itertools
+import pathlib
 import random
+import re
 import struct
 import subprocess
 import unittest
@@ -9,6 +11,8 @@ import zipfile
 import zlib
 
 import frontend
+import harness
+import ports
 
 GAME = bytes(random.Random(1).choices(b"abcdefgh", k=3000))
 
@@ -16,9 +20,9 @@ GAME = bytes(random.Random(1).choices(b"abcdefgh", k=3000))
 class ContentTest(frontend.TestCase):
     def assert_core_gets(self, expected, *arguments, **settings):
         """Returns the log."""
-        log = self.run_frontend("-v", "-S", "last", "-M", "load-nosave", *arguments,
+        log = self.run_frontend("-v", "-S", "last.state", "-M", "load-nosave", *arguments,
                                 savestate_auto_save=True, **settings)
-        machine = frontend.read_machine(self.home / "last.auto")
+        machine = frontend.read_machine(self.home / "last.state.auto")
         self.assertEqual(machine.content_hash, frontend.content_hash(expected), log)
         return log
 
@@ -61,21 +65,92 @@ class Archives(ContentTest):
         self.assert_core_gets(GAME, archives[2])  # 7z sorts what it packs
         self.assertEqual(self.listing(), before)
 
+    def test_any_member_of_a_solid_7z_is_read(self):
+        # As large and as plain as cartridges, so that the later member lies deep in the block.
+        self.MEMBERS = {"a.tst": bytes(128 << 10), "b.tst": b"\1" * (128 << 10)}
+        for name, content in self.MEMBERS.items():
+            self.write(f"members/{name}", content)
+        archive = self.pack("solid.7z", "7z", "a", "-m0=LZMA2", "-ms=on")
+        for mode in self.in_both_modes():
+            for member in self.MEMBERS:
+                with self.subTest(mode, member=member):
+                    self.assert_core_gets(self.MEMBERS[member], f"{archive}#{member}")
+
+    def assert_copied_into(self, folder, log):
+        copies = re.findall(r"Extracting file : (.*)", log)
+        self.assertEqual(len(copies), 1, log)
+        self.assertEqual(pathlib.Path(copies[0]).parent.parent, folder / ".kestavane-unpacked")
+
     def test_a_file_of_the_members_name_is_neither_replaced_nor_removed(self):
         self.env["TEST_CORE_BY_PATH"] = "1"
         archive = self.pack("pack.zip", "zip")
-        for path, (content, loaded) in itertools.product(
-                (archive, f"{archive}#Super Game.tst"),
-                ((b"the first", None), (b"my own 9b", ".Super Game.tst.1/Super Game.tst"))):
+        # Empty, the member's first part, the member itself, and another game.
+        for path, content in itertools.product((archive, f"{archive}#Super Game.tst"),
+                                               (b"", b"the f", b"the first", b"my own 9b")):
             with self.subTest(path=path, content=content):
                 (self.roms / "Super Game.tst").write_bytes(content)
+                (self.roms / ".Super Game.tst.unpacked").write_bytes(b"")  # an earlier mark
                 before = self.listing()
-                log = self.assert_core_gets(b"the first", path)
+                self.assert_copied_into(self.roms, self.assert_core_gets(b"the first", path))
                 self.assertEqual(self.listing(), before)
-                if loaded:
-                    self.assertIn(f"Extracting file : {self.roms / loaded}", log)
+
+    def test_an_archived_game_names_all_its_files_after_the_archive_and_member(self):
+        archive = self.pack("pack.zip", "zip")
+        own = {"Super Game.tst": b"my own 9b", "Super Game.srm": b"my own save",
+               "Super Game.state.auto": b"my own state", "pack.srm": b"pack's own save"}
+        for name, content in own.items():
+            (self.roms / name).write_bytes(content)
+        for mode in self.in_both_modes():
+            for path in (archive, f"{archive}#Super Game.tst"):
+                with self.subTest(mode, path=path):
+                    log = self.run_frontend("-v", path, savestate_auto_save=True)
+                    for name, content in own.items():
+                        self.assertEqual((self.roms / name).read_bytes(), content, log)
+                    for suffix in (".srm", ".state.auto"):
+                        file = self.roms / f"pack.zip#Super Game{suffix}"
+                        self.assertTrue(file.exists(), log)
+                        self.assertIn(str(file), log)
+                        file.unlink()
+
+    def test_a_save_of_the_members_name_is_taken_over_when_no_game_has_that_name(self):
+        archive = self.pack("pack.zip", "zip")
+        for beside in (None, "Super Game.tst"):
+            with self.subTest(beside=beside):
+                for file in self.roms.glob("*Super Game*"):
+                    file.unlink()
+                (self.roms / "Super Game.srm").write_bytes(b"kept by an earlier version")
+                if beside:
+                    (self.roms / beside).write_bytes(b"my own 9b")
+                log = self.run_frontend("-v", "-M", "load-nosave", archive)
+                taken = self.roms / "pack.zip#Super Game.srm"
+                if beside:
+                    self.assertFalse(taken.exists(), log)
+                    self.assertEqual((self.roms / "Super Game.srm").read_bytes(),
+                                     b"kept by an earlier version")
                 else:
-                    self.assertNotIn("Extracting file", log)
+                    self.assertEqual(taken.read_bytes(), b"kept by an earlier version", log)
+                    self.assertFalse((self.roms / "Super Game.srm").exists())
+
+    def test_two_runs_of_one_archive_killed_at_once_leave_nothing_that_lasts(self):
+        self.env["TEST_CORE_BY_PATH"] = "1"
+        archive = self.pack("pack.zip", "zip")
+        before = self.listing()
+        self.configure()
+        copies = self.roms / ".kestavane-unpacked"
+        runs = [subprocess.Popen(harness.command(self.program, "--max-frames=0", archive),
+                                 env=self.env, cwd=self.home, stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                for _ in range(2)]
+        try:
+            ports.wait_until(lambda: copies.is_dir() and len(list(copies.glob("*/*"))) == 2,
+                             "both copies", harness.RUN_SECONDS)
+        finally:
+            for run in runs:
+                run.kill()
+                run.wait()
+        self.assertEqual(len(list(copies.iterdir())), 2)
+        self.assert_core_gets(b"the first", archive)
+        self.assertEqual(self.listing(), before)
 
     def test_extraction_prefers_the_cache_and_stays_inside_it(self):
         with zipfile.ZipFile(self.roms / "evil.zip", "w") as archive:
@@ -83,7 +158,7 @@ class Archives(ContentTest):
         cache = self.home / "cache"
         cache.mkdir()
         log = self.assert_core_gets(GAME, self.roms / "evil.zip", cache_directory=cache)
-        self.assertIn(f"Extracting file : {cache}/escaped.tst", log)
+        self.assert_copied_into(cache, log)
         self.assertEqual(list(cache.iterdir()), [])
 
     def test_damaged_archives_and_missing_members_fail_the_start(self):

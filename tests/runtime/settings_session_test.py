@@ -23,9 +23,10 @@ class Sessions(harness.TestCase):
         self.config = self.home / ".config/kestavane/kestavane.cfg"
         self.write("games/game.bin", "content")
 
-    def play(self, content="games/game.bin", program="sorvik", settings=""):
+    def play(self, content="games/game.bin", program="sorvik", settings="", options=()):
         drivers = self.write("drivers.cfg", settings + NULL_DRIVERS)
-        return self.run_program(f"tests/runtime/shoot-{program}", "--appendconfig", drivers, content)
+        return self.run_program(f"tests/runtime/shoot-{program}", *options, "--appendconfig",
+                                drivers, content)
 
     def stored_keys(self):
         return [line.split(" = ")[0] for line in self.config.read_text().splitlines()]
@@ -43,8 +44,26 @@ class Sessions(harness.TestCase):
         first = self.config.read_bytes()
         self.assertEqual(self.config.stat().st_mode & 0o777, 0o600)
         self.assertIn(b'cheat_database_path = "~/.config/kestavane/cheats"\n', first)
-        self.play()
+        self.assertNotIn("kestavane.cfg:", self.play())
         self.assertEqual(self.config.read_bytes(), first)
+        # Verbose logging is for the run that asks for it.
+        self.play(options=["-v"])
+        self.assertEqual(self.config.read_bytes(), first)
+
+    def test_a_value_that_is_refused_is_reported_and_stays_as_the_user_wrote_it(self):
+        self.play()
+        mine = {"state_slot": "-5", "rewind_granularity": "-3", "audio_latency": "4294967295",
+                "video_shader": "x" * (1 << 20)}
+        lines = [line for line in self.config.read_text().splitlines()
+                 if line.split(" = ")[0] not in mine]
+        lines += [f'{key} = "{value}"' for key, value in mine.items()] + ["a line of my own"]
+        self.config.write_text("\n".join(lines) + "\n")
+
+        printed = self.play()
+        for number, key in enumerate(mine, len(lines) - len(mine)):
+            self.assertRegex(printed, f"kestavane.cfg:{number}: {key} takes ")
+        self.assertIn(f'kestavane.cfg:{len(lines)}: "a line of my own" is no line', printed)
+        self.assertEqual(self.config.read_text().splitlines()[-len(mine) - 1:], lines[-len(mine) - 1:])
 
     def test_the_programs_differ_in_two_keys(self):
         self.play(program="sorvik")

@@ -1,6 +1,7 @@
 """The zip reader against archives from Python and from the zip program."""
 
 import io
+import pathlib
 import random
 import struct
 import subprocess
@@ -59,12 +60,16 @@ class Zip(probe.TestCase):
             self.assertEqual(progress, sorted(set(progress)))
             self.assertTrue(progress[0] == 0 and 70 < progress[-1] < 100, progress)
 
-    def test_games_are_listed_and_the_first_lands_beside_the_archive(self):
+    def test_games_are_listed_and_the_first_is_copied_into_the_folder_of_copies(self):
         path = self.write("roms/pack.zip", archive(MEMBERS))
         self.assertEqual(self.probe_paths("list", [path]), ["sub/Game #1.GBA,other.bin"])
-        game = self.home / "roms/Game #1.GBA"
-        self.assertEqual(self.probe_paths("extract", [path]), [str(game)])
+        [copy] = self.probe_paths("extract", [path])
+        game = pathlib.Path(copy)
+        self.assertEqual(game.parent.parent, self.home / "roms/.kestavane-unpacked")
+        self.assertEqual(game.name, "Game #1.GBA")
         self.assertEqual(game.read_bytes(), MEMBERS["sub/Game #1.GBA"])
+        self.assertEqual(sorted(p.name for p in (self.home / "roms").iterdir()),
+                         [".kestavane-unpacked", "pack.zip"])
 
     def test_a_member_that_belies_the_directory_is_not_written(self):
         crc, size = 16, 24

@@ -169,89 +169,119 @@ TEST(FileReplace, AFileSizeLimitFailsTheWriteLikeAFullCard)
 
 const std::vector<uint8_t> MEMBER(3000, 0x5A);
 
-std::optional<extracted_file> place_member()
+std::optional<std::string> place_member(std::string_view directory = {})
 {
-    return file_archive_place("card", "pack/game.sfc", MEMBER);
+    return file_archive_place("card/pack.zip", "pack/game.sfc", MEMBER, directory);
 }
 
-TEST(ArchiveMembers, AKillWhileOneIsUnpackedOrPlayedLeavesNothingThatTheNextRunKeeps)
+// What the copy of a run lies in, as found in the folder of copies.
+std::vector<std::string> runs_in(const std::string &card)
+{
+    const std::string folder = card + "/.kestavane-unpacked";
+    return fs::exists(folder) ? names_in(folder) : std::vector<std::string>{};
+}
+
+TEST(ArchiveMembers, ACopyLiesInTheProgramsOwnFolderAndNoFileOfThePlayersIsTouched)
+{
+    // Files of the member's name: empty, its first part, another game, and the mark that an
+    // earlier version left beside a copy of its own.
+    const std::string_view owns[] = {"", "ZZZZ", "the player's own"};
+    for (const std::string_view own : owns) {
+        SCOPED_TRACE(own);
+        test::write_file(test::scratch_path("card/game.sfc"), own);
+        test::write_file("card/.game.sfc.unpacked", "");
+        const auto before = names_in("card");
+
+        const std::optional<std::string> copy = place_member();
+        ASSERT_TRUE(copy);
+        EXPECT_TRUE(copy->starts_with("card/.kestavane-unpacked/run-")) << *copy;
+        EXPECT_TRUE(copy->ends_with("/game.sfc")) << *copy;
+        EXPECT_TRUE(test::read_bytes(*copy) == MEMBER);
+        EXPECT_EQ(file_archive_standing_for(*copy), "card/pack.zip#pack#game.sfc");
+
+        EXPECT_TRUE(file_archive_remove_placed(*copy));
+        EXPECT_EQ(names_in("card"), before);
+        EXPECT_EQ(test::read_text("card/game.sfc"), own);
+    }
+
+    // The cache takes the folder of copies in the same way.
+    fs::create_directory("cache");
+    const std::optional<std::string> cached = place_member("cache");
+    ASSERT_TRUE(cached);
+    EXPECT_TRUE(cached->starts_with("cache/.kestavane-unpacked/run-")) << *cached;
+    EXPECT_TRUE(file_archive_remove_placed(*cached));
+    EXPECT_TRUE(names_in("cache").empty());
+}
+
+TEST(ArchiveMembers, WhatKilledRunsLeftIsRemovedAndALiveRunKeepsItsCopy)
 {
     fs::create_directory("card");
-    kill_writer(start_a_writer([] { (void)place_member(); }));
-    EXPECT_EQ(names_in("card").size(), 2u); // the mark and a temporary file
-
-    const std::optional<extracted_file> first = place_member();
-    ASSERT_TRUE(first);
-    EXPECT_EQ(first->path, "card/game.sfc");
-    EXPECT_TRUE(first->created);
-    EXPECT_EQ(names_in("card"), (std::vector<std::string>{".game.sfc.unpacked", "game.sfc"}));
-
-    // Another run of the same game shares the copy, and leaves it to its maker.
-    const std::optional<extracted_file> shared = place_member();
-    ASSERT_TRUE(shared);
-    EXPECT_EQ(shared->path, first->path);
-    EXPECT_FALSE(shared->created);
-
-    // A run that ends without its clean-up, as a killed one does, leaves the copy and its mark.
+    // A run that holds its copy, as one still playing does, until it is killed.
+    int release[2];
+    ASSERT_EQ(pipe(release), 0);
     const pid_t player = fork();
     if (player == 0) {
-        (void)file_archive_remove_placed(first->path);
-        _exit(place_member() && fs::exists("card/game.sfc") ? 0 : 1);
+        const bool placed = place_member().has_value();
+        char byte;
+        (void)!read(release[0], &byte, 1);
+        _exit(placed ? 0 : 1);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(player, &status, 0), player);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    const std::optional<extracted_file> next = place_member();
-    ASSERT_TRUE(next);
-    EXPECT_EQ(next->path, "card/game.sfc");
-    EXPECT_TRUE(next->created);
+    while (runs_in("card").empty())
+        usleep(1000);
+    const std::string players_run = runs_in("card").front();
 
-    EXPECT_TRUE(file_archive_remove_placed(next->path));
-    EXPECT_TRUE(names_in("card").empty());
-}
-
-TEST(ArchiveMembers, OnlyTheUsersOwnFileOfTheNameMakesTheMemberTakeAnother)
-{
-    // What a kill in the middle of an earlier version's unpack left: the member's first part.
-    for (const size_t written : {0, 1000}) {
-        test::write_file(test::scratch_path("card/game.sfc"), std::span(MEMBER).first(written));
-        const std::optional<extracted_file> over_a_part = place_member();
-        ASSERT_TRUE(over_a_part);
-        EXPECT_EQ(over_a_part->path, "card/game.sfc");
-        EXPECT_TRUE(test::read_bytes("card/game.sfc") == MEMBER);
-        EXPECT_TRUE(file_archive_remove_placed(over_a_part->path));
-    }
-
-    // Beside it, the member keeps its name in a hidden folder, a killed run's as well as ours.
-    test::write_file("card/game.sfc", "the player's own");
+    // Killed in the middle of writing, and right after making its folder.
     kill_writer(start_a_writer([] { (void)place_member(); }));
-    const std::optional<extracted_file> beside = place_member();
-    ASSERT_TRUE(beside);
-    EXPECT_EQ(beside->path, "card/.game.sfc.1/game.sfc");
-    EXPECT_TRUE(beside->created);
-    EXPECT_TRUE(test::read_bytes(beside->path) == MEMBER);
-    EXPECT_EQ(test::read_text("card/game.sfc"), "the player's own");
-    EXPECT_TRUE(file_archive_remove_placed(beside->path));
-    EXPECT_EQ(names_in("card"), std::vector<std::string>{"game.sfc"});
+    fs::create_directory("card/.kestavane-unpacked/run-killed");
+    EXPECT_EQ(runs_in("card").size(), 3u);
+
+    const std::optional<std::string> ours = place_member();
+    ASSERT_TRUE(ours);
+    std::vector<std::string> left = runs_in("card");
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_TRUE(std::ranges::count(left, players_run));
+    EXPECT_TRUE(test::read_bytes("card/.kestavane-unpacked/" + players_run + "/game.sfc") ==
+                MEMBER);
+
+    kill_writer(player);
+    EXPECT_TRUE(file_archive_remove_placed(*ours));
+    EXPECT_EQ(runs_in("card"), std::vector<std::string>{players_run});
+    const std::optional<std::string> next = place_member();
+    ASSERT_TRUE(next);
+    EXPECT_TRUE(file_archive_remove_placed(*next));
+    EXPECT_TRUE(names_in("card").empty());
+    close(release[0]);
+    close(release[1]);
 }
 
-TEST(ArchiveMembers, ACopyInAHiddenFolderStandsForItsNameInTheFolderAbove)
+TEST(ArchiveMembers, AFolderOfCopiesThatIsNotAFolderOfOursIsNotUsed)
+{
+    fs::create_directories("card");
+    fs::create_directories("elsewhere");
+    fs::create_directory_symlink("../elsewhere", "card/.kestavane-unpacked");
+    EXPECT_FALSE(place_member());
+    EXPECT_TRUE(names_in("elsewhere").empty());
+    fs::remove("card/.kestavane-unpacked");
+    test::write_file("card/.kestavane-unpacked", "a file of that name");
+    EXPECT_FALSE(place_member());
+    EXPECT_EQ(test::read_text("card/.kestavane-unpacked"), "a file of that name");
+}
+
+TEST(ArchiveMembers, AMemberStandsForOneNameBesideItsArchive)
 {
     const struct {
-        const char *path;
-        std::optional<std::string> home;
+        const char *archive;
+        const char *member;
+        const char *standing;
     } cases[] = {
-        {"card/.game.sfc.1/game.sfc", "card"},
-        {"/.game.sfc.12/game.sfc", "/"},
-        {".game.sfc.3/game.sfc", "."},
-        {"card/game.sfc", std::nullopt},
-        {"game.sfc", std::nullopt},
-        {"card/.game.sfc./game.sfc", std::nullopt},
-        {"card/.game.sfc.x/game.sfc", std::nullopt},
-        {"card/.other.sfc.1/game.sfc", std::nullopt},
+        {"card/pack.zip", "game.sfc", "card/pack.zip#game.sfc"},
+        {"roms #2/pack.7z", "dir/sub/Hit #1.sfc", "roms #2/pack.7z#dir#sub#Hit #1.sfc"},
+        {"pack.zip", "game.sfc", "./pack.zip#game.sfc"},
+        {"/pack.zip", "game.sfc", "/pack.zip#game.sfc"},
     };
-    for (const auto &[path, home] : cases)
-        EXPECT_EQ(file_archive_aside_home(path), home) << path;
+    for (const auto &[archive, member, standing] : cases)
+        EXPECT_EQ(file_archive_member_standing(archive, member), standing) << archive;
+    EXPECT_EQ(file_archive_standing_for("card/game.sfc"), "card/game.sfc");
 }
 
 TEST(ReadFile, GoesByTheContentsNotByTheClaimedSize)

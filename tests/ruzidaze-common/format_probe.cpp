@@ -125,7 +125,7 @@ std::string list_games(const std::string &path)
 std::string extract_game(const std::string &path)
 {
     const auto file = file_archive_extract_first_content_file(path, "gba|bin", "");
-    return file ? file->path : "failed";
+    return file ? *file : "failed";
 }
 
 int add(void *text, std::string_view piece)

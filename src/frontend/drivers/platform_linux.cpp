@@ -142,6 +142,9 @@ void frontend_linux_exitspawn(const std::string &core_path)
     const std::string &config = global_get_ptr()->path.config;
     if (!config.empty() && !config_path_is_usual(config))
         arguments = {"--config", config.c_str()};
+    // Verbose logging is kept by the run that asked for it, not by the configuration file.
+    if (global_get_ptr()->verbose_for_this_run)
+        arguments.push_back("-v");
 
     if (with_content) // whose name may begin with '-'
         arguments.insert(arguments.end(), {"--", content.c_str()});

@@ -86,6 +86,7 @@ void apply_latency(settings_t &, global_t &)
 void apply_verbosity(settings_t &, global_t &global)
 {
     global.has_set.verbosity = *zelto_main_verbosity();
+    global.verbose_for_this_run = false; // a choice to keep
 }
 
 void apply_netplay_address(settings_t &, global_t &global)

@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -74,71 +77,89 @@ void refuse(const config_entry &entry, std::string_view wanted)
     refused_values.push_back({file_of(entry.origin), entry.key, entry.value});
 }
 
-// The conversions stop at the first character that they do not take, and read nothing as 0.
-template <typename Number> bool spelled_as_number(const std::string &text, const config_key &key)
+// The whole text must be one number, and of the field's type: a minus sign does not wrap round
+// into a large unsigned value, and what does not fit is not cut.
+template <typename Number>
+std::optional<double> parse_number(const std::string &text, const config_key &key)
 {
     const char *begin = text.c_str();
     char *end = nullptr;
     errno = 0;
+    double value = 0;
     if constexpr (std::is_floating_point_v<Number>)
-        std::strtod(begin, &end);
+        value = std::strtod(begin, &end);
     else
-        std::strtoll(begin, &end, key.flags & CONFIG_HEX ? 16 : 0);
-    return end != begin && errno == 0 && string_trim(end).empty();
+        value = static_cast<double>(std::strtoll(begin, &end, key.flags & CONFIG_HEX ? 16 : 0));
+    if (end == begin || errno != 0 || !string_trim(end).empty() || !std::isfinite(value))
+        return std::nullopt;
+    if (value < double(std::numeric_limits<Number>::lowest()) ||
+        value > double(std::numeric_limits<Number>::max()))
+        return std::nullopt;
+    return value;
 }
 
-std::string wanted_number(const config_key &key)
+// The range of the key within that of its field.
+template <typename Number> config_range usable_range(const config_key &key)
+{
+    return {std::max(key.range.lowest, double(std::numeric_limits<Number>::lowest())),
+            std::min(key.range.highest, double(std::numeric_limits<Number>::max()))};
+}
+
+std::string number_text(double value)
+{
+    return std::trunc(value) == value && std::abs(value) < 1e15 ? string_format("%.0f", value)
+                                                                : string_format("%g", value);
+}
+
+template <typename Number> std::string wanted_number(const config_key &key)
 {
     if (key.flags & CONFIG_HEX)
         return "hexadecimal digits";
-    const auto [lowest, highest] = key.range;
-    const config_range any;
-    if (lowest == any.lowest && highest == any.highest)
+    const auto [lowest, highest] = usable_range<Number>(key);
+    const bool any_low = lowest <= double(std::numeric_limits<int>::lowest());
+    const bool any_high = highest >= double(std::numeric_limits<int>::max());
+    if (any_low && any_high)
         return "a number";
-    if (highest == any.highest)
+    if (any_high)
         return lowest > 0 && lowest < 1 ? "a number above 0"
-                                        : string_format("a number of %g or more", lowest);
-    return string_format("a number from %g to %g", lowest, highest);
+                                        : "a number of " + number_text(lowest) + " or more";
+    return "a number from " + number_text(lowest) + " to " + number_text(highest);
 }
 
 // ---- Reading
 
-bool get_number(const config_file_t &conf, const config_key &key, int &value)
+// A line "key = """ gives no entry, yet it is the user's, and a number or a switch cannot be empty.
+void refuse_blank(const config_file_t &conf, const config_key &key, std::string_view wanted)
 {
-    return config_get_int(conf, name_of(key), value);
-}
-
-bool get_number(const config_file_t &conf, const config_key &key, unsigned &value)
-{
-    return (key.flags & CONFIG_HEX ? config_get_hex : config_get_uint)(conf, name_of(key), value);
-}
-
-bool get_number(const config_file_t &conf, const config_key &key, float &value)
-{
-    return config_get_float(conf, name_of(key), value);
+    if (const config_entry *blank = config_find_blank(conf, name_of(key)))
+        refuse(*blank, wanted);
 }
 
 template <typename Number>
 void read(const config_file_t &conf, const config_key &key, Number *field)
 {
     const config_entry *entry = config_find_entry(conf, name_of(key));
-    Number stored = *field;
-    if (entry && !(get_number(conf, key, stored) && spelled_as_number<Number>(entry->value, key)))
-        return refuse(*entry, wanted_number(key));
+    if (!entry)
+        refuse_blank(conf, key, wanted_number<Number>(key));
+    const std::optional<double> parsed =
+        entry ? parse_number<Number>(entry->value, key) : std::optional<double>(*field);
+    if (!parsed)
+        return refuse(*entry, wanted_number<Number>(key));
 
-    const auto [lowest, highest] = key.range;
-    const double value =
-        key.flags & CONFIG_CLAMP ? std::clamp<double>(stored, lowest, highest) : stored;
+    const auto [lowest, highest] = usable_range<Number>(key);
+    const double value = key.flags & CONFIG_CLAMP ? std::clamp(*parsed, lowest, highest) : *parsed;
     if (value >= lowest && value <= highest)
         *field = static_cast<Number>(value);
     else if (entry)
-        refuse(*entry, wanted_number(key));
+        refuse(*entry, wanted_number<Number>(key));
 }
 
 void read(const config_file_t &conf, const config_key &key, bool *field)
 {
     const config_entry *entry = config_find_entry(conf, name_of(key));
-    if (entry && !config_get_bool(conf, name_of(key), *field))
+    if (!entry)
+        refuse_blank(conf, key, "true or false");
+    else if (!config_get_bool(conf, name_of(key), *field))
         refuse(*entry, "true or false");
 }
 
@@ -153,7 +174,14 @@ void read(const config_file_t &conf, const config_key &key, std::string *field)
 {
     std::string value;
     (key.flags & CONFIG_EXPAND ? config_get_path : config_get_string)(conf, name_of(key), value);
-    if (!value.empty()) // a path that is too long expands to nothing
+    // A name is cut to its field, but a path that is cut, or that is too long to expand, would
+    // be another place.
+    const bool is_name = key.flags & (CONFIG_IDENT | CONFIG_LONG_IDENT);
+    const config_entry *entry = config_find_entry(conf, name_of(key));
+    if (entry && !is_name &&
+        (value.size() > longest_text(key) || value.empty() != entry->value.empty()))
+        return refuse(*entry, string_format("a path of at most %zu bytes", longest_text(key)));
+    if (!value.empty())
         *field = value.substr(0, longest_text(key));
     if (key.flags & CONFIG_READS_DEFAULT && *field == DEFAULT_DIRECTORY)
         field->clear();
@@ -182,7 +210,7 @@ void write(config_file_t &conf, const config_key &key, unsigned *field)
     if (key.flags & CONFIG_HEX)
         config_set_hex(conf, name_of(key), *field);
     else
-        config_set_int(conf, name_of(key), static_cast<int>(*field));
+        config_set_string(conf, name_of(key), std::to_string(*field));
 }
 
 void write(config_file_t &conf, const config_key &key, float *field)
@@ -241,9 +269,12 @@ void config_keys_report_unknown(const config_file_t &conf)
 {
     config_file_t written;
     config_keys_write(written);
+    // The sections, the binds among them, have keys that are not in the table.
     std::set<std::string> known;
     for (const config_key &key : keys_of_this_run())
         known.insert(name_of(key));
+    for (const config_entry &entry : written.entries)
+        known.insert(entry.key);
 
     for (const config_rejected_line &line : conf.rejected)
         report(line.origin, "\"" + line.text + "\" is no line of the form key = \"value\".");

@@ -17,7 +17,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -113,11 +115,15 @@ void read_save_directory(const config_file_t &conf, const save_place &place)
         return;
     if (value == "default") {
         place.directory = place.platform_directory;
-    } else if (path_is_directory(value)) {
+    } else if (path_is_directory(value) || (!path_is_valid(value) && path_mkdir(value))) {
         place.directory = value;
-        place.file = fill_pathname_dir(value, global_get_ptr()->name.base, place.extension);
+        place.file = fill_pathname_join(value, kesta_content_file_name()) + place.extension;
     } else {
-        KESTA_WARN("%s is not a directory, ignoring ...\n", place.key);
+        // Kept as it is written, for the card that holds it may only be missing for now.
+        kesta_notice("The folder %s of %s cannot be made: %s. The files go beside the game.\n",
+                     value.c_str(), place.key,
+                     path_is_valid(value) ? "a file is in the way" : std::strerror(errno));
+        place.directory = value;
     }
 }
 
@@ -270,6 +276,11 @@ bool config_save_file(const std::string &path)
 {
     if (runloop_ctl(RUNLOOP_CTL_IS_OVERRIDES_ACTIVE))
         return false;
+    // Replacing a folder or a device would be the end of it.
+    if (struct stat status = {}; stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        KESTA_ERR("Not saving the settings over \"%s\", which is not a file.\n", path.c_str());
+        return false;
+    }
     const std::unique_ptr<config_file_t> conf = config_file_new_for_update(path);
     if (!conf)
         return false;

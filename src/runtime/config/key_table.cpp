@@ -17,6 +17,11 @@ constexpr config_range ABOVE_ZERO = {.lowest = std::numeric_limits<float>::min()
 constexpr config_range JOYPAD_BUTTON = {0, KESTA_JOYPAD_BUTTON_COUNT - 1};
 // The place after the last pad is how the menu says that a user has none.
 constexpr config_range PAD_INDEX = {0, INPUT_MAX_PADS};
+constexpr config_range PORT = {1, UINT16_MAX};
+// Slot -1 is the automatic state.
+constexpr config_range STATE_SLOT = {.lowest = -1};
+// In milliseconds. The drivers count it in microseconds, in 32 bits.
+constexpr config_range AUDIO_LATENCY = {1, 1000};
 
 // For a value that the command line has set.
 unsigned fixed_if(bool fixed)
@@ -97,7 +102,7 @@ std::vector<config_key> leading_keys(settings_t &s, global_t &g)
         {"cursor_directory", &s.cursor_directory, CONFIG_PATH},
         {"content_history_dir", &s.content_history_directory, CONFIG_PATH},
         {"rewind_enable", &s.rewind_enable},
-        {"audio_latency", &s.audio.latency},
+        {"audio_latency", &s.audio.latency, 0, AUDIO_LATENCY},
         {"audio_sync", &s.audio.sync},
         {"audio_block_frames", &s.audio.block_frames},
         {"rewind_granularity", &s.rewind_granularity},
@@ -249,11 +254,11 @@ std::vector<config_key> leading_keys(settings_t &s, global_t &g)
         {"history_list_enable", &s.history_list_enable},
         {"network_cmd_enable", &s.network_cmd_enable},
         {"stdin_cmd_enable", &s.stdin_cmd_enable},
-        {"network_cmd_port", &s.network_cmd_port},
+        {"network_cmd_port", &s.network_cmd_port, 0, PORT},
         {"fastforward_ratio", &s.fastforward_ratio, CONFIG_CLAMP, {.lowest = 0}},
         {"slowmotion_ratio", &s.slowmotion_ratio, CONFIG_CLAMP, {.lowest = 1}},
         {"config_save_on_exit", &s.config_save_on_exit},
-        {"state_slot", &s.state_slot, CONFIG_KEPT},
+        {"state_slot", &s.state_slot, CONFIG_KEPT, STATE_SLOT},
         {"netplay_spectator_mode_enable", &g.netplay.is_spectate,
          CONFIG_KEPT | fixed_if(g.has_set.netplay_mode)},
         // --host and --connect choose the role, whichever one an earlier run has saved.
@@ -261,7 +266,11 @@ std::vector<config_key> leading_keys(settings_t &s, global_t &g)
          CONFIG_KEPT | fixed_if(g.has_set.netplay_mode || g.has_set.netplay_ip_address)},
         {"netplay_ip_address", &g.netplay.server,
          CONFIG_EXPAND | CONFIG_KEPT | fixed_if(g.has_set.netplay_ip_address)},
-        {"netplay_ip_port", &g.netplay.port, CONFIG_KEPT | fixed_if(g.has_set.netplay_ip_port)},
+        // 0 stands for the default port.
+        {"netplay_ip_port",
+         &g.netplay.port,
+         CONFIG_KEPT | fixed_if(g.has_set.netplay_ip_port),
+         {0, UINT16_MAX}},
         {"netplay_delay_frames", &g.netplay.sync_frames,
          CONFIG_KEPT | fixed_if(g.has_set.netplay_delay_frames)},
         {"netplay_nickname", &s.username,
@@ -298,7 +307,11 @@ std::vector<config_key> trailing_keys(settings_t &s, const global_t &g)
 {
     return {
         {"network_remote_enable", &s.network_remote_enable, CONFIG_KEPT},
-        {"network_remote_base_port", &s.network_remote_base_port},
+        // Each user has the port after the last one's.
+        {"network_remote_base_port",
+         &s.network_remote_base_port,
+         0,
+         {1, UINT16_MAX - INPUT_MAX_USERS + 1}},
         {"", config_section{config_read_binds, config_write_binds}},
         {"core_specific_config", &s.core_specific_config},
         {"game_specific_options", &s.game_specific_options},
@@ -307,7 +320,10 @@ std::vector<config_key> trailing_keys(settings_t &s, const global_t &g)
         {"sort_savefiles_enable", &s.sort_savefiles_enable},
         {"sort_savestates_enable", &s.sort_savestates_enable},
         {"ruzidaze_log_level", &s.ruzidaze_log_level},
-        {"log_verbosity", zelto_main_verbosity(), fixed_if(g.has_set.verbosity)},
+        // -v is for one run; the menu's choice is kept.
+        {"log_verbosity", zelto_main_verbosity(),
+         fixed_if(g.has_set.verbosity) |
+             (g.verbose_for_this_run ? unsigned{CONFIG_NOT_WRITTEN} : 0u)},
         {"perfcnt_enable", perfcnt_enable_ptr()},
         {"keyboard_gamepad_enable", &s.input.keyboard_gamepad_enable},
         {"keyboard_gamepad_mapping_type", &s.input.keyboard_gamepad_mapping_type},

@@ -5,6 +5,7 @@
 #include "ruzidaze-common/string/stdstring.h"
 #include "ruzidaze-common/string/string_format.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -64,6 +65,14 @@ void config_file_set_path_hooks(config_path_hooks hooks)
 const config_entry *config_find_entry(const config_file_t &conf, std::string_view key)
 {
     return find_entry(conf, key);
+}
+
+const config_entry *config_find_blank(const config_file_t &conf, std::string_view key)
+{
+    if (find_entry(conf, key))
+        return nullptr;
+    const auto blank = std::ranges::find(conf.blanks, key, &config_entry::key);
+    return blank == conf.blanks.end() ? nullptr : &*blank;
 }
 
 bool config_entry_exists(const config_file_t &conf, std::string_view key)

@@ -32,6 +32,8 @@ struct config_entry {
     uint32_t key_hash = 0;
     bool readonly = false; // came from an included file, and is not written
     config_origin origin = {};
+    // Without a key: a line of the file that gives no entry, written back as it was read.
+    std::string line = {};
 };
 
 // A line that gives no entry, though it is neither blank nor a comment, such as one without '='.
@@ -45,6 +47,7 @@ struct config_file_t {
     std::vector<config_entry> entries;
     std::vector<std::string> includes;          // as they were written
     std::vector<config_rejected_line> rejected; // of this file and those that it includes
+    std::vector<config_entry> blanks;           // "key = """, which gives no entry
 };
 
 // How config_get_path and config_set_path translate between stored and real paths. The runtime
@@ -61,9 +64,9 @@ void config_file_set_path_hooks(config_path_hooks hooks);
 // Null when the file cannot be read. An empty path gives an empty configuration.
 [[nodiscard]] std::unique_ptr<config_file_t> config_file_new(std::string_view path = {});
 
-// For changing keys and writing the file back: keys with an empty value keep their places, and a
-// missing file gives an empty configuration. Null for a file that is there but cannot be read,
-// since writing would lose what it holds.
+// For changing keys and writing the file back: keys with an empty value, comments and lines that
+// give no entry keep their places, and a missing file gives an empty configuration. Null for a file
+// that is there but cannot be read, since writing would lose what it holds.
 [[nodiscard]] std::unique_ptr<config_file_t> config_file_new_for_update(std::string_view path);
 
 // Never null. Include lines are ignored, since there is no file to resolve them against.
@@ -85,6 +88,8 @@ bool config_file_dump(const config_file_t &conf, FILE *stream);
 bool config_entry_exists(const config_file_t &conf, std::string_view key);
 // The entry that lookups of the key use; null when there is none.
 const config_entry *config_find_entry(const config_file_t &conf, std::string_view key);
+// The first line that gives the key an empty value, when no entry has the key.
+const config_entry *config_find_blank(const config_file_t &conf, std::string_view key);
 bool config_get_string(const config_file_t &conf, std::string_view key, std::string &value);
 bool config_get_path(const config_file_t &conf, std::string_view key, std::string &value);
 

@@ -23,7 +23,7 @@ constexpr unsigned MAX_INCLUDED_FILES = 1024;
 struct include_state {
     unsigned depth = 0;
     unsigned files_left = MAX_INCLUDED_FILES;
-    bool keep_empty_values = false; // of the outermost file
+    bool keep_lines = false; // of the outermost file: empty values, comments and the rest
 };
 
 std::unique_ptr<config_file_t> parse_file(std::string_view path, include_state &includes);
@@ -67,21 +67,36 @@ bool is_deliberately_empty(std::string_view value)
     return string_trim(value).starts_with('"');
 }
 
+void keep_line(config_file_t &conf, std::string_view line, const config_origin &origin)
+{
+    const size_t end = line.find_last_not_of(STRING_WHITESPACE);
+    conf.entries.push_back({.origin = origin, .line = std::string(line.substr(0, end + 1))});
+}
+
 void parse_entry(config_file_t &conf, std::string_view whole_line, const config_origin &origin,
-                 bool keep_empty_value)
+                 bool keep_lines)
 {
     std::string_view line = string_trim(without_comment(whole_line));
-    if (line.empty())
+    if (line.empty()) {
+        if (keep_lines && !string_trim(whole_line).empty())
+            keep_line(conf, whole_line, origin);
         return;
+    }
     const std::string_view key(line.begin(),
                                std::find_if_not(line.begin(), line.end(), is_key_character));
     line = string_trim_left(line.substr(key.size()));
     const auto value = line.starts_with('=') ? parse_value(line.substr(1)) : std::nullopt;
-    if (!key.empty() && line.starts_with('=') && (value || keep_empty_value)) {
+    const bool has_form = !key.empty() && line.starts_with('=');
+    const bool is_blank = has_form && !value && is_deliberately_empty(line.substr(1));
+    if (has_form && (value || (is_blank && keep_lines))) {
         conf.entries.push_back({std::string(key), std::string(value.value_or("")),
                                 djb2_calculate(key), false, origin});
-    } else if (key.empty() || !line.starts_with('=') || !is_deliberately_empty(line.substr(1))) {
+    } else if (is_blank) {
+        conf.blanks.push_back({.key = std::string(key), .origin = origin});
+    } else {
         conf.rejected.push_back({origin, std::string(string_trim(whole_line))});
+        if (keep_lines)
+            keep_line(conf, whole_line, origin);
     }
 }
 
@@ -112,6 +127,7 @@ void add_sub_conf(config_file_t &conf, std::string_view argument, include_state 
         conf.entries.push_back(std::move(entry));
     }
     std::ranges::move(included->rejected, std::back_inserter(conf.rejected));
+    std::ranges::move(included->blanks, std::back_inserter(conf.blanks));
 }
 
 void parse_line(config_file_t &conf, std::string_view line, const config_origin &origin,
@@ -124,7 +140,7 @@ void parse_line(config_file_t &conf, std::string_view line, const config_origin 
     if (line.starts_with(INCLUDE_PREFIX) && !too_deep && !conf.path.empty())
         add_sub_conf(conf, line.substr(INCLUDE_PREFIX.size()), includes);
     else
-        parse_entry(conf, line, origin, includes.keep_empty_values && includes.depth == 0);
+        parse_entry(conf, line, origin, includes.keep_lines && includes.depth == 0);
 }
 
 void parse_text(config_file_t &conf, std::string_view text, include_state &includes)
@@ -161,8 +177,13 @@ std::string serialize(const config_file_t &conf)
         text.append(INCLUDE_PREFIX).append("\"").append(path).append("\"\n");
 
     for (const config_entry &entry : conf.entries) {
-        if (entry.readonly || entry.key.empty())
+        if (entry.readonly)
             continue;
+        if (entry.key.empty()) {
+            if (!entry.line.empty())
+                text.append(entry.line).append("\n");
+            continue;
+        }
         // What followed a line break would be read back as keys of its own.
         const size_t length = entry.value.find_first_of("\r\n");
         text.append(entry.key).append(" = \"").append(entry.value, 0, length).append("\"\n");
@@ -180,7 +201,7 @@ std::unique_ptr<config_file_t> config_file_new(std::string_view path)
 
 std::unique_ptr<config_file_t> config_file_new_for_update(std::string_view path)
 {
-    include_state includes = {.keep_empty_values = true};
+    include_state includes = {.keep_lines = true};
     return path_is_valid(path) ? parse_file(path, includes) : config_file_new();
 }
 
@@ -200,6 +221,8 @@ bool config_append_file(config_file_t &conf, std::string_view path)
     conf.entries.insert(conf.entries.begin(), std::make_move_iterator(other->entries.begin()),
                         std::make_move_iterator(other->entries.end()));
     std::ranges::move(other->rejected, std::back_inserter(conf.rejected));
+    conf.blanks.insert(conf.blanks.begin(), std::make_move_iterator(other->blanks.begin()),
+                       std::make_move_iterator(other->blanks.end()));
     return true;
 }
 

@@ -4,12 +4,11 @@
 #include "ruzidaze-common/file/file_path.h"
 #include "ruzidaze-common/file/file_replace.h"
 #include "ruzidaze-common/file/unique_fd.h"
-#include "ruzidaze-common/file/vfile.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
@@ -19,182 +18,217 @@
 
 namespace {
 
-constexpr unsigned MAX_ASIDE_FOLDERS = 1000;
-constexpr mode_t NEW_MARK_MODE = 0666;   // less the umask
 constexpr mode_t NEW_FOLDER_MODE = 0777; // less the umask
+constexpr int FOLDER_ATTEMPTS = 8;       // each lost to a run that removed the folder meanwhile
+constexpr char RUN_FOLDER_TEMPLATE[] = "run-XXXXXX";
 
-// Piece by piece: the handheld has no room for a second copy of a large game.
-bool file_holds(const std::string &path, std::span<const uint8_t> contents)
+// The folder that holds a file; an archive's name may hold a '#' in any of its folders.
+std::string folder_of(std::string_view path)
 {
-    if (path_get_size(path) != static_cast<int64_t>(contents.size()))
-        return false;
-    const unique_stream file(std::fopen(path.c_str(), "rbe"));
-    uint8_t piece[16 * 1024];
-    while (file && !contents.empty()) {
-        const size_t count =
-            std::fread(piece, 1, std::min(sizeof piece, contents.size()), file.get());
-        if (count == 0 || std::memcmp(piece, contents.data(), count) != 0)
-            return false;
-        contents = contents.subspan(count);
-    }
-    return file != nullptr;
+    const size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos)
+        return ".";
+    return slash == 0 ? "/" : std::string(path.substr(0, slash));
 }
 
-// The hidden folder of a copy that cannot take its name, such as ".game.sfc.1".
-std::string aside_folder_name(std::string_view name, unsigned number)
-{
-    return "." + std::string(name) + "." + std::to_string(number);
-}
-
-std::string mark_of(const std::string &path)
-{
-    const size_t slash = path.rfind('/') + 1;
-    return path.substr(0, slash) + '.' + path.substr(slash) + ".unpacked";
-}
-
-// The marks that this process holds, by the member's path.
-std::mutex marks_lock;
-std::map<std::string, unique_fd> held_marks;
-
-// A mark that nobody holds belongs to a run that was killed.
-void remove_leftover(const std::string &path)
-{
-    const std::string mark = mark_of(path);
-    const unique_fd held(open(mark.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!held || flock(held.get(), LOCK_EX | LOCK_NB) != 0)
-        return;
-    std::remove(path.c_str());
-    std::remove(mark.c_str());
-}
-
-// The mark is made before the member, and locked from its creation on. Nothing without one.
-unique_fd make_mark(const std::string &path)
-{
-    const std::string mark = mark_of(path);
-    unique_fd held(open(mark.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NEW_MARK_MODE));
-    if (held && flock(held.get(), LOCK_EX | LOCK_NB) != 0) {
-        std::remove(mark.c_str());
-        held.reset();
-    }
-    return held;
-}
-
-// What a member's unpack that was killed in its middle left, when it wrote in place.
-bool holds_a_part_of(const std::string &path, std::span<const uint8_t> contents)
-{
-    const int64_t size = path_get_size(path);
-    return size >= 0 && size < static_cast<int64_t>(contents.size()) &&
-           file_holds(path, contents.first(size));
-}
-
-enum class placing {
-    created,
-    found,
-    taken
+struct placed_copy {
+    unique_fd run_lock; // held while the copy is in use
+    std::string standing_for;
 };
 
-placing place_as(const std::string &path, std::span<const uint8_t> contents)
+// The copies that this process made, by their paths.
+std::mutex copies_lock;
+std::map<std::string, placed_copy, std::less<>> copies;
+
+unique_fd open_folder(const std::string &path)
 {
-    remove_leftover(path);
-    if (holds_a_part_of(path, contents))
-        std::remove(path.c_str());
-    // A mark tells that its file is ours: one beside the user's own would have it removed.
-    if (struct stat taken; lstat(path.c_str(), &taken) == 0) {
-        if (file_holds(path, contents))
-            return placing::found;
-        errno = EEXIST;
-        return placing::taken;
-    }
-    unique_fd mark = make_mark(path);
-    if (file_create(path, contents, file_durability::cached)) {
-        if (mark) {
-            const std::lock_guard guard(marks_lock);
-            held_marks[path] = std::move(mark);
+    return unique_fd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+bool names_this_folder(const unique_fd &held, const std::string &path)
+{
+    struct stat opened, named;
+    return fstat(held.get(), &opened) == 0 && lstat(path.c_str(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+// The folder of copies, locked against runs that make or remove a folder in it. Made first when
+// `make` is set; nothing when it is missing, or is not a folder (a link is not followed).
+unique_fd lock_copy_folder(const std::string &folder, bool make)
+{
+    for (int attempt = 0; attempt < FOLDER_ATTEMPTS; ++attempt) {
+        if (make && mkdir(folder.c_str(), NEW_FOLDER_MODE) != 0 && errno != EEXIST)
+            return {};
+        unique_fd held = open_folder(folder);
+        if (!held) {
+            if (errno == ENOENT && make)
+                continue;
+            return {};
         }
-        return placing::created;
+        if (flock(held.get(), LOCK_EX) != 0)
+            return {};
+        // A run that found it empty may have removed it before the lock came.
+        if (names_this_folder(held, folder))
+            return held;
+        if (!make)
+            return {};
     }
-    const int error = errno;
-    if (mark)
-        std::remove(mark_of(path).c_str());
-    if (error == EEXIST && file_holds(path, contents))
-        return placing::found;
-    errno = error;
-    return placing::taken;
+    return {};
+}
+
+// Removes the files in a run's folder, and the folder.
+void remove_run_folder(const std::string &path, const unique_fd &held)
+{
+    if (const int listed = dup(held.get()); listed >= 0) {
+        if (DIR *entries = fdopendir(listed)) {
+            while (const dirent *entry = readdir(entries))
+                if (std::string_view name = entry->d_name; name != "." && name != "..")
+                    unlinkat(held.get(), entry->d_name, 0);
+            closedir(entries);
+        } else {
+            close(listed);
+        }
+    }
+    rmdir(path.c_str());
+}
+
+// What runs that were killed left: their folders, which nobody holds. The folder of copies is
+// locked, so no run is between making its folder and taking the folder's lock.
+void remove_leftovers(const std::string &folder, const unique_fd &held)
+{
+    const int listed = dup(held.get());
+    DIR *entries = listed >= 0 ? fdopendir(listed) : nullptr;
+    if (!entries) {
+        if (listed >= 0)
+            close(listed);
+        return;
+    }
+    while (const dirent *entry = readdir(entries)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        const std::string run = fill_pathname_join(folder, name);
+        const unique_fd run_lock = open_folder(run);
+        if (run_lock && flock(run_lock.get(), LOCK_EX | LOCK_NB) == 0)
+            remove_run_folder(run, run_lock);
+    }
+    closedir(entries);
+}
+
+void remove_copy_folder_if_empty(const std::string &folder)
+{
+    if (const unique_fd held = lock_copy_folder(folder, false))
+        rmdir(folder.c_str()); // fails while another run has a folder in it
+}
+
+// A folder of its own for this run, locked before the folder of copies is let go.
+struct run_folder {
+    std::string path;
+    unique_fd lock;
+};
+
+std::optional<run_folder> make_run_folder(const std::string &folder)
+{
+    const unique_fd held = lock_copy_folder(folder, true);
+    if (!held)
+        return std::nullopt;
+    remove_leftovers(folder, held);
+    std::string path = fill_pathname_join(folder, RUN_FOLDER_TEMPLATE);
+    if (!mkdtemp(path.data()))
+        return std::nullopt;
+    unique_fd lock = open_folder(path);
+    if (!lock || flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
+        rmdir(path.c_str());
+        return std::nullopt;
+    }
+    return run_folder{std::move(path), std::move(lock)};
 }
 
 } // namespace
 
-std::optional<extracted_file> file_archive_place(std::string_view directory,
-                                                 std::string_view member_name,
-                                                 std::span<const uint8_t> contents)
+std::string file_archive_member_standing(std::string_view archive, std::string_view member_name)
 {
-    const std::string name(path_basename(member_name));
-    for (unsigned number = 0; number < MAX_ASIDE_FOLDERS; ++number) {
-        const std::string folder =
-            number == 0 ? std::string(directory)
-                        : fill_pathname_join(directory, aside_folder_name(name, number));
-        if (number > 0 && mkdir(folder.c_str(), NEW_FOLDER_MODE) != 0 && errno != EEXIST)
-            break;
-        const std::string path = fill_pathname_join(folder, name);
-        const placing outcome = place_as(path, contents);
-        if (outcome != placing::taken)
-            return extracted_file{path, outcome == placing::created};
-        const int error = errno;
-        if (number > 0)
-            rmdir(folder.c_str()); // a killed run's, emptied of its leftover, or ours
-        if (error != EEXIST && error != ENOTDIR)
-            break;
-    }
-    return std::nullopt;
+    std::string name(member_name);
+    std::ranges::replace(name, '/', '#');
+    std::ranges::replace(name, '\\', '#');
+    const size_t slash = archive.rfind('/');
+    const std::string_view archive_name =
+        slash == std::string_view::npos ? archive : archive.substr(slash + 1);
+    return fill_pathname_join(folder_of(archive), std::string(archive_name) + "#" + name);
 }
 
-std::optional<std::string> file_archive_aside_home(std::string_view path)
+std::optional<std::string> file_archive_place(std::string_view archive,
+                                              std::string_view member_name,
+                                              std::span<const uint8_t> contents,
+                                              std::string_view directory)
 {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string_view::npos)
+    const std::string name(path_basename(member_name));
+    if (name.empty() || name == "." || name == "..") {
+        errno = EINVAL;
         return std::nullopt;
-    const std::string_view name = path.substr(slash + 1);
-    const std::string_view folder = path.substr(0, slash);
-    const size_t folder_slash = folder.rfind('/');
-    const std::string_view folder_name =
-        folder.substr(folder_slash == std::string_view::npos ? 0 : folder_slash + 1);
-    const std::string prefix = "." + std::string(name) + ".";
-    if (!folder_name.starts_with(prefix) || folder_name.size() == prefix.size() ||
-        !std::all_of(folder_name.begin() + prefix.size(), folder_name.end(),
-                     [](char c) { return c >= '0' && c <= '9'; }))
+    }
+    const std::string folder =
+        fill_pathname_join(directory.empty() ? folder_of(archive) : directory, ARCHIVE_COPY_FOLDER);
+    std::optional<run_folder> run = make_run_folder(folder);
+    if (!run) {
+        const int error = errno;
+        remove_copy_folder_if_empty(folder);
+        errno = error;
         return std::nullopt;
-    if (folder_slash == std::string_view::npos)
-        return ".";
-    return folder_slash == 0 ? "/" : std::string(folder.substr(0, folder_slash));
+    }
+
+    const std::string path = fill_pathname_join(run->path, name);
+    if (!file_create(path, contents, file_durability::cached)) {
+        const int error = errno;
+        remove_run_folder(run->path, run->lock);
+        run->lock.reset();
+        remove_copy_folder_if_empty(folder);
+        errno = error;
+        return std::nullopt;
+    }
+    const std::lock_guard guard(copies_lock);
+    copies[path] = {std::move(run->lock), file_archive_member_standing(archive, member_name)};
+    return path;
+}
+
+std::string file_archive_standing_for(std::string_view path)
+{
+    const std::lock_guard guard(copies_lock);
+    const auto copy = copies.find(path);
+    return copy != copies.end() ? copy->second.standing_for : std::string(path);
 }
 
 bool file_archive_remove_placed(const std::string &path)
 {
-    const bool removed = std::remove(path.c_str()) == 0;
-    const std::lock_guard guard(marks_lock);
-    const auto held = held_marks.extract(path); // its lock ends with it, once the mark is gone
-    if (held)
-        std::remove(mark_of(path).c_str());
-    if (file_archive_aside_home(path))
-        rmdir(path.substr(0, path.rfind('/')).c_str()); // kept while another run uses it
+    const bool removed = unlink(path.c_str()) == 0 || errno == ENOENT;
+    placed_copy copy;
+    {
+        const std::lock_guard guard(copies_lock);
+        auto held = copies.extract(path);
+        if (!held)
+            return removed;
+        copy = std::move(held.mapped());
+    }
+    const std::string run = folder_of(path);
+    remove_run_folder(run, copy.run_lock);
+    copy.run_lock.reset();
+    remove_copy_folder_if_empty(folder_of(run));
     return removed;
 }
 
-std::optional<extracted_file> file_archive_extract_first_content_file(
+std::optional<std::string> file_archive_extract_first_content_file(
     std::string_view path, std::string_view extensions, std::string_view directory,
     const std::function<bool(const file_archive_member &member)> &may_unpack)
 {
     const string_list wanted = string_split(extensions, "|");
-    const std::string target =
-        directory.empty() ? fill_pathname_basedir(path) : std::string(directory);
-    std::optional<extracted_file> file;
+    std::optional<std::string> file;
     file_archive_parse_file(path, [&](const file_archive_member &member) {
         if (file_archive_member_is_directory(member) ||
             string_list_find_elem(wanted, path_get_extension(member.name)) == 0)
             return true;
         if (std::vector<uint8_t> contents;
             may_unpack(member) && file_archive_read_member(member, contents))
-            file = file_archive_place(target, member.name, contents);
+            file = file_archive_place(path, member.name, contents, directory);
         return false;
     });
     return file;

@@ -1,14 +1,13 @@
-// Putting one member of an archive among the user's own files, none of which is ever replaced. A
-// file that already has the member's name and bytes is used as it is. Beside any other file of that
-// name the member goes into a hidden folder of its own, such as ".game.gba.1/game.gba": it keeps
-// its name, so that the saves a game names after its file are the member's, in the directory where
-// the member was to go (see file_archive_aside_home). Folders in the archive are not recreated.
+// Copies of archive members, for a core that opens its game from a file. A copy is made only in a
+// folder of the program's own, ".kestavane-unpacked" beside the archive or in the cache directory,
+// where no file of the player's lies: nothing outside it is ever written or removed.
 //
-// A member has its name only once it is whole. While the program uses it, a hidden mark beside it,
-// ".NAME.unpacked", holds a lock; the mark of a run that was killed is held by nobody, and tells
-// the next run that the file is a leftover, which it then removes. So does a file that holds the
-// first part of the member and no more, as a kill in the middle of an earlier version's unpack left
-// it.
+// Each run that makes a copy makes it in a folder of its own inside that one, which it keeps
+// locked while it lasts. The next run removes every such folder that nobody holds, which is what a
+// run that was killed at any step leaves; two runs of one archive never share a copy. The copy
+// keeps the member's file name. What it stands for, "DIR/pack.zip#game.sfc" with DIR the archive's
+// folder, names the game's saves beside the archive: that name is no other game's, and the same
+// however the archive's member was asked for. Folders in the archive are not recreated.
 #pragma once
 
 #include "ruzidaze-common/file/file_archive.h"
@@ -20,28 +19,32 @@
 #include <string>
 #include <string_view>
 
-struct extracted_file {
-    std::string path;
-    bool created = false; // by this call, so that it is the caller's to remove
-};
+// The folder of copies inside a directory.
+constexpr std::string_view ARCHIVE_COPY_FOLDER = ".kestavane-unpacked";
 
-// For a member that has been unpacked already.
-[[nodiscard]] std::optional<extracted_file> file_archive_place(std::string_view directory,
-                                                               std::string_view member_name,
-                                                               std::span<const uint8_t> contents);
+// Writes a member that has been unpacked, and returns the copy's path. `directory` is the one to
+// hold the folder of copies, or empty for the archive's own.
+[[nodiscard]] std::optional<std::string> file_archive_place(std::string_view archive,
+                                                            std::string_view member_name,
+                                                            std::span<const uint8_t> contents,
+                                                            std::string_view directory = {});
 
-// Extracts a zip archive's first file with one of the extensions ("gba|bin") into the directory, or
-// beside the archive when that is empty. A member that `may_unpack` refuses is not unpacked, and
-// ends the search.
-[[nodiscard]] std::optional<extracted_file> file_archive_extract_first_content_file(
+// Copies a zip archive's first file with one of the extensions ("gba|bin"). A member that
+// `may_unpack` refuses is not unpacked, and ends the search.
+[[nodiscard]] std::optional<std::string> file_archive_extract_first_content_file(
     std::string_view path, std::string_view extensions, std::string_view directory,
     const std::function<bool(const file_archive_member &member)> &may_unpack =
         [](const file_archive_member &) { return true; });
 
-// For a member placed in a hidden folder, the directory that holds the folder, where the member
-// stands under its name; nothing for any other path.
-[[nodiscard]] std::optional<std::string> file_archive_aside_home(std::string_view path);
+// What a copy that this process made stands for, "DIR/pack.zip#game.sfc"; any other path as it is.
+// A member in a folder of the archive has the folder in its name: "pack.zip#dir#game.sfc".
+[[nodiscard]] std::string file_archive_standing_for(std::string_view path);
 
-// Removes a member that file_archive_place created, its mark, and the hidden folder it was put in.
-// False when the member could not be removed.
+// The same for a member that is read where it is: "DIR/pack.zip#dir#game.sfc" of "DIR/pack.zip" and
+// "dir/game.sfc".
+[[nodiscard]] std::string file_archive_member_standing(std::string_view archive,
+                                                       std::string_view member_name);
+
+// Removes a copy that file_archive_place made, with its folder. False when the copy could not be
+// removed.
 bool file_archive_remove_placed(const std::string &path);

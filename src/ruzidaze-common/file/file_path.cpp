@@ -241,6 +241,12 @@ bool path_is_directory(std::string_view path)
     return status && S_ISDIR(status->st_mode);
 }
 
+bool path_is_regular_file(std::string_view path)
+{
+    const auto status = path_stat(path);
+    return status && S_ISREG(status->st_mode);
+}
+
 bool path_is_same(std::string_view first, std::string_view second)
 {
     const auto a = path_stat(first), b = path_stat(second);

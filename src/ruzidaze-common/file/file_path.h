@@ -102,6 +102,8 @@ bool path_file_exists(std::string_view path);
 bool path_is_valid(std::string_view path);
 
 bool path_is_directory(std::string_view path);
+// An ordinary file: not a folder, device, pipe or socket; a link is followed.
+bool path_is_regular_file(std::string_view path);
 bool path_is_character_special(std::string_view path);
 
 // True when both exist and are one file, under whatever names and links.

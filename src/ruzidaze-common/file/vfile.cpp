@@ -27,9 +27,10 @@ constexpr std::array<open_mode, 3> open_modes = {{
     {"w+e", O_RDWR},
 }};
 
+// Without O_NONBLOCK the open would hang on a pipe that has no writer.
 unique_fd open_for_reading(std::string_view path)
 {
-    return unique_fd(open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC));
+    return unique_fd(open(std::string(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
 }
 
 // Reads up to `limit` bytes.
@@ -39,9 +40,13 @@ bool read_to_end(const unique_fd &file, Buffer &contents, size_t limit = SIZE_MA
     struct stat status;
     if (fstat(file.get(), &status) != 0)
         return false;
-    // A device has no end to read to.
+    // A device has no end to read to, and a pipe or socket takes whatever another program writes.
     if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
         return true;
+    if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)) {
+        errno = EINVAL;
+        return false;
+    }
 
     // The spare byte lets the read that finds the end do so without growing the buffer.
     uint64_t room = std::min<uint64_t>(limit, S_ISREG(status.st_mode) ? uint64_t(status.st_size) + 1

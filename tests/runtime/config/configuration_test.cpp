@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -79,19 +80,25 @@ TEST_F(Configuration, IsSearchedInOrderAndAnEmptyXdgVariableCountsAsUnset)
 
 TEST_F(Configuration, WhatIsNotUnderstoodIsReportedOnceAndTheUsersLineStays)
 {
-    const std::string path = write_file(scratch_path("mine.cfg"), "video_vsync = \"maybe\"\n"
-                                                                  "no equals here\n"
-                                                                  "state_slot = \"abc\"\n"
-                                                                  "unknown_key = 1\n"
-                                                                  "fastforward_ratio = \"fast\"\n"
-                                                                  "audio_volume = \"12dB\"\n"
-                                                                  "video_scale = \"0\"\n"
-                                                                  "video_swap_interval = \"9\"\n"
-                                                                  "key=value\n"
-                                                                  "audio_latency =\n"
-                                                                  "  # a comment\n"
-                                                                  "video_shader = \"\"\n"
-                                                                  "video_smooth = \"FALSE\"\n");
+    const std::string path =
+        write_file(scratch_path("mine.cfg"), "video_vsync = \"maybe\"\n"
+                                             "no equals here\n"
+                                             "state_slot = \"abc\"\n"
+                                             "unknown_key = 1\n"
+                                             "fastforward_ratio = \"fast\"\n"
+                                             "audio_volume = \"12dB\"\n"
+                                             "video_scale = \"0\"\n"
+                                             "video_swap_interval = \"9\"\n"
+                                             "key=value\n"
+                                             "audio_latency =\n"
+                                             "  # a comment\n"
+                                             "video_shader = \"\"\n"
+                                             "video_smooth = \"FALSE\"\n"
+                                             "rewind_granularity = \"-3\"\n"
+                                             "audio_latency = 4294967295\n"
+                                             "video_rotation = \"\"\n"
+                                             "video_filter = ~/" +
+                                                 std::string(5000, 'f') + "\n");
     const auto load = [&] {
         testing::internal::CaptureStderr();
         EXPECT_TRUE(config_load_file(path.c_str(), true));
@@ -103,7 +110,8 @@ TEST_F(Configuration, WhatIsNotUnderstoodIsReportedOnceAndTheUsersLineStays)
                   "1: video_vsync takes true or false, not \"maybe\"; the setting is left as it "
                   "was.\n" +
                   at + "2: \"no equals here\" is no line of the form key = \"value\".\n" + at +
-                  "3: state_slot takes a number, not \"abc\"; the setting is left as it was.\n" +
+                  "3: state_slot takes a number of -1 or more, not \"abc\"; the setting is left "
+                  "as it was.\n" +
                   at + "4: unknown_key is not a setting.\n" + at +
                   "5: fastforward_ratio takes a number of 0 or more, not \"fast\"; the setting is "
                   "left as it was.\n" +
@@ -113,7 +121,17 @@ TEST_F(Configuration, WhatIsNotUnderstoodIsReportedOnceAndTheUsersLineStays)
                   "7: video_scale takes a number above 0, not \"0\"; the setting is left as it "
                   "was.\n" +
                   at + "9: \"key=value\" is no line of the form key = \"value\".\n" + at +
-                  "10: \"audio_latency =\" is no line of the form key = \"value\".\n");
+                  "10: \"audio_latency =\" is no line of the form key = \"value\".\n" + at +
+                  "14: rewind_granularity takes a number of 0 or more, not \"-3\"; the setting is "
+                  "left as it was.\n" +
+                  at +
+                  "15: audio_latency takes a number from 1 to 1000, not \"4294967295\"; the "
+                  "setting is left as it was.\n" +
+                  at +
+                  "16: video_rotation takes a number of 0 or more, not \"\"; the setting is left "
+                  "as it was.\n" +
+                  at + "17: video_filter takes a path of at most 4095 bytes, not \"~/" +
+                  std::string(5000, 'f') + "\"; the setting is left as it was.\n");
     EXPECT_TRUE(settings().video.vsync);
     EXPECT_EQ(settings().state_slot, 0);
     EXPECT_EQ(settings().fastforward_ratio, 0.0f);
@@ -121,10 +139,19 @@ TEST_F(Configuration, WhatIsNotUnderstoodIsReportedOnceAndTheUsersLineStays)
     EXPECT_EQ(settings().video.scale, 3.0f);
     EXPECT_EQ(settings().video.swap_interval, 4u);
     EXPECT_FALSE(settings().video.smooth);
+    EXPECT_EQ(settings().rewind_granularity, 1u);
+    EXPECT_EQ(settings().audio.latency, 64u);
     EXPECT_EQ(load(), "");
 
     ASSERT_TRUE(config_save_file(path));
+    const std::string text = read_text(path);
+    for (const char *line :
+         {"\nno equals here\n", "\nkey=value\n", "\naudio_latency =\n", "\n  # a comment\n",
+          "\nvideo_rotation = \"\"\n", "\nrewind_granularity = \"-3\"\n",
+          "\naudio_latency = \"4294967295\"\n"})
+        EXPECT_NE(text.find(line), text.npos) << line;
     stored_keys kept = read_keys(path);
+    EXPECT_EQ(kept["video_filter"], "~/" + std::string(5000, 'f'));
     EXPECT_EQ(kept["video_vsync"], "maybe");
     EXPECT_EQ(kept["state_slot"], "abc");
     EXPECT_EQ(kept["fastforward_ratio"], "fast");
@@ -136,6 +163,21 @@ TEST_F(Configuration, WhatIsNotUnderstoodIsReportedOnceAndTheUsersLineStays)
     ASSERT_TRUE(config_save_file(path));
     EXPECT_EQ(read_keys(path)["video_vsync"], "false");
     EXPECT_EQ(read_keys(path)["state_slot"], "abc");
+}
+
+TEST_F(Configuration, AFileThatItWroteReadsBackWithoutAWord)
+{
+    config_set_defaults();
+    settings().state_slot = -1;
+    settings().audio.latency = 1000;
+    global().netplay.port = UINT16_MAX;
+    const std::string path = scratch_path("written.cfg");
+    ASSERT_TRUE(config_save_file(path));
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(config_load_file(path.c_str(), true));
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find(path + ":"), std::string::npos);
+    EXPECT_EQ(settings().state_slot, -1);
+    EXPECT_EQ(global().netplay.port, UINT16_MAX);
 }
 
 TEST_F(Configuration, IsReadOnlyOnceInAProcess)
@@ -272,16 +314,21 @@ TEST_F(Configuration, DirectoriesAreChecked)
     g_defaults.dir.system = g_defaults.dir.savestate = g_defaults.dir.sram = "/platform";
     global().name.base = "/roms/game";
     write_file(scratch_path("saves/x"), "");
-    load_text("savefile_directory = ~/saves\nsavestate_directory = /absent\n"
-              "screenshot_directory = /absent\nruzidaze_path = ~/saves\n");
+    // A save folder that is missing is made; one that cannot be is kept as it is written.
+    load_text("savefile_directory = ~/saves\nsavestate_directory = ~/saves/x/states\n"
+              "screenshot_directory = ~/absent\nruzidaze_path = ~/saves\n");
 
     EXPECT_EQ(global().dir.savefile, scratch_path("saves"));
     EXPECT_EQ(global().name.savefile, scratch_path("saves/game.srm"));
-    EXPECT_EQ(global().dir.savestate, "/platform");
+    EXPECT_EQ(global().dir.savestate, scratch_path("saves/x/states"));
+    EXPECT_EQ(global().name.savestate, "");
     EXPECT_EQ(settings().screenshot_directory, "");
     EXPECT_EQ(settings().system_directory, "");
     EXPECT_EQ(settings().ruzidaze, "");
     EXPECT_EQ(settings().ruzidaze_directory, scratch_path("saves"));
+    load_text("savestate_directory = ~/states\n");
+    EXPECT_EQ(global().dir.savestate, scratch_path("states"));
+    EXPECT_TRUE(std::filesystem::is_directory(scratch_path("states")));
 }
 
 TEST_F(Configuration, TheCommandLineWinsOverDefaultsAndFile)
@@ -392,11 +439,23 @@ TEST_F(Configuration, SavingKeepsForeignKeysAndHidesThePassword)
     settings().razorov.password = "hunter2";
     ASSERT_TRUE(config_save_file(main_file));
 
-    EXPECT_TRUE(read_text(main_file).starts_with(
-        "#include \"more.cfg\"\nforeign = \"kept\"\ninput_turbo_period = \"6\"\n"));
+    EXPECT_TRUE(
+        read_text(main_file).starts_with("#include \"more.cfg\"\nforeign = \"kept\"\n\xff\xfe = = "
+                                         "\"\ninput_turbo_period = \"6\"\n"));
     EXPECT_EQ(read_keys(main_file)["razorov_password"], "hunter2");
     EXPECT_EQ(mode_of(main_file), 0600u);
     EXPECT_FALSE(logged("hunter2"));
+}
+
+TEST_F(Configuration, SettingsAreNeverSavedOverADevice)
+{
+    const std::string device = scratch_path("null");
+    if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        GTEST_SKIP() << "only the superuser makes devices";
+    EXPECT_FALSE(config_save_file(device));
+    struct stat status = {};
+    ASSERT_EQ(stat(device.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISCHR(status.st_mode));
 }
 
 TEST_F(Configuration, SavingReportsFailureAndIsRefusedUnderOverrides)

@@ -277,4 +277,23 @@ void emit_sign_and_zero(translation &block, host_reg result, uint32_t flags)
         block.emit.sltiu(z_flag, result, 1);
 }
 
+void emit_multiply_cycles(translation &block, mips32::host_reg multiplier, bool is_signed,
+                          uint32_t extra)
+{
+    using namespace mips32;
+    constexpr uint32_t MOST_STEPS = 4;
+    emitter &emit = block.emit;
+    if (is_signed) {
+        emit.sra(at, multiplier, 31);
+        emit.xor_(at, at, multiplier); // leading ones become zeros
+        emit.ori(at, at, 0xFF);
+    } else {
+        emit.ori(at, multiplier, 0xFF);
+    }
+    emit.clz(at, at); // 24 at most
+    emit.srl(at, at, 3);
+    block.pending_cycles += MOST_STEPS + extra;
+    emit.addu(cycles_left, cycles_left, at); // the steps that it saves
+}
+
 } // namespace gba

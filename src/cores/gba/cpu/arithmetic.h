@@ -65,6 +65,12 @@ mips32::host_reg emit_shift_by_register(translation &block, shift_kind kind, mip
 void emit_alu(translation &block, alu_operation operation, mips32::host_reg result,
               mips32::host_reg first, operand second, uint32_t flags);
 
+// Charges the internal cycles of a multiply, `extra` and one for each byte of the multiplier that
+// it has to take: the processor stops once the bits that are left are all 0, or for a signed
+// multiply all 1. Uses at.
+void emit_multiply_cycles(translation &block, mips32::host_reg multiplier, bool is_signed,
+                          uint32_t extra);
+
 // N and Z of a result, as far as `flags` asks for them.
 void emit_sign_and_zero(translation &block, mips32::host_reg result, uint32_t flags);
 

@@ -57,6 +57,7 @@ operand second_operand(translation &block, instruction op, host_reg result, bool
         return shift_by_constant(block, op, result, sets_carry);
 
     // Reading the amount takes a cycle, in which r15 moves on.
+    ++block.pending_cycles;
     const host_reg value = read_register(block, op.rm(), a0, block.r15() + 4);
     const host_reg amount = read_register(block, op.rs(), a1);
     return emit_shift_by_register(block, op.shift(), value, amount, sets_carry);
@@ -93,6 +94,7 @@ void multiply(translation &block, instruction op)
     const host_reg result = arm_to_mips_reg[op.rn()];
     const host_reg left = read_register(block, op.rm(), a0);
     const host_reg right = read_register(block, op.rs(), a1);
+    emit_multiply_cycles(block, right, true, op.accumulates());
     if (op.accumulates()) {
         block.emit.mul(at, left, right);
         block.emit.addu(result, at, read_register(block, op.rd(), a2));
@@ -110,6 +112,7 @@ void multiply_long(translation &block, instruction op)
     const host_reg low = arm_to_mips_reg[op.rd()];
     const host_reg left = read_register(block, op.rm(), a1);
     const host_reg right = read_register(block, op.rs(), a2);
+    emit_multiply_cycles(block, right, is_signed, 1 + op.accumulates());
     if (op.accumulates()) {
         emit.mtlo(low);
         emit.mthi(high);
@@ -190,18 +193,18 @@ void halfword_transfer(translation &block, instruction op)
 }
 
 // The store comes last of all, because it may not return. Each access is charged up to its cycle,
-// as a single one is.
+// as a single one is, and its routine charges what it takes beyond.
 void swap(translation &block, instruction op)
 {
-    constexpr uint32_t READ_CYCLES = 1, WRITE_CYCLES = 1, INTERNAL_CYCLES = 1;
+    constexpr uint32_t ACCESS_CYCLES = 1, INTERNAL_CYCLES = 1;
     emitter &emit = block.emit;
-    block.pending_cycles += READ_CYCLES;
+    block.pending_cycles += ACCESS_CYCLES;
     emit_charge(block);
     emit_move(block, a0, read_register(block, op.rn(), a0));
     emit_address(block, a1, block.r15());
     emit_call(block, op.moves_byte() ? execute_load_u8 : execute_load_u32);
 
-    block.pending_cycles += WRITE_CYCLES;
+    block.pending_cycles += ACCESS_CYCLES;
     emit_charge(block);
     emit_move(block, a0, read_register(block, op.rn(), a0));
     emit_move(block, a1, read_register(block, op.rm(), a1));
@@ -217,7 +220,6 @@ void multiple_transfer(translation &block, instruction op)
 {
     const uint32_t list = field(op.opcode, 0, 16);
     const bool loads_pc = op.loads() && bit(list, REG_PC);
-    block.pending_cycles += std::popcount(list);
     emit_block_transfer(block, {
                                    .base = op.rn(),
                                    .list = list,

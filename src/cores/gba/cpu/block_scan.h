@@ -9,8 +9,8 @@
 
 namespace gba {
 
-// A used-up slice ends only where a block branches, so a slice may run on to the end of the block
-// at hand, and longer blocks are cut. Then no code, garbage included, runs far past its slices.
+// Longer blocks are cut, which bounds the work areas of a translation. How long a block is does not
+// hold up the timing loop: straight code tests its budget every few cycles, as a branch does.
 constexpr uint32_t MAX_BLOCK_SIZE = 1024; // instructions
 constexpr uint32_t MAX_EXITS = 256;       // direct branches and software interrupts
 

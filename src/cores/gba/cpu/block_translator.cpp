@@ -1,7 +1,12 @@
 #include "cores/gba/cpu/block_translator.h"
 
 #include "cores/gba/cpu/branches.h"
+#include "cores/gba/cpu/code_fetches.h"
 #include "cores/gba/cpu/opcodes.h"
+#include "cores/gba/system/bits.h"
+
+#include <bitset>
+#include <optional>
 
 namespace gba {
 
@@ -16,7 +21,31 @@ constexpr uint32_t MAX_PENDING_CYCLES = 0x7000;
 // inside it waits until the next test, so this bounds how late an interrupt can be taken.
 constexpr uint32_t TIME_CHECK_INTERVAL = 16; // cycles
 
+// A loop whose pass fetches no more than this is tested only on the way in and at its branch back,
+// so that a wait that polls memory is a whole pass between two tests, as a skip of it needs.
+constexpr uint32_t SHORT_LOOP_FETCH_CYCLES = 48;
+
 uint32_t *instruction_starts[MAX_BLOCK_SIZE];
+uint8_t fetch_cycles[MAX_BLOCK_SIZE];
+std::bitset<MAX_BLOCK_SIZE> in_short_loop; // after a short loop's start, up to its branch back
+
+void find_short_loops(const scanned_block &source)
+{
+    in_short_loop.reset();
+    for (uint32_t index = 0; index < source.count; ++index) {
+        const std::optional<uint32_t> target =
+            local_branch_target(source.opcodes[index], source.address_of(index), source.set);
+        const uint32_t first = target ? source.index_of(*target) : index;
+        if (!target || first >= index)
+            continue;
+        uint32_t cycles = 0;
+        for (uint32_t inside = first; inside <= index; ++inside)
+            cycles += fetch_cycles[inside];
+        for (uint32_t inside = first + 1; inside <= index && cycles <= SHORT_LOOP_FETCH_CYCLES;
+             ++inside)
+            in_short_loop[inside] = true;
+    }
+}
 uint32_t charged_before[MAX_BLOCK_SIZE];
 uint32_t charged_at_access[MAX_BLOCK_SIZE];
 
@@ -45,13 +74,13 @@ void translate_instruction(translation &block)
     // the way in, so that it does not put a test into every pass.
     const uint32_t unchecked = block.charged_cycles + block.pending_cycles - block.checked_cycles;
     const bool enters_loop = block.source.loop_starts[block.index] && unchecked > 0;
-    if ((enters_loop || unchecked >= TIME_CHECK_INTERVAL) && may_stop_before(block))
+    const bool is_due = unchecked >= TIME_CHECK_INTERVAL && !in_short_loop[block.index];
+    if ((enters_loop || is_due) && may_stop_before(block))
         emit_time_check(block);
     instruction_starts[block.index] = block.emit.here();
     charged_before[block.index] = block.charged_cycles;
 
-    const auto &cycles = waitstate_cycles_sequential[region_of(block.pc())];
-    block.pending_cycles += cycles[instruction_size(block.source.set) / 2];
+    block.pending_cycles += fetch_cycles[block.index];
     if (block.source.set == instruction_set::thumb)
         translate_thumb_instruction(block);
     else
@@ -76,6 +105,8 @@ uint32_t *translate_block(const scanned_block &source, uint32_t *head, const uin
                          .charged_before_instruction = charged_before,
                          .charged_at_access = charged_at_access};
     emit_head(block);
+    find_fetch_cycles(source, fetch_cycles);
+    find_short_loops(source);
     for (; block.index < source.count; ++block.index) {
         translate_instruction(block);
         if (block.emit.here() > limit)

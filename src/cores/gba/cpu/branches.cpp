@@ -3,6 +3,7 @@
 #include "cores/gba/cpu/code_cache.h"
 #include "cores/gba/cpu/idle_loops.h"
 #include "cores/gba/cpu/opcodes.h"
+#include "cores/gba/system/bus.h"
 #include "cores/gba/system/game_config.h"
 #include "cores/gba/system/memory.h"
 
@@ -12,23 +13,6 @@
 namespace gba {
 
 using namespace mips32;
-
-namespace {
-
-constexpr std::array<uint8_t, REGION_COUNT> refill_cycles(uint32_t width)
-{
-    std::array<uint8_t, REGION_COUNT> cycles{};
-    for (uint32_t region = 0; region < REGION_COUNT; ++region)
-        cycles[region] = static_cast<uint8_t>(2 * waitstate_cycles_sequential[region][width]);
-    return cycles;
-}
-
-} // namespace
-
-extern "C" {
-const std::array<uint8_t, REGION_COUNT> branch_refill_cycles_arm = refill_cycles(2);
-const std::array<uint8_t, REGION_COUNT> branch_refill_cycles_thumb = refill_cycles(1);
-}
 
 namespace {
 
@@ -176,17 +160,29 @@ uint32_t *begin_condition(translation &block, uint32_t condition)
                                       : block.emit.bne(test.left, test.right);
     emit_charge(block);
     block.is_conditional = true;
+    block.body_leaves = false;
+    block.charged_at_condition = block.charged_cycles;
+    block.checked_at_condition = block.checked_cycles;
     return skip;
 }
 
+// A failed condition costs the fetch alone, so what the code in between costs is charged there. The
+// way on from a skipped exit has neither paid for it nor tested the budget.
 void end_condition(translation &block, uint32_t *skip)
 {
+    if (block.body_leaves) {
+        block.charged_cycles = block.charged_at_condition;
+        block.checked_cycles = block.checked_at_condition;
+    } else {
+        emit_charge_if_pending(block);
+    }
     emitter::aim(skip, block.emit.here());
     block.is_conditional = false;
 }
 
 void emit_direct_branch(translation &block, uint32_t target, instruction_set set)
 {
+    block.body_leaves = block.is_conditional;
     const auto &refill =
         set == instruction_set::thumb ? branch_refill_cycles_thumb : branch_refill_cycles_arm;
     block.pending_cycles += refill[region_of(target) % REGION_COUNT];
@@ -208,12 +204,9 @@ void emit_time_check(translation &block)
 
 void emit_indirect_branch(translation &block, routine *lookup)
 {
+    block.body_leaves = block.is_conditional;
     block.emit.j(address_of(lookup));
-    // What a conditional load has cost stays pending for the code that follows it.
-    if (block.is_conditional)
-        block.emit.nop();
-    else
-        emit_charge(block);
+    emit_charge(block);
 }
 
 void emit_taken_branch(translation &block)

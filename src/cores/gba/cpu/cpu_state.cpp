@@ -143,6 +143,14 @@ void raise_interrupt(uint32_t bits)
     reg[CHANGED_PC_STATUS] = 1;
 }
 
+bool take_interrupt_if_due()
+{
+    if (!interrupt_is_due())
+        return false;
+    raise_interrupt(0);
+    return true;
+}
+
 void init_cpu(bool boot_from_bios)
 {
     constexpr uint32_t USER_STACK = 0x03007F00;

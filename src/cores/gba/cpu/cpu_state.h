@@ -100,6 +100,10 @@ void enter_irq_mode(uint32_t next_instruction);
 // a halted one wakes for any request that IE enables.
 void raise_interrupt(uint32_t bits);
 
+// Takes an interrupt that a write of IE, IF or IME has let in, as the processor does before its
+// next instruction. True when one was due; REG_PC then holds where to go on.
+bool take_interrupt_if_due();
+
 void init_cpu(bool boot_from_bios);
 
 void cpu_write_mem_savestate();

@@ -1,5 +1,7 @@
 #include "cores/gba/cpu/idle_loops.h"
 
+#include "cores/gba/system/bus.h"
+
 #include "cores/gba/cpu/cpu_state.h"
 #include "cores/gba/cpu/opcodes.h"
 #include "cores/gba/system/gamepak.h"
@@ -437,9 +439,10 @@ std::optional<idle_loop> find_idle_loop(const scanned_block &block, uint32_t fir
     idle_loop loop = {.key = idle_loop_key(start, block.set)};
 
     known_values known;
-    uint32_t live_in = 0;     // read before the iteration writes it
-    uint32_t written = 0;     // by the iteration so far, for certain
-    uint32_t may_written = 0; // by the iteration, at all
+    uint32_t known_cycles = 0; // of the loads so far whose addresses are known
+    uint32_t live_in = 0;      // read before the iteration writes it
+    uint32_t written = 0;      // by the iteration so far, for certain
+    uint32_t may_written = 0;  // by the iteration, at all
     for (uint32_t index = first; index <= branch; ++index) {
         const uint32_t pc = block.address_of(index);
         const effect e = block.set == instruction_set::thumb
@@ -460,8 +463,10 @@ std::optional<idle_loop> find_idle_loop(const scanned_block &block, uint32_t fir
             if (!address && known[e.base] && (!has_index || known[e.index]))
                 address = *known[e.base] + (has_index ? *known[e.index] << e.shift : 0) + e.offset;
             const auto instruction = static_cast<uint16_t>(index);
+            const auto known_before = static_cast<uint16_t>(known_cycles);
             if (address && is_quiet_read(*address, e.size)) {
                 written_value = constant_at(*address, e.size);
+                known_cycles += access_cost(*address, e.size, ACCESS_NONSEQUENTIAL) - 1;
             } else if (address) {
                 if (!timer_counter_at(*address, e.size) || loop.read_count == MAX_IDLE_LOOP_READS)
                     return std::nullopt;
@@ -469,7 +474,8 @@ std::optional<idle_loop> find_idle_loop(const scanned_block &block, uint32_t fir
                                                  .index = NO_INDEX,
                                                  .size = static_cast<uint8_t>(e.size),
                                                  .offset = static_cast<int32_t>(*address),
-                                                 .instruction = instruction};
+                                                 .instruction = instruction,
+                                                 .known_cycles_before = known_before};
             } else {
                 const uint32_t sources =
                     register_bit(e.base) | (has_index ? register_bit(e.index) : 0);
@@ -482,6 +488,7 @@ std::optional<idle_loop> find_idle_loop(const scanned_block &block, uint32_t fir
                     .size = static_cast<uint8_t>(e.size),
                     .offset = e.offset,
                     .instruction = instruction,
+                    .known_cycles_before = known_before,
                 };
             }
         }
@@ -493,6 +500,7 @@ std::optional<idle_loop> find_idle_loop(const scanned_block &block, uint32_t fir
     // What an iteration takes from the one before has to stay as it was.
     if (live_in & may_written)
         return std::nullopt;
+    loop.known_access_cycles = known_cycles;
     return loop;
 }
 
@@ -517,6 +525,16 @@ uint32_t address_of(const idle_loop_read &read)
     return base + index + read.offset;
 }
 
+// For each of the loop's reads, the cycles of the loop's own reads up to it and its own, by the
+// regions that they reach now.
+using read_costs = uint32_t[MAX_IDLE_LOOP_READS];
+
+// The cycles that an access takes beyond the first, which the translator counts in the loop.
+uint32_t extra_cycles(uint32_t address, uint32_t size)
+{
+    return access_cost(address, size, ACCESS_NONSEQUENTIAL) - 1;
+}
+
 // The iterations go on while the budget lasts, and the last one overdraws it.
 uint32_t iterations_in(int32_t budget, uint32_t period)
 {
@@ -533,15 +551,19 @@ constexpr uint32_t READS_MORE_THAN_COUNTERS = 1u << 31;
 // skip_idle_loop() for a loop that reads a timer's counter, and nothing that is not quiet, or that
 // reads nothing at all.
 [[gnu::noinline]] uint32_t skip_counting_loop(idle_loop &loop, int32_t budget, int32_t used,
-                                              int32_t cycles_per_iteration, uint32_t reads)
+                                              int32_t cycles_per_iteration, uint32_t reads,
+                                              const read_costs &costs)
 {
     counter_read counters[MAX_IDLE_LOOP_READS];
     uint32_t counter_count = 0;
     for (uint32_t number = 0; number < loop.read_count; ++number) {
         const uint32_t found = reads >> number * COUNTER_READ_BITS;
+        const idle_loop_read &read = loop.reads[number];
+        // It sees its own access.
         if (found & READS_COUNTER)
             counters[counter_count++] = {.number = found % TIMER_COUNT,
-                                         .cycle = loop.reads[number].cycle};
+                                         .cycle =
+                                             read.cycle + read.known_cycles_before + costs[number]};
     }
 
     const auto period = static_cast<uint32_t>(cycles_per_iteration);
@@ -578,9 +600,10 @@ constexpr uint32_t READS_MORE_THAN_COUNTERS = 1u << 31;
         slice_cycles_left = static_cast<int32_t>(update_gba());
         if (reg[CHANGED_PC_STATUS] != 0)
             return 1;
+        // An iteration that would run past this slice's end too is run, from the loop's start.
         budget = slice_cycles_left - cycles_per_iteration;
         if (budget < 0)
-            return 0;
+            return 1;
         used = static_cast<int32_t>(execute_cycles) - budget;
         is_next_slice = true;
     }
@@ -593,29 +616,40 @@ extern "C" uint32_t skip_idle_loop(idle_loop *remembered, uint32_t key,
 {
     idle_loop &loop = *remembered;
     const int32_t budget = slice_cycles_left;
-    const int32_t used = static_cast<int32_t>(execute_cycles) - budget;
-    // An iteration costs a cycle at least. One that began before the slice did may have read
-    // what an event changed.
-    if (budget < 0 || loop.key != key || loop.is_noisy || used < cycles_per_iteration)
+    if (budget < 0 || loop.key != key || loop.is_noisy)
         return 0;
-    if (loop.read_count == 0)
-        return skip_counting_loop(loop, budget, used, cycles_per_iteration, 0);
+    // An iteration costs a cycle at least. One that began before the processor went on in this
+    // slice may have read what an event changed; the test waits for what the reads take beyond
+    // their first cycles.
+    const int32_t used = static_cast<int32_t>(execute_cycles) - budget;
+    cycles_per_iteration += static_cast<int32_t>(loop.known_access_cycles);
+    if (used - slice_held_cycles < cycles_per_iteration)
+        return 0;
     uint32_t reads = 0;
+    read_costs costs;
+    uint32_t read_cycles = 0;
     for (uint32_t number = 0; number < loop.read_count; ++number) {
         const idle_loop_read &read = loop.reads[number];
         const uint32_t address = address_of(read);
         if (const std::optional<uint32_t> timer_number = timer_counter_at(address, read.size)) {
             reads |= (READS_COUNTER | *timer_number) << number * COUNTER_READ_BITS;
             reads |= read.size > 2 ? READS_MORE_THAN_COUNTERS : 0;
+            // The I/O registers take a cycle in every width.
         } else if (reads_quietly(address, read.size)) {
             reads |= READS_MORE_THAN_COUNTERS;
+            read_cycles += extra_cycles(address, read.size);
         } else {
             loop.is_noisy = 1;
             return 0;
         }
+        costs[number] = read_cycles;
     }
-    if (reads & ~READS_MORE_THAN_COUNTERS)
-        return skip_counting_loop(loop, budget, used, cycles_per_iteration, reads);
+    // The routines of the loads have charged them in the iteration that has run.
+    cycles_per_iteration += static_cast<int32_t>(read_cycles);
+    if (used - slice_held_cycles < cycles_per_iteration)
+        return 0;
+    if (loop.read_count == 0 || (reads & ~READS_MORE_THAN_COUNTERS))
+        return skip_counting_loop(loop, budget, used, cycles_per_iteration, reads, costs);
     ++idle_loop_skips;
     const auto period = static_cast<uint32_t>(cycles_per_iteration);
     slice_cycles_left = budget - static_cast<int32_t>(iterations_in(budget, period) * period);

@@ -32,7 +32,11 @@ struct idle_loop_read {
     uint8_t size;         // in bytes
     int32_t offset;       // the address, without a base
     uint16_t instruction; // of the block
-    uint16_t cycle;       // of the iteration, at which the read is made; set by the translator
+    // The cycle of the iteration at which the read is made, set by the translator, without what
+    // the accesses up to it take beyond their first cycles; and that for the loads before it at
+    // addresses known when translating.
+    uint16_t cycle;
+    uint16_t known_cycles_before;
 };
 
 constexpr uint8_t NO_INDEX = 0xFF;
@@ -42,6 +46,7 @@ constexpr uint32_t MAX_IDLE_LOOP_READS = 4;
 struct idle_loop {
     uint32_t key;      // idle_loop_key()
     uint32_t is_noisy; // it has once read somewhere that is not quiet, so it is never skipped
+    uint32_t known_access_cycles; // beyond the first, of an iteration's loads at known addresses
     uint32_t read_count;
     idle_loop_read reads[MAX_IDLE_LOOP_READS];
 };
@@ -67,11 +72,12 @@ bool is_quiet_read(uint32_t address, uint32_t size);
 // The timer whose counter a read of `size` bytes at `address` takes, if it takes one.
 std::optional<uint32_t> timer_counter_at(uint32_t address, uint32_t size);
 
-// Called by the loop's branch back, once its iteration is charged, with the guest registers in
-// `reg`, unless the loop is noisy. The loop is the one remembered for `key`, if it is still there.
-// Charges the iterations up to the end of the slice, or those before a counter that it reads moves,
-// to slice_cycles_left. It charges none when the loop is not known, reads somewhere that is not
-// quiet now, or began its iteration before the slice did.
+// Called by the loop's branch back, once its iteration is charged but for what its loads take
+// beyond their first cycles, with the guest registers in `reg`, unless the loop is noisy. The loop
+// is the one remembered for `key`, if it is still there. Charges the iterations up to the end of
+// the slice, or those before a counter that it reads moves, to slice_cycles_left. It charges none
+// when the loop is not known, reads somewhere that is not quiet now, or began its iteration before
+// the processor went on in the slice (slice_held_cycles).
 //
 // A loop that reads nothing but counters, or nothing at all, goes on past the slice's end: the
 // slice ends there, by update_gba(), as at the branch back, and while the counters show what they

@@ -21,6 +21,10 @@
         .equ    TIMER_STATUS, 28
         .equ    TIMER_PRESCALE, 1               /* the status of one that counts cycles */
         .equ    JAL, 0x0C000000
+        .equ    NONSEQUENTIAL, 0                /* rows of access_cycles, as in bus.h */
+        .equ    SEQUENTIAL, 1
+        .equ    ACCESS_ROW, 3                   /* bytes: a cost for each width */
+        .equ    ACCESS_REGION, 2 * ACCESS_ROW
 
 /*
  * A rewrite costs a system call, and a site that alternates between regions would pay it each time.
@@ -101,6 +105,35 @@ routine patch_call
         jr      ra
          lw     a1, FRAME_SPARE + 4(sp)
 
+/*
+ * ---- Time. Each access costs its region's cycles. The generated code charges the first before the
+ * call, and a routine what its region takes beyond it, once the check has passed: a read of the
+ * I/O registers sees its own cycle. `width` is 0, 1 or 2 for 8, 16 or 32 bits; a block transfer's
+ * words after its first are sequential.
+ */
+
+        .macro  charge cycles
+        .if     \cycles > 1
+        addiu   cycles_left, cycles_left, 1 - \cycles
+        .endif
+        .endm
+
+/* For the cartridge's regions, whose costs WAITCNT sets. Uses at. */
+        .macro  charge_by_waitcnt region, kind, width
+        lui     at, %hi(access_extra_cycles + \region * ACCESS_REGION + \kind * ACCESS_ROW + \width)
+        lbu     at, %lo(access_extra_cycles + \region * ACCESS_REGION + \kind * ACCESS_ROW + \width)(at)
+        subu    cycles_left, cycles_left, at
+        .endm
+
+/* The regions of fixed cost: `narrow` for a byte or a halfword, `word` for a word. */
+        .macro  charge_by_width narrow, word, width
+        .if     \width == 2
+        charge  \word
+        .else
+        charge  \narrow
+        .endif
+        .endm
+
 /* ---- The offset of a0 in a memory of 1 << `bits` bytes, aligned to 1 << `size`, into v0 */
 
         .macro  masked_offset bits, size=0
@@ -147,23 +180,26 @@ routine patch_call
         return_loaded \load, %lo(\array-\skew)(at), \skew
         .endm
 
-        .macro  array_load name, region, array, offset, array_bits, family, kind, bits, low, load, skew
+        .macro  array_load name, region, array, offset, array_bits, narrow, word, family, kind, bits, low, load, skew
 routine execute_load_\name\()_\kind
         expect  load_\family, \region, \bits, \low
          \offset \array_bits
+        charge_by_width \narrow, \word, \family\()_WIDTH
         return_element \load, \array, \skew
         .endm
 
 /*
- * A counting timer's counter is brought up to the cycle before it is read, as show_live_counter()
- * does in timers.cpp, with the record laid out as timer_record. It moves once for every 1 << prescale
- * cycles, and shows the ticks left to the overflow, rounded up, counted from the reload. Above the
- * registers lie the memory control and open bus.
+ * A counting timer's counter is brought up to the cycle of the read, as counter_at() of timers.h
+ * does it, with the record laid out as timer_record: the cycles to the next overflow, counted on
+ * from the slice's start, reloaded as often as the timer has overflowed since, and shown as the
+ * ticks left, rounded up, below 0x10000. A test holds the two to the same results. a1 is kept, for
+ * block transfers. Above the registers lie the memory control and open bus.
  */
         .macro  io_load family, kind, bits, low, load, skew
 routine execute_load_io_\kind
         expect  load_\family, 4, \bits, \low
          ext    v0, a0, 10, 14
+        charge  1
         bnez    v0, io_beyond_registers_\family
          masked_offset 10
         srl     at, v0, 4
@@ -178,8 +214,9 @@ routine execute_load_io_\kind
         addu    at, at, v0
         lw      v0, %lo(timer + TIMER_STATUS)(at)
         xori    v0, v0, TIMER_PRESCALE
-        bnez    v0, 4f                          /* the others move only between slices */
-         lui    v0, %hi(execute_cycles)
+        bnez    v0, 5f                          /* the others move only between slices */
+         sw     a1, FRAME_SPARE(sp)
+        lui     v0, %hi(execute_cycles)
         lw      v0, %lo(execute_cycles)(v0)
         lw      a1, %lo(timer + TIMER_COUNT)(at)
         bltz    cycles_left, 2f                 /* used up: time stands at the slice's end */
@@ -188,8 +225,11 @@ routine execute_load_io_\kind
 2:      lw      v0, %lo(timer + TIMER_RELOAD)(at)
         lw      at, %lo(timer + TIMER_PRESCALE_SHIFT)(at)
         bgtz    a1, 3f
-         sllv   v0, v0, at
-        addu    a1, a1, v0                      /* an overflow at the slice's end has reloaded */
+         sllv   v0, v0, at                      /* the period */
+        subu    a1, zero, a1                    /* overflowed, once or more */
+        divu    zero, a1, v0
+        mfhi    a1
+        subu    a1, v0, a1
 3:      ori     v0, zero, 1
         sllv    v0, v0, at
         addu    a1, a1, v0
@@ -200,7 +240,8 @@ routine execute_load_io_\kind
         lui     at, %hi(io_registers)
         addu    at, at, v0
         sh      a1, %lo(io_registers)(at)
-4:      masked_offset 10
+        lw      a1, FRAME_SPARE(sp)
+5:      masked_offset 10
         return_element \load, io_registers, \skew
         .endm
 
@@ -208,6 +249,7 @@ routine execute_load_io_\kind
 routine execute_load_bios_\kind
         expect  load_\family, 0, \bits, \low
          sltiu  at, a0, BIOS_SIZE
+        charge  1
         beqz    at, open_bus_\family
          sltiu  at, a1, BIOS_SIZE
         beqz    at, 1f
@@ -217,10 +259,11 @@ routine execute_load_bios_\kind
         return_element \load, bios_read_protect, \skew
         .endm
 
-        .macro  gamepak_load digit, family, kind, bits, low, load, skew
+        .macro  gamepak_load digit, access, width, family, kind, bits, low, load, skew
 routine execute_load_gamepak\digit\()_\kind
         expect  load_\family, 0x\digit, \bits, \low
          srl    v0, a0, PAGE_BITS
+        charge_by_waitcnt 0x\digit, \access, \width
         sll     v0, v0, 2
         addu    v0, v0, reg
         lw      v0, READ_TABLE(v0)
@@ -236,14 +279,14 @@ routine execute_load_gamepak\digit\()_\kind
 /* Makes the kind's routines, and its row of the family's table. */
         .macro  load_kind family, kind, bits, low, load, skew
         bios_load \family, \kind, \bits, \low, \load, \skew
-        array_load ewram, 2, ewram_data, masked_offset, 18, \family, \kind, \bits, \low, \load, \skew
-        array_load iwram, 3, iwram_data, masked_offset, 15, \family, \kind, \bits, \low, \load, \skew
+        array_load ewram, 2, ewram_data, masked_offset, 18, 3, 6, \family, \kind, \bits, \low, \load, \skew
+        array_load iwram, 3, iwram_data, masked_offset, 15, 1, 1, \family, \kind, \bits, \low, \load, \skew
         io_load \family, \kind, \bits, \low, \load, \skew
-        array_load palette, 5, palette_ram, masked_offset, 10, \family, \kind, \bits, \low, \load, \skew
-        array_load vram, 6, vram, vram_offset, 17, \family, \kind, \bits, \low, \load, \skew
-        array_load oam, 7, oam_ram, masked_offset, 10, \family, \kind, \bits, \low, \load, \skew
+        array_load palette, 5, palette_ram, masked_offset, 10, 1, 2, \family, \kind, \bits, \low, \load, \skew
+        array_load vram, 6, vram, vram_offset, 17, 1, 2, \family, \kind, \bits, \low, \load, \skew
+        array_load oam, 7, oam_ram, masked_offset, 10, 1, 1, \family, \kind, \bits, \low, \load, \skew
         .irp    digit, 8, 9, A, B, C
-        gamepak_load \digit, \family, \kind, \bits, \low, \load, \skew
+        gamepak_load \digit, \family\()_ACCESS, \family\()_WIDTH, \family, \kind, \bits, \low, \load, \skew
         .endr
 
         .pushsection .rodata
@@ -272,6 +315,7 @@ routine execute_load_gamepak\digit\()_\kind
 routine execute_load_open_\family
         expect_unmapped load_\family
          nop
+        charge  1
 open_bus_\family:
         host    load_open_bus\width
         jr      ra
@@ -289,6 +333,7 @@ io_beyond_registers_\family:
 routine execute_load_eeprom_\family
         expect  load_\family, 13
          nop
+        charge_by_waitcnt 13, \family\()_ACCESS, \family\()_WIDTH
         host    load_eeprom
         return
 
@@ -296,6 +341,7 @@ routine execute_load_eeprom_\family
 routine execute_load_backup_\family
         expect  load_\family, 15, mirrored=1
          nop
+        charge_by_waitcnt 14, NONSEQUENTIAL, 0
         host    load_backup_byte
         .if     \width > 8
         ins     v0, v0, 8, 8
@@ -315,6 +361,20 @@ routine execute_load_backup_\family
          \extend v0, v0
         .endif
         .endm
+
+/* The width and the kind of access of each family. */
+        .equ    u8_WIDTH, 0
+        .equ    s8_WIDTH, 0
+        .equ    u16_WIDTH, 1
+        .equ    s16_WIDTH, 1
+        .equ    u32_WIDTH, 2
+        .equ    u32a_WIDTH, 2
+        .equ    u8_ACCESS, NONSEQUENTIAL
+        .equ    s8_ACCESS, NONSEQUENTIAL
+        .equ    u16_ACCESS, NONSEQUENTIAL
+        .equ    s16_ACCESS, NONSEQUENTIAL
+        .equ    u32_ACCESS, NONSEQUENTIAL
+        .equ    u32a_ACCESS, SEQUENTIAL
 
         load_family u8, 0, 8
         load_kind u8, u8, 0, 0, lbu, 0
@@ -400,10 +460,11 @@ routine smc_write
         .endif
         .endm
 
-        .macro  work_ram_store memory, region, bits, kind, store, size
+        .macro  work_ram_store memory, region, bits, narrow, word, kind, store, size
 routine execute_store_\memory\()_\kind
         expect  store_\kind, \region
          masked_offset \bits, \size
+        charge_by_width \narrow, \word, \kind\()_WIDTH
         store_checking_code \memory, \region, \memory\()_data, \store, \size
         code_overwritten \kind
         .endm
@@ -412,6 +473,7 @@ routine execute_store_\memory\()_\kind
 routine execute_store_palette_\kind
         expect  store_\kind, 5
          masked_offset 10, \size
+        charge_by_width 1, 2, \kind\()_WIDTH
         widen_byte \kind
         lui     at, %hi(palette_update)
         sw      a0, %lo(palette_update)(at)     /* a palette address is not 0 */
@@ -420,6 +482,7 @@ routine execute_store_palette_\kind
 routine execute_store_vram_\kind
         expect  store_\kind, 6
          vram_offset 17, \size
+        charge_by_width 1, 2, \kind\()_WIDTH
         widen_byte \kind
         store_checking_code vram, 6, vram, \store, \size
         code_overwritten \kind
@@ -427,6 +490,7 @@ routine execute_store_vram_\kind
 routine execute_store_oam_\kind
         expect  store_\kind, 7
          masked_offset 10, \size
+        charge  1
         .ifc    \kind, u8
         return
         .else
@@ -441,6 +505,11 @@ routine execute_store_oam_\kind
 routine execute_store_\name\()_\kind
         expect  store_\kind, \region, mirrored=\mirrored
          nop
+        .if     \region == 4
+        charge  1
+        .else
+        charge_by_waitcnt \region, \kind\()_ACCESS, \kind\()_WIDTH
+        .endif
         .ifc    \kind, u32a
         host    store_inner_word_on_bus
         return
@@ -456,13 +525,18 @@ routine execute_store_\name\()_\kind
 routine execute_store_ignore\digit\()_\kind
         expect  store_\kind, 0x\digit
          nop
+        .if     0x\digit
+        charge_by_waitcnt 0x\digit, \kind\()_ACCESS, \kind\()_WIDTH
+        .else
+        charge  1
+        .endif
         return
         .endm
 
         .macro  store_family kind, width, store, size, video_store, video_size
         patcher store_\kind
-        work_ram_store ewram, 2, 18, \kind, \store, \size
-        work_ram_store iwram, 3, 15, \kind, \store, \size
+        work_ram_store ewram, 2, 18, 3, 6, \kind, \store, \size
+        work_ram_store iwram, 3, 15, 1, 1, \kind, \store, \size
         video_stores \kind, \video_store, \video_size
         bus_store io, 4, \kind, \width
         bus_store rtc, 8, \kind, \width
@@ -474,6 +548,7 @@ routine execute_store_ignore\digit\()_\kind
 routine execute_store_open_\kind
         expect_unmapped store_\kind
          nop
+        charge  1
         return
 
         begin_table store_\kind

@@ -78,6 +78,7 @@ public:
     }
 
     void mul(host_reg d, host_reg s, host_reg t) { registers(SPECIAL2, 0x02, s, t, d); }
+    void clz(host_reg d, host_reg s) { registers(SPECIAL2, 0x20, s, d, d); }
     void madd(host_reg s, host_reg t) { registers(SPECIAL2, 0x00, s, t, 0); }
     void maddu(host_reg s, host_reg t) { registers(SPECIAL2, 0x01, s, t, 0); }
     void mult(host_reg s, host_reg t) { special(0x18, s, t, 0); }

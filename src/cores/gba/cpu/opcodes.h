@@ -1,9 +1,11 @@
 // What both the scan and the translators have to recognise in an opcode.
 #pragma once
 
+#include "cores/gba/cpu/code_metadata.h"
 #include "cores/gba/system/bits.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace gba {
 
@@ -108,5 +110,21 @@ constexpr uint32_t call_fine_offset(uint32_t second_half)
 }
 
 } // namespace thumb
+
+// The target of a branch that is not a call, B with a condition or without, as code that loops or
+// skips has it.
+constexpr std::optional<uint32_t> local_branch_target(uint32_t opcode, uint32_t pc,
+                                                      instruction_set set)
+{
+    if (set == instruction_set::arm)
+        return arm::is_branch(opcode) && !bit(opcode, 24)
+                   ? std::optional(arm::branch_target(opcode, pc))
+                   : std::nullopt;
+    if (thumb::is_conditional_branch(opcode))
+        return thumb::conditional_branch_target(opcode, pc);
+    if (thumb::is_branch(opcode))
+        return thumb::branch_target(opcode, pc);
+    return std::nullopt;
+}
 
 } // namespace gba

@@ -135,8 +135,9 @@ end_slice_at_pc:
 
         .macro  branch_routines set, is_thumb
 /*
- * A used-up slice ends at the first direct branch past it, or at an indirect branch once it is well
- * overdrawn. Code that only branches indirectly, as garbage does, cannot run far past its slices.
+ * A used-up slice ends at the first direct branch or test of straight code past it, or at an
+ * indirect branch once it is well overdrawn. Code that only branches indirectly, as garbage does,
+ * cannot run far past its slices.
  */
 overdrawn_\set:
         addiu   at, cycles_left, INDIRECT_OVERDRAFT

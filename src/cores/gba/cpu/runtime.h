@@ -55,13 +55,9 @@ RUNTIME_ROUTINE routine mips_update_gba;
 // Jumped to, with the target in a0.
 RUNTIME_ROUTINE routine mips_indirect_branch_arm, mips_indirect_branch_thumb;
 
-// The same for a taken branch, which first charges its refill, branch_refill_cycles of the
+// The same for a taken branch, which first charges its refill, branch_refill_cycles (bus.h) of the
 // target's region. For the dual one, bit 0 chooses Thumb.
 RUNTIME_ROUTINE routine mips_taken_branch_arm, mips_taken_branch_thumb, mips_taken_branch_dual;
-
-// By region: the nonsequential and the sequential fetch at a taken branch's target, which follow
-// the branch's own fetch.
-extern const std::array<uint8_t, 16> branch_refill_cycles_arm, branch_refill_cycles_thumb;
 
 // Go to the target in a0, and turn their own call into a direct jump there.
 RUNTIME_ROUTINE routine mips_link_arm, mips_link_thumb;

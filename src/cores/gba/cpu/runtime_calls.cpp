@@ -164,8 +164,11 @@ uint32_t store_on_bus32(uint32_t address, uint32_t value)
 void store_inner_word_on_bus(uint32_t address, uint32_t value)
 {
     const uint32_t cpsr = std::exchange(reg[REG_CPSR], reg[REG_CPSR] | PSR_IRQ_DISABLE);
-    inner_word_alert = std::max(inner_word_alert, write_memory32(address, value));
+    cpu_alert alert = write_memory32(address, value);
     reg[REG_CPSR] = cpsr;
+    if (interrupt_is_due()) // let in by IE or IME, and taken after the last word
+        alert = std::max(alert, CPU_ALERT_IRQ);
+    inner_word_alert = std::max(inner_word_alert, alert);
 }
 
 } // namespace gba

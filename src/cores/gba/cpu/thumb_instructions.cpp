@@ -79,6 +79,7 @@ void operate_with_register(translation &block, instruction op)
         MUL = 13
     };
     const auto shift = [&](shift_kind kind) {
+        ++block.pending_cycles; // reading the amount
         finish_shift(
             block, op,
             emit_shift_by_register(block, kind, op.result(), op.source(), op.flags & FLAG_C));
@@ -96,6 +97,7 @@ void operate_with_register(translation &block, instruction op)
     case NEG:
         return emit_alu(block, alu_operation::sub, op.result(), zero, op.source(), op.flags);
     case MUL:
+        emit_multiply_cycles(block, op.result(), true, 0); // Rd is the multiplier
         block.emit.mul(op.result(), op.result(), op.source());
         return emit_sign_and_zero(block, op.result(), op.flags);
     default: // the others have their ARM codes
@@ -176,10 +178,8 @@ void transfer_on_stack(translation &block, instruction op)
         emit_store(block, execute_store_u32, op.upper_rd());
 }
 
-// Only the low registers cost cycles.
 void transfer_list(translation &block, instruction op, uint32_t base, uint32_t extra, bool ascends)
 {
-    block.pending_cycles += std::popcount(op.constant8());
     emit_block_transfer(block, {
                                    .base = base,
                                    .list = op.constant8() | extra,

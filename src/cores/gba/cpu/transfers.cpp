@@ -10,11 +10,10 @@ using namespace mips32;
 
 namespace {
 
-// Beyond the fetch. A load's data comes in its first cycle, and an internal one follows; a store's
-// data goes out in its only one.
-constexpr uint32_t LOAD_DATA_CYCLES = 1;
+// Beyond the fetch: every access takes a cycle at least, which is charged here, and what its
+// region takes beyond it the memory routine charges. A load ends in an internal cycle.
+constexpr uint32_t ACCESS_CYCLES = 1;
 constexpr uint32_t LOAD_INTERNAL_CYCLES = 1;
-constexpr uint32_t STORE_CYCLES = 1;
 constexpr uint32_t FIRST_BANKED_REGISTER = 8;
 
 // A stored r15 is one fetch further on than one that is read.
@@ -70,7 +69,7 @@ bool is_banked_away(const block_transfer &transfer, uint32_t number)
     return transfer.uses_user_bank && number >= FIRST_BANKED_REGISTER && number != REG_PC;
 }
 
-// From here on, a2 holds the lowest address.
+// From here on, a2 holds the lowest address. Each word takes the cycle of IWRAM.
 void emit_iwram_transfer(translation &block, const block_transfer &transfer)
 {
     emitter &emit = block.emit;
@@ -89,6 +88,7 @@ void emit_iwram_transfer(translation &block, const block_transfer &transfer)
     });
 }
 
+// The first word is a nonsequential access, and the others sequential ones.
 void emit_block_load(translation &block, const block_transfer &transfer)
 {
     emitter &emit = block.emit;
@@ -96,7 +96,7 @@ void emit_block_load(translation &block, const block_transfer &transfer)
         if (entry.offset == 0 || transfer.uses_user_bank)
             emit_address(block, a1, block.r15());
         emit.addiu(a0, a2, entry.offset);
-        emit_call(block, execute_aligned_load32);
+        emit_call(block, entry.offset == 0 ? execute_load_u32 : execute_aligned_load32);
         if (!is_banked_away(transfer, entry.number))
             return emit.move(arm_to_mips_reg[entry.number], v0);
         emit.move(a0, v0);
@@ -105,7 +105,8 @@ void emit_block_load(translation &block, const block_transfer &transfer)
     });
 }
 
-// Only the last word goes through the routine that may leave the block.
+// Only the last word goes through the routine that may leave the block. It is the one that is
+// charged as a nonsequential access, which makes the sum right.
 void emit_block_store(translation &block, const block_transfer &transfer)
 {
     emitter &emit = block.emit;
@@ -132,7 +133,7 @@ void emit_block_store(translation &block, const block_transfer &transfer)
 
 void emit_load(translation &block, routine *access, uint32_t target, load_source source)
 {
-    block.pending_cycles += LOAD_DATA_CYCLES;
+    block.pending_cycles += ACCESS_CYCLES;
     if (source == load_source::anywhere) {
         emit_charge_if_pending(block);
         block.charged_at_access[block.index] = block.charged_cycles;
@@ -145,7 +146,7 @@ void emit_load(translation &block, routine *access, uint32_t target, load_source
 
 void emit_store(translation &block, routine *access, uint32_t source)
 {
-    block.pending_cycles += STORE_CYCLES;
+    block.pending_cycles += ACCESS_CYCLES;
     emit_charge_if_pending(block);
     emit_address(block, a2, block.next_pc());
     emit_value_to_store(block, a1, source);
@@ -164,14 +165,19 @@ void emit_block_transfer(translation &block, const block_transfer &transfer)
     if (transfer.writes_back)
         emit.addiu(base, base, base_change(transfer));
 
+    block.pending_cycles += ACCESS_CYCLES * std::popcount(transfer.list);
     if (transfer.base == REG_SP && iwram_stack_optimize && !transfer.uses_user_bank)
-        return emit_iwram_transfer(block, transfer);
-    emit_charge_if_pending(block);
-    emit.ins(a2, zero, 0, 2);
+        emit_iwram_transfer(block, transfer);
+    else {
+        emit_charge_if_pending(block);
+        emit.ins(a2, zero, 0, 2);
+        if (transfer.loads)
+            emit_block_load(block, transfer);
+        else
+            emit_block_store(block, transfer);
+    }
     if (transfer.loads)
-        emit_block_load(block, transfer);
-    else
-        emit_block_store(block, transfer);
+        block.pending_cycles += LOAD_INTERNAL_CYCLES;
 }
 
 } // namespace gba

@@ -12,8 +12,9 @@ enum class load_source {
     code, // relative to r15
 };
 
-// The address is in a0. `access` is one of the execute_load and execute_store routines. The cycles
-// up to the access are charged before it, so that the I/O registers see the time of its cycle.
+// The address is in a0. `access` is one of the execute_load and execute_store routines, which
+// charges what the access takes beyond its first cycle. The cycles up to that one are charged
+// first, so that the I/O registers see the time of the access.
 void emit_load(translation &block, routine *access, uint32_t target,
                load_source source = load_source::anywhere);
 void emit_store(translation &block, routine *access, uint32_t source);
@@ -28,8 +29,8 @@ struct block_transfer {
     bool uses_user_bank;
 };
 
-// Charges what is pending, which has to include the transfer's own cycles: the transfer sees the
-// time of its end. An empty list does nothing.
+// Charges what is pending before the first access, with a cycle for each word; the routines charge
+// what the words take beyond. An empty list does nothing.
 void emit_block_transfer(translation &block, const block_transfer &transfer);
 
 } // namespace gba

@@ -1,11 +1,13 @@
 // One block on its way into MIPS code, and the small steps that every kind of instruction needs.
 //
-// Cycles are counted while translating and charged to the budget where the flow of control forks or
-// joins, before every access that may reach the I/O registers, and at the checks that keep a long
-// run of straight code from holding up the timing loop.
+// The cycles of fetches and internal cycles are counted while translating and charged to the budget
+// where the flow of control forks or joins, before every access that may reach the I/O registers,
+// and at the checks that keep a long run of straight code from holding up the timing loop. The
+// memory routines charge the accesses themselves, by the region that each reaches.
 #pragma once
 
 #include "cores/gba/cpu/block_scan.h"
+#include "cores/gba/cpu/code_fetches.h"
 #include "cores/gba/cpu/cpu_state.h"
 #include "cores/gba/cpu/mips_emitter.h"
 #include "cores/gba/cpu/runtime.h"
@@ -28,6 +30,9 @@ struct translation {
     uint32_t index = 0; // of the instruction at hand
     uint32_t pending_cycles = 0;
     bool is_conditional = false; // the instruction's code may be skipped
+    bool body_leaves = false;    // and when it is not, it leaves the block
+    uint32_t charged_at_condition = 0;
+    uint32_t checked_at_condition = 0;
 
     // What the code so far charges, every charge counted once, and what it had charged where each
     // instruction's code starts: the cost of a pass through a loop is the difference.

@@ -65,6 +65,31 @@ void sound_timer(uint32_t step, uint32_t fifo)
         dma_refill_fifo(fifo);
 }
 
+void sound_timer_repeat(uint32_t step, uint32_t fifo, uint32_t times)
+{
+    direct_sound_channel_record &channel = direct_sound_channel[fifo];
+    const bool is_heard = sound_on && channel.output_sides != 0;
+    if (is_heard || dma_feeds_fifo(fifo) || step == 0) {
+        for (uint32_t time = 0; time < times; ++time)
+            sound_timer(step, fifo);
+        return;
+    }
+    // Each sample moves on the output frames that it spans, and the fraction keeps what is left.
+    // A sample shorter than a frame still spans one.
+    const uint64_t start = channel.fifo_fraction;
+    uint64_t frames = times;
+    uint64_t fraction = (start + uint64_t{times} * step) % FIXED_ONE;
+    if (step < FIXED_ONE) {
+        const uint64_t span = uint64_t{times} * FIXED_ONE - start;
+        frames = (span + step - 1) / step;
+        fraction = start + frames * step - uint64_t{times} * FIXED_ONE;
+    }
+    channel.fifo_read_index = (channel.fifo_read_index + times) % FIFO_SIZE;
+    channel.fifo_fraction = static_cast<uint32_t>(fraction);
+    channel.ring_position =
+        static_cast<uint32_t>((channel.ring_position + 2 * frames) % SOUND_RING_SIZE);
+}
+
 void sound_reset_fifo(uint32_t fifo)
 {
     direct_sound_channel_record &channel = direct_sound_channel[fifo];

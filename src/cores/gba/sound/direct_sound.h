@@ -38,6 +38,10 @@ void sound_timer_queue32(uint32_t fifo);
 // Renders one sample, sloping towards the next, at `step` samples for each output frame.
 void sound_timer(uint32_t step, uint32_t fifo);
 
+// `times` samples at once, as as many calls of sound_timer() leave the FIFO, for one that is heard
+// nowhere and that no DMA refills: a timer that overflows every few cycles costs little then.
+void sound_timer_repeat(uint32_t step, uint32_t fifo, uint32_t times);
+
 // Empties the FIFO.
 void sound_reset_fifo(uint32_t fifo);
 

@@ -138,6 +138,7 @@ void write_fifo_mixer(uint16_t value)
         if (bit(settings, 3))
             sound_reset_fifo(fifo);
     }
+    notice_timer_changes();
 }
 
 void write_master_switch(uint16_t value)
@@ -152,6 +153,19 @@ void write_master_switch(uint16_t value)
 }
 
 } // namespace
+
+void write_sound_byte_beside_length(uint32_t offset, uint8_t value)
+{
+    const uint32_t halfword = offset - 1;
+    for (const auto &entry : channel_registers) {
+        if (entry.offset != halfword)
+            continue;
+        channel_record &channel = gbc_sound_channel[entry.channel];
+        const uint32_t length_left = channel.length_left;
+        write_sound_register(halfword, static_cast<uint16_t>(value << 8 | io8(halfword)));
+        channel.length_left = length_left;
+    }
+}
 
 void write_sound_register(uint32_t offset, uint16_t value)
 {

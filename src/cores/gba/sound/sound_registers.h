@@ -15,4 +15,15 @@ constexpr bool is_sound_register(uint32_t offset)
 // Stores the halfword and carries out its effect.
 void write_sound_register(uint32_t offset, uint16_t value);
 
+// The high bytes of the registers whose low byte sets a channel's length.
+constexpr bool is_beside_length(uint32_t offset)
+{
+    return offset == REG_SOUND1CNT_H + 1 || offset == REG_SOUND2CNT_L + 1 ||
+           offset == REG_SOUND3CNT_H + 1 || offset == REG_SOUND4CNT_L + 1;
+}
+
+// A write of such a byte, which leaves the length counting: the length's own byte is write-only,
+// so it cannot be taken from what is stored.
+void write_sound_byte_beside_length(uint32_t offset, uint8_t value);
+
 } // namespace gba

@@ -10,6 +10,8 @@ namespace gba {
 // In hexadecimal. Tests replace it, having no such image.
 extern std::string_view nintendo_bios_sha1;
 extern bool IsNintendoBIOS;
+// The file that the image in use came from, for messages.
+extern std::string bios_path;
 
 // Returns 0, or -1 when the file cannot be read, is not BIOS_SIZE bytes long or is one byte
 // repeated.

@@ -1,6 +1,7 @@
 #include "cores/gba/system/bus.h"
 
 #include "cores/gba/cpu/cpu_state.h"
+#include "cores/gba/cpu/processor.h"
 #include "cores/gba/system/backup.h"
 #include "cores/gba/system/bits.h"
 #include "cores/gba/system/gamepak.h"
@@ -9,10 +10,83 @@
 #include "cores/gba/system/rtc.h"
 #include "cores/gba/system/timers.h"
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace gba {
 namespace {
+
+using cost_table = uint8_t[REGION_COUNT][ACCESS_KIND_COUNT][WIDTH_COUNT];
+
+constexpr uint16_t WAITCNT_PREFETCH = 1 << 14;
+
+// Wait states by the fields of WAITCNT.
+constexpr uint8_t NONSEQUENTIAL_WAITS[] = {4, 3, 2, 8};
+constexpr uint8_t SEQUENTIAL_WAITS[3][2] = {{2, 1}, {4, 1}, {8, 1}}; // of the three ROM windows
+
+struct bus_timing {
+    uint8_t cycles[REGION_COUNT][ACCESS_KIND_COUNT][WIDTH_COUNT];
+    bool prefetch;
+};
+
+// The fixed regions: bytes, halfwords and words, the same in both kinds of access.
+constexpr uint8_t FIXED_CYCLES[REGION_ROM][WIDTH_COUNT] = {
+    {1, 1, 1}, // BIOS
+    {1, 1, 1}, // nothing, which answers as the open bus
+    {3, 3, 6}, // EWRAM, on a 16-bit bus
+    {1, 1, 1}, // IWRAM
+    {1, 1, 1}, // I/O
+    {1, 1, 2}, // palette, on a 16-bit bus
+    {1, 1, 2}, // VRAM, on a 16-bit bus
+    {1, 1, 1}, // OAM
+};
+
+constexpr bus_timing timing_for(uint16_t waitcnt)
+{
+    bus_timing timing{};
+    for (uint32_t region = 0; region < REGION_ROM; ++region) {
+        for (uint32_t kind = 0; kind < ACCESS_KIND_COUNT; ++kind) {
+            for (uint32_t width = 0; width < WIDTH_COUNT; ++width)
+                timing.cycles[region][kind][width] = FIXED_CYCLES[region][width];
+        }
+    }
+    // The cartridge's windows have 16-bit buses; a word is a halfword and the one after it.
+    for (uint32_t window = 0; window < 3; ++window) {
+        const auto first =
+            static_cast<uint8_t>(1 + NONSEQUENTIAL_WAITS[field(waitcnt, 2 + 3 * window, 2)]);
+        const auto next =
+            static_cast<uint8_t>(1 + SEQUENTIAL_WAITS[window][bit(waitcnt, 4 + 3 * window)]);
+        for (const uint32_t region : {REGION_ROM + 2 * window, REGION_ROM + 2 * window + 1}) {
+            auto &cycles = timing.cycles[region];
+            cycles[ACCESS_NONSEQUENTIAL][WIDTH_8] = cycles[ACCESS_NONSEQUENTIAL][WIDTH_16] = first;
+            cycles[ACCESS_NONSEQUENTIAL][WIDTH_32] = static_cast<uint8_t>(first + next);
+            cycles[ACCESS_SEQUENTIAL][WIDTH_8] = cycles[ACCESS_SEQUENTIAL][WIDTH_16] = next;
+            cycles[ACCESS_SEQUENTIAL][WIDTH_32] = static_cast<uint8_t>(2 * next);
+        }
+    }
+    // The save memory has an 8-bit bus, and a wider access reads a byte.
+    const auto sram = static_cast<uint8_t>(1 + NONSEQUENTIAL_WAITS[field(waitcnt, 0, 2)]);
+    for (const uint32_t region : {REGION_BACKUP, REGION_BACKUP_MIRROR}) {
+        for (auto &kind : timing.cycles[region])
+            std::ranges::fill(kind, sram);
+    }
+    timing.prefetch = waitcnt & WAITCNT_PREFETCH;
+    return timing;
+}
+
+constexpr bus_timing TIMING_AFTER_RESET = timing_for(0);
+
+std::array<uint8_t, REGION_COUNT> refill_cycles(const bus_timing &timing, access_width width)
+{
+    std::array<uint8_t, REGION_COUNT> cycles;
+    for (uint32_t region = 0; region < REGION_COUNT; ++region) {
+        const auto &region_cycles = timing.cycles[region];
+        cycles[region] = static_cast<uint8_t>(region_cycles[ACCESS_NONSEQUENTIAL][width] +
+                                              region_cycles[ACCESS_SEQUENTIAL][width]);
+    }
+    return cycles;
+}
 
 constexpr uint32_t FIRST_SILENT_REGION = 0x20; // from here on even open bus reads as 0
 
@@ -171,6 +245,53 @@ template <typename Unit> cpu_alert write_memory(uint32_t address, Unit value)
 }
 
 } // namespace
+
+uint8_t access_cycles[REGION_COUNT][ACCESS_KIND_COUNT][WIDTH_COUNT];
+uint8_t access_extra_cycles[REGION_COUNT][ACCESS_KIND_COUNT][WIDTH_COUNT];
+std::array<uint8_t, REGION_COUNT> branch_refill_cycles_arm, branch_refill_cycles_thumb;
+bool rom_prefetch_enabled;
+
+namespace {
+
+void adopt(const bus_timing &timing)
+{
+    std::memcpy(access_cycles, timing.cycles, sizeof access_cycles);
+    for (uint32_t region = 0; region < REGION_COUNT; ++region) {
+        for (uint32_t kind = 0; kind < ACCESS_KIND_COUNT; ++kind) {
+            for (uint32_t width = 0; width < WIDTH_COUNT; ++width)
+                access_extra_cycles[region][kind][width] =
+                    static_cast<uint8_t>(timing.cycles[region][kind][width] - 1);
+        }
+    }
+    rom_prefetch_enabled = timing.prefetch;
+    branch_refill_cycles_arm = refill_cycles(timing, WIDTH_32);
+    branch_refill_cycles_thumb = refill_cycles(timing, WIDTH_16);
+}
+
+// Translated code is charged by the costs at hand, from its first block on.
+[[maybe_unused]] const bool adopted_at_start = (adopt(TIMING_AFTER_RESET), true);
+
+} // namespace
+
+bool set_access_timing(uint16_t waitcnt)
+{
+    const bus_timing timing = timing_for(waitcnt);
+    if (timing.prefetch == rom_prefetch_enabled &&
+        std::memcmp(timing.cycles, access_cycles, sizeof access_cycles) == 0)
+        return false;
+    adopt(timing);
+    return true;
+}
+
+cpu_alert waitcnt_write(uint16_t value)
+{
+    if (!set_access_timing(value))
+        return CPU_ALERT_NONE;
+    // Blocks hold their costs, and any that runs now may go on only to its next lookup.
+    forget_all_code();
+    reg[CHANGED_PC_STATUS] = 1;
+    return CPU_ALERT_SMC;
+}
 
 uint32_t read_memory8(uint32_t address)
 {

@@ -191,7 +191,8 @@ bool zelto_load_game(const zelto_game_info *game)
         return refuse(obstacle);
 
     const std::string path = game && game->path ? game->path : "";
-    main_path = file_archive_aside_home(path).value_or(directory_of(path));
+    // A copy of an archive's member keeps its files beside the archive.
+    main_path = directory_of(file_archive_standing_for(path));
     if (const std::string directory = bios_directory(); load_bios(directory + "/gba_bios.bin") < 0)
         return refuse_bios(directory);
     if (load_gamepak(path) < 0)

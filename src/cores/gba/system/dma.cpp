@@ -3,9 +3,12 @@
 #include "cores/gba/cpu/cpu_state.h"
 #include "cores/gba/system/backup.h"
 #include "cores/gba/system/bits.h"
+#include "cores/gba/system/bus.h"
 #include "cores/gba/system/dma_copy.h"
 #include "cores/gba/system/io_registers.h"
 #include "cores/gba/system/memory.h"
+#include "cores/gba/system/timers.h"
+#include "cores/gba/system/timing.h"
 
 #include <algorithm>
 
@@ -61,9 +64,10 @@ void decode(uint32_t channel, uint16_t control)
     record.start_timing = static_cast<dma_start_timing>(field(control, 12, 2));
     record.irq_enable = bit(control, 14);
 
-    if (record.start_timing == DMA_START_SPECIAL && (channel == 1 || channel == 2))
+    if (record.start_timing == DMA_START_SPECIAL && (channel == 1 || channel == 2)) {
         decode_fifo_mode(record);
-    else
+        notice_timer_changes(); // the FIFO's timer now has to end its slices
+    } else
         decode_block_mode(record, control);
 }
 
@@ -83,8 +87,27 @@ uint32_t units_in_region(const dma_run &run, uint32_t left, uint32_t unit_size)
     return std::min(left, room / unit_size);
 }
 
+// What units in one region cost to read and to write: the first of each is nonsequential.
+uint32_t cycles_of(const dma_run &run, uint32_t unit_size)
+{
+    const auto cost = [&](uint32_t address, access_kind kind) {
+        return access_cost(address, unit_size, kind);
+    };
+    const uint32_t first =
+        cost(run.source, ACCESS_NONSEQUENTIAL) + cost(run.destination, ACCESS_NONSEQUENTIAL);
+    const uint32_t next =
+        cost(run.source, ACCESS_SEQUENTIAL) + cost(run.destination, ACCESS_SEQUENTIAL);
+    return first + (run.unit_count - 1) * next;
+}
+
+// The processor waits while the transfer runs, and takes what that is of its slice.
+void hold_processor(uint32_t cycles)
+{
+    slice_cycles_left -= static_cast<int32_t>(cycles);
+}
+
 // Returns whether translated code was overwritten.
-bool copy_block(dma_channel_record &record)
+bool copy_block(dma_channel_record &record, uint32_t &cycles)
 {
     const uint32_t unit_size = record.unit_32bit ? 4 : 2;
     const bool reloads = record.destination_control == DMA_RELOAD;
@@ -98,6 +121,7 @@ bool copy_block(dma_channel_record &record)
     bool hit_code = false;
     for (uint32_t left = record.unit_count; left > 0; left -= run.unit_count) {
         run.unit_count = units_in_region(run, left, unit_size);
+        cycles += cycles_of(run, unit_size);
         const dma_outcome outcome = dma_copy(run, unit_size);
         run.source += run.unit_count * static_cast<uint32_t>(run.source_step);
         run.destination += run.unit_count * static_cast<uint32_t>(run.destination_step);
@@ -142,9 +166,14 @@ cpu_alert dma_transfer(dma_channel_record &record)
     if (is_running[channel])
         return CPU_ALERT_NONE;
 
+    // Two internal cycles, or four from the cartridge to the cartridge.
+    const bool is_within_cartridge =
+        is_rom_address(record.source) && is_rom_address(record.destination);
+    uint32_t cycles = is_within_cartridge ? 4 : 2;
     is_running[channel] = true;
-    const bool hit_code = record.source_control != DMA_RELOAD && copy_block(record);
+    const bool hit_code = record.source_control != DMA_RELOAD && copy_block(record, cycles);
     is_running[channel] = false;
+    hold_processor(cycles);
 
     if (!record.repeat || record.start_timing == DMA_START_IMMEDIATELY) {
         record.start_timing = DMA_INACTIVE;

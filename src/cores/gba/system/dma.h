@@ -1,5 +1,7 @@
-// The four DMA channels. A run moves its whole block at the moment of its trigger and takes no
-// emulated time. The copy loops are in dma_copy.h.
+// The four DMA channels. A run moves its whole block at the moment of its trigger, and the
+// processor then waits for as long as the transfer takes: each unit is read and written in the
+// regions that it comes from and goes to, the first ones nonsequentially. The copy loops are in
+// dma_copy.h.
 #pragma once
 
 #include "cores/gba/system/io_writes.h"
@@ -54,6 +56,18 @@ cpu_alert dma_transfer(dma_channel_record &record);
 // Run the channels that wait for a blanking period, or that feed a FIFO.
 void dma_trigger(dma_start_timing timing);
 void dma_refill_fifo(uint32_t fifo);
+
+// Whether a channel refills the FIFO when it runs low.
+inline bool dma_feeds_fifo(uint32_t fifo)
+{
+    return dma[1].sound_fifo == fifo || dma[2].sound_fifo == fifo;
+}
+
+// The same for both, a bit for each FIFO.
+inline uint32_t fifos_fed_by_dma()
+{
+    return (1u << dma[1].sound_fifo | 1u << dma[2].sound_fifo) & ((1u << DMA_NO_FIFO) - 1);
+}
 
 bool dma_state_is_possible();
 

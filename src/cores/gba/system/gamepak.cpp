@@ -11,7 +11,10 @@
 #include "ruzidaze-common/utils/byte_order.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 namespace gba {
 
@@ -98,10 +101,16 @@ bool read_plain_image(unique_stream file)
 // A member that does not fit in memory is unpacked to a file, and paged from there.
 bool page_zipped_image(FILE *archive, const zip_member &member, uint32_t size)
 {
-    const std::string path = main_path + "/ZIPTMP.GBA";
-    unique_stream file(std::fopen(path.c_str(), "w+b"));
-    // Nameless from the start, its room is given back when the game ends, however it ends.
-    std::remove(path.c_str());
+    // Nameless from the start, its room is given back when the game ends, however it ends. A name
+    // of its own keeps it off any file of the player's.
+    std::string path = main_path + "/.ZIPTMP.GBA.XXXXXX";
+    const int descriptor = mkstemp(path.data());
+    unique_stream file(descriptor >= 0 ? fdopen(descriptor, "w+b") : nullptr);
+    if (descriptor >= 0) {
+        if (!file)
+            close(descriptor);
+        std::remove(path.c_str());
+    }
     const auto append = [&](std::span<const uint8_t> piece) {
         return std::fwrite(piece.data(), 1, piece.size(), file.get()) == piece.size();
     };
@@ -118,7 +127,7 @@ bool load_file_zip(FILE *archive)
     // Refused before anything is unpacked: it could fill the memory card, or the memory.
     if (member->size > ROM_MAX_SIZE) {
         Ombrel_Trace("E: Failed to extract content from zipped file: its image is %u bytes, "
-                     "more than the largest cartridge's %u\n",
+                     "more than the largest cartridge's %u",
                      member->size, ROM_MAX_SIZE);
         return false;
     }
@@ -137,7 +146,7 @@ bool read_image(const std::string &path)
 {
     unique_stream file(std::fopen(path.c_str(), "rb"));
     if (!file) {
-        Ombrel_Trace("E: Failed to open %s\n", path.c_str());
+        Ombrel_Trace("E: Failed to open %s: %s", path.c_str(), std::strerror(errno));
         return false;
     }
 
@@ -145,8 +154,8 @@ bool read_image(const std::string &path)
     const bool has_magic = std::fread(magic, sizeof magic, 1, file.get()) == 1;
     const bool is_zip = has_magic && is_zip_signature(magic);
     if (!is_zip && magic[3] != ARM_BRANCH) {
-        Ombrel_Trace("E: Unsupported file type; first 4 bytes are <%02X %02X %02X %02X>\n",
-                     magic[0], magic[1], magic[2], magic[3]);
+        Ombrel_Trace("E: Unsupported file type of %s; first 4 bytes are <%02X %02X %02X %02X>",
+                     path.c_str(), magic[0], magic[1], magic[2], magic[3]);
         return false;
     }
 

@@ -4,6 +4,7 @@
 #include "cores/gba/sound/direct_sound.h"
 #include "cores/gba/sound/sound_registers.h"
 #include "cores/gba/system/bits.h"
+#include "cores/gba/system/bus.h"
 #include "cores/gba/system/dma.h"
 #include "cores/gba/system/io_registers.h"
 #include "cores/gba/system/serial.h"
@@ -126,10 +127,30 @@ cpu_alert write_serial_control(uint32_t, uint16_t value)
     return CPU_ALERT_NONE;
 }
 
+// An interrupt that a write lets in is taken before the next instruction.
+cpu_alert interrupt_alert()
+{
+    return take_interrupt_if_due() ? CPU_ALERT_IRQ : CPU_ALERT_NONE;
+}
+
 cpu_alert acknowledge_interrupts(uint32_t offset, uint16_t value)
 {
     io16(offset) &= ~value;
-    return CPU_ALERT_NONE;
+    notice_timer_changes(); // a timer may request its interrupt anew
+    return interrupt_alert();
+}
+
+// IE and IME.
+cpu_alert write_interrupt_control(uint32_t offset, uint16_t value)
+{
+    io16(offset) = value;
+    return interrupt_alert();
+}
+
+cpu_alert write_wait_control(uint32_t offset, uint16_t value)
+{
+    io16(offset) = value;
+    return waitcnt_write(value);
 }
 
 cpu_alert write_halt_control(uint32_t, uint16_t value)
@@ -202,7 +223,10 @@ constexpr auto register_writers = [] {
         set(REG_TM0CNT_H + number * TIMER_STRIDE, write_timer_control);
     }
     set(REG_SIOCNT, write_serial_control);
+    set(REG_IE, write_interrupt_control);
     set(REG_IF, acknowledge_interrupts);
+    set(REG_WAITCNT, write_wait_control);
+    set(REG_IME, write_interrupt_control);
     set(REG_POSTFLG, write_halt_control);
     return writers;
 }();
@@ -263,6 +287,11 @@ cpu_alert write_io_register8(uint32_t offset, uint8_t value)
     }
     if (halfword == REG_KEYINPUT || halfword == REG_RCNT)
         return CPU_ALERT_NONE;
+    if (is_beside_length(offset)) {
+        write_sound_byte_beside_length(offset, value);
+        hide_unreadable_bits(halfword);
+        return CPU_ALERT_NONE;
+    }
 
     // A byte acts as a write of its halfword, with the other byte as it is stored.
     const bool stands_alone = halfword == REG_IF || halfword == REG_SOUNDCNT_X;

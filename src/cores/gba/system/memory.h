@@ -94,13 +94,6 @@ alignas(4) extern uint8_t iwram_data[IWRAM_SIZE + IWRAM_OVERRUN];
 extern uint32_t bios_read_protect;
 }
 
-// The cycles of one sequential access, by region, for 8, 16 and 32 bits. WAITCNT reads back what
-// was written, but changes none of them.
-inline constexpr uint8_t waitstate_cycles_sequential[REGION_COUNT][3] = {
-    {1, 1, 1}, {1, 1, 1}, {3, 3, 6}, {1, 1, 1}, {1, 1, 1},  {1, 1, 2},  {1, 1, 2}, {1, 1, 2},
-    {3, 3, 6}, {3, 3, 6}, {5, 5, 9}, {5, 5, 9}, {9, 9, 17}, {9, 9, 17}, {0, 0, 0}, {0, 0, 0},
-};
-
 // Builds the read table, clears the memories, presets the registers and restarts the protocols of
 // the cartridge's chips. The images and the save memory stay.
 void init_memory();

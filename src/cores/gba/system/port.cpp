@@ -1,6 +1,8 @@
 #include "cores/gba/system/port.h"
 
 #include "cores/gba/system/backup_file.h"
+#include "cores/gba/system/bios_image.h"
+#include "ruzidaze-common/file/file_archive_extract.h"
 #include "ruzidaze-common/file/file_path.h"
 
 #include <cstdarg>
@@ -28,8 +30,10 @@ void Ombrel_Trace(const char *format, ...)
 void Ombrel_BadJump(uint32_t from, uint32_t to)
 {
     update_backup_force();
-    std::fputs("GBA segmentation fault", stdout);
-    std::printf("The game tried to jump from %08X to %08X", from, to);
+    std::fprintf(stderr,
+                 "GBA segmentation fault: the game tried to jump from %08X to %08X, where no code "
+                 "can run. The BIOS image %s or the game is not a good one.\n",
+                 from, to, bios_path.c_str());
     std::exit(1);
 }
 
@@ -64,7 +68,8 @@ rtc_time Ombrel_LoadRTCTime()
 
 std::string Ombrel_GetBackupFilename(std::string_view content_path)
 {
-    const std::string_view file = content_path.substr(content_path.rfind('/') + 1);
+    const std::string game = file_archive_standing_for(content_path);
+    const std::string_view file = std::string_view(game).substr(game.rfind('/') + 1);
     std::string path = main_path + '/';
     path.append(file.substr(0, file.rfind('.'))).append(".sav");
     return path.size() < PATH_MAX_LENGTH ? path : std::string();

@@ -5,6 +5,7 @@
 #include "cores/gba/sound/gb_channels.h"
 #include "cores/gba/sound/sound.h"
 #include "cores/gba/system/backup.h"
+#include "cores/gba/system/bus.h"
 #include "cores/gba/system/dma.h"
 #include "cores/gba/system/gamepak.h"
 #include "cores/gba/system/io_registers.h"
@@ -172,6 +173,8 @@ bool records_are_possible(const uint8_t *memories)
 void derive_the_rest()
 {
     forget_ram_code();
+    if (set_access_timing(io16(REG_WAITCNT)))
+        forget_all_code(); // it was translated for other costs
     oam_update = 1;
     palette_update = 1;
     gbc_sound_update = true;

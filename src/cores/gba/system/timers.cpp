@@ -4,6 +4,7 @@
 #include "cores/gba/sound/gb_channels.h"
 #include "cores/gba/sound/sound.h"
 #include "cores/gba/system/bits.h"
+#include "cores/gba/system/dma.h"
 #include "cores/gba/system/io_registers.h"
 #include "cores/gba/system/timing.h"
 
@@ -46,6 +47,18 @@ void show_live_counter(uint32_t number, uint32_t used)
     show_count(number, live_count(timer[number], used));
 }
 
+// Whether the next overflow changes anything but the counter: a request that is not yet flagged, a
+// cascade above, or a FIFO that DMA refills. Overflows that change nothing else end no slice.
+[[gnu::always_inline]] inline bool overflow_matters(uint32_t number)
+{
+    const timer_record &record = timer[number];
+    if (record.irq && !(io16(REG_IF) & IRQ_TIMER0 << number))
+        return true;
+    if (number + 1 < TIMER_COUNT && timer[number + 1].status == TIMER_CASCADE)
+        return true;
+    return number < SOUND_TIMER_COUNT && (record.fifo_mask & fifos_fed_by_dma()) != 0;
+}
+
 void start(uint32_t number, uint16_t control)
 {
     timer_record &record = timer[number];
@@ -55,11 +68,9 @@ void start(uint32_t number, uint16_t control)
     record.irq = (control & CONTROL_IRQ) != 0;
     record.count = period_of(record);
     show_counter(number);
-    if (!cascades) {
-        // Counted from the slice's start, as the slice's end takes off the whole of it.
+    if (!cascades) // counted from the slice's start, as the slice's end takes off the whole of it
         record.count += static_cast<int32_t>(slice_cycles_used());
-        shorten_slice(static_cast<uint32_t>(record.count));
-    }
+    notice_timer_changes(); // this one, or the one below it that it now counts
 
     if (number >= SOUND_TIMER_COUNT)
         return;
@@ -72,22 +83,33 @@ void start(uint32_t number, uint16_t control)
     }
 }
 
-void overflow(uint32_t number)
+// A timer that has overflowed `times` times, which is more than once only where that changes
+// nothing but the counter and the FIFOs that nothing hears or refills.
+void overflow(uint32_t number, uint32_t times)
 {
     const uint32_t above = number + 1;
     if (above < TIMER_COUNT && timer[above].status == TIMER_CASCADE) {
-        --timer[above].count;
+        timer[above].count -= static_cast<int32_t>(times);
         show_counter(above);
     }
 
     timer_record &record = timer[number];
-    if (number < SOUND_TIMER_COUNT) {
-        for (uint32_t fifo = 0; fifo < FIFO_COUNT; ++fifo) {
-            if (bit(record.fifo_mask, fifo))
-                sound_timer(record.frequency_step, fifo);
-        }
+    for (uint32_t fifo = 0; fifo < FIFO_COUNT && number < SOUND_TIMER_COUNT; ++fifo) {
+        if (!bit(record.fifo_mask, fifo))
+            continue;
+        if (times == 1)
+            sound_timer(record.frequency_step, fifo);
+        else
+            sound_timer_repeat(record.frequency_step, fifo, times);
     }
-    record.count += period_of(record);
+    record.count += static_cast<int32_t>(times) * period_of(record);
+}
+
+// Out of the way of the loop over the timers, which runs at every slice's end.
+[[gnu::noinline]] void overflow_often(uint32_t number)
+{
+    const auto period = static_cast<uint32_t>(period_of(timer[number]));
+    overflow(number, 1 + static_cast<uint32_t>(-timer[number].count) / period);
 }
 
 bool is_possible(uint32_t number)
@@ -148,7 +170,10 @@ uint32_t advance_timers()
             continue;
         if (record.irq)
             requests |= IRQ_TIMER0 << number;
-        overflow(number);
+        if (record.count > -period_of(record))
+            overflow(number, 1);
+        else
+            overflow_often(number);
     }
     return requests;
 }
@@ -162,11 +187,22 @@ void show_live_counters()
     }
 }
 
+void notice_timer_changes()
+{
+    const uint32_t used = slice_cycles_used();
+    for (uint32_t number = 0; number < TIMER_COUNT; ++number) {
+        if (timer[number].status == TIMER_PRESCALE && overflow_matters(number))
+            shorten_slice(used + static_cast<uint32_t>(live_count(timer[number], used)));
+    }
+}
+
 uint32_t cycles_to_next_overflow(uint32_t limit)
 {
-    for (const timer_record &record : timer) {
-        if (record.status == TIMER_PRESCALE)
-            limit = std::min(limit, static_cast<uint32_t>(record.count));
+    for (uint32_t number = 0; number < TIMER_COUNT; ++number) {
+        const timer_record &record = timer[number];
+        if (record.status == TIMER_PRESCALE && static_cast<uint32_t>(record.count) < limit &&
+            overflow_matters(number))
+            limit = static_cast<uint32_t>(record.count);
     }
     return limit;
 }

@@ -1,9 +1,11 @@
 // The four hardware timers. They move at the end of a time slice, which is chosen so that no
-// overflow falls inside one. Within a slice, a counter that is read is brought up to the cycle of
-// the read, and a timer that a write starts counts from the cycle of the write: translated code
-// charges the cycles before an I/O access, its own included. So no overflow comes early; its
-// interrupt is taken at the processor's next test of its budget, as docs/architecture.md says. A
-// running timer keeps its settings until it is started again.
+// overflow that matters falls inside one: one that requests an interrupt not yet requested, moves
+// a cascade or feeds a FIFO that DMA fills. Other overflows, however fast they come, are counted at
+// the slice's end. Within a slice, a counter that is read is brought up to the cycle of the read,
+// and a timer that a write starts counts from the cycle of the write: translated code charges the
+// cycles before an I/O access, its own included. So no overflow comes early; its interrupt is taken
+// at the processor's next test of its budget, as docs/architecture.md says. A running timer keeps
+// its settings until it is started again.
 #pragma once
 
 #include "cores/gba/system/io_registers.h"
@@ -49,8 +51,13 @@ void timer_control_write(uint32_t number, uint16_t value);
 // Moves the timers on by the slice that has just ended. Returns the interrupts that they request.
 uint32_t advance_timers();
 
-// Brings the counters of the timers that count cycles up to the cycle in the running slice.
+// Brings the counters of the timers that count cycles up to the cycle in the running slice. The
+// load routines of translated code do the same for the one that they read.
 void show_live_counters();
+
+// Ends the running slice at the next overflow of each timer whose overflows now matter, after a
+// change in what they do: an acknowledged request, a cascade started, a FIFO given to DMA.
+void notice_timer_changes();
 
 // The cycles from one overflow to the next.
 inline int32_t period_of(const timer_record &record)
@@ -59,11 +66,14 @@ inline int32_t period_of(const timer_record &record)
 }
 
 // The cycles of a counting timer until its next overflow, `used` cycles into the running slice. One
-// that overflows at the slice's end has reloaded already.
+// that overflows at that cycle has reloaded already, as often as it has overflowed.
 inline int32_t live_count(const timer_record &record, uint32_t used)
 {
     const int32_t count = record.count - static_cast<int32_t>(used);
-    return count > 0 ? count : count + period_of(record);
+    if (count > 0)
+        return count;
+    const auto period = static_cast<uint32_t>(period_of(record));
+    return static_cast<int32_t>(period - static_cast<uint32_t>(-count) % period);
 }
 
 // What the counter shows with `count` cycles left to the overflow. A tick comes at the end of its

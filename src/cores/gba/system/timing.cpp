@@ -4,6 +4,7 @@
 #include "cores/gba/cpu/processor.h"
 #include "cores/gba/sound/gb_channels.h"
 #include "cores/gba/sound/sound.h"
+#include "cores/gba/system/bus.h"
 #include "cores/gba/system/cpu_thread.h"
 #include "cores/gba/system/dma.h"
 #include "cores/gba/system/io_registers.h"
@@ -21,6 +22,7 @@ uint32_t cpu_ticks;
 uint32_t execute_cycles = HDRAW_CYCLES;
 int32_t video_count = HDRAW_CYCLES;
 int32_t slice_cycles_left = HDRAW_CYCLES;
+int32_t slice_held_cycles;
 
 namespace {
 
@@ -99,6 +101,7 @@ uint32_t step_display(uint32_t requests, int32_t &carried)
     request(requests); // a state holds nothing of this stack
     carried = 0;
     switch_to_main_thread();
+    slice_cycles_left = static_cast<int32_t>(execute_cycles); // of the machine as it is now
     return begin_vblank_if_due();
 }
 
@@ -107,6 +110,7 @@ void choose_slice(int32_t carried)
     execute_cycles =
         cycles_to_serial_end(cycles_to_next_overflow(static_cast<uint32_t>(video_count)));
     slice_cycles_left = static_cast<int32_t>(execute_cycles) - carried;
+    slice_held_cycles = carried;
 }
 
 void finish_slice()
@@ -127,6 +131,8 @@ void finish_slice()
     if (video_count <= 0)
         requests = step_display(requests, carried);
     request(requests);
+    // A transfer that ran meanwhile holds the processor into the next slice.
+    carried += static_cast<int32_t>(execute_cycles) - slice_cycles_left;
     choose_slice(carried);
 }
 
@@ -139,6 +145,7 @@ void init_main()
     cpu_ticks = 0;
     execute_cycles = HDRAW_CYCLES;
     slice_cycles_left = HDRAW_CYCLES;
+    slice_held_cycles = 0;
     video_count = HDRAW_CYCLES;
     forget_all_code();
 }
@@ -147,6 +154,7 @@ void reset_gba()
 {
     init_main();
     init_memory();
+    set_access_timing(io16(REG_WAITCNT)); // no code is translated yet
     init_cpu(true);
     reset_sound();
 }
@@ -176,9 +184,11 @@ uint32_t update_gba()
 
 uint32_t resume_gba()
 {
+    slice_cycles_left = static_cast<int32_t>(execute_cycles);
     request(begin_vblank_if_due());
-    choose_slice(0);
-    return reg[CPU_HALT_STATE] == CPU_ACTIVE ? execute_cycles : update_gba();
+    choose_slice(static_cast<int32_t>(execute_cycles) - slice_cycles_left); // transfers' time
+    return reg[CPU_HALT_STATE] == CPU_ACTIVE ? static_cast<uint32_t>(slice_cycles_left)
+                                             : update_gba();
 }
 
 bool timing_state_is_possible(uint32_t dispstat, uint32_t vcount)

@@ -21,6 +21,10 @@ extern int32_t video_count;         // cycles to the next display event
 // it lower; negative once it has run past the slice's end.
 extern "C" int32_t slice_cycles_left;
 
+// What the running slice had taken before the processor went on in it: the cycles that it had run
+// past the end of the last, and those for which transfers held it.
+extern int32_t slice_held_cycles;
+
 // The cycles that the processor has used of the running slice, at most all of them.
 uint32_t slice_cycles_used();
 

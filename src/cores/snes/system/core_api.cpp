@@ -101,6 +101,12 @@ void ask_for_log()
 {
     zelto_log_callback logging{};
     log_cb = environ_cb(ZELTO_ENVIRONMENT_GET_LOG_INTERFACE, &logging) ? logging.log : nullptr;
+    MvxMessageSink = nullptr;
+    if (log_cb)
+        MvxMessageSink = [](bool failure, std::string_view text) {
+            log_cb(failure ? ZELTO_LOG_ERROR : ZELTO_LOG_INFO, "%.*s\n",
+                   static_cast<int>(text.size()), text.data());
+        };
 }
 
 const char *option(const char *key)
@@ -371,12 +377,13 @@ bool zelto_load_game(const zelto_game_info *info)
 {
     close_game();
     if (!Memory.Rom) {
-        MvxMessage("Not enough memory for the machine.");
+        MvxFailure("Not enough memory for the machine.");
         return false;
     }
     CPU.Flags = 0;
     environ_cb(ZELTO_ENVIRONMENT_SET_INPUT_DESCRIPTORS, input_descriptors.data());
     read_options();
+    Settings.NoPatch = environ_cb(ZELTO_ENVIRONMENT_ARE_PATCHES_BLOCKED, nullptr);
     if (!LoadROM(std::string(string_or_empty(info ? info->path : nullptr))))
         return false;
     open_battery_file();

@@ -47,12 +47,31 @@ bool (*MvxReadMousePosition)(unsigned, PointerState &) = [](unsigned, PointerSta
 };
 bool (*MvxReadSuperScopePosition)(PointerState &) = [](PointerState &) { return true; };
 
-void MvxMessage(std::string_view text)
+void (*MvxMessageSink)(bool failure, std::string_view text) = nullptr;
+
+namespace {
+
+void write_message(bool failure, std::string_view text)
 {
     static std::array<char, INFO_TEXT_LENGTH + 1> info;
-    std::printf("%.*s\n", static_cast<int>(text.size()), text.data());
+    if (MvxMessageSink)
+        MvxMessageSink(failure, text);
+    else
+        std::printf("%.*s\n", static_cast<int>(text.size()), text.data());
     string_copy(info, text);
     MvxSetInfoString(info.data());
+}
+
+} // namespace
+
+void MvxMessage(std::string_view text)
+{
+    write_message(false, text);
+}
+
+void MvxFailure(std::string_view text)
+{
+    write_message(true, text);
 }
 
 std::string_view MvxBasename(std::string_view path)
@@ -78,16 +97,16 @@ std::string _makepath(const PathParts &parts)
     return parts.dir + separator + parts.name + (parts.ext.empty() ? "" : "." + parts.ext);
 }
 
+// A copy of an archive's member stands for "DIR/pack.zip#game.sfc" beside the archive: its saves,
+// clock, cheats and patches are found there, under that name.
 std::string GetBaseName()
 {
-    return _splitpath(Memory.RomPath).name;
+    return _splitpath(file_archive_standing_for(Memory.RomPath)).name;
 }
 
-// A copy that was unpacked aside, because a different file had its name, stands for its member
-// beside the archive: its saves, clock, cheats and patches are found there.
 std::string rom_directory()
 {
-    return file_archive_aside_home(Memory.RomPath).value_or(_splitpath(Memory.RomPath).dir);
+    return _splitpath(file_archive_standing_for(Memory.RomPath)).dir;
 }
 
 std::string MvxGetFilename(std::string_view ext)

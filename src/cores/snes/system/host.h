@@ -8,8 +8,12 @@
 
 namespace snes {
 
-// Prints a line on standard output and makes its beginning the renderer's info text.
+// Writes a line for the player and makes its beginning the renderer's info text. The line goes to
+// the frontend's log once it has handed one over, through MvxMessageSink, and to standard output
+// before. MvxFailure's line is a reason why the game cannot be played.
 void MvxMessage(std::string_view text);
+void MvxFailure(std::string_view text);
+extern void (*MvxMessageSink)(bool failure, std::string_view text);
 
 // Whether the frame that begins may be drawn. This port skips none.
 inline bool MvxInitUpdate()

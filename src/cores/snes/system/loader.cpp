@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include "cores/snes/chips/spc7110_packs.h"
@@ -13,6 +15,7 @@
 #include "cores/snes/system/settings.h"
 #include "ruzidaze-common/file/vfile.h"
 #include "ruzidaze-common/string/stdstring.h"
+#include "ruzidaze-common/string/string_format.h"
 
 namespace snes {
 namespace {
@@ -77,10 +80,10 @@ std::optional<uint32_t> FileLoader(const std::string &path)
            read_part(_makepath(parts), total)) {
     }
 
-    constexpr const char *reports[] = {"No ROM file header found.",
-                                       "Found ROM file header (and ignored it).",
-                                       "Found multiple ROM file headers (and ignored them)."};
-    MvxMessage(reports[std::min(Memory.CopierHeaders, 2)]);
+    constexpr const char *reports[] = {"No ROM file header found in %s.",
+                                       "Found ROM file header in %s (and ignored it).",
+                                       "Found multiple ROM file headers in %s (and ignored them)."};
+    MvxMessage(string_format(reports[std::min(Memory.CopierHeaders, 2)], path.c_str()));
     return total;
 }
 
@@ -105,15 +108,18 @@ bool read_image()
 {
     const std::optional<uint32_t> read = FileLoader(Memory.RomPath);
     if (!read) {
-        MvxMessage("Cannot read the ROM file.");
+        MvxFailure(string_format("Cannot read the ROM file %s: %s.", Memory.RomPath.c_str(),
+                                 std::strerror(errno)));
         return false;
     }
-    const uint32_t size = *read == 0 ? 0 : CheckForIPSPatch(Memory.CopierHeaders != 0, *read);
+    const uint32_t size =
+        *read == 0 || Settings.NoPatch ? *read : CheckForIPSPatch(Memory.CopierHeaders != 0, *read);
     repair_known_bad_dumps();
     Memory.LoadedSize = size - size % IMAGE_GRANULE;
     std::fill(Memory.Rom + Memory.LoadedSize, Memory.Rom + IMAGE_AREA_SIZE, 0);
     if (Memory.LoadedSize == 0)
-        MvxMessage("The ROM file is too small to be a cartridge.");
+        MvxFailure(string_format("The ROM file %s is too small to be a cartridge: %u bytes.",
+                                 Memory.RomPath.c_str(), size));
     return Memory.LoadedSize != 0;
 }
 

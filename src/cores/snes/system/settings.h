@@ -30,6 +30,7 @@ struct CoreSettings {
     bool Pal = false;
     bool ForcePal = false;
     bool ForceNtsc = false;
+    bool NoPatch = false; // the IPS patch beside the image is left out
 
     // Sound
     bool ApuEnabled = true; // every reset of the sound unit copies ApuMaster here

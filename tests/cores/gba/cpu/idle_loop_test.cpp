@@ -172,6 +172,8 @@ TEST_F(GbaIdleLoops, ASkipChargesTheIterationsThatTheSliceHasLeft)
     ASSERT_TRUE(loop);
     idle_loop &remembered = remember_idle_loop(*loop);
     const uint32_t skips = idle_loop_skips;
+    // The translator hands over an iteration's cost with a cycle for each load, and the skip adds
+    // what the loads' regions take beyond: the I/O registers take no more.
     const auto budget_after_skip = [&](uint32_t key, int32_t budget) {
         slice_cycles_left = budget;
         skip_idle_loop(&remembered, key, 7);

@@ -15,6 +15,15 @@ CHECK = struct.Struct("<III")  # found, expected, line
 # "expect REGISTER, VALUE" fills the next slot at CHECKS, and keeps the flags. It uses r11 and r12 in
 # ARM code, and r6 and r7 in Thumb code. A last slot shows that the program got to its end.
 MACROS = f"""
+        .equ    IO, 0x04000000                  @ and the offsets of registers from there
+        .equ    TM0CNT, 0x100
+        .equ    INTERRUPTS, 0x200
+        .equ    IE, 0x000                       @ from INTERRUPTS
+        .equ    IF, 0x002
+        .equ    IME, 0x008
+        .equ    TIMER0, 1 << 3                  @ a request in IE and IF
+        .equ    IWRAM, 0x03000000
+
         .set    slot, {CHECKS}
         .macro  note address, scratch, line, register, value:vararg
         ldr     \\address, .Lvalues\\@
@@ -30,6 +39,36 @@ MACROS = f"""
         .word   slot, \\value, \\line
 .Lafter\\@:
         .set    slot, slot + {CHECK.size}
+        .endm
+
+        @ Has the BIOS call `handler` for the interrupts that `requests` enables, and leaves the
+        @ address of the I/O registers in r10 and that of the interrupt registers in r8.
+        .macro  handle_interrupts handler, requests
+        mov     r10, #IO
+        add     r8, r10, #INTERRUPTS
+        ldr     r0, =\\handler
+        str     r0, [r10, #-4]
+        mov     r0, #\\requests
+        strh    r0, [r8, #IE]
+        .endm
+
+        @ Copies the ARM code from `first` to `last` to `place` and calls it there, in Thumb state
+        @ when `thumb` is 1. Uses r0 to r3.
+        .macro  call_at place, first, last, thumb=0
+        ldr     r0, =\\first
+        ldr     r1, =\\last
+        ldr     r2, =\\place
+1:      ldr     r3, [r0], #4
+        str     r3, [r2], #4
+        cmp     r0, r1
+        bcc     1b
+        ldr     r2, =\\place + \\thumb
+        mov     lr, pc
+        bx      r2
+        .endm
+
+        .macro  call_in_iwram first, last, thumb=0
+        call_at 0x03000000, \\first, \\last, \\thumb
         .endm
 
         @ Waits for the start of a line, whose 960 cycles of drawing are one slice. `io` holds the
@@ -137,10 +176,13 @@ far:        mov     r0, lr
         return struct.unpack_from("<I", self.state())[0]
 
     def test_the_cycles_run_past_a_slice_are_charged_to_the_next(self):
-        # From ROM, an ARM instruction takes 6 cycles, a load 2 more, a store 1 more and a taken
-        # branch 12 more. The passes fill the 160 lines up to the frame's end, less the start-up,
-        # and more by what the last slice runs past it.
-        for body, cycles in [("", 24), ("ldr r1, [sp]", 32), ("str r1, [sp]", 31), ("ldm sp, {r1-r4}", 34)]:
+        # From ROM, with the wait states of a reset, an ARM fetch takes 6 cycles, or 8 when it is
+        # nonsequential: for a store, and without the prefetch buffer for an instruction with an
+        # internal cycle. A taken branch adds 8 + 6 for the fetches at its target, an access to
+        # IWRAM 1 and a load an internal cycle. The passes fill the 160 lines up to the frame's
+        # end, less the start-up, and more by what the last slice runs past it.
+        for body, cycles in [("", 26), ("ldr r1, [sp]", 36), ("str r1, [sp]", 35),
+                             ("ldm sp, {r1-r4}", 39)]:
             with self.subTest(body):
                 passes = self.count_passes(f"2: add r0, r0, #1; {body}; b 2b")
                 self.assertAlmostEqual(passes, 160 * 1232 // cycles, delta=1)
@@ -151,17 +193,19 @@ far:        mov     r0, lr
         self.assertEqual(self.count_passes("2: add r0, r0, #1; b 2b"), 320)
 
     def test_a_loop_of_indirect_branches_ends_each_slice_soon_after_it(self):
-        # In the ROM mirror at 0x0A000000 a pass takes 36 cycles: 9 for each instruction, too few
-        # for straight code to test the budget, and 18 for the two fetches where the branch lands.
+        # In the ROM mirror at 0x0A000000 a pass takes 40 cycles: 10 for each instruction, too few
+        # for straight code to test the budget, and 20 for the two fetches where the branch lands.
         # An indirect branch ends a slice once it is 512 cycles past its end, and the passes fill
         # the 160 lines up to the frame's end, with at most that much more in the last slice.
         passes = self.count_passes("ldr r1, =2f + 0x02000000; bx r1; 2: add r0, r0, #1; bx r1")
-        self.assertGreaterEqual(passes, 160 * 1232 // 36)
-        self.assertLessEqual(passes, (160 * 1232 + 512) // 36 + 1)
+        self.assertGreaterEqual(passes, 160 * 1232 // 40)
+        self.assertLessEqual(passes, (160 * 1232 + 512) // 40 + 1)
 
     def test_a_bad_jump_ends_the_program_after_writing_the_save(self):
         self.build("mov r0, #0x0E000000; mov r1, #0x5A; strb r1, [r0]; mov pc, #0x04000000")
-        self.assertIn("The game tried to jump from 080000D0 to 04000000", self.play(1, status=1))
+        self.assertRegex(self.play(1, status=1), "GBA segmentation fault: the game tried to jump "
+                                                 "from 080000D0 to 04000000, where no code can run. "
+                                                 "The BIOS image .* is not a good one.\n")
         self.assertEqual((self.home / "program.sav").read_bytes(), b"\x5A".ljust(32768, b"\xFF"))
 
 

@@ -25,6 +25,7 @@ TEST(GbaEmitter, AgreesWithTheAssembler)
     e.sll(a0, t0, 1), e.srl(a0, t0, 2), e.sra(a0, t0, 3), e.rotr(a0, t0, 31);
     e.sllv(a0, t0, a1), e.srlv(a0, t0, a1), e.srav(a0, t0, a1), e.rotrv(a0, t0, a1);
     e.ext(s6, t0, 31, 1), e.ins(a2, t0, 3, 2), e.mul(t0, t1, t2), e.madd(t0, t1), e.maddu(t0, t1);
+    e.clz(at, t3);
     e.mult(t0, t1), e.multu(t0, t1), e.div(t0, t1), e.mfhi(t0), e.mthi(t1), e.mflo(t2), e.mtlo(t3);
     e.lw(t0, -4, a2), e.sw(t1, 60, a2), e.j(0x0ABCDEF0), e.jal(0x00400010);
     uint32_t *label = e.here();
@@ -39,6 +40,7 @@ TEST(GbaEmitter, AgreesWithTheAssembler)
         sll $4,$8,1; srl $4,$8,2; sra $4,$8,3; rotr $4,$8,31
         sllv $4,$8,$5; srlv $4,$8,$5; srav $4,$8,$5; rotrv $4,$8,$5
         ext $22,$8,31,1; ins $6,$8,3,2; mul $8,$9,$10; madd $8,$9; maddu $8,$9
+        clz $1,$11
         mult $8,$9; multu $8,$9; div $0,$8,$9; mfhi $8; mthi $9; mflo $10; mtlo $11
         lw $8,-4($6); sw $9,60($6); j 0x0ABCDEF0; jal 0x00400010
         1: beq $20,$23,1b; bne $1,$0,1b; bgez $17,1b; bltzal $17,1b

@@ -72,15 +72,16 @@ TEST_F(GbaLoading, RefusalsSayWhatIsWrong)
     };
     test::write_file("game.gba", make_image());
     test::write_file("text.gba", "PKzz");
-    EXPECT_EQ(refusal("none.gba"),
-              "E: Failed to open none.gba\n\r\nCould not load the game file.\n");
-    EXPECT_EQ(refusal("text.gba"), "E: Unsupported file type; first 4 bytes are <50 4B 7A 7A>\n\r\n"
+    EXPECT_EQ(refusal("none.gba"), "E: Failed to open none.gba: No such file or directory\r\n"
                                    "Could not load the game file.\n");
+    EXPECT_EQ(refusal("text.gba"),
+              "E: Unsupported file type of text.gba; first 4 bytes are <50 4B 7A 7A>\r\n"
+              "Could not load the game file.\n");
     make_archive(make_image(32 * MIB + 1), "pack()");
     limit_memory(MIB); // nothing so large is ever unpacked
     EXPECT_EQ(refusal("game.gbz"),
               "E: Failed to extract content from zipped file: its image is 33554433 bytes, more "
-              "than the largest cartridge's 33554432\n\r\n"
+              "than the largest cartridge's 33554432\r\n"
               "E: Failed to unpack a .gba or .bin file from the start of game.gbz\r\n"
               "Could not load the game file.\n");
     EXPECT_FALSE(test::exists("ZIPTMP.GBA"));

@@ -1,4 +1,5 @@
 // Sound, measured in what the frontend receives.
+#include "cores/gba/sound/direct_sound.h"
 #include "support/gba_console.h"
 
 #include <cmath>
@@ -96,6 +97,70 @@ TEST_F(GbaSound, LengthEnvelopeAndSweepEachEndANote)
         write_io(REG_SOUND1CNT_H, entry.envelope);
         write_io(REG_SOUND1CNT_X, entry.frequency);
         EXPECT_NEAR(audible_seconds(record(30)), entry.seconds, 0.005);
+    }
+}
+
+// The length counts down at 256 Hz from the value of its own byte, which a write of the envelope
+// byte beside it leaves alone.
+TEST_F(GbaSound, ALengthCountsItsStepsWhateverIsWrittenBesideIt)
+{
+    constexpr double STEP = 1 / 256.0;
+    const struct {
+        uint32_t length_offset, frequency_offset;
+    } channels[] = {
+        {REG_SOUND1CNT_H, REG_SOUND1CNT_X},
+        {REG_SOUND2CNT_L, REG_SOUND2CNT_H},
+        {REG_SOUND4CNT_L, REG_SOUND4CNT_H},
+    };
+    for (const auto &channel : channels) {
+        for (const bool writes_envelope_byte : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << std::hex << channel.length_offset << " " << writes_envelope_byte);
+            zelto_reset();
+            write_io_register32(REG_SOUNDCNT_L, 0x0002FF77);
+            run(1);
+            write_io(channel.length_offset, 0xF000 | 60); // 4 steps
+            if (writes_envelope_byte)
+                write_io_register8(channel.length_offset + 1, 0xF0);
+            write_io(channel.frequency_offset, 0xC400);
+            EXPECT_NEAR(audible_seconds(record(10)), 4 * STEP, STEP);
+        }
+    }
+    // The wave channel's length has a byte of its own, and its volume the other.
+    zelto_reset();
+    write_io_register32(REG_SOUNDCNT_L, 0x0002FF77);
+    write_io(REG_SOUND3CNT_L, 0x0080);
+    for (uint32_t place = 0; place < 16; ++place)
+        write_io_register8(REG_WAVE_RAM + place, 0x0F);
+    run(1);
+    write_io(REG_SOUND3CNT_H, 0x2000 | 236); // 20 steps
+    write_io_register8(REG_SOUND3CNT_H + 1, 0x20);
+    write_io(REG_SOUND3CNT_X, 0xC400);
+    EXPECT_NEAR(audible_seconds(record(10)), 20 * STEP, STEP);
+}
+
+// Samples of a FIFO that nothing hears or refills, taken at once, move it as one at a time does:
+// a step below a frame's, which spans several output frames, and one above, which spans one.
+TEST_F(GbaSound, SamplesOfASilentFifoTakenAtOnceMoveItAsOneAtATime)
+{
+    for (const uint32_t step : {3000u, 0x10000u, 3'100'000u}) {
+        for (const uint32_t times : {1u, 7u, 1000u}) {
+            SCOPED_TRACE(testing::Message() << step << " " << times);
+            direct_sound_channel_record &fifo = direct_sound_channel[0];
+            fifo = {.fifo_read_index = 5,
+                    .fifo_write_index = 12,
+                    .fifo_fraction = 0x9000,
+                    .ring_position = 0xFFF0};
+            const direct_sound_channel_record start = fifo;
+            for (uint32_t time = 0; time < times; ++time)
+                sound_timer(step, 0);
+            const direct_sound_channel_record one_at_a_time = fifo;
+            fifo = start;
+            sound_timer_repeat(step, 0, times);
+            EXPECT_EQ(fifo.fifo_read_index, one_at_a_time.fifo_read_index);
+            EXPECT_EQ(fifo.fifo_fraction, one_at_a_time.fifo_fraction);
+            EXPECT_EQ(fifo.ring_position, one_at_a_time.ring_position);
+        }
     }
 }
 

@@ -168,8 +168,10 @@ TEST_F(Loader, DescribesTheCartridge)
     std::snprintf(crc_text, sizeof crc_text, "%08X\n", ~crc);
 
     EXPECT_EQ(load_verbosely(image),
-              "No ROM file header found.\n\"CAF? RACER\" [checksum ok] LoROM, 16Mbits, Type: "
-              "ROM+RAM+BAT+DSP1, Mode: 20, TV: PAL, S-RAM: 8KB, ROMId: TEST Company: KV CRC32: "s +
+              "No ROM file header found in " + scratch_path("game.sfc") +
+                  ".\n\"CAF? RACER\" [checksum ok] LoROM, 16Mbits, Type: "
+                  "ROM+RAM+BAT+DSP1, Mode: 20, TV: PAL, S-RAM: 8KB, ROMId: TEST Company: KV "
+                  "CRC32: " +
                   crc_text);
     ++image[0x1F0000];
     EXPECT_NE(load_verbosely(image).find("bad checksum"), std::string::npos);

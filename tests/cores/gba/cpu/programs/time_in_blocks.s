@@ -2,38 +2,11 @@
 @ runs in IWRAM, where an instruction takes 1 cycle, a load 2 more (its data and an internal
 @ cycle) and a store 1 more; a read sees its own data cycle, a write is made in its last cycle.
 @ A taken branch costs 2 more than its fetch, for the two fetches at its target.
-        .equ    IO, 0x04000000
         .equ    DISPSTAT, 0x004
         .equ    HBLANK_FLAG, 1 << 1
-        .equ    TM0CNT, 0x100
-        .equ    INTERRUPTS, 0x200
-        .equ    IE, 0x000                       @ from INTERRUPTS
-        .equ    IF, 0x002
-        .equ    IME, 0x008
-        .equ    TIMER0, 1 << 3
-        .equ    IWRAM, 0x03000000
         .equ    NOTE, 0x02000100
 
-@ Copies the code from `first` to `last` to the start of IWRAM and calls it there.
-        .macro  call_in_iwram first, last
-        ldr     r0, =\first
-        ldr     r1, =\last
-        mov     r2, #IWRAM
-1:      ldr     r3, [r0], #4
-        str     r3, [r2], #4
-        cmp     r0, r1
-        bcc     1b
-        mov     r2, #IWRAM
-        mov     lr, pc
-        bx      r2
-        .endm
-
-        mov     r10, #IO
-        add     r8, r10, #INTERRUPTS
-        ldr     r0, =handler
-        str     r0, [r10, #-4]
-        mov     r0, #TIMER0
-        strh    r0, [r8, #IE]
+        handle_interrupts handler, TIMER0
 
 @ Two reads of a timer at full speed, 100 instructions apart: the second sees 1 + 100 + 2 more
         call_in_iwram apart, apart_end

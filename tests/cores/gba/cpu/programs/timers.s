@@ -1,6 +1,9 @@
 @ A running timer shows the cycles from the end of the store that started it to the data cycle of
-@ the load that reads it. From the cartridge an instruction takes 6 cycles, a load 2 more (its data
-@ and an internal cycle), a store 1 more and a taken branch 12 more (two fetches at its target).
+@ the load that reads it. From the cartridge, with the wait states of a reset, an ARM fetch takes 6
+@ cycles, or 8 when it is nonsequential, as it is for a store and, with the prefetch buffer off, for
+@ an instruction with an internal cycle. A load adds its data's access and an internal cycle, a store
+@ its data's access (1 cycle in the I/O registers, 3 for a halfword and 6 for a word in EWRAM) and a
+@ taken branch the two fetches at its target, 8 + 6.
         .equ    IO, 0x04000000
         .equ    TIMERS, 0x100
         .equ    INTERRUPTS, 0x200
@@ -17,16 +20,16 @@
         ldr     r2, =READS
         mov     r3, #16
         line_start r10, r1
-        str     r0, [r9]                        @ 7
-4:      ldrh    r1, [r9]                        @ 8
-        strh    r1, [r2], #2                    @ 7
+        str     r0, [r9]                        @ 9
+4:      ldrh    r1, [r9]                        @ 10, the data in its 9th
+        strh    r1, [r2], #2                    @ 11
         subs    r3, r3, #1                      @ 6
-        bne     4b                              @ 18
+        bne     4b                              @ 20
         ldr     r2, =READS
         .set    pass, 0
         .rept   16
         ldrh    r1, [r2, #2 * pass]
-        expect  r1, 0x10000 - 1000 + 7 + 39 * pass
+        expect  r1, 0x10000 - 1000 + 9 + 47 * pass
         .set    pass, pass + 1
         .endr
 
@@ -42,13 +45,13 @@
         str     r5, [r7]
         ldr     r0, =0x00C0 << 16 | (0x10000 - 300)
         line_start r10, r1
-        str     r0, [r9, #4]                    @ 7
+        str     r0, [r9, #4]
         mov     r4, #0                          @ 6
 5:      add     r4, r4, #1                      @ 6
-        ldr     r5, [r7]                        @ 8
+        ldr     r5, [r7]                        @ 15
         cmp     r5, #0                          @ 6
-        beq     5b                              @ 18
-        expect  r5, (300 - 7 - 6) / 38 + 1      @ the passes that the handler saw
+        beq     5b                              @ 20
+        expect  r5, (300 - 6 + 46) / 47         @ the passes begun when it overflows
         b       end
 
 handler:

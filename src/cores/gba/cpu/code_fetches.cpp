@@ -1,0 +1,257 @@
+#include "cores/gba/cpu/code_fetches.h"
+
+#include "cores/gba/cpu/cpu_state.h"
+#include "cores/gba/cpu/opcodes.h"
+#include "cores/gba/system/bits.h"
+#include "cores/gba/system/bus.h"
+#include "cores/gba/system/gamepak.h"
+
+#include <algorithm>
+#include <bit>
+#include <bitset>
+#include <optional>
+
+namespace gba {
+
+namespace {
+
+constexpr bus_use reading(uint32_t accesses = 1, bool reads_literal = false)
+{
+    return {.internal_cycles = 1,
+            .data_accesses = static_cast<uint8_t>(accesses),
+            .reads_literal = reads_literal};
+}
+
+constexpr bus_use writing(uint32_t accesses = 1)
+{
+    return {.data_accesses = static_cast<uint8_t>(accesses), .stores = true};
+}
+
+constexpr bus_use internal(uint32_t cycles)
+{
+    return {.internal_cycles = static_cast<uint8_t>(cycles)};
+}
+
+// An empty list moves r15 alone.
+uint32_t registers_in(uint32_t list)
+{
+    return std::max(std::popcount(list), 1);
+}
+
+} // namespace
+
+bus_use arm_bus_use(uint32_t opcode)
+{
+    const bool loads = bit(opcode, 20);
+    const bool names_pc = field(opcode, 16, 4) == REG_PC;
+    if ((opcode & 0x0FC000F0) == 0x00000090) // MUL, MLA
+        return internal(1 + bit(opcode, 21));
+    if ((opcode & 0x0F8000F0) == 0x00800090) // the long ones
+        return internal(2 + bit(opcode, 21));
+    if ((opcode & 0x0FB000F0) == 0x01000090) // SWP
+        return {.internal_cycles = 1, .data_accesses = 2};
+    // Halfwords and signed bytes, then data processing with the status registers and BX.
+    if ((opcode & 0x0E000090) == 0x00000090 && (opcode & 0x0E0000F0) != 0x00000090)
+        return loads ? reading(1, names_pc && bit(opcode, 22)) : writing();
+    if ((opcode & 0x0C000000) == 0x00000000)
+        return internal(!bit(opcode, 25) && bit(opcode, 4) && (opcode & 0x0F900000) != 0x01000000);
+    if ((opcode & 0x0C000000) == 0x04000000)
+        return loads ? reading(1, names_pc && !bit(opcode, 25)) : writing();
+    if ((opcode & 0x0E000000) == 0x08000000)
+        return loads ? reading(registers_in(field(opcode, 0, 16)))
+                     : writing(registers_in(field(opcode, 0, 16)));
+    return {};
+}
+
+bus_use thumb_bus_use(uint32_t opcode)
+{
+    const uint32_t top = opcode >> 8;
+    const bool loads = bit(opcode, 11);
+    if (top >= 0x40 && top <= 0x43) {
+        constexpr uint32_t TAKES_A_CYCLE =
+            1 << 2 | 1 << 3 | 1 << 4 | 1 << 7 | 1 << 13; // shifts, MUL
+        return internal(bit(TAKES_A_CYCLE, field(opcode, 6, 4)));
+    }
+    if (top >= 0x48 && top <= 0x4F)
+        return reading(1, true);
+    if (top >= 0x50 && top <= 0x5F)
+        return field(opcode, 9, 3) < 3 ? writing() : reading();
+    if (top >= 0x60 && top <= 0x9F)
+        return loads ? reading() : writing();
+    if (top == 0xB4 || top == 0xB5 || top == 0xBC || top == 0xBD) {
+        const uint32_t count = registers_in(field(opcode, 0, 9)); // LR or PC too
+        return loads ? reading(count) : writing(count);
+    }
+    if (top >= 0xC0 && top <= 0xCF)
+        return loads ? reading(registers_in(field(opcode, 0, 8)))
+                     : writing(registers_in(field(opcode, 0, 8)));
+    return {};
+}
+
+namespace {
+
+constexpr uint32_t BUFFER_HALFWORDS = 8;
+
+// The buffer, and whether the next fetch goes to a new address.
+class cartridge_fetches {
+public:
+    cartridge_fetches(uint32_t region, instruction_set set)
+        : cycles(access_cycles[region]), halfwords(instruction_size(set) / 2),
+          has_buffer(rom_prefetch_enabled)
+    {
+    }
+
+    // The cycles of the next instruction's fetch, which then does what `use` says.
+    uint32_t next(const bus_use &use)
+    {
+        uint32_t total = 0;
+        if (!has_buffer) {
+            // Without the buffer, a fetch after an internal cycle starts afresh.
+            const bool breaks = is_nonsequential || use.internal_cycles > 0 || use.stores;
+            total = cycles[breaks ? ACCESS_NONSEQUENTIAL : ACCESS_SEQUENTIAL]
+                          [halfwords == 2 ? WIDTH_32 : WIDTH_16];
+            is_nonsequential = false;
+        } else {
+            for (uint32_t halfword = 0; halfword < halfwords; ++halfword)
+                total += fetch_halfword();
+            if (!use.reads_literal)
+                let_buffer_run(use.internal_cycles + use.data_accesses);
+        }
+        // A read of the code's own memory takes the bus, and the buffer with it.
+        if (use.reads_literal) {
+            buffered = progress = 0;
+            is_nonsequential = true;
+        }
+        return total;
+    }
+
+private:
+    uint32_t fetch_halfword()
+    {
+        if (is_nonsequential) {
+            is_nonsequential = false;
+            return cycles[ACCESS_NONSEQUENTIAL][WIDTH_16];
+        }
+        if (buffered > 0) {
+            --buffered;
+            let_buffer_run(1);
+            return 1;
+        }
+        // The buffer is fetching this one.
+        const uint32_t wait = cycles[ACCESS_SEQUENTIAL][WIDTH_16] - progress;
+        progress = 0;
+        return wait;
+    }
+
+    void let_buffer_run(uint32_t idle_cycles)
+    {
+        const uint32_t per_halfword = cycles[ACCESS_SEQUENTIAL][WIDTH_16];
+        progress += idle_cycles;
+        while (progress >= per_halfword && buffered < BUFFER_HALFWORDS) {
+            progress -= per_halfword;
+            ++buffered;
+        }
+        if (buffered == BUFFER_HALFWORDS)
+            progress = 0;
+    }
+
+    const uint8_t (&cycles)[ACCESS_KIND_COUNT][WIDTH_COUNT];
+    uint32_t halfwords; // in one instruction
+    bool has_buffer;
+    bool is_nonsequential = false;
+    uint32_t buffered = 0; // halfwords that the buffer holds
+    uint32_t progress = 0; // cycles of the one that it is fetching
+};
+
+uint32_t opcode_at(uint32_t address, instruction_set set)
+{
+    uint8_t *page = gamepak_page_at(address);
+    return set == instruction_set::arm ? load<uint32_t>(page, address % READ_PAGE_SIZE)
+                                       : load<uint16_t>(page, address % READ_PAGE_SIZE);
+}
+
+// Branches that are always taken, and the other ways of leaving straight code.
+bool cannot_fall_through(uint32_t opcode, instruction_set set)
+{
+    if (set == instruction_set::thumb) {
+        const uint32_t top = opcode >> 8;
+        return (top >= 0xE0 && top <= 0xE7) || top >= 0xF8 || top == 0x47 || top == 0xBD ||
+               top == 0xDF || (opcode & 0xFF87) == 0x4687;
+    }
+    if (arm::condition(opcode) < CONDITION_ALWAYS)
+        return false;
+    const bool writes_pc =
+        !bit(opcode, 27) && field(opcode, 12, 4) == REG_PC && !arm::is_msr(opcode);
+    return arm::is_branch(opcode) || arm::is_swi(opcode) || (opcode & 0x0FFFFFF0) == 0x012FFF10 ||
+           (opcode & 0x0E108000) == 0x08108000 || writes_pc;
+}
+
+bus_use bus_use_of(uint32_t opcode, instruction_set set)
+{
+    return set == instruction_set::thumb ? thumb_bus_use(opcode) : arm_bus_use(opcode);
+}
+
+// How near a direct branch has to be for its target to count as a place that branches reach.
+constexpr uint32_t BRANCH_REACH = 64; // instructions
+
+// The code before a block and the block, whose places that branches reach are known.
+class fetch_window {
+public:
+    explicit fetch_window(const scanned_block &block)
+        : set(block.set), size(instruction_size(block.set)),
+          first(std::max(block.start - LOOKBACK, region_start(REGION_ROM)) & -size),
+          count((block.start + block.size() - first) / size)
+    {
+        reached.reset();
+        const uint32_t reach = BRANCH_REACH * size;
+        const uint32_t from = std::max(first, region_start(REGION_ROM) + reach) - reach;
+        const uint32_t to = std::min(first + count * size + reach, region_start(REGION_BACKUP));
+        for (uint32_t address = from; address < to; address += size) {
+            const std::optional<uint32_t> target =
+                local_branch_target(opcode_at(address, set), address, set);
+            if (!target || *target < first || (*target - first) / size >= count)
+                continue;
+            if (std::max(*target, address) - std::min(*target, address) <= reach)
+                reached[(*target - first) / size] = true;
+        }
+    }
+
+    uint32_t cycles_at(uint32_t pc) const
+    {
+        uint32_t start = pc;
+        while (pc - start < LOOKBACK && start > first && !reached[(start - first) / size] &&
+               !cannot_fall_through(opcode_at(start - size, set), set))
+            start -= size;
+        cartridge_fetches fetches(region_of(pc), set);
+        for (uint32_t address = start; address < pc; address += size)
+            fetches.next(bus_use_of(opcode_at(address, set), set));
+        return fetches.next(bus_use_of(opcode_at(pc, set), set));
+    }
+
+private:
+    static constexpr uint32_t LOOKBACK = 2 * BUFFER_HALFWORDS; // bytes
+
+    instruction_set set;
+    uint32_t size;
+    uint32_t first; // address
+    uint32_t count;
+    static inline std::bitset<MAX_BLOCK_SIZE + LOOKBACK / 2> reached;
+};
+
+} // namespace
+
+void find_fetch_cycles(const scanned_block &block, uint8_t *cycles)
+{
+    const bool is_arm = block.set == instruction_set::arm;
+    if (!is_rom_address(block.start)) {
+        const uint8_t each =
+            access_cycles[region_of(block.start)][ACCESS_SEQUENTIAL][is_arm ? WIDTH_32 : WIDTH_16];
+        std::fill_n(cycles, block.count, each);
+        return;
+    }
+    const fetch_window window(block);
+    for (uint32_t index = 0; index < block.count; ++index)
+        cycles[index] = static_cast<uint8_t>(window.cycles_at(block.address_of(index)));
+}
+
+} // namespace gba

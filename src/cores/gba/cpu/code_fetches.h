@@ -1,0 +1,34 @@
+// What the fetches of translated code cost: the region's time for each, sequential or not as the
+// instruction before leaves the bus, and for cartridge code the prefetch buffer.
+//
+// The buffer fetches ahead only while the processor leaves the cartridge's bus alone. What code
+// does with the bus is known when it is translated, except where its loads and stores go: those are
+// taken to go elsewhere than the cartridge, apart from loads relative to r15, which read the code's
+// own memory and empty the buffer. A fetch is worked out from the instructions before it in memory,
+// as far as the buffer holds, back to a place that a branch reaches (where the buffer is empty):
+// one that a branch near it, not a call, leads to, or one that the instruction before cannot fall
+// through to. So what a fetch costs depends on the code alone, and not on where a block of it
+// begins.
+#pragma once
+
+#include "cores/gba/cpu/block_scan.h"
+
+#include <cstdint>
+
+namespace gba {
+
+// What an instruction does besides fetching, as far as its fetches depend on it.
+struct bus_use {
+    uint8_t internal_cycles; // at least: a multiply may take more
+    uint8_t data_accesses;
+    bool stores;        // and then its fetch is nonsequential
+    bool reads_literal; // from the code's own memory
+};
+
+bus_use arm_bus_use(uint32_t opcode);
+bus_use thumb_bus_use(uint32_t opcode);
+
+// The cycles of the fetch of each instruction of the block.
+void find_fetch_cycles(const scanned_block &block, uint8_t *cycles);
+
+} // namespace gba

@@ -1,0 +1,62 @@
+// The load routine of the I/O registers works out a running timer's counter by itself, as the
+// timers do: the two have to agree on every prescaler and reload, within a slice and past its end.
+#include "cores/gba/system/timers.h"
+#include "cores/gba/system/timing.h"
+
+#include <gtest/gtest.h>
+
+extern "C" void execute_load_io_u16();
+
+namespace {
+
+using namespace gba;
+
+// What generated code gets from a halfword load at `address` with `cycles_left` of the slice, the
+// access's own cycle charged.
+uint32_t load_from_routine(uint32_t address, int32_t cycles_left)
+{
+    uint32_t result;
+    asm volatile(".set noreorder\n"
+                 "addiu $sp, $sp, -64\n" // the routines' frame
+                 "move $17, %[cycles]\n"
+                 "move $4, %[address]\n"
+                 "jal execute_load_io_u16\n"
+                 "nop\n"
+                 "move %[result], $2\n"
+                 "addiu $sp, $sp, 64\n"
+                 ".set reorder\n"
+                 : [result] "=r"(result)
+                 : [cycles] "r"(cycles_left), [address] "r"(address)
+                 : "$1", "$2", "$4", "$5", "$17", "$31", "memory");
+    return result;
+}
+
+TEST(GbaTimerReads, TheLoadRoutineCountsAsTheTimers)
+{
+    constexpr uint32_t NUMBER = 1;
+    for (const uint32_t prescale : {0u, 6u, 8u, 10u}) {
+        for (const uint32_t reload : {1u, 2u, 3u, 0x100u, 0x8001u, 0x10000u}) {
+            const auto period = static_cast<int32_t>(reload << prescale);
+            for (const int32_t count : {1, period / 2 + 1, period}) {
+                for (const int32_t used : {0, 1, count - 1, count, count + 1, 3 * period + 5}) {
+                    for (const int32_t past_end : {0, 1, 17}) {
+                        timer[NUMBER] = {.count = count,
+                                         .reload = reload,
+                                         .prescale = prescale,
+                                         .status = TIMER_PRESCALE};
+                        execute_cycles = static_cast<uint32_t>(used + 20 - past_end);
+                        const int32_t cycles_left = static_cast<int32_t>(execute_cycles) - used;
+                        const uint32_t seen = std::clamp<int32_t>(used, 0, execute_cycles);
+                        EXPECT_EQ(load_from_routine(0x04000104, cycles_left),
+                                  counter_at(NUMBER, seen))
+                            << prescale << " " << reload << " " << count << " " << used << " "
+                            << past_end;
+                    }
+                }
+            }
+        }
+    }
+    timer[NUMBER] = {};
+}
+
+} // namespace
