@@ -5,16 +5,7 @@
 
 BRIGHTNESS_PERIOD = 22                  ; lines from the darkest to the darkest again
 
-.proc set_up_scene
-    set_channel 2, DMA_0, INIDISP, brightness_table
-    jmp set_up_layers
-.endproc
-
-.proc update_scene
-    jsr scroll_layers
-    set HDMAEN, 1 << 1 | 1 << 2
-    rts
-.endproc
+layers_and_channel_2 DMA_0, INIDISP, brightness_table
 
 .rodata
 ; Two runs of 112 lines of one byte each: 4 to 15 and back, so that no two lines in a row agree.

@@ -7,6 +7,22 @@ namespace {
 
 constexpr uint32_t SMALLEST_MAP_SHIFT = 4; // 16 tiles a side
 
+// A field of `from` moved to the bottom, and the low `width` bits of `put` laid over it from
+// `lowest` on. As one piece the compiler cannot take the two apart, which costs it a copy between.
+template <unsigned field_lowest, unsigned field_width, unsigned lowest, unsigned width>
+inline uint32_t field_with(uint32_t from, uint32_t put)
+{
+#if defined(__mips_isa_rev) && __mips_isa_rev >= 2
+    uint32_t result;
+    asm("ext %0, %1, %3, %4\n\tins %0, %2, %5, %6"
+        : "=&r"(result)
+        : "r"(from), "r"(put), "i"(field_lowest), "i"(field_width), "i"(lowest), "i"(width));
+    return result;
+#else
+    return insert_field<lowest, width>(field(from, field_lowest, field_width), put);
+#endif
+}
+
 // The map holds one byte for each tile, and a tile one byte for each texel. Each size of map has
 // a loop of its own, in which finding a texel takes shifts and masks by constants. It is not
 // inlined, so that the compiler takes the addresses of map and tiles as they are and does not
@@ -16,14 +32,18 @@ template <uint32_t size, typename Entry, typename Pen>
                                        line_span span, Entry *line, Pen pen)
 {
     constexpr uint32_t map_shift = SMALLEST_MAP_SHIFT + size;
-    constexpr uint32_t last_tile = (1 << map_shift) - 1;
     constexpr uint32_t side_shift = 3;
     static_assert(TILE_SIDE == 1 << side_shift);
-    walk_texture(line, span, walk, [=](Entry &out, uint32_t x, uint32_t y) {
+    constexpr uint32_t texel_shift = FRACTION_BITS;
+    constexpr uint32_t tile_shift = texel_shift + side_shift;
+    static_assert(TILE_BYTES<8> == 1 << 2 * side_shift);
+    // The row's offset is taken with the fraction's top bits below it, which the column replaces.
+    walk_texture_finely(line, span, walk, [=](Entry &out, uint32_t x, uint32_t y) {
         const uint32_t tile =
-            map[insert_field<map_shift, map_shift>(x / TILE_SIDE & last_tile, y / TILE_SIDE)];
-        const uint32_t row = insert_field<side_shift, side_shift>(tile * TILE_BYTES<8>, y);
-        draw_texel(pen, out, tiles[insert_field<0, side_shift>(row, x)]);
+            map[field_with<tile_shift, map_shift, map_shift, map_shift>(x, y >> tile_shift)];
+        const uint32_t row =
+            field_with<texel_shift - side_shift, 2 * side_shift, 2 * side_shift, 8>(y, tile);
+        draw_texel(pen, out, tiles[insert_field<0, side_shift>(row, x >> texel_shift)]);
     });
 }
 

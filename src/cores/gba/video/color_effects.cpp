@@ -115,8 +115,38 @@ constexpr uint32_t PALETTE_COLORS = PALETTE_SIZE / 2;
 constexpr uint32_t NO_COEFFICIENTS = ~0u;
 constexpr int32_t SETTLED = 2 * SCREEN_WIDTH;
 
+// The tables spread a colour for the frame's format: blue at bit 0, red at 11 and green at 22, each
+// with room for the ten bits of a scaled sum of two. A sum's channels are then whole from bit 4 of
+// their field, where a shift of 4 leaves blue and red in the frame's places and one of 20 green.
+constexpr uint32_t TABLE_CHANNELS_SUMMED = 0x7C0F81F0; // the whole part of each channel of a sum
+constexpr uint32_t TABLE_CARRIES = 0x80100200;         // the bit above each whole part
+
+uint32_t table_spread(uint32_t color)
+{
+    return field(color, 10, CHANNEL_BITS) | field(color, 0, CHANNEL_BITS) << 11 |
+           field(color, 5, CHANNEL_BITS) << 22;
+}
+
+// Each table lies on a boundary of its size, so that a colour's place in it is laid into its
+// address with no addition.
+constexpr uint32_t TABLE_BYTES = PALETTE_COLORS * sizeof(uint32_t);
+
+// The colour of an entry's top in a table.
+const uint32_t *in_table(const uint32_t *table, uint32_t entry)
+{
+    constexpr uint32_t INDEX_BITS = std::countr_one(ENTRY_PALETTE_INDEX);
+    static_assert(1 << INDEX_BITS == PALETTE_COLORS);
+    if constexpr (sizeof(uintptr_t) == sizeof(uint32_t)) {
+        constexpr uint32_t COLOR_SHIFT = std::countr_zero(sizeof(uint32_t));
+        return reinterpret_cast<const uint32_t *>(
+            insert_field<COLOR_SHIFT, INDEX_BITS>(reinterpret_cast<uintptr_t>(table), entry));
+    }
+    return table + (entry & ENTRY_PALETTE_INDEX);
+}
+
 struct scaled_palette {
-    uint32_t colors[2][PALETTE_COLORS]; // spread, times the top's and times the lower coefficient
+    // Spread, times the top's and times the lower coefficient.
+    alignas(TABLE_BYTES) uint32_t colors[2][PALETTE_COLORS];
     uint32_t coefficients = NO_COEFFICIENTS; // of the tables; none once the palette has changed
     uint32_t seen = NO_COEFFICIENTS;         // of the latest blend
     int32_t waited = 0;                      // pixels since `seen` came or the palette changed
@@ -137,7 +167,7 @@ const uint32_t *scaled_colors(uint32_t eva, uint32_t evb, line_span span)
     if (scaled.waited < SETTLED)
         return nullptr;
     for (uint32_t i = 0; i < PALETTE_COLORS; ++i) {
-        const uint32_t color = spread(palette_ram[i]);
+        const uint32_t color = table_spread(palette_ram[i]);
         scaled.colors[0][i] = color * eva;
         scaled.colors[1][i] = color * evb;
     }
@@ -174,26 +204,80 @@ void expand_blend_with(const uint32_t *entries, uint16_t *line, line_span span, 
         expand(entries, line, span, blend_or<in_frame_format, false>(otherwise, scaled_sum));
 }
 
+// By table, into the frame's format. Two entries are looked at together, and where both blend, as
+// most do where a layer blends, they take no other test.
+template <bool saturating, typename Rule>
+void expand_blend_by_table(const uint32_t *entries, uint16_t *line, line_span span,
+                           const uint32_t *top, Rule otherwise)
+{
+    const uint32_t *below = top + PALETTE_COLORS;
+    uint32_t carry_bits = TABLE_CARRIES;
+    uint32_t channels = TABLE_CHANNELS_SUMMED;
+    asm("" : "+r"(carry_bits), "+r"(channels));
+    const auto blend = [=](uint32_t entry) {
+        uint32_t sum =
+            *in_table(top, entry) + below[entry >> ENTRY_BELOW_SHIFT & ENTRY_PALETTE_INDEX];
+        if constexpr (saturating) {
+            const uint32_t carries = sum & carry_bits;
+            sum |= carries - (carries >> CHANNEL_BITS);
+        }
+        sum &= channels;
+        return sum >> COEFFICIENT_SHIFT | sum >> 20; // green's upper copy is dropped when stored
+    };
+    const auto one = [=](uint32_t entry) -> uint32_t {
+        if ((entry & BLEND_PAIR) != BLEND_PAIR)
+            return otherwise(entry);
+        return blend(entry);
+    };
+
+    // Two colours in the word of their two pixels, whose halves hold nothing else.
+    const auto both = [](uint32_t left, uint32_t right) {
+        if constexpr (std::endian::native == std::endian::little)
+            return insert_field<16, 16>(left, right);
+        else
+            return insert_field<16, 16>(right, left);
+    };
+
+    const uint32_t *in = entries + span.start;
+    uint16_t *out = line + span.start;
+    uint16_t *const end = line + span.end;
+    if (span.start % 2 != 0 && out != end)
+        *out++ = one(*in++);
+#pragma GCC unroll 2
+    for (uint16_t *const pairs_end = out + (end - out) / 2 * 2; out != pairs_end;
+         out += 2, in += 2) {
+        const uint32_t left = in[0];
+        const uint32_t right = in[1];
+        if ((left & right & BLEND_PAIR) == BLEND_PAIR) [[likely]]
+            store<uint32_t>(out, 0, both(blend(left), blend(right)));
+        else
+            store<uint32_t>(out, 0, both(one(left), one(right)));
+    }
+    if (out != end)
+        *out = one(*in);
+}
+
 template <bool in_frame_format, typename Rule>
 void expand_blend_or(const uint32_t *entries, uint16_t *line, line_span span, Rule otherwise)
 {
     const uint32_t eva = coefficient(io16(REG_BLDALPHA));
     const uint32_t evb = coefficient(io16(REG_BLDALPHA) >> 8);
     const bool saturating = eva + evb > WHOLE;
-    if (const uint32_t *top = scaled_colors(eva, evb, span)) {
-        const uint32_t *below = top + PALETTE_COLORS;
-        expand_blend_with<in_frame_format>(
-            entries, line, span, otherwise, saturating, [=](uint32_t entry) {
-                return top[entry & ENTRY_PALETTE_INDEX] +
-                       below[entry >> ENTRY_BELOW_SHIFT & ENTRY_PALETTE_INDEX];
-            });
-    } else {
-        expand_blend_with<in_frame_format>(
-            entries, line, span, otherwise, saturating, [=](uint32_t entry) {
-                return spread(color_of(entry)) * eva +
-                       spread(color_of(entry >> ENTRY_BELOW_SHIFT)) * evb;
-            });
+    // The tables hold the frame's format. A line drawn from the palette itself follows a change of
+    // it, which leaves none.
+    const uint32_t *top = scaled_colors(eva, evb, span);
+    if constexpr (in_frame_format) {
+        if (top != nullptr) {
+            if (saturating)
+                return expand_blend_by_table<true>(entries, line, span, top, otherwise);
+            return expand_blend_by_table<false>(entries, line, span, top, otherwise);
+        }
     }
+    expand_blend_with<in_frame_format>(
+        entries, line, span, otherwise, saturating, [=](uint32_t entry) {
+            return spread(color_of(entry)) * eva +
+                   spread(color_of(entry >> ENTRY_BELOW_SHIFT)) * evb;
+        });
 }
 
 } // namespace

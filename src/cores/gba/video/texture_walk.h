@@ -56,10 +56,10 @@ inline line_span clip_to_texture(line_span span, texture_walk walk, uint32_t wid
     return overlap(span, overlap(columns_inside(walk.x, width), columns_inside(walk.y, height)));
 }
 
-// Calls `draw(entry, x, y)` for each column, with its position in whole texels.
+// Calls `draw(entry, x, y)` for each column, with its position in texels and their fractions.
 template <typename Entry, typename Draw>
-[[gnu::always_inline]] inline void walk_texture(Entry *line, line_span span, texture_walk walk,
-                                                Draw draw)
+[[gnu::always_inline]] inline void walk_texture_finely(Entry *line, line_span span,
+                                                       texture_walk walk, Draw draw)
 {
     if (span.empty())
         return;
@@ -70,12 +70,24 @@ template <typename Entry, typename Draw>
 
     // A loop of its own for a level path lets the compiler work out the row once.
     if (walk.y.step == 0) {
+#pragma GCC unroll 4
         for (; out != end; ++out, x += walk.x.step)
-            draw(*out, x >> FRACTION_BITS, y >> FRACTION_BITS);
+            draw(*out, x, y);
     } else {
+#pragma GCC unroll 4
         for (; out != end; ++out, x += walk.x.step, y += walk.y.step)
-            draw(*out, x >> FRACTION_BITS, y >> FRACTION_BITS);
+            draw(*out, x, y);
     }
+}
+
+// The same in whole texels.
+template <typename Entry, typename Draw>
+[[gnu::always_inline]] inline void walk_texture(Entry *line, line_span span, texture_walk walk,
+                                                Draw draw)
+{
+    walk_texture_finely(line, span, walk, [=](Entry &out, uint32_t x, uint32_t y) {
+        draw(out, x >> FRACTION_BITS, y >> FRACTION_BITS);
+    });
 }
 
 } // namespace gba

@@ -142,9 +142,9 @@ read_tiles(const Background &background, unsigned x, unsigned y, unsigned width,
 }
 
 /// How many lines from `line`, at most `limit`, were recorded with the same scroll values, and
-/// unless `any_brightness`, the same brightness. `fields` is 1 where there are two lines for each
+/// unless `any_palette`, the same palette. `fields` is 1 where there are two lines for each
 /// recorded one.
-int lines_alike(int layer, int line, int limit, int fields = 0, bool any_brightness = false)
+int lines_alike(int layer, int line, int limit, int fields = 0, bool any_palette = false)
 {
     // Both values are compared at once.
     const auto scroll_of = [layer, fields](int at) {
@@ -154,12 +154,12 @@ int lines_alike(int layer, int line, int limit, int fields = 0, bool any_brightn
     const uint16_t *colours = LineLooks[line >> fields].Colours;
     int count = 1;
     while (count < limit && scroll_of(line + count) == scroll &&
-           (any_brightness || LineLooks[(line + count) >> fields].Colours == colours))
+           (any_palette || LineLooks[(line + count) >> fields].Colours == colours))
         count++;
     return count;
 }
 
-/// Takes the palette at the brightness of a recorded line.
+/// Takes the palette of a recorded line.
 void take_colours_of(const Background &background, int line)
 {
     if (background.first_colour >= 0)

@@ -25,7 +25,7 @@ constexpr size_t COLOUR_MATH_COUNT = 7;
 ColourMath selected_colour_math();
 
 /// The form that tiles take: when CGWSEL leaves the sub screen out, halving applies to the fixed
-/// colour. Mosaic blocks, Mode 7 and the backdrop never make this change.
+/// colour. Mosaic blocks and Mode 7 never make this change; the backdrop does.
 ColourMath tile_colour_math(ColourMath math);
 
 /// How a pixel of the main screen takes part in colour math. The mark rides in the low bits of the
@@ -56,8 +56,8 @@ constexpr uint8_t LOWEST_LAYER_DEPTH = depth_of(DEPTH_FIRST_LAYER);
 constexpr uint8_t BACKDROP_RANK = 1;
 static_assert(depth_of(BACKDROP_RANK) > DEPTH_FIXED_COLOUR && BACKDROP_RANK < DEPTH_FIRST_LAYER);
 
-/// The mark of pixels that take the selected operation as it stands (mosaic blocks, Mode 7 and
-/// the backdrop): that of tiles, unless halving applies to the fixed colour.
+/// The mark of pixels that take the selected operation as it stands (mosaic blocks and Mode 7):
+/// that of tiles, unless halving applies to the fixed colour.
 PixelMath untiled_pixel_math();
 
 /// A table of `pick.operator()<math>()` by ColourMath, for choosing among a template's instances.
@@ -110,6 +110,12 @@ inline uint32_t difference(uint32_t a, uint32_t b)
 inline uint32_t half_difference(uint32_t a, uint32_t b)
 {
     return SubHalfTable[biased_half_difference(a, b)];
+}
+
+/// Adding and subtracting treat the fixed colour as they treat a layer of the sub screen.
+constexpr bool treats_fixed_colour_as_layer(ColourMath math)
+{
+    return math == ColourMath::Add || math == ColourMath::Sub;
 }
 
 template <ColourMath math> inline uint32_t against_fixed_colour(uint32_t colour)

@@ -51,10 +51,9 @@ template <typename Action> void for_each_run(const BandList &bands, Action actio
         *pixel = colour;
 }
 
-void fill_screen(const BandList &bands, uint16_t colour)
+void fill_screen(const BandList &bands, uint16_t colour, uint16_t *screen = Screen)
 {
-    for_each_run(bands,
-                 [colour](int, int offset, int width) { fill(Screen + offset, width, colour); });
+    for_each_run(bands, [=](int, int offset, int width) { fill(screen + offset, width, colour); });
 }
 
 void fill_backdrop(const BandList &bands)
@@ -151,13 +150,24 @@ void draw_without_colour_math()
     RenderScreen(ScreenPass::Main);
 }
 
+/// Adding black changes nothing.
+bool fixed_colour_kept(ColourMath math)
+{
+    return GFX.FixedColour == BLACK && (math == ColourMath::Add || math == ColourMath::AddHalf);
+}
+
 void draw_sub_screen()
 {
     GFX.FixedColour = colour_at(PPU.FixedRed | PPU.FixedGreen << 5 | PPU.FixedBlue << 10,
                                 LineLooks[GFX.FirstLine].Levels);
     if (GFX.SubClip.colour_window_used)
         fill_depth(SubDepth, WHOLE_LINE, DEPTH_EMPTY);
-    fill_depth(SubDepth, GFX.SubClip.layers[LAYER_COLOUR], DEPTH_FIXED_COLOUR);
+    const BandList &fixed_colour_bands = GFX.SubClip.layers[LAYER_COLOUR];
+    fill_depth(SubDepth, fixed_colour_bands, DEPTH_FIXED_COLOUR);
+    // Colour math then takes the sub screen's pixel as it is, layer or fixed colour.
+    const ColourMath math = selected_colour_math();
+    if (treats_fixed_colour_as_layer(math) && !fixed_colour_kept(math))
+        fill_screen(fixed_colour_bands, GFX.FixedColour, SubScreen);
     if (GFX.Reg2130 & CGWSEL_SUB_SCREEN)
         RenderScreen(ScreenPass::Sub);
 }
@@ -195,12 +205,13 @@ void show_sub_screen(int, int offset, int width)
         Screen[at] = SubDepth[at] >= LOWEST_LAYER_DEPTH ? SubScreen[at] : BLACK;
 }
 
-/// Marks the main screen's depths with the backdrop's colour math, line by line: under a colour
-/// window, adding to a black backdrop leaves it at the sub screen's layers.
+/// Marks the main screen's depths with the backdrop's colour math, line by line. The backdrop is
+/// halved against the fixed colour as tiles are. Under a colour window, adding to a black backdrop
+/// leaves it at the sub screen's layers.
 void mark_backdrop()
 {
     const bool blends = GFX.Reg2131 & CGADSUB_BACKDROP;
-    const PixelMath math = blends ? untiled_pixel_math() : PIXEL_KEPT;
+    const PixelMath math = blends ? PIXEL_TILE_MATH : PIXEL_KEPT;
     const bool may_be_shown =
         blends && GFX.MainClip.colour_window_used && selected_colour_math() == ColourMath::Add;
     for_each_run(WHOLE_LINE, [=](int line, int offset, int width) {
@@ -330,26 +341,72 @@ template <ColourMath math>
     }
 }
 
-/// Colour math once for each final pixel of a run of the main screen. Most groups have a layer
-/// behind each pixel, or the fixed colour where adding it changes nothing. Each of their pixels
-/// then either is the sub screen's, where a shared layer is in front, or blends with it, or stays.
+/// The pixels of a group marked in `blending` blend with the sub screen's, and those `taken` are
+/// the sub screen's.
+template <ColourMath math>
+[[gnu::always_inline]] inline void blend_with_sub_screen(uint16_t *pixels, const uint16_t *sub,
+                                                         uint32_t blending, uint32_t behind,
+                                                         uint32_t taken)
+{
+#pragma GCC unroll 4
+    for (int i = 0; i < GROUP_SIZE; i++) {
+        if (has_byte(blending, i))
+            pixels[i] = static_cast<uint16_t>(against_layer<math>(pixels[i], sub[i]));
+    }
+    if (taken)
+        take_sub_screen<math>(pixels, sub, behind, taken);
+}
+
+/// Depths of backdrop pixels that add only the sub screen's layers.
+constexpr uint32_t adding_layers_only(uint32_t depths)
+{
+    return (depths & depths >> 1 & in_every_byte(1)) << 7;
+}
+
+/// The pixels of a group one by one.
+template <ColourMath math, bool shared> [[gnu::noinline]] void finish_group(PixelCursor group)
+{
+#pragma GCC unroll 4
+    for (int i = 0; i < GROUP_SIZE; i++)
+        finish_pixel<math, shared>(group, i);
+}
+
+/// The pixels from `x` up to `end` one by one.
+template <ColourMath math, bool shared>
+[[gnu::always_inline]] inline void finish_pixels(PixelCursor line, int x, int end)
+{
+    for (; x < end; x++)
+        finish_pixel<math, shared>(line, x);
+}
+
+/// Where the aligned groups of four pixels of a run begin and end.
+struct RunGroups {
+    int first, end;
+};
+
+inline RunGroups groups_of(int offset, int width)
+{
+    const int first = std::min(width, -offset & (GROUP_SIZE - 1));
+    return {first, first + (width - first) / GROUP_SIZE * GROUP_SIZE};
+}
+
+/// Colour math once for each final pixel of a run of the main screen, for halving. Most groups
+/// have a layer behind each pixel, or the fixed colour where adding it changes nothing. Each of
+/// their pixels then either is the sub screen's, where a shared layer is in front, or blends with
+/// it, or stays.
 template <ColourMath math, bool shared> void finish_run(int, int offset, int width)
 {
     const PixelCursor line = {Screen + offset, MainDepth + offset};
-    const bool fixed_colour_kept =
-        GFX.FixedColour == BLACK && (math == ColourMath::Add || math == ColourMath::AddHalf);
-    int x = 0;
-    for (; x < width && (offset + x) % GROUP_SIZE != 0; x++)
-        finish_pixel<math, shared>(line, x);
-    const int groups_end = x + (width - x) / GROUP_SIZE * GROUP_SIZE;
-    uint16_t *pixels = line.screen + x;
-    for (uint8_t *depth = line.depth + x, *end = line.depth + groups_end; depth != end;
+    const bool kept = fixed_colour_kept(math);
+    const auto [first, groups_end] = groups_of(offset, width);
+    finish_pixels<math, shared>(line, 0, first);
+    uint16_t *pixels = line.screen + first;
+    for (uint8_t *depth = line.depth + first, *end = line.depth + groups_end; depth != end;
          depth += GROUP_SIZE, pixels += GROUP_SIZE) {
         const uint32_t depths = load_aligned<uint32_t>(depth);
         const uint32_t behind = load_aligned<uint32_t>(depth + SUB_SCREEN_DELTA);
         const uint32_t layers = layer_bytes(behind);
-        if (layers != TOP_BITS && !fixed_colour_kept &&
-            bytes_at_least(behind, DEPTH_FIXED_COLOUR) & ~layers) {
+        if (layers != TOP_BITS && !kept && bytes_at_least(behind, DEPTH_FIXED_COLOUR) & ~layers) {
             const PixelCursor group = {pixels, depth};
 #pragma GCC unroll 4
             for (int i = 0; i < GROUP_SIZE; i++)
@@ -370,22 +427,55 @@ template <ColourMath math, bool shared> void finish_run(int, int offset, int wid
             half_add_pairs(pixels, sub);
             continue;
         }
-#pragma GCC unroll 4
-        for (int i = 0; i < GROUP_SIZE; i++) {
-            if (has_byte(blending, i))
-                pixels[i] = static_cast<uint16_t>(against_layer<math>(pixels[i], sub[i]));
-        }
-        if (taken)
-            take_sub_screen<math>(pixels, sub, behind, taken);
+        blend_with_sub_screen<math>(pixels, sub, blending, behind, taken);
     }
-    x = groups_end;
-    for (; x < width; x++)
-        finish_pixel<math, shared>(line, x);
+    finish_pixels<math, shared>(line, groups_end, width);
+}
+
+/// Colour math for adding or subtracting, where the sub screen holds the fixed colour wherever it
+/// has no layer: each pixel that takes part does so against the sub screen's pixel.
+template <ColourMath math, bool shared>
+void finish_run_against_sub_screen(int, int offset, int width)
+{
+    const PixelCursor line = {Screen + offset, MainDepth + offset};
+    const bool kept = fixed_colour_kept(math);
+    const auto [first, groups_end] = groups_of(offset, width);
+    finish_pixels<math, shared>(line, 0, first);
+    uint16_t *pixels = line.screen + first;
+    for (uint8_t *depth = line.depth + first, *end = line.depth + groups_end; depth != end;
+         depth += GROUP_SIZE, pixels += GROUP_SIZE) {
+        const uint32_t depths = load_aligned<uint32_t>(depth);
+        const uint32_t behind = load_aligned<uint32_t>(depth + SUB_SCREEN_DELTA);
+        const uint32_t layers = layer_bytes(behind);
+        const uint32_t operands = kept ? layers : bytes_at_least(behind, DEPTH_FIXED_COLOUR);
+        const uint32_t taken = shared ? greater_bytes(depths, behind) : 0;
+        const uint32_t blending = operands & ~taken & marked_bytes(depths);
+        const uint16_t *const sub = pixels + SUB_SCREEN_DELTA;
+        // A black backdrop under the colour window adds only layers.
+        if (adding_layers_only(depths) & blending & ~layers) [[unlikely]] {
+            finish_group<math, shared>({pixels, depth});
+        } else if (blending == TOP_BITS) {
+#pragma GCC unroll 4
+            for (int i = 0; i < GROUP_SIZE; i++)
+                pixels[i] = static_cast<uint16_t>(against_layer<math>(pixels[i], sub[i]));
+        } else if ((taken & marked_bytes(behind)) == TOP_BITS) {
+            // Where a shared layer is in front, it takes part against itself.
+#pragma GCC unroll 4
+            for (int i = 0; i < GROUP_SIZE; i++)
+                pixels[i] = static_cast<uint16_t>(against_layer<math>(sub[i], sub[i]));
+        } else {
+            blend_with_sub_screen<math>(pixels, sub, blending, behind, taken);
+        }
+    }
+    finish_pixels<math, shared>(line, groups_end, width);
 }
 
 template <bool shared>
 constexpr auto FINISHERS = by_colour_math([]<ColourMath math>() {
-    return &finish_run<math, shared>;
+    if constexpr (treats_fixed_colour_as_layer(math))
+        return &finish_run_against_sub_screen<math, shared>;
+    else
+        return &finish_run<math, shared>;
 });
 
 /// The main screen is drawn without colour math; each of its final pixels then takes it once.
@@ -407,32 +497,61 @@ void draw_with_colour_math()
     for_each_run(shown, finish);
 }
 
+bool has_one_palette()
+{
+    return last_with_palette_of(GFX.FirstLine, GFX.LastLine) == GFX.LastLine;
+}
+
 /// The fixed colour is after the brightness, so colour math draws the lines of each brightness by
 /// themselves.
 void draw_each_brightness_with_colour_math()
 {
-    if (GFX.OneBrightness)
+    if (GFX.OnePalette)
         return draw_with_colour_math();
     const int first = GFX.FirstLine, last = GFX.LastLine;
-    GFX.OneBrightness = true;
     for (int line = first; line <= last; line = GFX.LastLine + 1) {
         GFX.FirstLine = line;
         GFX.LastLine = last_at_brightness_of(line, last);
+        GFX.OnePalette = has_one_palette();
         draw_with_colour_math();
     }
     GFX.FirstLine = first;
     GFX.LastLine = last;
-    GFX.OneBrightness = false;
+    GFX.OnePalette = false;
 }
 
-bool has_one_brightness()
+void draw_lines()
 {
-    return last_at_brightness_of(GFX.FirstLine, GFX.LastLine) == GFX.LastLine;
+    GFX.OnePalette = has_one_palette();
+    if (uses_colour_math())
+        draw_each_brightness_with_colour_math();
+    else
+        draw_without_colour_math();
+}
+
+/// The lines on which the screen was off are black; the others are drawn in runs between them.
+void draw_shown_lines()
+{
+    const int first = GFX.FirstLine, last = GFX.LastLine;
+    if (IPPU.BlankChangeLine <= first)
+        return PPU.ForcedBlanking ? fill_screen(WHOLE_LINE, BLACK) : draw_lines();
+    for (int line = first, end; line <= last; line = end + 1) {
+        const bool blank = is_blank(line);
+        for (end = line; end < last && is_blank(end + 1) == blank;)
+            end++;
+        GFX.FirstLine = line;
+        GFX.LastLine = end;
+        if (blank)
+            fill_screen(WHOLE_LINE, BLACK);
+        else
+            draw_lines();
+    }
+    GFX.FirstLine = first;
+    GFX.LastLine = last;
 }
 
 void draw_batch()
 {
-    GFX.OneBrightness = has_one_brightness();
     IPPU.HalfWidth = is_hires_mode() && !Settings.HiResOutput;
     if (Settings.HiResOutput)
         enlarge_frame();
@@ -440,12 +559,7 @@ void draw_batch()
 
     if (Settings.DrawLayers) {
         take_registers();
-        if (PPU.ForcedBlanking)
-            fill_screen(WHOLE_LINE, BLACK);
-        else if (uses_colour_math())
-            draw_each_brightness_with_colour_math();
-        else
-            draw_without_colour_math();
+        draw_shown_lines();
     }
     enlarge_batch();
 }

@@ -5,13 +5,12 @@
 // test of its depths, where starting from the texels costs one for each of its two groups of four;
 // a row that shows costs about the same either way. Tiles that nothing in the buffer can reach,
 // such as BG3's in front of everything, skip the test. The background is drawn so only where no
-// pass reads the depths afterwards, and it writes none.
+// pass reads the depths afterwards, and it writes none. Its strips are walked as the tile drawer
+// walks them; only what a row of a tile does is its own.
 
 #include "cores/snes/ppu/last_layer.h"
 
 #include "ruzidaze-common/utils/byte_order.h"
-
-#include <algorithm>
 
 namespace snes {
 namespace {
@@ -23,14 +22,9 @@ constexpr int GROUP_SIZE = 4;
 struct LastKind {
     bool own_palettes;
     int line_step = 0;
-};
 
-/// The top bit of each byte of a row's two groups, for the pixels from `first` up to `end`.
-constexpr TileRow top_bits_between(int first, int end)
-{
-    const TileRow kept = mask_between(first, end);
-    return {kept.left & TOP_BITS, kept.right & TOP_BITS};
-}
+    constexpr LineWalk walk() const { return {false, line_step}; }
+};
 
 /// Puts the pixels of `group` whose bytes of `shown` have their top bit set. A marked pixel is
 /// its colour's offset in bytes from `pens`.
@@ -85,21 +79,15 @@ template <LastKind kind, bool tested = true>
     paint_group(right & row->right, row->right, at.screen + GROUP_SIZE, pens);
 }
 
-/// Where the strip's lines lie `line_step` apart.
-template <LastKind kind, bool tested>
-[[gnu::always_inline]] inline void draw_lines(const TileStrip &strip, TileRow visible, Paint &paint,
-                                              PixelCursor at, int line_step)
-{
-    for (int line = 0; line < strip.lines; line++, at.advance(line_step))
-        draw_line<kind, tested>(strip, line, visible, paint, at);
-}
-
 /// A tile that nothing in the buffer covers.
 template <LastKind kind>
 [[gnu::noinline]] void draw_untested_tile(const TileStrip &strip, TileRow visible, Paint paint,
-                                          PixelCursor at, int line_step)
+                                          PixelCursor at)
 {
-    draw_lines<kind, false>(strip, visible, paint, at, line_step);
+    walk_lines<kind.walk()>(
+        strip, at, [&](int line, PixelCursor line_at) __attribute__((always_inline)) {
+            draw_line<kind, false>(strip, line, visible, paint, line_at);
+        });
 }
 
 /// The depth at and above which the buffer holds no pixel yet, as a test depth.
@@ -111,8 +99,8 @@ struct LastLayer {
     uint32_t untouched_test;
 };
 
-/// `all_lines`: the strip has all eight lines, whose step is known, and the tile is whole.
-template <LastKind kind, bool all_lines>
+/// Draws a tile of the strip, whose visible pixels have the top bits of `visible`.
+template <LastKind kind>
 [[gnu::always_inline]] inline void draw_tile(const LastLayer &layer, const TileStrip &strip,
                                              uint32_t word, TileRow visible, PixelCursor at)
 {
@@ -124,32 +112,13 @@ template <LastKind kind, bool all_lines>
     paint.row = reinterpret_cast<const uint8_t *>(rows) +
                 (strip.row * TILE_ROW_SIZE ^ paint.style.row_flip);
     paint.pens = reinterpret_cast<uintptr_t>(layer.tiles.Colours) + paint.style.colours;
-    const int line_step = kind.line_step ? kind.line_step : strip.line_step;
     // A tile in front of everything, such as BG3's with priority, can skip the test.
     if (paint.style.test_depth >= layer.untouched_test) [[unlikely]]
-        return draw_untested_tile<kind>(strip, visible, paint, at, line_step);
-    if constexpr (all_lines) {
-        // Each line lies at a constant distance from the first, which the loads and stores of
-        // its pixels take as they are.
-#pragma GCC unroll 8
-        for (int line = 0; line < TILE_SIDE; line++) {
-            PixelCursor line_at = at;
-            line_at.advance(line * kind.line_step);
+        return draw_untested_tile<kind>(strip, visible, paint, at);
+    walk_lines<kind.walk()>(
+        strip, at, [&](int line, PixelCursor line_at) __attribute__((always_inline)) {
             draw_line<kind>(strip, line, visible, paint, line_at);
-        }
-    } else {
-        draw_lines<kind, true>(strip, visible, paint, at, line_step);
-    }
-}
-
-/// Draws the whole tiles of a strip from `word` up to `end`.
-template <LastKind kind, bool all_lines>
-[[gnu::always_inline]] inline void draw_whole_tiles(const LastLayer &layer, const TileStrip &strip,
-                                                    const uint16_t *word, const uint16_t *end,
-                                                    PixelCursor at)
-{
-    for (; word != end; word++, at.advance(TILE_SIDE))
-        draw_tile<kind, all_lines>(layer, strip, *word, {TOP_BITS, TOP_BITS}, at);
+        });
 }
 
 template <LastKind kind> [[gnu::noinline]] void draw_tiles(const TileStrip &tiles)
@@ -157,23 +126,10 @@ template <LastKind kind> [[gnu::noinline]] void draw_tiles(const TileStrip &tile
     // Copies, which the compiler knows that the stores to the screen cannot change.
     const LastLayer layer = {BG, untouched_test};
     const TileStrip strip = tiles;
-
-    // In tile pixels, from the first tile's left edge
-    const int first = strip.first_pixel;
-    int end = first + strip.width;
-
-    const uint16_t *word = strip.words;
-    PixelCursor at = cursor_at(strip.offset);
-    if (first != 0 || end < TILE_SIDE) {
-        draw_tile<kind, false>(layer, strip, *word++, top_bits_between(first, end), at);
-        at.advance(TILE_SIDE);
-        end -= TILE_SIDE;
-    }
-    const uint16_t *const whole_end = word + std::max(end, 0) / TILE_SIDE;
-    draw_whole_tiles<kind, kind.line_step != 0>(layer, strip, word, whole_end, at);
-    at.advance((whole_end - word) * TILE_SIDE);
-    if (end % TILE_SIDE > 0)
-        draw_tile<kind, false>(layer, strip, *whole_end, top_bits_between(0, end % TILE_SIDE), at);
+    walk_tiles<PixelSize::Single>(
+        strip, [&](uint32_t word, TileRow mask, PixelCursor at) __attribute__((always_inline)) {
+            draw_tile<kind>(layer, strip, word, {mask.left & TOP_BITS, mask.right & TOP_BITS}, at);
+        });
 }
 
 template <int line_step> void draw_by_palettes(const TileStrip &strip)

@@ -54,27 +54,43 @@ struct LineMatrix {
     int16_t MatrixA, MatrixB, MatrixC, MatrixD, CentreX, CentreY;
 };
 
-/// The brightness and colour 0, which only the backdrop reads, of a line.
+/// The palette, brightness and colour 0, which only the backdrop reads, of a line.
 struct LineLook {
-    const uint16_t *Colours; ///< the palette after the line's brightness
+    const uint16_t *Colours; ///< the palette after the line's brightness, or a copy of it
     const uint8_t *Levels;   ///< a component's level after the line's brightness
     uint16_t Colour0;        ///< as Cgram has it
 
     uint16_t backdrop() const { return colour_at(Colour0, Levels); }
 };
 
-// Scroll, matrix, brightness and colour 0 writes do not end a batch; their values are recorded line
-// by line instead.
+// Scroll, matrix, brightness, palette and forced blank writes do not end a batch; their values are
+// recorded line by line instead.
 inline std::array<LineOffsets, OVERSCAN_HEIGHT> LineData;
 inline std::array<LineMatrix, OVERSCAN_HEIGHT> LineMatrixData;
 inline std::array<LineLook, OVERSCAN_HEIGHT> LineLooks;
+/// Whether the screen was off on a line, the line then being black. It is written down when the
+/// blanking changes, for the lines since `IPPU.BlankChangeLine`; those after have the present one.
+inline std::array<bool, OVERSCAN_HEIGHT> LineBlanking;
 
-/// The last line from `line` up to `last` that has the brightness of `line`, with every one
-/// between.
-inline int last_at_brightness_of(int line, int last)
+inline bool is_blank(int line)
+{
+    return line < IPPU.BlankChangeLine ? LineBlanking[line] : PPU.ForcedBlanking;
+}
+
+/// The last line from `line` up to `last` that has the palette of `line`, with every one between.
+inline int last_with_palette_of(int line, int last)
 {
     const uint16_t *const colours = LineLooks[line].Colours;
     while (line < last && LineLooks[line + 1].Colours == colours)
+        line++;
+    return line;
+}
+
+/// The same for the brightness, which lines of different palettes may share.
+inline int last_at_brightness_of(int line, int last)
+{
+    const uint8_t *const levels = LineLooks[line].Levels;
+    while (line < last && LineLooks[line + 1].Levels == levels)
         line++;
     return line;
 }
@@ -87,7 +103,7 @@ struct RenderContext {
     int PixelsPerLine; ///< from one console line to the next: two buffer lines at double height
     uint8_t Reg212C, Reg212D, Reg2130, Reg2131; ///< TM, TS, CGWSEL, CGADSUB, or pseudo hi-res
     bool PseudoHiRes;
-    bool OneBrightness; ///< all lines of the batch have the same
+    bool OnePalette; ///< all lines of the batch have the same, at the same brightness
     uint16_t FixedColour;
     ClipBands MainClip, SubClip;
 

@@ -8,10 +8,17 @@
 #include "cores/snes/system/host.h"
 #include "cores/snes/system/settings.h"
 
+#include <algorithm>
+
 namespace snes {
 namespace {
 
 constexpr uint32_t INFO_FRAMES = 120;
+
+// Each copy serves at least one line that was recorded after the last copy was made, and copies
+// that no pending line uses are given up, so a frame needs no more copies than it has lines.
+std::array<std::array<uint16_t, COLOUR_COUNT>, OVERSCAN_HEIGHT> kept_palettes;
+size_t kept_palette_count;
 
 // The titles of `Settings.FxTitleFix` set BG3 to the first scroll values and need the second.
 constexpr LayerScroll FX_TITLE_SCROLL = {1, 0xE000};
@@ -95,7 +102,8 @@ void MvxStartScreenRefresh()
             IPPU.RenderThisFrame = false;
             return;
         }
-        IPPU.PreviousLine = IPPU.CurrentLine = IPPU.LookChangeLine = 0;
+        IPPU.PreviousLine = IPPU.CurrentLine = IPPU.LookChangeLine = IPPU.PaletteKeptLine = 0;
+        IPPU.BlankChangeLine = 0;
         IPPU.RenderedFrames++;
         IPPU.MaxBrightness = PPU.Brightness;
         choose_frame_size();
@@ -124,6 +132,33 @@ void MvxDrawLinesBeforeLookChange()
     IPPU.CurrentLine = IPPU.LookChangeLine;
     MvxUpdateScreen();
     IPPU.CurrentLine = pending_until;
+}
+
+bool MvxKeepPalettesOfPendingLines()
+{
+    if (IPPU.PaletteKeptLine <= IPPU.PreviousLine)
+        kept_palette_count = 0;
+    MvxPrepareScreenColours();
+    // Lines recorded since the last copies use the palettes themselves, at one brightness or more.
+    for (int line = std::max(IPPU.PreviousLine, IPPU.PaletteKeptLine); line < IPPU.CurrentLine;) {
+        if (kept_palette_count == kept_palettes.size())
+            return false;
+        const uint16_t *const colours = LineLooks[line].Colours;
+        uint16_t *const copy = kept_palettes[kept_palette_count++].data();
+        std::copy_n(colours, COLOUR_COUNT, copy);
+        for (; line < IPPU.CurrentLine && LineLooks[line].Colours == colours; line++)
+            LineLooks[line].Colours = copy;
+    }
+    IPPU.PaletteKeptLine = IPPU.CurrentLine;
+    return true;
+}
+
+void MvxNoteBlankingChange()
+{
+    for (int line = std::max(IPPU.BlankChangeLine, IPPU.PreviousLine); line < IPPU.CurrentLine;
+         line++)
+        LineBlanking[line] = PPU.ForcedBlanking;
+    IPPU.BlankChangeLine = IPPU.CurrentLine;
 }
 
 void MvxEndScreenRefresh()

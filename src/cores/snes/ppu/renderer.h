@@ -32,6 +32,14 @@ void MvxUpdateScreen();
 /// Draws the pending lines before `IPPU.LookChangeLine`; see MvxDrawBeforeLookChanges().
 void MvxDrawLinesBeforeLookChange();
 
+/// Writes down the forced blanking of the lines recorded since it last changed, before it changes.
+void MvxNoteBlankingChange();
+
+/// Gives the pending lines copies of the palettes that they were recorded with, so that a colour
+/// can change without drawing them first. False where there is no room, which a frame's lines
+/// never fill.
+bool MvxKeepPalettesOfPendingLines();
+
 /// Ends a frame at the start of V-blank: draws what is pending, applies the cheats and writes
 /// changed battery RAM to its file.
 void MvxEndScreenRefresh();

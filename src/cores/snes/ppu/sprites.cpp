@@ -296,7 +296,7 @@ struct SpriteDrawers {
     TileDrawer draw;
     int doubled; ///< 1 when a sprite's pixel is two on the screen
     const std::array<TileStyles, 4> *styles;
-    bool brightnesses; ///< the lines of the batch differ in brightness
+    bool palettes; ///< the lines of the batch differ in their palettes
 };
 
 SpriteDrawers choose_drawers(ObjMath math)
@@ -305,8 +305,8 @@ SpriteDrawers choose_drawers(ObjMath math)
     if (draws_hires())
         return {scaled_tile_drawer(draws_both_fields() ? PixelSize::DoubleBoth
                                                        : PixelSize::DoubleWidth),
-                1, &styles, !GFX.OneBrightness};
-    return {DrawTiles, 0, &styles, !GFX.OneBrightness};
+                1, &styles, !GFX.OnePalette};
+    return {DrawTiles, 0, &styles, !GFX.OnePalette};
 }
 
 /// Draws the rows of an object that lines from `line` on show, the first of them its listed row
@@ -322,7 +322,7 @@ SpriteDrawers choose_drawers(ObjMath math)
     BG.Styles = (*drawers.styles)[extent.priority].data();
     BG.Colours = LineLooks[line].Colours + FIRST_OBJ_COLOUR;
     LinePalettes room;
-    const uint16_t *const *palettes = lines > 1 && drawers.brightnesses
+    const uint16_t *const *palettes = lines > 1 && drawers.palettes
                                           ? line_palettes(line, lines, 0, FIRST_OBJ_COLOUR, room)
                                           : nullptr;
     for (const Band &band : GFX.ActiveClip->layers[LAYER_OBJ]) {

@@ -10,8 +10,6 @@ namespace {
 // Pixels are handled in groups of four, one to each byte of a word.
 constexpr int GROUP_SIZE = 4;
 
-constexpr TileRow WHOLE_ROW = {UINT32_MAX, UINT32_MAX};
-
 constexpr uint8_t byte_of(uint32_t group, int x)
 {
     return static_cast<uint8_t>(group >> 8 * x);
@@ -156,6 +154,8 @@ template <PixelSize size, bool marked>
 struct StripKind {
     bool marked, one_line, own_palettes = false;
     int line_step = 0;
+
+    constexpr LineWalk walk() const { return {one_line, line_step}; }
 };
 
 /// Draws the row of a tile that shows on line `line` of the strip, and moves on to the next.
@@ -181,32 +181,10 @@ template <PixelSize size, StripKind kind>
     // The rows follow each other in the cache, downwards unless the tile is upside down. Strips
     // at a known step begin at the top.
     const TileRow *row = paint.row_at(kind.line_step != 0 ? 0 : strip.row);
-    if constexpr (kind.line_step != 0) {
-        // Each line lies at a constant distance from the first, which the loads and stores of
-        // its pixels take as they are, and no line ends the strip early.
-#pragma GCC unroll 8
-        for (int line = 0; line < TILE_SIDE; line++) {
-            PixelCursor line_at = at;
-            line_at.advance(line * kind.line_step);
+    walk_lines<kind.walk()>(
+        strip, at, [&](int line, PixelCursor line_at) __attribute__((always_inline)) {
             draw_line<size, kind>(strip, line, mask, line_at, row, paint);
-        }
-    } else {
-        const uint8_t *const end =
-            at.depth + (kind.one_line ? 0 : (strip.lines - 1) * strip.line_step);
-        for (int line = 0;; line++) {
-            draw_line<size, kind>(strip, line, mask, at, row, paint);
-            if (kind.one_line || at.depth == end)
-                return;
-            at.advance(strip.line_step);
-        }
-    }
-}
-
-constexpr int tile_width(PixelSize size)
-{
-    if (size == PixelSize::Half)
-        return TILE_SIDE / 2;
-    return size == PixelSize::Single ? TILE_SIDE : 2 * TILE_SIDE;
+        });
 }
 
 template <PixelSize size, StripKind kind> [[gnu::noinline]] void draw_tiles(const TileStrip &tiles)
@@ -214,23 +192,10 @@ template <PixelSize size, StripKind kind> [[gnu::noinline]] void draw_tiles(cons
     // Copies, which the compiler knows that the stores to the screen cannot change.
     const LayerSetup layer = BG;
     const TileStrip strip = tiles;
-
-    const uint16_t *word = strip.words;
-    PixelCursor at = cursor_at(strip.offset);
-    for (int first = strip.first_pixel, end = first + strip.width; end > 0;) {
-        if (first == 0 && end >= TILE_SIDE) {
-            for (const uint16_t *stop = word + end / TILE_SIDE; word != stop; word++) {
-                draw_tile<size, kind>(layer, strip, *word, WHOLE_ROW, at);
-                at.advance(tile_width(size));
-            }
-            end %= TILE_SIDE;
-        } else {
-            draw_tile<size, kind>(layer, strip, *word++, mask_between(first, end), at);
-            at.advance(tile_width(size));
-            first = 0;
-            end -= TILE_SIDE;
-        }
-    }
+    walk_tiles<size>(
+        strip, [&](uint32_t word, TileRow mask, PixelCursor at) __attribute__((always_inline)) {
+            draw_tile<size, kind>(layer, strip, word, mask, at);
+        });
 }
 
 /// Sprites, and backgrounds whose registers change on every line, come one line at a time; they
@@ -321,10 +286,10 @@ constexpr std::array SCALED_TILE_DRAWERS = {&DrawTile16<PixelSize::Half>, &DrawT
 const uint16_t *const *line_palettes(int line, int lines, int fields, int first_colour,
                                      LinePalettes &room)
 {
-    if (GFX.OneBrightness)
+    if (GFX.OnePalette)
         return nullptr;
     const int last = (line + lines - 1) >> fields;
-    if (last_at_brightness_of(line >> fields, last) == last)
+    if (last_with_palette_of(line >> fields, last) == last)
         return nullptr;
     for (int i = 0; i < lines; i++)
         room[i] = LineLooks[(line + i) >> fields].Colours + first_colour;

@@ -6,6 +6,8 @@
 #include "cores/snes/ppu/four_bytes.h"
 #include "cores/snes/ppu/tile_cache.h"
 
+#include <algorithm>
+
 namespace snes {
 
 /// A tile word, laid out like an entry of a tile map.
@@ -128,8 +130,8 @@ struct TileStrip {
     int row;         ///< the first row, before any flip
     int lines;       ///< at least 1, and no more than the tiles have left
     int line_step;   ///< added to the offset for each line
-    /// The palette of each line, where their brightnesses differ; otherwise null, and the lines
-    /// take `BG.Colours`.
+    /// The palette of each line, where they differ; otherwise null, and the lines take
+    /// `BG.Colours`.
     const uint16_t *const *palettes = nullptr;
 };
 
@@ -153,11 +155,80 @@ enum class PixelSize {
     DoubleBoth,
 };
 
+constexpr int tile_width(PixelSize size)
+{
+    if (size == PixelSize::Half)
+        return TILE_SIDE / 2;
+    return size == PixelSize::Single ? TILE_SIDE : 2 * TILE_SIDE;
+}
+
+constexpr TileRow WHOLE_ROW = {UINT32_MAX, UINT32_MAX};
+
+/// How a strip's lines are walked. A strip of all the rows of its tiles, with its lines a known
+/// step apart, is drawn at distances known beforehand, and no line ends it early.
+struct LineWalk {
+    bool one_line;
+    int line_step = 0;
+};
+
+// The walk over a strip, which the drawers share: tile by tile from left to right, the edge tiles
+// cut to the pixels that the strip shows, and in each tile line by line. What a row of a tile
+// puts on the screen is the drawer's own.
+
+/// Calls `draw(word, mask, at)` for each tile of a strip, with the pixels that it shows.
+template <PixelSize size, typename DrawTile>
+[[gnu::always_inline]] inline void walk_tiles(const TileStrip &strip, DrawTile draw)
+{
+    // In tile pixels, from the first tile's left edge
+    const int first = strip.first_pixel;
+    int end = first + strip.width;
+
+    const uint16_t *word = strip.words;
+    PixelCursor at = cursor_at(strip.offset);
+    if (first != 0 || end < TILE_SIDE) {
+        draw(*word++, mask_between(first, end), at);
+        at.advance(tile_width(size));
+        end -= TILE_SIDE;
+    }
+    for (const uint16_t *const stop = word + std::max(end, 0) / TILE_SIDE; word != stop; word++) {
+        draw(*word, WHOLE_ROW, at);
+        at.advance(tile_width(size));
+    }
+    if (end % TILE_SIDE > 0)
+        draw(*word, mask_between(0, end % TILE_SIDE), at);
+}
+
+/// Calls `draw(line, at)` for each line of a strip's tile, where `at` is the tile's place on the
+/// first.
+template <LineWalk walk, typename DrawLine>
+[[gnu::always_inline]] inline void walk_lines(const TileStrip &strip, PixelCursor at, DrawLine draw)
+{
+    if constexpr (walk.line_step != 0) {
+        // Each line lies at a constant distance from the first, which the loads and stores of
+        // its pixels take as they are.
+#pragma GCC unroll 8
+        for (int line = 0; line < TILE_SIDE; line++) {
+            PixelCursor line_at = at;
+            line_at.advance(line * walk.line_step);
+            draw(line, line_at);
+        }
+    } else {
+        const uint8_t *const end =
+            at.depth + (walk.one_line ? 0 : (strip.lines - 1) * strip.line_step);
+        for (int line = 0;; line++) {
+            draw(line, at);
+            if (walk.one_line || at.depth == end)
+                return;
+            at.advance(strip.line_step);
+        }
+    }
+}
+
 /// Room for the palettes of a strip's lines.
 using LinePalettes = std::array<const uint16_t *, TILE_SIDE>;
 
 /// The palettes of `lines` buffer lines from `line` on, each from colour `first_colour`, for
-/// `TileStrip::palettes`: null where the lines share their brightness. `fields` is 1 where there
+/// `TileStrip::palettes`: null where the lines share their palette. `fields` is 1 where there
 /// are two buffer lines for each recorded one.
 const uint16_t *const *line_palettes(int line, int lines, int fields, int first_colour,
                                      LinePalettes &room);

@@ -129,24 +129,35 @@ const uint8_t *put_low_words(const uint8_t *byte, const uint8_t *end)
     return byte;
 }
 
-// The pending lines are drawn with the colour as it was.
-[[gnu::noinline]] void draw_and_change_colour(uint8_t index, uint16_t colour)
+void set_colour(uint8_t index, uint16_t colour)
 {
-    FLUSH_REDRAW();
     PPU.Cgram[index] = colour;
     MvxUpdateScreenColour(index);
 }
 
-// A palette entry takes a new colour. Colour 0, which games change on every line, calls nothing.
+// The pending lines are drawn with the colour as it was: they keep copies of their palettes, or
+// are drawn first.
+[[gnu::noinline]] void keep_palettes_and_change_colour(uint8_t index, uint16_t colour)
+{
+    if (IPPU.PreviousLine != IPPU.CurrentLine) {
+        if (MvxLooksKeptByLine() && MvxKeepPalettesOfPendingLines())
+            MvxKeepLooksOfPendingLines();
+        else
+            MvxUpdateScreen();
+    }
+    set_colour(index, colour);
+}
+
+// A palette entry takes a new colour. Colour 0, which games change on every line, calls nothing:
+// the pending lines keep their own backdrop.
 [[gnu::always_inline]] inline void change_colour(uint8_t index, uint16_t colour)
 {
     if (colour == PPU.Cgram[index])
         return;
     if (index != 0 || !MvxLooksKeptByLine())
-        return draw_and_change_colour(index, colour);
-    MvxKeepLooksOfPendingLines(); // the pending lines keep their own backdrop
-    PPU.Cgram[0] = colour;
-    MvxUpdateScreenColour(0);
+        return keep_palettes_and_change_colour(index, colour);
+    MvxKeepLooksOfPendingLines();
+    set_colour(0, colour);
 }
 
 uint8_t &next_wram_byte()
@@ -166,6 +177,7 @@ bool copy_to_vram(std::span<const uint8_t> bytes)
         end > VIDEO_RAM_SIZE)
         return false;
 
+    MvxDrawBeforeLookChanges();
     std::ranges::copy(bytes, Memory.VideoRam + start);
     constexpr uint32_t smallest_tile = 1 << tile_shift(TILE_2BIT);
     for (uint32_t address = start & ~(smallest_tile - 1); address < end; address += smallest_tile)

@@ -1,5 +1,6 @@
 // The data ports through which a program reaches video RAM, the object table, the palette and
-// work RAM. Video RAM is writable at any time and never draws pending lines first.
+// work RAM. Video RAM is writable at any time. The pending lines see what it holds when they are
+// drawn, but for those before a change of their looks, which are drawn first.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +37,7 @@ inline uint16_t remapped_vram_address(uint16_t word)
 
 inline void write_vram(VramHalf half, uint8_t byte)
 {
+    MvxDrawBeforeLookChanges();
     const uint16_t word = PPU.VramAddress;
     const uint16_t address = 2 * (PPU.VramRemapCount ? remapped_vram_address(word) : word) + half;
     if (PPU.VramIncrementOnHigh == (half == VRAM_HIGH))

@@ -149,6 +149,10 @@ struct PpuInternalState {
     int32_t CurrentLine = 0;
     // Where a change of the brightness or of colour 0 last found lines pending and left them so.
     int32_t LookChangeLine = 0;
+    // The lines before it that are pending have been given copies of their palettes.
+    int32_t PaletteKeptLine = 0;
+    // Where the forced blanking last changed; the lines before it have theirs written down.
+    int32_t BlankChangeLine = 0;
 
     bool ObjChanged = true;
     bool RenderThisFrame = true;
@@ -244,7 +248,7 @@ inline void FLUSH_REDRAW()
         MvxUpdateScreen();
 }
 
-// Whether the pending lines can be left undrawn when the brightness or colour 0 changes: they
+// Whether the pending lines can be left undrawn when the brightness or a colour changes: they
 // keep their own, recorded by RenderLine(). Smoothed Mode 7 is the exception, since it reads
 // colour 0 and the edges of its batches.
 inline bool MvxLooksKeptByLine()
@@ -253,14 +257,14 @@ inline bool MvxLooksKeptByLine()
     return !(PPU.BgMode == mode_7 && Settings.Mode7Smoothing);
 }
 
-// Notes that the brightness or colour 0 changes while lines are pending, and is left to them.
+// Notes that the brightness or a colour changes while lines are pending, and is left to them.
 inline void MvxKeepLooksOfPendingLines()
 {
     if (IPPU.PreviousLine != IPPU.CurrentLine)
         IPPU.LookChangeLine = IPPU.CurrentLine;
 }
 
-// Draws the pending lines before the last change of the brightness or colour 0. Writes that the
+// Draws the pending lines before the last change of the brightness or a colour. Writes that the
 // renderer takes for all pending lines alike call it first, so that those lines look as they would
 // had that change ended the batch.
 inline void MvxDrawBeforeLookChanges()

@@ -16,11 +16,13 @@ namespace {
 
 // ---- The screen
 
-// The pending lines have their brightness recorded, and keep its palette when it changes.
+// The pending lines have their brightness and blanking recorded, and keep its palette when it
+// changes.
 void write_inidisp(uint8_t byte)
 {
+    constexpr uint8_t recorded = INIDISP_FORCED_BLANK | FULL_BRIGHTNESS;
     const uint8_t changed = byte ^ shadow(INIDISP);
-    if (changed & ~FULL_BRIGHTNESS || (changed != 0 && !MvxLooksKeptByLine()))
+    if (changed & ~recorded || (changed != 0 && !MvxLooksKeptByLine()))
         FLUSH_REDRAW();
     else if (changed != 0)
         MvxKeepLooksOfPendingLines();
@@ -32,8 +34,10 @@ void write_inidisp(uint8_t byte)
         IPPU.MaxBrightness = std::max(IPPU.MaxBrightness, brightness);
         MvxChangeBrightness(previous);
     }
-    if ((byte ^ shadow(INIDISP)) & INIDISP_FORCED_BLANK)
+    if ((byte ^ shadow(INIDISP)) & INIDISP_FORCED_BLANK) {
+        MvxNoteBlankingChange();
         PPU.ForcedBlanking = byte & INIDISP_FORCED_BLANK;
+    }
 }
 
 // Pseudo hi-res, the extended background and the height take effect on all pending lines.
@@ -157,13 +161,6 @@ void write_vmain(uint8_t byte)
         set_vram_remapping(4 + remapping);
 }
 
-// Video memory as the pending lines will find it.
-template <void (*port)(uint8_t)> void write_vmdata(uint8_t byte)
-{
-    MvxDrawBeforeLookChanges();
-    port(byte);
-}
-
 template <unsigned shift> void write_vram_address(uint8_t byte)
 {
     PPU.VramAddress = (PPU.VramAddress & ~(0xFF << shift)) | byte << shift;
@@ -276,8 +273,8 @@ constexpr Handler PICTURE_REGISTERS[] = {
     plain<VMAIN, write_vmain>,
     plain<VMADDL, write_vram_address<0>>,
     plain<VMADDH, write_vram_address<8>>,
-    plain<VMDATAL, write_vmdata<REGISTER_2118>>,
-    plain<VMDATAH, write_vmdata<REGISTER_2119>>,
+    plain<VMDATAL, REGISTER_2118>,
+    plain<VMDATAH, REGISTER_2119>,
     guarded<M7SEL, write_m7sel>,
     plain<M7MATRIXA, write_matrix<&PpuRegisters::M7A>>,
     plain<M7MATRIXB, write_matrix<&PpuRegisters::M7B>>,

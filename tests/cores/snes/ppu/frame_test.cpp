@@ -1,5 +1,6 @@
 #include "cores/snes/ppu/font.h"
 #include "cores/snes/ppu/render_context.h"
+#include "cores/snes/system/ppu_ports.h"
 #include "picture_unit.h"
 
 namespace snes {
@@ -32,6 +33,14 @@ protected:
 
     static int overflow_flags() { return MvxGetPPU(STAT77) & 0xC0; }
 
+    /// Enough for a few rows of tiles.
+    static std::array<uint8_t, 64> some_bytes(std::mt19937 &dice)
+    {
+        std::array<uint8_t, 64> bytes;
+        std::ranges::generate(bytes, std::ref(dice));
+        return bytes;
+    }
+
     static std::vector<Pixels> whole_picture()
     {
         std::vector<Pixels> picture;
@@ -60,9 +69,10 @@ TEST_F(Frame, IsTheSameInOneBatchAndLineByLine)
     }
 }
 
-// A gradient of brightness or of the backdrop no longer ends the batch on every line, which leaves
-// the picture as it was when it did, even where a write that the renderer takes for all pending
-// lines follows: pseudo hi-res, the height, the objects' priority rotation, video memory.
+// A gradient of brightness, of the backdrop or of other colours, or the screen blanked on some
+// lines, no longer ends the batch on every line, which leaves the picture as it was when it did,
+// even where a write that the renderer takes for all pending lines follows: pseudo hi-res, the
+// height, the objects' priority rotation, video memory from the port or by DMA.
 TEST_F(Frame, IsTheSameWhenEachLineHasItsOwnBrightnessAndBackdrop)
 {
     const auto draw = [this](int mode, uint8_t math, bool drawn_at_each_change) {
@@ -75,24 +85,31 @@ TEST_F(Frame, IsTheSameWhenEachLineHasItsOwnBrightnessAndBackdrop)
         write(CGWSEL, 0x12);
         write(BGMODE, mode);
         write(CGADSUB, math);
+        write(VMAIN, 0x80); // so that DMA copies its words in one piece
         std::mt19937 dice{3};
         run_frame([&](int) {
             for (int writes = dice() % 4; writes > 0; writes--) {
                 const uint32_t choice = dice() % 8;
                 if (choice < 4) {
-                    const uint16_t value = choice < 2 ? dice() & 0x7FFF : dice() % 16;
-                    const bool changes = value != (choice < 2 ? PPU.Cgram[0] : PPU.Brightness);
+                    const uint8_t index = choice == 0 ? dice() : 0;
+                    const uint16_t value =
+                        choice < 2 ? dice() & 0x7FFF
+                                   : dice() % 16 | (dice() % 8 == 0 ? INIDISP_FORCED_BLANK : 0);
+                    const bool changes =
+                        value != (choice < 2 ? PPU.Cgram[index] : registers[INIDISP]);
                     if (changes && drawn_at_each_change)
                         FLUSH_REDRAW();
-                    choice < 2 ? set_colour(0, value) : write(INIDISP, value);
+                    choice < 2 ? set_colour(index, value) : write(INIDISP, value);
                 } else if (choice == 4)
                     write(SETINI, dice() & (SETINI_PSEUDO_HIRES | SETINI_OVERSCAN | SETINI_EXTBG));
                 else if (choice == 5)
                     write(OAMADDH, dice() & 0x81);
                 else if (choice == 6)
                     write(OAMDATA, dice());
-                else
+                else if (dice() % 2)
                     write(VMDATAL, dice());
+                else
+                    copy_to_vram(some_bytes(dice));
             }
         });
         return whole_picture();
@@ -141,6 +158,37 @@ TEST_F(Frame, DrawsEachLineAtTheBrightnessAndPaletteOfItsOwn)
         });
         for (int y = 0; y < IPPU.RenderedHeight; y++)
             ASSERT_EQ(picture[y], steady[brightness[y]][y]) << "line " << y << ", frame " << frame;
+    }
+}
+
+// Half colour math with the fixed colour as its operand halves the backdrop as it does a layer's
+// pixel: the sum or difference first, then the half. Where the sub screen is the operand and
+// nothing is on it, the fixed colour stands in at full weight.
+TEST_F(Frame, HalvesTheBackdropAgainstTheFixedColour)
+{
+    constexpr uint8_t HALF_ADD = 0x60, HALF_SUBTRACT = 0xE0; // on the backdrop alone
+    const struct {
+        uint8_t cgwsel, cgadsub;
+        int backdrop_blue, fixed_blue, shown_blue;
+    } cases[] = {
+        {0x00, HALF_ADD, 15, 0, 7},
+        {0x00, HALF_ADD, 15, 1, 8},
+        {0x00, HALF_ADD, 0, 9, 4},
+        {0x00, HALF_SUBTRACT, 15, 4, 5},
+        {CGWSEL_SUB_SCREEN, HALF_ADD, 15, 1, 16},
+    };
+    for (const auto &[cgwsel, cgadsub, backdrop_blue, fixed_blue, shown_blue] : cases) {
+        write(TM, 0);
+        write(TS, 0);
+        write(CGWSEL, cgwsel);
+        write(CGADSUB, cgadsub);
+        set_colour(0, backdrop_blue << 10);
+        set_fixed_colour(fixed_blue << 10);
+        run_frame();
+        EXPECT_EQ(screen_line(100), Pixels(256, shown_blue))
+            << int(cgwsel) << ", " << int(cgadsub) << ": " << backdrop_blue << " and "
+            << fixed_blue;
+        EXPECT_TRUE(matches_reference());
     }
 }
 

@@ -264,11 +264,12 @@ struct LineModel {
         return best;
     }
 
-    /// Habit: tiles are halved against the fixed colour; Mode 7, mosaics and the backdrop are not.
+    /// Tiles and the backdrop are halved against the fixed colour. Habit: Mode 7 and mosaics are
+    /// not.
     bool halves_fixed_colour(int layer) const
     {
         const bool mosaic = r[MOSAIC] >> layer & 1 && r[MOSAIC] >> 4;
-        return !(r[CGWSEL] & 2) && (layer == OBJ || (layer < OBJ && mode != 7 && !mosaic));
+        return !(r[CGWSEL] & 2) && (layer == OBJ || layer == BACKDROP || (mode != 7 && !mosaic));
     }
 
     uint16_t pixel(int x) const

@@ -44,12 +44,12 @@ protected:
 
 TEST_F(Registers, OnlyAVisibleChangeDrawsThePendingLines)
 {
-    // Each case changes the bits of `flipped`. The lines keep their own brightness.
+    // Each case changes the bits of `flipped`. The lines keep their own brightness and blanking.
     const std::tuple<uint16_t, uint8_t, bool> cases[] = {
-        {INIDISP, 0x01, false}, {INIDISP, 0x80, true}, {BGMODE, 1, true},   {BG3SC, 1, true},
-        {WH1, 1, true},         {TM, 1, true},         {CGADSUB, 1, true},  {COLDATA, 1, true},
-        {SETINI, 1, true},      {VMAIN, 1, false},     {BG1HOFS, 1, false}, {CGADD, 1, false},
-        {VMDATAL, 1, false},    {M7MATRIXA, 1, false}, {APUIO0, 1, false}};
+        {INIDISP, 0x01, false}, {INIDISP, 0x80, false}, {BGMODE, 1, true},   {BG3SC, 1, true},
+        {WH1, 1, true},         {TM, 1, true},          {CGADSUB, 1, true},  {COLDATA, 1, true},
+        {SETINI, 1, true},      {VMAIN, 1, false},      {BG1HOFS, 1, false}, {CGADD, 1, false},
+        {VMDATAL, 1, false},    {M7MATRIXA, 1, false},  {APUIO0, 1, false}};
     int line = 1;
     for (const auto &[address, flipped, draws] : cases) {
         go_to_line(++line);
@@ -60,22 +60,26 @@ TEST_F(Registers, OnlyAVisibleChangeDrawsThePendingLines)
     }
 }
 
-// Lines keep their own colour 0 but not the rest of the palette, whether it comes from the
-// processor a byte at a time or by DMA as whole colours.
+// Lines keep their own palette, whether it comes from the processor a byte at a time or by DMA as
+// whole colours, but for smoothed Mode 7, which reads colour 0 and the edges of its batches.
 TEST_F(Registers, APaletteChangeDrawsThePendingLinesUnlessTheyKeepIt)
 {
     struct Case {
         uint8_t index;
         uint16_t colour;
-        bool by_dma, draws;
+        bool by_dma, draws, smoothed = false;
     };
     int line = 1;
-    for (const auto &[index, colour, by_dma, draws] : {Case{1, 0x1234, false, true},
-                                                       {1, 0x2345, true, true},
-                                                       {0, 0x4321, false, false},
-                                                       {0, 0x5678, true, false},
-                                                       {1, 0x2345, false, false},
-                                                       {1, 0x2345, true, false}}) {
+    for (const auto &[index, colour, by_dma, draws, smoothed] : {Case{1, 0x1234, false, false},
+                                                                 {1, 0x2345, true, false},
+                                                                 {0, 0x4321, false, false},
+                                                                 {0, 0x5678, true, false},
+                                                                 {1, 0x2345, false, false},
+                                                                 {1, 0x2345, true, false},
+                                                                 {0, 0x1234, false, true, true},
+                                                                 {9, 0x1234, true, true, true}}) {
+        Settings.Mode7Smoothing = smoothed;
+        write(BGMODE, smoothed ? 7 : 1);
         go_to_line(++line);
         write(CGADD, index);
         if (by_dma) {
