@@ -116,8 +116,7 @@ struct Source {
 /// Moves on by one output sample. False when the sample has ended. Where the sample runs out,
 /// the upcoming sample stays for one more round.
 template <bool modulated>
-[[gnu::always_inline]] inline bool advance_source(SoundVoice &voice, Source &source,
-                                                  uint32_t step)
+[[gnu::always_inline]] inline bool advance_source(SoundVoice &voice, Source &source, uint32_t step)
 {
     source.phase += step;
     if (source.phase < WHOLE_SAMPLE) {

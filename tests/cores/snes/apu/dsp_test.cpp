@@ -1,4 +1,5 @@
 #include "cores/snes/apu/brr.h"
+#include "cores/snes/apu/sound_engine.h"
 #include "sound_unit.h"
 
 #include <cmath>
@@ -327,6 +328,108 @@ TEST_F(Dsp, RunawayFeedbackStaysAtFullScale)
     play(0, LEVEL);
     listen(2000);
     EXPECT_EQ(listen(8000), Samples(8000, 32767));
+}
+
+// The echo by its definition, in 64 bits throughout, for sums of voices that it is given.
+struct PlainEcho {
+    using Frame = std::array<int64_t, 2>;
+    std::array<int64_t, 8> taps;
+    int64_t feedback, master;
+    Frame volume;
+    std::vector<Frame> ring;
+    std::vector<Frame> history = std::vector<Frame>(8);
+    size_t position = 0;
+
+    static int64_t limited(int64_t value, int64_t limit)
+    {
+        return std::clamp(value, -limit - 1, limit);
+    }
+
+    std::array<int16_t, 2> mix(Frame dry, Frame wet, bool filtered)
+    {
+        Frame &slot = ring[position];
+        history.insert(history.begin(), slot);
+        history.pop_back();
+        std::array<int16_t, 2> out;
+        for (int side = 0; side < 2; side++) {
+            int64_t heard = slot[side];
+            if (filtered) {
+                heard = 0;
+                for (int tap = 0; tap < 8; tap++)
+                    heard += history[tap][side] * taps[tap];
+                heard /= UNITY;
+            }
+            slot[side] = limited(wet[side] + heard * feedback / UNITY, INT32_MAX);
+            const auto mixed = static_cast<int32_t>((dry[side] + wet[side]) * master);
+            out[side] = limited((mixed + heard * volume[side]) / UNITY, INT16_MAX);
+        }
+        position = (position + 1) % ring.size();
+        return out;
+    }
+};
+
+TEST_F(Dsp, TheEchoMixesAsItsDefinitionAtEveryMagnitude)
+{
+    // Loud voices into an echo that grows until it saturates, and quieter ones: its values pass
+    // through every size from a few bits to the full 32.
+    struct Case {
+        std::array<int8_t, 8> taps;
+        int8_t feedback, volume, master;
+        int loudness; // of the voices' sums, in bits
+    };
+    const Case cases[] = {
+        {{127, 0, 0, 0, 0, 0, 0, 0}, 127, 127, 127, 18},    // unfiltered, runs away
+        {{127, 0, 0, 0, 0, 0, 0, 0}, -128, -128, -128, 18}, // unfiltered, alternates
+        {{0, 0, 0, 0, 0, 0, 0, 0}, 90, 100, 127, 12},       // nothing heard
+        {{127, 127, 127, 127, 127, 127, 127, 127}, 127, 127, 127, 18},
+        {{-128, 127, -128, 127, -128, 127, -128, 127}, -128, 127, -128, 18},
+        {{60, 44, 28, 12, -4, -20, -36, -52}, 80, -70, 100, 16},
+        {{20, 30, 40, 30, 20, 0, 0, 0}, 64, 64, 64, 10},
+        // Grown past 32 bits but not heard: the voices alone are.
+        {{127, 0, 0, 0, 0, 0, 0, 0}, 127, 0, 127, 12},
+        {{127, 127, 127, 127, 127, 127, 127, 127}, 127, 0, 100, 12},
+        // Voices so loud that the sum with the echo leaves 32 bits.
+        {{60, 44, 28, 12, -4, -20, -36, -52}, 100, 127, 127, 22},
+        {{127, 0, 0, 0, 0, 0, 0, 0}, -100, -128, 127, 22},
+    };
+    std::mt19937 random(45);
+    for (const Case &c : cases) {
+        EchoState &echo = SoundData.echo;
+        echo = {};
+        echo.mask = 1;
+        echo.length = 37;
+        std::ranges::copy(c.taps, echo.FilterTaps.begin());
+        echo.feedback = c.feedback;
+        echo.volume = {c.volume, static_cast<int8_t>(c.volume / 2)};
+        SoundData.master_vol = {c.master, c.master};
+        PlainEcho plain{.feedback = c.feedback,
+                        .master = c.master,
+                        .volume = {echo.volume.left, echo.volume.right},
+                        .ring = std::vector<PlainEcho::Frame>(echo.length)};
+        std::ranges::copy(c.taps, plain.taps.begin());
+        // Coefficients that let the echo pass unchanged are not applied.
+        const bool filtered =
+            c.taps != std::array<int8_t, 8>{127} && c.taps != std::array<int8_t, 8>{};
+
+        std::uniform_int_distribution<int32_t> voices(-(1 << c.loudness), 1 << c.loudness);
+        constexpr size_t FRAMES = 300;
+        for (int call = 0; call < 20; call++) {
+            std::vector<Stereo<int32_t>> dry(FRAMES), wet(FRAMES);
+            for (size_t frame = 0; frame < FRAMES; frame++) {
+                dry[frame] = {voices(random), voices(random)};
+                wet[frame] = {voices(random), voices(random)};
+            }
+            std::vector<int16_t> out(2 * FRAMES);
+            mix_with_echo(out.data(), dry, wet);
+            for (size_t frame = 0; frame < FRAMES; frame++) {
+                const auto expected = plain.mix({dry[frame].left, dry[frame].right},
+                                                {wet[frame].left, wet[frame].right}, filtered);
+                ASSERT_EQ(out[2 * frame], expected[0]) << "case " << &c - cases << ", " << frame;
+                ASSERT_EQ(out[2 * frame + 1], expected[1])
+                    << "case " << &c - cases << ", " << frame;
+            }
+        }
+    }
 }
 
 TEST_F(Dsp, SoundsTheSameAfterAStateLoad)
