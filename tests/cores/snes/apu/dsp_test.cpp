@@ -291,6 +291,37 @@ TEST_F(Dsp, ModulatesAPitchOnlyWhileTheVoiceBeforeSounds)
     EXPECT_NEAR(count_periods(listen(4096)), 256, 1);
 }
 
+TEST_F(Dsp, MixingInPiecesSoundsAsMixingAtOnce)
+{
+    // Voices at pitches above and below the output rate, one that ends, one modulated, one noise,
+    // with envelopes that step, each mixed all at once and in pieces of every size.
+    const auto sound = [this](const std::vector<int> &pieces) {
+        SetUp();
+        write_dsp(DSP_PMON, 0x04);
+        write_dsp(DSP_NON, 0x10);
+        write_dsp(DSP_FLG, FLG_ECHO_DISABLED | 0x1C);
+        prepare(0, SQUARE, 0x0A31);
+        prepare(1, CLICK, 0x2C00);
+        prepare(2, SQUARE, 0x0777, 90);
+        prepare(3, SQUARE, 0x1F05, 60);
+        prepare(4, LEVEL, 0x1000, 30);
+        write_voice(3, DSP_ADSR1, 0x8A);
+        write_voice(3, DSP_ADSR2, 0x6E);
+        write_voice(0, DSP_GAIN, 0xDA);
+        write_dsp(DSP_KON, 0x1F);
+        Samples all;
+        for (const int frames : pieces)
+            std::ranges::copy(listen(frames), std::back_inserter(all));
+        return all;
+    };
+    const Samples at_once = sound({3000});
+    std::vector<int> pieces;
+    for (int size = 1, sum = 0; sum < 3000; sum += size, size = size % 97 + 1)
+        pieces.push_back(std::min(size, 3000 - sum));
+    EXPECT_TRUE(sound(pieces) == at_once);
+    EXPECT_GT(std::ranges::max(at_once), 0);
+}
+
 TEST_F(Dsp, EchoesAfterTheDelayWithFeedback)
 {
     enable_echo(1, 64, -64);
