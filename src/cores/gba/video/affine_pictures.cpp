@@ -57,6 +57,7 @@ struct picture_record {
     bool made = false;
     int32_t still_lines = 0; // shown with nothing written, while not made
     int32_t credit = 0;      // what it has saved and not yet spent on mending, while made
+    bool stale = false;      // whether one of the two below is not empty
     bit_set<LARGEST_SIDE_TILES> stale_rows; // rows of cells whose map entries were written
     bit_set<TILES> stale_tiles;
 
@@ -69,6 +70,7 @@ struct picture_record {
     {
         made = false;
         still_lines = 0;
+        stale = false;
         stale_rows = {};
         stale_tiles = {};
     }
@@ -104,6 +106,8 @@ void note_write(picture_record &picture, uint32_t page)
     }
     if (touched && !picture.made)
         picture.forget();
+    else if (touched)
+        picture.stale = true;
 }
 
 // Hands the pages written since the last look to the pictures.
@@ -166,6 +170,7 @@ void mend(picture_record &picture, uint8_t *picture_texels)
             if (whole_row || picture.stale_tiles.has(map[column]))
                 make_cell(picture, picture_texels, column, row);
     }
+    picture.stale = false;
     picture.stale_rows = {};
     picture.stale_tiles = {};
 }
@@ -188,7 +193,7 @@ void prepare(uint32_t background)
         return;
     }
     picture.credit = std::min<int32_t>(picture.credit + LINE_SAVING, picture.cells() * CELL_COST);
-    if (picture.stale_rows.empty() && picture.stale_tiles.empty())
+    if (!picture.stale)
         return;
     const int32_t cost = mending_cost(picture);
     if (cost > picture.credit)
