@@ -70,7 +70,7 @@ void draw_affine(uint32_t background, line_span span, Entry *line, Pen pen)
     if (!control.wraps())
         span = clip_to_texture(span, walk, side, side);
 
-    if (const uint8_t *picture = affine_picture(background)) {
+    if (const uint8_t *picture = affine_picture_of_line[background - FIRST_AFFINE_BACKGROUND]) {
         switch (control.size()) {
         case 0:
             return draw_affine_picture<0>(picture, walk, span, line, pen);

@@ -20,12 +20,13 @@ constexpr uint32_t TILE_AREA = TILES * TILE_BYTES<8>;
 constexpr uint32_t SOURCE_BITS = 0xDF0C;
 constexpr uint32_t NO_SOURCE = ~0u;
 
-// A picture is made once its background has been shown on this many lines with nothing of it
-// written: a game that writes its map or tiles once a frame or every other frame keeps none.
-constexpr int32_t SETTLED_LINES = 2 * SCREEN_HEIGHT + 1;
-
-// The costs that decide whether mending a picture pays, in units of about five instructions:
-// making a cell again, looking at a cell's map entry, and what the picture saves on a line.
+// A picture is made, mended and kept only while it pays for itself. Each line that shows its
+// background earns what the picture saves there; making the whole and mending cells after writes
+// spend it. Costs are in units of about five instructions: making a cell, looking at a cell's map
+// entry, and what a picture saves on a line. So a picture comes once its background has been
+// shown on as many lines as making it costs (11 for the smallest map, 683 for the largest), a
+// write that would cost more than it has earned drops it, and writes while it is not made count
+// as they would if it were: a game that rewrites much of a large map on every frame keeps none.
 constexpr int32_t CELL_COST = 12;
 constexpr int32_t LOOK_COST = 1;
 constexpr int32_t LINE_SAVING = SCREEN_WIDTH * 6 / 5;
@@ -55,9 +56,9 @@ template <uint32_t bits> struct bit_set {
 struct picture_record {
     uint32_t source = NO_SOURCE; // of the background it shows or waits for
     bool made = false;
-    int32_t still_lines = 0; // shown with nothing written, while not made
-    int32_t credit = 0;      // what it has saved and not yet spent on mending, while made
-    bool stale = false;      // whether one of the two below is not empty
+    int32_t credit = 0;                     // earned and not yet spent, up to what making it costs
+    int32_t whole_cost = 0;                 // of making it
+    bool stale = false;                     // whether one of the two below is not empty
     bit_set<LARGEST_SIDE_TILES> stale_rows; // rows of cells whose map entries were written
     bit_set<TILES> stale_tiles;
 
@@ -66,13 +67,17 @@ struct picture_record {
     uint32_t side_tiles() const { return 1u << side_shift(); }
     uint32_t cells() const { return side_tiles() * side_tiles(); }
 
-    void forget()
+    void forget_writes()
     {
-        made = false;
-        still_lines = 0;
         stale = false;
         stale_rows = {};
         stale_tiles = {};
+    }
+    void forget()
+    {
+        made = false;
+        credit = 0;
+        forget_writes();
     }
 };
 
@@ -104,10 +109,7 @@ void note_write(picture_record &picture, uint32_t page)
         touched = true;
         picture.stale_tiles.set_range(first / TILE_BYTES<8>, last / TILE_BYTES<8>);
     }
-    if (touched && !picture.made)
-        picture.forget();
-    else if (touched)
-        picture.stale = true;
+    picture.stale |= touched;
 }
 
 // Hands the pages written since the last look to the pictures.
@@ -170,9 +172,7 @@ void mend(picture_record &picture, uint8_t *picture_texels)
             if (whole_row || picture.stale_tiles.has(map[column]))
                 make_cell(picture, picture_texels, column, row);
     }
-    picture.stale = false;
-    picture.stale_rows = {};
-    picture.stale_tiles = {};
+    picture.forget_writes();
 }
 
 void prepare(uint32_t background)
@@ -180,26 +180,29 @@ void prepare(uint32_t background)
     const uint32_t i = background - FIRST_AFFINE_BACKGROUND;
     picture_record &picture = pictures[i];
     const uint32_t source = control_of(background).bits & SOURCE_BITS;
-    if (source != picture.source) {
+    if (source != picture.source) [[unlikely]] {
         picture.source = source;
+        picture.whole_cost = picture.cells() * CELL_COST;
         picture.forget();
     }
-    if (!picture.made) {
-        if (++picture.still_lines < SETTLED_LINES)
-            return;
+    picture.credit = std::min(picture.credit + LINE_SAVING, picture.whole_cost);
+    if (picture.stale) [[unlikely]] {
+        const int32_t cost = mending_cost(picture);
+        if (cost > picture.credit) {
+            picture.forget();
+        } else {
+            picture.credit -= cost;
+            if (picture.made)
+                mend(picture, texels[i]);
+            picture.forget_writes();
+        }
+    }
+    if (!picture.made && picture.credit == picture.whole_cost) [[unlikely]] {
         make_whole(picture, texels[i]);
         picture.made = true;
         picture.credit = 0;
-        return;
     }
-    picture.credit = std::min<int32_t>(picture.credit + LINE_SAVING, picture.cells() * CELL_COST);
-    if (!picture.stale)
-        return;
-    const int32_t cost = mending_cost(picture);
-    if (cost > picture.credit)
-        return picture.forget();
-    picture.credit -= cost;
-    mend(picture, texels[i]);
+    affine_picture_of_line[i] = picture.made ? texels[i] : nullptr;
 }
 
 } // namespace
@@ -210,15 +213,6 @@ void prepare_affine_pictures(uint32_t shown)
     for (uint32_t background = FIRST_AFFINE_BACKGROUND; background < BACKGROUND_COUNT; ++background)
         if (bit(shown, background))
             prepare(background);
-}
-
-const uint8_t *affine_picture(uint32_t background)
-{
-    const uint32_t i = background - FIRST_AFFINE_BACKGROUND;
-    const picture_record &picture = pictures[i];
-    const bool current =
-        picture.made && picture.source == (control_of(background).bits & SOURCE_BITS);
-    return current ? texels[i] : nullptr;
 }
 
 } // namespace gba

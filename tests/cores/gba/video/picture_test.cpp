@@ -180,9 +180,10 @@ TEST_F(GbaPicture, AffineBackgroundsShowEveryWriteToVideoRam)
             randomize_registers();
             const std::vector<uint16_t> expected = model::draw_line();
 
+            std::ranges::fill(affine_picture_of_line, nullptr);
             update_scanline();
 
-            lines_from_pictures += affine_picture(2) != nullptr || affine_picture(3) != nullptr;
+            lines_from_pictures += std::ranges::count(affine_picture_of_line, nullptr) < 2;
             uint16_t *line = &frame[io16(REG_VCOUNT) * SCREEN_WIDTH];
             for (uint32_t x = 0; x < SCREEN_WIDTH; ++x)
                 ASSERT_EQ(std::exchange(line[x], UNTOUCHED), in_frame_format(expected[x]))
@@ -193,7 +194,7 @@ TEST_F(GbaPicture, AffineBackgroundsShowEveryWriteToVideoRam)
         }
     }
     held_affine_layers.reset();
-    EXPECT_GT(lines_from_pictures, 4000);
+    EXPECT_GT(lines_from_pictures, 6000);
 }
 
 TEST_F(GbaPicture, EffectsMatchTheChannelFormulasForEveryCoefficient)
