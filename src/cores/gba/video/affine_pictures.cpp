@@ -128,27 +128,41 @@ void take_vram_marks()
     }
 }
 
-// The 8x8 texels of the cell at (`column`, `row`) of the map, from its tile.
-void make_cell(const picture_record &picture, uint8_t *picture_texels, uint32_t column,
-               uint32_t row)
+// Where a row of cells of the map finds its tiles and puts its texels.
+struct cell_row {
+    const uint8_t *map; // the row's entries
+    const uint8_t *tiles;
+    uint8_t *texels; // its first
+    uint32_t pitch;  // from a row of texels to the next
+
+    // The 8x8 texels of a cell, from its tile.
+    [[gnu::always_inline]] void make(uint32_t column) const
+    {
+        const uint8_t *from = tiles + map[column] * TILE_BYTES<8>;
+        uint8_t *to = texels + column * TILE_SIDE;
+#pragma GCC unroll 8
+        for (uint32_t y = 0; y < TILE_SIDE; ++y, from += TILE_SIDE, to += pitch) {
+            store<uint32_t>(to, 0, load<uint32_t>(from, 0));
+            store<uint32_t>(to, 4, load<uint32_t>(from, 4));
+        }
+    }
+};
+
+cell_row row_of_cells(const picture_record &picture, uint8_t *picture_texels, uint32_t row)
 {
     const background_control control = picture.control();
-    const uint32_t side_shift = picture.side_shift();
-    const uint32_t tile = vram[control.map_offset() + (row << side_shift) + column];
-    const uint8_t *from = vram + control.tiles_offset() + tile * TILE_BYTES<8>;
-    const uint32_t pitch = TILE_SIDE << side_shift;
-    uint8_t *to = picture_texels + row * TILE_SIDE * pitch + column * TILE_SIDE;
-    for (uint32_t y = 0; y < TILE_SIDE; ++y, from += TILE_SIDE, to += pitch) {
-        store<uint32_t>(to, 0, load<uint32_t>(from, 0));
-        store<uint32_t>(to, 4, load<uint32_t>(from, 4));
-    }
+    const uint32_t pitch = TILE_SIDE << picture.side_shift();
+    return {vram + control.map_offset() + (row << picture.side_shift()),
+            vram + control.tiles_offset(), picture_texels + row * TILE_SIDE * pitch, pitch};
 }
 
 void make_whole(const picture_record &picture, uint8_t *picture_texels)
 {
-    for (uint32_t row = 0; row < picture.side_tiles(); ++row)
+    for (uint32_t row = 0; row < picture.side_tiles(); ++row) {
+        const cell_row cells = row_of_cells(picture, picture_texels, row);
         for (uint32_t column = 0; column < picture.side_tiles(); ++column)
-            make_cell(picture, picture_texels, column, row);
+            cells.make(column);
+    }
 }
 
 // What mending the stale cells costs.
@@ -161,16 +175,15 @@ int32_t mending_cost(const picture_record &picture)
 
 void mend(picture_record &picture, uint8_t *picture_texels)
 {
-    const background_control control = picture.control();
     const bool tiles_changed = !picture.stale_tiles.empty();
     for (uint32_t row = 0; row < picture.side_tiles(); ++row) {
         const bool whole_row = picture.stale_rows.has(row);
         if (!whole_row && !tiles_changed)
             continue;
-        const uint8_t *map = vram + control.map_offset() + (row << picture.side_shift());
+        const cell_row cells = row_of_cells(picture, picture_texels, row);
         for (uint32_t column = 0; column < picture.side_tiles(); ++column)
-            if (whole_row || picture.stale_tiles.has(map[column]))
-                make_cell(picture, picture_texels, column, row);
+            if (whole_row || picture.stale_tiles.has(cells.map[column]))
+                cells.make(column);
     }
     picture.forget_writes();
 }
