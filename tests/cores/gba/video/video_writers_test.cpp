@@ -13,34 +13,7 @@ namespace {
 
 using namespace gba;
 
-class GbaPaletteWriters : public test::GbaConsole {};
-
-TEST_F(GbaPaletteWriters, TheBusDmaAStateAndAResetTellTheRenderer)
-{
-    start();
-    reg[REG_PC] = 0x08000000;
-    const test::bytes state = save_state();
-    const struct {
-        const char *writer;
-        std::function<void()> write;
-        bool tells;
-    } cases[] = {
-        {"byte", [] { write_memory8(0x05000001, 1); }, true},
-        {"halfword", [] { write_memory16(0x050003FE, 1); }, true},
-        {"word", [] { write_memory32(0x05FFFFFC, 1); }, true},
-        {"video RAM", [] { write_memory32(0x06000000, 1); }, false},
-        {"OAM", [] { write_memory16(0x07000000, 1); }, false},
-        {"DMA", [] { start_dma(3, 0x08000000, 0x05000200, 4); }, true},
-        {"DMA to video RAM", [] { start_dma(3, 0x08000000, 0x06000000, 4); }, false},
-        {"state", [&] { EXPECT_TRUE(load_state(state)); }, true},
-        {"reset", [] { zelto_reset(); }, true},
-    };
-    for (const auto &entry : cases) {
-        palette_update = 0;
-        entry.write();
-        EXPECT_EQ(palette_update != 0, entry.tells) << entry.writer;
-    }
-}
+class GbaVideoWriters : public test::GbaConsole {};
 
 // The pages marked, by number.
 std::vector<uint32_t> marked_pages()
@@ -64,7 +37,7 @@ std::vector<uint32_t> all_pages()
     return pages;
 }
 
-TEST_F(GbaPaletteWriters, TheBusDmaAStateAndAResetMarkTheVideoRamTheyWrite)
+TEST_F(GbaVideoWriters, TheBusDmaAStateAndAResetTellTheRenderer)
 {
     start();
     reg[REG_PC] = 0x08000000;
@@ -72,31 +45,42 @@ TEST_F(GbaPaletteWriters, TheBusDmaAStateAndAResetMarkTheVideoRamTheyWrite)
     const struct {
         const char *writer;
         std::function<void()> write;
+        bool tells_palette;
         std::vector<uint32_t> pages;
     } cases[] = {
-        {"byte", [] { write_memory8(0x06000401, 1); }, {1}},
-        {"halfword", [] { write_memory16(0x0600FFFE, 1); }, {63}},
-        {"word", [] { write_memory32(0x06017FFC, 1); }, {95}},
-        {"word in the mirror above", [] { write_memory32(0x0601FC00, 1); }, {95}},
-        {"word in the next mirror", [] { write_memory32(0x06020800, 1); }, {2}},
-        {"palette", [] { write_memory16(0x05000000, 1); }, {}},
-        {"OAM", [] { write_memory16(0x07000000, 1); }, {}},
-        {"DMA of words", [] { start_dma(3, 0x08000000, 0x060003F8, 4, 0x0400); }, {0, 1}},
-        {"DMA of halfwords", [] { start_dma(3, 0x08000000, 0x06008000, 0x401); }, {32, 33, 34}},
-        {"DMA to the palette", [] { start_dma(3, 0x08000000, 0x05000000, 4); }, {}},
-        {"state", [&] { EXPECT_TRUE(load_state(state)); }, all_pages()},
-        {"reset", [] { zelto_reset(); }, all_pages()},
+        {"byte", [] { write_memory8(0x05000001, 1); }, true, {}},
+        {"halfword", [] { write_memory16(0x050003FE, 1); }, true, {}},
+        {"word", [] { write_memory32(0x05FFFFFC, 1); }, true, {}},
+        {"byte to video RAM", [] { write_memory8(0x06000401, 1); }, false, {1}},
+        {"halfword to video RAM", [] { write_memory16(0x0600FFFE, 1); }, false, {63}},
+        {"word to video RAM", [] { write_memory32(0x06017FFC, 1); }, false, {95}},
+        {"word in the mirror above", [] { write_memory32(0x0601FC00, 1); }, false, {95}},
+        {"word in the next mirror", [] { write_memory32(0x06020800, 1); }, false, {2}},
+        {"OAM", [] { write_memory16(0x07000000, 1); }, false, {}},
+        {"DMA", [] { start_dma(3, 0x08000000, 0x05000200, 4); }, true, {}},
+        {"DMA of words to video RAM",
+         [] { start_dma(3, 0x08000000, 0x060003F8, 4, 0x0400); },
+         false,
+         {0, 1}},
+        {"DMA of halfwords to video RAM",
+         [] { start_dma(3, 0x08000000, 0x06008000, 0x401); },
+         false,
+         {32, 33, 34}},
+        {"state", [&] { EXPECT_TRUE(load_state(state)); }, true, all_pages()},
+        {"reset", [] { zelto_reset(); }, true, all_pages()},
     };
     for (const auto &entry : cases) {
+        palette_update = 0;
         clear_vram_marks();
         entry.write();
+        EXPECT_EQ(palette_update != 0, entry.tells_palette) << entry.writer;
         EXPECT_EQ(marked_pages(), entry.pages) << entry.writer;
     }
 }
 
 #if defined(__mips__)
 // Each width of store that translated code makes, from code in ROM that stops at `b .`.
-TEST_F(GbaPaletteWriters, EveryStoreOfTranslatedCodeTellsTheRenderer)
+TEST_F(GbaVideoWriters, EveryStoreOfTranslatedCodeTellsTheRenderer)
 {
     constexpr uint32_t PALETTE = 0xE3A00405;  // mov r0, #0x05000000
     constexpr uint32_t VIDEO = 0xE3A00406;    // mov r0, #0x06000000
