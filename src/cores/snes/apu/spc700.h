@@ -38,6 +38,13 @@ inline void spc700_run_past(int32_t cycles)
     } while (APU.cycle_count <= cycles);
 }
 
+/// MvxAPUCatchUp in line.
+inline void spc700_catch_up(int32_t cycles)
+{
+    if (APU.cycle_count <= cycles && IAPU.running)
+        spc700_run_past(cycles);
+}
+
 /// Clears the registers, jumps to the reset vector and scales the costs by `IAPU.cycle_unit`.
 void reset_spc700();
 

@@ -78,8 +78,7 @@ bool attend_to_flags()
 template <bool has_sa1> [[gnu::flatten]] void run_frame()
 {
     for (;;) {
-        if (APU.cycle_count <= CPU.Cycles && IAPU.running)
-            spc700_run_past(CPU.Cycles);
+        spc700_catch_up(CPU.Cycles);
         if (CPU.Flags != 0) [[unlikely]] {
             if (!attend_to_flags())
                 return;
