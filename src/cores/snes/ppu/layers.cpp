@@ -95,8 +95,8 @@ void draw_background(int layer, bool marked, TileDrawer plain)
 }
 
 /// Sprites come first, then the backgrounds from BG1 on, so that the last background finds
-/// everything in front of it drawn.
-void draw_backgrounds(uint8_t enabled, bool marked)
+/// everything in front of it drawn. `shared` are the layers drawn on the sub screen alone.
+void draw_backgrounds(uint8_t enabled, bool marked, uint8_t shared)
 {
     const int last = last_background(enabled);
     if (last < 0)
@@ -106,14 +106,18 @@ void draw_backgrounds(uint8_t enabled, bool marked)
             draw_background(layer, marked, DrawTiles);
     }
     // The last background has a drawer of its own where other backgrounds may hide much of it
-    // (sprites alone seldom do) and no pass reads the depths that it leaves, which only colour
-    // math does. Every depth drawn before it lies below RANK_IN_FRONT, but where mode 0 draws
-    // BG4 after BG3 in front.
-    const bool covered = (enabled & ((1 << last) - 1)) != 0;
-    draw_background(last, marked,
-                    covered && !marked ? last_layer_drawer(depth_of(
-                                             last > LAYER_BG3 ? RANK_IN_FRONT + 1 : RANK_IN_FRONT))
-                                       : DrawTiles);
+    // (sprites alone seldom do), on this screen or, for the layers that it shares, on the sub
+    // screen. Every depth drawn before it lies below RANK_IN_FRONT, but where mode 0 draws BG4
+    // after BG3 in front.
+    const bool covered = (enabled & ((1 << last) - 1)) != 0 || (shared & ALL_BACKGROUNDS) != 0;
+    if (!covered)
+        return draw_background(last, marked, DrawTiles);
+    const LastDepths depths = !marked  ? LastDepths::Left
+                              : shared ? LastDepths::KeptBehindSubScreen
+                                       : LastDepths::Kept;
+    draw_background(
+        last, marked,
+        last_layer_drawer(depth_of(last > LAYER_BG3 ? RANK_IN_FRONT + 1 : RANK_IN_FRONT), depths));
 }
 
 /// The plane is the last layer: the depths that it leaves matter only to colour math. Both of its
@@ -157,7 +161,7 @@ void RenderScreen(ScreenPass pass, uint8_t left_out)
     if (PPU.BgMode == MODE_7)
         draw_mode_7(enabled, marked);
     else
-        draw_backgrounds(enabled, marked);
+        draw_backgrounds(enabled, marked, left_out);
 }
 
 } // namespace snes
