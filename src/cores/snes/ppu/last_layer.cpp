@@ -5,11 +5,11 @@
 // test of its depths, where starting from the texels costs one for each of its two groups of four;
 // a row that shows costs about the same either way. Tiles that nothing in the buffer can reach,
 // such as BG3's in front of everything, skip the test. Without colour math no pass reads the
-// depths afterwards, and the background writes none; with it, the background leaves its depths
-// where it shows. The layers that the main screen shares with the sub screen are drawn on the sub
-// screen alone, and where one of them is in front the final pixel is the sub screen's: the main
-// screen's background then tests both buffers, and draws nothing where either is in front. Its
-// strips are walked as the tile drawer walks them; only what a row of a tile does is its own.
+// depths afterwards, and the background writes none. With it, the layers that the main screen
+// shares with the sub screen are drawn on the sub screen alone, and where one of them is in front
+// the final pixel is the sub screen's: the main screen's background then tests both buffers,
+// draws nothing where either is in front, and leaves its depths where it shows. Its strips are
+// walked as the tile drawer walks them; only what a row of a tile does is its own.
 
 #include "cores/snes/ppu/last_layer.h"
 
@@ -180,7 +180,6 @@ template <LastDepths depths> void draw_last_layer(const TileStrip &strip)
 }
 
 constexpr std::array LAST_LAYER_DRAWERS = {&draw_last_layer<LastDepths::Left>,
-                                           &draw_last_layer<LastDepths::Kept>,
                                            &draw_last_layer<LastDepths::KeptBehindSubScreen>};
 
 } // namespace

@@ -8,10 +8,10 @@ namespace snes {
 /// What the last background does with the depths.
 enum class LastDepths {
     Left, ///< leaves them as they are, where no pass reads them afterwards
-    Kept, ///< writes them where it shows, as DrawTiles does
-    /// The same, and it draws nothing where the sub screen has a layer in front of it: the main
-    /// screen's background, where the final pixel is the sub screen's wherever the sub screen's
-    /// depth is the greater, and the sub screen is drawn already.
+    /// Writes them where it shows, as DrawTiles does, and draws nothing where the sub screen has a
+    /// layer in front of it: the main screen's background, where the final pixel is the sub
+    /// screen's wherever the sub screen's depth is the greater, and the sub screen is drawn
+    /// already.
     KeptBehindSubScreen,
 };
 

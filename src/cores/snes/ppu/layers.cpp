@@ -106,18 +106,18 @@ void draw_backgrounds(uint8_t enabled, bool marked, uint8_t shared)
             draw_background(layer, marked, DrawTiles);
     }
     // The last background has a drawer of its own where other backgrounds may hide much of it
-    // (sprites alone seldom do), on this screen or, for the layers that it shares, on the sub
-    // screen. Every depth drawn before it lies below RANK_IN_FRONT, but where mode 0 draws BG4
-    // after BG3 in front.
-    const bool covered = (enabled & ((1 << last) - 1)) != 0 || (shared & ALL_BACKGROUNDS) != 0;
-    if (!covered)
+    // (sprites alone seldom do) and no pass reads the depths that it leaves, which only colour
+    // math does; or where, with colour math, layers that it shares with the sub screen are drawn
+    // there, and then it tests the sub screen's depths as well. Every depth drawn before it lies
+    // below RANK_IN_FRONT, but where mode 0 draws BG4 after BG3 in front.
+    const bool covered = (enabled & ((1 << last) - 1)) != 0;
+    const bool shares = marked && (shared & ALL_BACKGROUNDS) != 0;
+    if (!(covered && !marked) && !shares)
         return draw_background(last, marked, DrawTiles);
-    const LastDepths depths = !marked  ? LastDepths::Left
-                              : shared ? LastDepths::KeptBehindSubScreen
-                                       : LastDepths::Kept;
     draw_background(
         last, marked,
-        last_layer_drawer(depth_of(last > LAYER_BG3 ? RANK_IN_FRONT + 1 : RANK_IN_FRONT), depths));
+        last_layer_drawer(depth_of(last > LAYER_BG3 ? RANK_IN_FRONT + 1 : RANK_IN_FRONT),
+                          marked ? LastDepths::KeptBehindSubScreen : LastDepths::Left));
 }
 
 /// The plane is the last layer: the depths that it leaves matter only to colour math. Both of its
