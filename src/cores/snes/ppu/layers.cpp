@@ -112,6 +112,9 @@ void draw_backgrounds(uint8_t enabled, bool marked, uint8_t shared)
     // below RANK_IN_FRONT, but where mode 0 draws BG4 after BG3 in front.
     const bool covered = (enabled & ((1 << last) - 1)) != 0;
     const bool shares = marked && (shared & ALL_BACKGROUNDS) != 0;
+    // Alone on its screen, the background finds nothing there but the fills.
+    if (!covered && !has_layer(enabled, LAYER_OBJ))
+        return draw_background(last, marked, DrawTilesOverFills);
     if (!(covered && !marked) && !shares)
         return draw_background(last, marked, DrawTiles);
     draw_background(
