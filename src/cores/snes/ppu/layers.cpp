@@ -109,18 +109,18 @@ void draw_backgrounds(uint8_t enabled, bool marked, uint8_t shared)
     // (sprites alone seldom do) and no pass reads the depths that it leaves, which only colour
     // math does; or where, with colour math, layers that it shares with the sub screen are drawn
     // there, and then it tests the sub screen's depths as well. Every depth drawn before it lies
-    // below RANK_IN_FRONT, but where mode 0 draws BG4 after BG3 in front.
+    // below RANK_IN_FRONT, but where mode 0 draws BG4 after BG3 in front. Alone on its screen, it
+    // finds nothing there but the fills.
     const bool covered = (enabled & ((1 << last) - 1)) != 0;
-    const bool shares = marked && (shared & ALL_BACKGROUNDS) != 0;
-    // Alone on its screen, the background finds nothing there but the fills.
     if (!covered && !has_layer(enabled, LAYER_OBJ))
         return draw_background(last, marked, DrawTilesOverFills);
-    if (!(covered && !marked) && !shares)
-        return draw_background(last, marked, DrawTiles);
-    draw_background(
-        last, marked,
-        last_layer_drawer(depth_of(last > LAYER_BG3 ? RANK_IN_FRONT + 1 : RANK_IN_FRONT),
-                          marked ? LastDepths::KeptBehindSubScreen : LastDepths::Left));
+    const uint8_t untouched = depth_of(last > LAYER_BG3 ? RANK_IN_FRONT + 1 : RANK_IN_FRONT);
+    if (covered && !marked)
+        return draw_background(last, marked, last_layer_drawer(untouched, LastDepths::Left));
+    if (marked && shared & ALL_BACKGROUNDS)
+        return draw_background(last, marked,
+                               last_layer_drawer(untouched, LastDepths::KeptBehindSubScreen));
+    draw_background(last, marked, DrawTiles);
 }
 
 /// The plane is the last layer: the depths that it leaves matter only to colour math. Both of its
