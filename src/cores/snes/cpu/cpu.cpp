@@ -96,6 +96,7 @@ struct ConsoleCpu {
     }
 
     static void charge(cpu::Cost cost) { CPU.Cycles += cycles_of(cost); }
+    static void charge_opcode() { CPU.Cycles += CPU.FetchSpeed; }
 
     // No instruction begins during a DMA transfer, so every access is charged.
     static uint8_t read8(uint32_t address)

@@ -53,8 +53,7 @@ inline void execute_instruction()
     const OpcodeHandler handler = ICPU.OpcodeTable[*opcode];
     CPU.OpcodeStart = opcode;
     ++CPU.PC;
-    CPU.Cycles += CPU.FetchSpeed;
-    handler();
+    handler(); // which charges for the opcode's fetch first
 }
 
 } // namespace snes

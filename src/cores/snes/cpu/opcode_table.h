@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <utility>
 
 #include "cores/snes/cpu/control_instructions.h"
 
@@ -202,27 +203,59 @@ constexpr OpcodeMap opcode_map()
     return map;
 }
 
-// In the order of the status bits M and X.
-template <typename Cpu>
-constexpr std::array<OpcodeMap, 4> NATIVE_MAPS{
-    opcode_map<Cpu, uint16_t, uint16_t>(),
-    opcode_map<Cpu, uint16_t, uint8_t>(),
-    opcode_map<Cpu, uint8_t, uint16_t>(),
-    opcode_map<Cpu, uint8_t, uint8_t>(),
+template <typename Cpu, typename M, typename X, Stack stack = Stack::Free>
+constexpr OpcodeMap MAP = opcode_map<Cpu, M, X, stack>();
+
+// A context whose opcode fetch is charged by the handler itself, `charge_opcode()` before anything
+// else, gets handlers that do so. Then the compiler joins that charge to the first of the
+// instruction's own, where the loop that calls them could not.
+template <typename Cpu> constexpr bool charges_opcode = requires
+{
+    Cpu::charge_opcode();
 };
 
-template <typename Cpu>
-constexpr OpcodeMap EMULATION_MAP = opcode_map<Cpu, uint8_t, uint8_t, Stack::PageOne>();
+template <typename Cpu, const OpcodeMap &map, size_t opcode> [[gnu::flatten]] void charged_handler()
+{
+    Cpu::charge_opcode();
+    map[opcode]();
+}
+
+template <typename Cpu, const OpcodeMap &map, size_t... opcodes>
+constexpr OpcodeMap charging(std::index_sequence<opcodes...>)
+{
+    return {&charged_handler<Cpu, map, opcodes>...};
+}
+
+template <typename Cpu, const OpcodeMap &map>
+constexpr OpcodeMap CHARGING_MAP = charging<Cpu, map>(std::make_index_sequence<256>());
+
+// The handlers for one combination of E, M and X.
+template <typename Cpu, typename M, typename X, Stack stack = Stack::Free>
+const OpcodeHandler *table_of()
+{
+    if constexpr (charges_opcode<Cpu>)
+        return CHARGING_MAP<Cpu, MAP<Cpu, M, X, stack>>.data();
+    else
+        return MAP<Cpu, M, X, stack>.data();
+}
 
 template <typename Cpu> void select_table()
 {
-    constexpr unsigned widths = STATUS_MEMORY_8BIT | STATUS_INDEX_8BIT;
-    if (!in_emulation<Cpu>())
-        Cpu::opcodes = NATIVE_MAPS<Cpu>[(Cpu::regs.P & widths) / STATUS_INDEX_8BIT].data();
-    else if constexpr (Cpu::has_page_one_stack)
-        Cpu::opcodes = EMULATION_MAP<Cpu>.data();
+    if (in_emulation<Cpu>()) {
+        if constexpr (Cpu::has_page_one_stack)
+            Cpu::opcodes = table_of<Cpu, uint8_t, uint8_t, Stack::PageOne>();
+        else
+            Cpu::opcodes = table_of<Cpu, uint8_t, uint8_t>();
+        return;
+    }
+    const bool byte_accumulator = Cpu::regs.P & STATUS_MEMORY_8BIT;
+    const bool byte_index = Cpu::regs.P & STATUS_INDEX_8BIT;
+    if (byte_accumulator)
+        Cpu::opcodes = byte_index ? table_of<Cpu, uint8_t, uint8_t>()
+                                  : table_of<Cpu, uint8_t, uint16_t>();
     else
-        Cpu::opcodes = NATIVE_MAPS<Cpu>.back().data();
+        Cpu::opcodes = byte_index ? table_of<Cpu, uint16_t, uint8_t>()
+                                  : table_of<Cpu, uint16_t, uint16_t>();
 }
 
 } // namespace snes::cpu
