@@ -123,6 +123,28 @@ struct ConsoleCpu {
         bus_write_word(word, address);
     }
 
+    // A stack word in one block of host memory: its two accesses, high byte first for a push,
+    // with nothing in between that could tell them from one.
+    static void pushed_stack_word(uint16_t low, uint8_t *bytes)
+    {
+        CPU.Cycles += 2 * access_time(low);
+        CPU.IdleLoopAddress = nullptr;
+        const auto within_word = [bytes](const uint8_t *address) {
+            return reinterpret_cast<uintptr_t>(address) - reinterpret_cast<uintptr_t>(bytes) <= 1;
+        };
+        if (within_word(SA1.wake_address_1) || within_word(SA1.wake_address_2)) [[unlikely]] {
+            SA1.idle_loop_count = 0;
+            set_sa1_running(SA1.opcodes != nullptr);
+        }
+    }
+
+    static void pulled_stack_word(uint16_t low)
+    {
+        CPU.Cycles += 2 * access_time(low);
+        if (Memory.BlockIsRam[block_of(low)]) [[likely]]
+            note_poll();
+    }
+
     static void jump(uint32_t address) { MvxSetPCBase(address); }
 
     // Without a sound processor, a loop that waits for its answer runs once and falls through.

@@ -279,8 +279,16 @@ template <typename Cpu, Stack stack> void settle_stack()
     move_stack<Cpu, stack>(0);
 }
 
-// The context says that its memory can be reached as plain host memory.
-template <typename Cpu> constexpr bool has_plain_stack = requires
+// The context says that its memory can be reached as plain host memory, or what the two accesses
+// of a stack word that lies in one block of host memory come to, so that it may be moved in one
+// piece all the same.
+template <typename Cpu> constexpr bool has_stack_word_effects = requires(uint8_t *bytes)
+{
+    Cpu::pushed_stack_word(uint16_t{}, bytes);
+    Cpu::pulled_stack_word(uint16_t{});
+};
+
+template <typename Cpu> constexpr bool has_plain_stack = has_stack_word_effects<Cpu> || requires
 {
     Cpu::plain_host_memory;
 };
@@ -324,9 +332,11 @@ template <typename Cpu, Stack stack> bool push_word_inline(uint16_t value)
         uint8_t *bytes;
         if (!find_stack_word<stack>(Cpu::regs.S - 1, Cpu::write_map, bytes)) [[unlikely]]
             return false;
+        if constexpr (has_stack_word_effects<Cpu>)
+            Cpu::pushed_stack_word(Cpu::regs.S - 1, bytes);
+        move_stack<Cpu, stack>(-2);
         bytes[0] = value & 0xFF;
         bytes[1] = value >> 8;
-        move_stack<Cpu, stack>(-2);
     } else {
         push_bytes<Cpu, stack>(value);
     }
@@ -339,6 +349,8 @@ template <typename Cpu, Stack stack> bool pull_word_inline(uint16_t &value)
         uint8_t *bytes;
         if (!find_stack_word<stack>(Cpu::regs.S + 1, Cpu::read_map, bytes)) [[unlikely]]
             return false;
+        if constexpr (has_stack_word_effects<Cpu>)
+            Cpu::pulled_stack_word(Cpu::regs.S + 1);
         move_stack<Cpu, stack>(+2);
         value = bytes[0] | bytes[1] << 8;
     } else {

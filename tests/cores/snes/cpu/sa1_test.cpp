@@ -103,6 +103,27 @@ TEST_F(Sa1Processor, SleepsInAKnownIdleLoopUntilItsByteIsWritten)
     EXPECT_EQ(read(0x3000), 7);
 }
 
+// The console's stack words wake it too, whichever of their bytes is the one it waits for.
+TEST_F(Sa1Processor, SleepsUntilTheConsolePushesOntoItsByte)
+{
+    for (const uint16_t top : {0x304B, 0x304A}) {
+        start_at(0x93F1, {0xA5, 0x4A, 0xF0, 0xFC, 0x85, 0x00, 0xDB}, "ZBPJ");
+        run();
+        ASSERT_FALSE(SA1.running);
+        fill(0x7E0100, {0xF4, 0x07, 0x07}); // pea $0707
+        ICPU.P &= ~STATUS_EMULATION;
+        MvxUnpackStatus();
+        ICPU.S = top;
+        ICPU.PB = 0x7E;
+        MvxSetPCBase(0x7E0100);
+        execute_instruction();
+
+        SCOPED_TRACE(top);
+        EXPECT_EQ(read_word(top - 1), 0x0707);
+        EXPECT_TRUE(SA1.running);
+    }
+}
+
 // A call and a pushed word, on a stack inside one block and on one across two.
 TEST_F(Sa1Processor, KeepsStackWordsWhereTheirBytesGo)
 {
