@@ -251,11 +251,11 @@ template <typename Cpu> void select_table()
     const bool byte_accumulator = Cpu::regs.P & STATUS_MEMORY_8BIT;
     const bool byte_index = Cpu::regs.P & STATUS_INDEX_8BIT;
     if (byte_accumulator)
-        Cpu::opcodes = byte_index ? table_of<Cpu, uint8_t, uint8_t>()
-                                  : table_of<Cpu, uint8_t, uint16_t>();
+        Cpu::opcodes =
+            byte_index ? table_of<Cpu, uint8_t, uint8_t>() : table_of<Cpu, uint8_t, uint16_t>();
     else
-        Cpu::opcodes = byte_index ? table_of<Cpu, uint16_t, uint8_t>()
-                                  : table_of<Cpu, uint16_t, uint16_t>();
+        Cpu::opcodes =
+            byte_index ? table_of<Cpu, uint16_t, uint8_t>() : table_of<Cpu, uint16_t, uint16_t>();
 }
 
 } // namespace snes::cpu
