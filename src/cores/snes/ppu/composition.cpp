@@ -4,6 +4,7 @@
 #include "cores/snes/ppu/colour_math.h"
 #include "cores/snes/ppu/four_bytes.h"
 #include "cores/snes/ppu/layers.h"
+#include "cores/snes/ppu/mode7.h"
 #include "cores/snes/ppu/renderer.h"
 #include "cores/snes/ppu/sprites.h"
 #include "cores/snes/ppu/tile_drawers.h"
@@ -144,7 +145,7 @@ void draw_without_colour_math()
 {
     if (GFX.MainClip.colour_window_used)
         fill_screen(WHOLE_LINE, BLACK);
-    if (!MainScreenHidesBackdrop())
+    if (!MainScreenHidesBackdrop() && !Mode7PaintsBackdrop())
         fill_backdrop(GFX.MainClip.layers[LAYER_COLOUR]);
     fill_depth(MainDepth, WHOLE_LINE, DEPTH_EMPTY);
     RenderScreen(ScreenPass::Main);
