@@ -2,6 +2,8 @@
 
 #include "cores/snes/ppu/four_bytes.h"
 #include "cores/snes/ppu/mode7_plane.h"
+#include "cores/snes/ppu/tile_cache.h"
+#include "cores/snes/system/memory.h"
 #include "cores/snes/system/settings.h"
 #include "ruzidaze-common/utils/bit_fields.h"
 
@@ -59,18 +61,42 @@ constexpr int WRAPPED_SHIFT = 32 - 10 - PLANE_FRACTION_BITS;
 constexpr int MAP_COLUMN_SHIFT = 32 - 7;    ///< leaves the character's place in the map, 0 to 127
 constexpr int PIXEL_COLUMN_SHIFT = 32 - 10; ///< leaves the pixel's place in the plane, 0 to 1023
 
+/// The plane's map and its characters' pixels, which video memory interleaves, each by itself, so
+/// that no address of theirs is doubled. Brought up to date, block by block, before it is drawn.
+struct PlaneCopy {
+    std::array<uint8_t, 128 * 128> map;
+    std::array<uint8_t, 256 * 8 * 8> pixels;
+};
+PlaneCopy plane_copy;
+
+constexpr uint32_t PLANE_BLOCK = 1 << PLANE_BLOCK_SHIFT;
+constexpr size_t PLANE_BLOCKS = 2 * std::tuple_size_v<decltype(PlaneCopy::map)> / PLANE_BLOCK;
+
+void copy_plane()
+{
+    for (size_t block = 0; block < PLANE_BLOCKS; block++) {
+        if (!PlaneBlocksStale[block])
+            continue;
+        PlaneBlocksStale[block] = false;
+        const uint8_t *from = Memory.VideoRam + block * PLANE_BLOCK;
+        for (size_t at = block * PLANE_BLOCK / 2, end = at + PLANE_BLOCK / 2; at != end; at++) {
+            plane_copy.map[at] = *from++;
+            plane_copy.pixels[at] = *from++;
+        }
+    }
+}
+
 /// A walk along a line of a repeating plane.
 struct WrappedWalk {
-    const uint8_t *memory;
     uint32_t x, y;
     uint32_t step_x, step_y;
 
-    static WrappedWalk along(const uint8_t *plane, PlanePoint start, PlanePoint step)
+    static WrappedWalk along(PlanePoint start, PlanePoint step)
     {
         const auto raised = [](int32_t value) {
             return static_cast<uint32_t>(value) << WRAPPED_SHIFT;
         };
-        return {plane, raised(start.x), raised(start.y), raised(step.x), raised(step.y)};
+        return {raised(start.x), raised(start.y), raised(step.x), raised(step.y)};
     }
 
     /// The pixel here, as `Plane::pixel` has it, and a step on.
@@ -82,10 +108,10 @@ struct WrappedWalk {
         // The map's row above its column; then the character above its row and column, which
         // overwrites the column of the map that `x >> PIXEL_COLUMN_SHIFT` still holds.
         const uint32_t entry = insert_field<7, 7>(x >> MAP_COLUMN_SHIFT, y >> MAP_COLUMN_SHIFT);
-        const uint32_t character = memory[2 * entry];
+        const uint32_t character = plane_copy.map[entry];
         const uint32_t within =
             insert_field<3, 3>(x >> PIXEL_COLUMN_SHIFT, y >> PIXEL_COLUMN_SHIFT);
-        const uint8_t pixel = memory[2 * insert_field<6, 8>(within, character) + 1];
+        const uint8_t pixel = plane_copy.pixels[insert_field<6, 8>(within, character)];
         x += step_x;
         y += step_y;
         return pixel;
@@ -238,8 +264,8 @@ void draw_run(const PlaneLayer &source, const PlaneRun &course)
         on_plane.first = std::max(across.first, down.first);
         on_plane.end = std::max(on_plane.first, std::min(across.end, down.end));
     }
-    WrappedWalk walk = WrappedWalk::along(
-        plane.memory, run.start + run.steps.across * on_plane.first, run.steps.across);
+    WrappedWalk walk =
+        WrappedWalk::along(run.start + run.steps.across * on_plane.first, run.steps.across);
     paint_pixels(painter, cursor_at(run.offset + on_plane.first), on_plane.end - on_plane.first,
                  [walk]() mutable { return walk.next(); });
 
@@ -343,6 +369,7 @@ bool Mode7PaintsBackdrop()
 
 void DrawBGMode7Background16(int layer, LayerDepths depths, bool keep_depths)
 {
+    copy_plane();
     const bool extended = layer == LAYER_BG2;
     const Trace trace = keep_depths             ? Trace::Depths
                         : Mode7PaintsBackdrop() ? Trace::Backdrop
