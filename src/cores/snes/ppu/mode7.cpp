@@ -140,7 +140,13 @@ enum class Trace {
     None,     ///< neither depths nor anything where it is transparent: nothing comes after it
     Depths,   ///< its depths, for colour math
     Backdrop, ///< no depths, and the backdrop where it is transparent and nothing lies behind it
+    BackdropFirst, ///< the same, where the line's colour 0 is the backdrop's
 };
+
+constexpr bool leaves_backdrop(Trace trace)
+{
+    return trace == Trace::Backdrop || trace == Trace::BackdropFirst;
+}
 
 /// The extended background takes its depth from the pixel's top bit.
 template <bool extended, Trace trace> struct PlanePainter {
@@ -154,8 +160,12 @@ template <bool extended, Trace trace> struct PlanePainter {
     {
         const uint8_t index = extended ? pixel & (EXTBG_PRIORITY - 1) : pixel;
         const uint8_t depth = extended && pixel & EXTBG_PRIORITY ? depths.high : depths.low;
+        if (trace == Trace::BackdropFirst && reach == Reach::Empty) {
+            at.screen[x] = colour_of(index);
+            return;
+        }
         if (index == 0) {
-            if (trace == Trace::Backdrop && (reach == Reach::Empty || at.depth[x] == DEPTH_EMPTY))
+            if (leaves_backdrop(trace) && (reach == Reach::Empty || at.depth[x] == DEPTH_EMPTY))
                 at.screen[x] = backdrop;
             return;
         }
@@ -278,7 +288,7 @@ void draw_run(const PlaneLayer &source, const PlaneRun &course)
                 return pixel;
             });
         }
-    } else if (sampling == Sampling::Bounded && trace == Trace::Backdrop) {
+    } else if (sampling == Sampling::Bounded && leaves_backdrop(trace)) {
         for (const Span off : {Span{0, on_plane.first}, Span{on_plane.end, run.width}})
             paint_pixels(painter, cursor_at(run.offset + off.first), off.end - off.first,
                          [] { return uint8_t{0}; });
@@ -297,6 +307,7 @@ constexpr std::array RUN_DRAWERS = {
     std::array{SAMPLINGS<false, Trace::None>, SAMPLINGS<true, Trace::None>},
     std::array{SAMPLINGS<false, Trace::Depths>, SAMPLINGS<true, Trace::Depths>},
     std::array{SAMPLINGS<false, Trace::Backdrop>, SAMPLINGS<true, Trace::Backdrop>},
+    std::array{SAMPLINGS<false, Trace::BackdropFirst>, SAMPLINGS<true, Trace::BackdropFirst>},
 };
 
 /// The layer of the plane that a screen with `enabled` layers draws, or -1 for none.
@@ -374,7 +385,6 @@ void DrawBGMode7Background16(int layer, LayerDepths depths, bool keep_depths)
     const Trace trace = keep_depths             ? Trace::Depths
                         : Mode7PaintsBackdrop() ? Trace::Backdrop
                                                 : Trace::None;
-    const auto &drawers = RUN_DRAWERS[static_cast<size_t>(trace)][extended];
     const bool direct = GFX.Reg2130 & CGWSEL_DIRECT_COLOUR;
     const uint8_t colour_mask = layer == LAYER_BG2 ? EXTBG_PRIORITY - 1 : UINT8_MAX;
     PlaneLayer source = {{Memory.VideoRam, DirectColourMap.data(), colour_mask}, depths, 0};
@@ -382,8 +392,13 @@ void DrawBGMode7Background16(int layer, LayerDepths depths, bool keep_depths)
         if (!direct)
             source.plane.colours = LineLooks[line].Colours;
         source.backdrop = LineLooks[line].backdrop();
+        // Then a pixel where nothing is drawn takes its colour, transparent or not, from the table.
+        const bool backdrop_first =
+            trace == Trace::Backdrop && source.plane.colours[0] == source.backdrop;
         const Sampling sampling = sampling_of(line);
-        const RunDrawer draw = drawers[static_cast<size_t>(sampling)];
+        const RunDrawer draw =
+            RUN_DRAWERS[static_cast<size_t>(backdrop_first ? Trace::BackdropFirst : trace)]
+                       [extended][static_cast<size_t>(sampling)];
         for (const Band &band : GFX.ActiveClip->layers[layer])
             draw(source, run_of(line, band, sampling));
     }
