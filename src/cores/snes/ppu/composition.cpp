@@ -9,6 +9,7 @@
 #include "cores/snes/ppu/sprites.h"
 #include "cores/snes/ppu/tile_drawers.h"
 #include "cores/snes/system/settings.h"
+#include "ruzidaze-common/utils/bit_fields.h"
 
 #include <algorithm>
 #include <cstring>
@@ -440,7 +441,7 @@ template <ColourMath math, bool shared> void finish_run(int, int offset, int wid
     const auto whole = [bytes](int i) {
         return static_cast<uint32_t>(static_cast<int32_t>(bytes << (24 - 8 * i)) >> 31);
     };
-    return {(whole(0) & 0xFFFF) | whole(1) << 16, (whole(2) & 0xFFFF) | whole(3) << 16};
+    return {insert_field<16, 16>(whole(0), whole(1)), insert_field<16, 16>(whole(2), whole(3))};
 }
 
 /// Adding four pixels at a time, two to a word: each pixel's front is the main screen's, or the sub
@@ -472,6 +473,13 @@ void add_groups(uint16_t *pixels, uint8_t *depth, const uint8_t *end)
         for (int i = 0; i < 2; i++) {
             fronts[i] = load_aligned<uint32_t>(pixels + 2 * i);
             added[i] = load_aligned<uint32_t>(sub + 2 * i);
+        }
+        if (taken == TOP_BITS && adding == TOP_BITS) {
+            // Each shared layer in front added to itself.
+#pragma GCC unroll 2
+            for (int i = 0; i < 2; i++)
+                store_aligned(pixels + 2 * i, sum_pairs(added[i], added[i]));
+            continue;
         }
         if (taken == TOP_BITS) {
             fronts[0] = added[0];
