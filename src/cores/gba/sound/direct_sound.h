@@ -13,7 +13,7 @@ constexpr uint32_t ALL_FIFOS = (1 << FIFO_COUNT) - 1;
 constexpr uint32_t FIFO_SIZE = 32;
 
 struct direct_sound_channel_record {
-    int8_t fifo[FIFO_SIZE];
+    alignas(4) int8_t fifo[FIFO_SIZE];
     uint32_t fifo_read_index;
     uint32_t fifo_write_index;
     uint32_t fifo_fraction; // how far the output is between the current sample and the next

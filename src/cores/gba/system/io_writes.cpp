@@ -20,7 +20,8 @@ namespace gba {
 namespace {
 
 constexpr uint16_t DISPSTAT_FLAGS = DISPSTAT_VBLANK | DISPSTAT_HBLANK | DISPSTAT_VCOUNT_MATCH;
-constexpr uint16_t HALTCNT_STOP = 0x8000; // as the high byte of the halfword at POSTFLG
+constexpr uint16_t HALTCNT_STOP = 0x8000;     // as the high byte of the halfword at POSTFLG
+constexpr uint16_t WAITCNT_READABLE = 0x5FFF; // all that sets the timing
 
 struct readable_bits {
     uint32_t offset;
@@ -60,7 +61,7 @@ constexpr readable_bits READABLE_BITS[] = {
     {REG_TM0CNT_H + 3 * TIMER_STRIDE, 0x00C7},
     {REG_KEYCNT, 0xC3FF},
     {REG_IE, 0x3FFF},
-    {REG_WAITCNT, 0x5FFF},
+    {REG_WAITCNT, WAITCNT_READABLE},
     {REG_IME, 0x0001},
 };
 
@@ -90,7 +91,7 @@ constexpr bool is_plain_byte(uint32_t offset)
 // The writers of the registers whose halfword does more than store what a read shows. Each
 // stores the value, or what of it the register keeps; the bits that a read does not show are
 // cleared after it.
-using register_writer = cpu_alert (*)(uint32_t offset, uint16_t value);
+using register_writer = io_register_writer;
 
 cpu_alert write_display_control(uint32_t offset, uint16_t value)
 {
@@ -135,8 +136,11 @@ cpu_alert interrupt_alert()
 
 cpu_alert acknowledge_interrupts(uint32_t offset, uint16_t value)
 {
-    io16(offset) &= ~value;
-    notice_timer_changes(); // a timer may request its interrupt anew
+    uint16_t &requests = io16(offset);
+    if (requests & value) {
+        requests &= ~value;
+        notice_timer_changes(); // a timer may request its interrupt anew
+    }
     return interrupt_alert();
 }
 
@@ -147,8 +151,11 @@ cpu_alert write_interrupt_control(uint32_t offset, uint16_t value)
     return interrupt_alert();
 }
 
+// The costs always follow the stored value, so the same value again changes none of them.
 cpu_alert write_wait_control(uint32_t offset, uint16_t value)
 {
+    if ((value & WAITCNT_READABLE) == io16(offset))
+        return CPU_ALERT_NONE;
     io16(offset) = value;
     return waitcnt_write(value);
 }
@@ -181,12 +188,6 @@ cpu_alert write_timer_control(uint32_t offset, uint16_t value)
     return CPU_ALERT_NONE;
 }
 
-cpu_alert write_sound(uint32_t offset, uint16_t value)
-{
-    write_sound_register(offset, value);
-    return CPU_ALERT_NONE;
-}
-
 cpu_alert store_plain(uint32_t offset, uint16_t value)
 {
     io16(offset) = value;
@@ -215,7 +216,7 @@ constexpr auto register_writers = [] {
     }
     for (uint32_t offset = REG_SOUND1CNT_L; offset < REG_FIFO_B + 4; offset += 2)
         if (!is_plain_sound_halfword(offset))
-            set(offset, write_sound);
+            set(offset, write_sound_register);
     for (uint32_t channel = 0; channel < DMA_CHANNEL_COUNT; ++channel)
         set(REG_DMA0CNT_H + channel * DMA_STRIDE, write_dma_control);
     for (uint32_t number = 0; number < TIMER_COUNT; ++number) {
@@ -259,23 +260,43 @@ static_assert([] {
 
 } // namespace
 
-constinit const std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> io_store_rules = [] {
+namespace {
+
+constexpr bool is_affine_reference(uint32_t offset)
+{
+    return offset >= REG_BG2X && offset < REG_BG3Y + 4 && offset % BG_AFFINE_STRIDE >= 8;
+}
+
+// What a halfword keeps by each set of rules: those that only store keep what a read shows.
+template <bool in_run>
+constexpr auto store_rules = [] {
     std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> rules = readable_masks;
     for (uint32_t i = 0; i < rules.size(); ++i) {
-        if (register_writers[i] != store_plain)
+        if (register_writers[i] != store_plain && !(in_run && is_affine_reference(2 * i)))
             rules[i] = IO_STORE_HAS_EFFECT;
     }
     return rules;
 }();
 
+} // namespace
+
+alignas(4) constinit const std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> io_store_rules =
+    store_rules<false>;
+alignas(4) constinit const std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> io_run_rules =
+    store_rules<true>;
+
 constinit const std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> io_plain_halfwords = [] {
     std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> counts{};
     for (uint32_t i = counts.size(); i-- > 0;) {
-        if (register_writers[i] == store_plain)
+        if (store_rules<true>[i] != IO_STORE_HAS_EFFECT)
             counts[i] = i + 1 < counts.size() ? counts[i + 1] + 1 : 1;
     }
     return counts;
 }();
+
+constinit const std::array<io_register_writer, IO_REGISTER_FILE_SIZE / 2> io_register_writers =
+    register_writers;
+constinit const std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> io_readable_masks = readable_masks;
 
 cpu_alert write_io_register8(uint32_t offset, uint8_t value)
 {
@@ -301,9 +322,7 @@ cpu_alert write_io_register8(uint32_t offset, uint8_t value)
 
 cpu_alert write_io_register16(uint32_t offset, uint16_t value)
 {
-    const cpu_alert alert = register_writers[offset / 2](offset, value);
-    hide_unreadable_bits(offset);
-    return alert;
+    return write_io_effect(offset, value);
 }
 
 cpu_alert write_io_register32(uint32_t offset, uint32_t value)
@@ -321,8 +340,15 @@ cpu_alert write_io_register32(uint32_t offset, uint32_t value)
 
 void latch_affine_references()
 {
-    for (const uint32_t offset : {REG_BG2X, REG_BG2Y, REG_BG3X, REG_BG3Y})
-        latch_affine_reference(offset);
+    latch_affine_references_within(REG_BG2X, REG_BG3Y + 4);
+}
+
+void latch_affine_references_within(uint32_t first, uint32_t end)
+{
+    for (const uint32_t offset : {REG_BG2X, REG_BG2Y, REG_BG3X, REG_BG3Y}) {
+        if (offset < end && offset + 4 > first)
+            latch_affine_reference(offset);
+    }
 }
 
 } // namespace gba
