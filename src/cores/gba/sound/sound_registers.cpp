@@ -114,7 +114,7 @@ void write_noise_frequency(channel_record &channel, uint16_t value, Set &set)
 }
 
 // Each stores what its register keeps.
-using register_writer = void (*)(uint32_t offset, uint16_t value);
+using register_writer = io_register_writer;
 
 // What is rendered before a change keeps the settings it had. A write that changes nothing, such
 // as the same frequency again without a restart, lets the frames waiting to be rendered wait on. A
@@ -124,7 +124,7 @@ template <typename Set> using field_writer = void (*)(channel_record &, uint16_t
 // Given a writer twice, once to find changes and once to make them.
 template <uint32_t number, field_writer<change_finder> find, field_writer<field_store> make,
           bool restarts = false>
-void write_channel(uint32_t offset, uint16_t value)
+cpu_alert write_channel(uint32_t offset, uint16_t value)
 {
     io16(offset) = value;
     channel_record &channel = gbc_sound_channel[number];
@@ -134,11 +134,12 @@ void write_channel(uint32_t offset, uint16_t value)
         change_finder finder;
         find(channel, value, finder);
         if (!finder.changes)
-            return;
+            return CPU_ALERT_NONE;
     }
     render_waiting_sound();
     field_store store;
     make(channel, value, store);
+    return CPU_ALERT_NONE;
 }
 
 uint32_t output_sides_of(uint32_t number, uint16_t value)
@@ -146,7 +147,7 @@ uint32_t output_sides_of(uint32_t number, uint16_t value)
     return bit(value, 8 + number) * SIDE_RIGHT | bit(value, 12 + number) * SIDE_LEFT;
 }
 
-void write_gb_mixer(uint32_t offset, uint16_t value)
+cpu_alert write_gb_mixer(uint32_t offset, uint16_t value)
 {
     io16(offset) = value;
     bool changes = gbc_sound_master_volume_right != field(value, 0, 3) ||
@@ -154,15 +155,16 @@ void write_gb_mixer(uint32_t offset, uint16_t value)
     for (uint32_t number = 0; number < GB_CHANNEL_COUNT; ++number)
         changes |= gbc_sound_channel[number].output_sides != output_sides_of(number, value);
     if (!changes)
-        return;
+        return CPU_ALERT_NONE;
     render_waiting_sound();
     gbc_sound_master_volume_right = field(value, 0, 3);
     gbc_sound_master_volume_left = field(value, 4, 3);
     for (uint32_t number = 0; number < GB_CHANNEL_COUNT; ++number)
         gbc_sound_channel[number].output_sides = output_sides_of(number, value);
+    return CPU_ALERT_NONE;
 }
 
-void write_fifo_mixer(uint32_t offset, uint16_t value)
+cpu_alert write_fifo_mixer(uint32_t offset, uint16_t value)
 {
     io16(offset) = value;
     if (gbc_sound_master_volume != field(value, 0, 2))
@@ -178,13 +180,14 @@ void write_fifo_mixer(uint32_t offset, uint16_t value)
             sound_reset_fifo(fifo);
     }
     if (timer[0].fifo_mask == fifo_masks[0] && timer[1].fifo_mask == fifo_masks[1])
-        return; // the same timers end the same slices
+        return CPU_ALERT_NONE; // the same timers end the same slices
     timer[0].fifo_mask = fifo_masks[0];
     timer[1].fifo_mask = fifo_masks[1];
     notice_timer_changes();
+    return CPU_ALERT_NONE;
 }
 
-void write_master_switch(uint32_t offset, uint16_t value)
+cpu_alert write_master_switch(uint32_t offset, uint16_t value)
 {
     uint16_t &stored = io16(offset);
     stored = (value & ~SOUNDCNT_X_ACTIVE_CHANNELS) | (stored & SOUNDCNT_X_ACTIVE_CHANNELS);
@@ -192,26 +195,30 @@ void write_master_switch(uint32_t offset, uint16_t value)
         render_waiting_sound(); // while the sound is off, nothing waits
     sound_on = bit(value, 7);
     if (sound_on)
-        return;
+        return CPU_ALERT_NONE;
     for (channel_record &channel : gbc_sound_channel)
         channel.playing = 0;
+    return CPU_ALERT_NONE;
 }
 
-void write_wave_ram(uint32_t offset, uint16_t value)
+cpu_alert write_wave_ram(uint32_t offset, uint16_t value)
 {
     io16(offset) = value;
     gbc_sound_channel[CHANNEL_WAVE].wave_ram_changed = 1;
+    return CPU_ALERT_NONE;
 }
 
-template <uint32_t fifo> void write_fifo(uint32_t offset, uint16_t value)
+template <uint32_t fifo> cpu_alert write_fifo(uint32_t offset, uint16_t value)
 {
     io16(offset) = value;
     sound_timer_queue32(fifo);
+    return CPU_ALERT_NONE;
 }
 
-void store_only(uint32_t offset, uint16_t value)
+cpu_alert store_only(uint32_t offset, uint16_t value)
 {
     io16(offset) = value;
+    return CPU_ALERT_NONE;
 }
 
 constexpr uint32_t SOUND_HALFWORDS = (REG_FIFO_B + 4 - REG_SOUND1CNT_L) / 2;
@@ -285,8 +292,12 @@ void write_sound_byte_beside_length(uint32_t offset, uint8_t value)
 
 cpu_alert write_sound_register(uint32_t offset, uint16_t value)
 {
-    register_writers[index_of(offset)](offset, value);
-    return CPU_ALERT_NONE;
+    return register_writers[index_of(offset)](offset, value);
+}
+
+io_register_writer sound_register_writer(uint32_t offset)
+{
+    return register_writers[index_of(offset)];
 }
 
 } // namespace gba

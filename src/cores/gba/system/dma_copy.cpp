@@ -151,7 +151,8 @@ struct [[gnu::packed, gnu::aligned(2)]] unaligned_word
 
 // Into registers that only store by the rules of a run: a halfword to align the registers, then a
 // word at a time.
-void store_plain_halfwords(const uint16_t *from, uint32_t offset, uint32_t count)
+[[gnu::always_inline]] inline void store_plain_halfwords(const uint16_t *from, uint32_t offset,
+                                                         uint32_t count)
 {
     uint16_t *to = &io16(offset);
     const uint16_t *rule = &io_run_rules[offset / 2];
@@ -216,7 +217,7 @@ void copy_units_up_the_registers(uint32_t source, uint32_t source_step, uint32_t
     }
 }
 
-// Halfwords into consecutive registers. The reference points that they set are set at the end.
+// Halfwords into consecutive registers.
 template <memory_kind from>
 void copy_up_the_registers(uint32_t source, uint32_t source_step, uint32_t first, uint32_t left)
 {
@@ -229,7 +230,7 @@ void copy_up_the_registers(uint32_t source, uint32_t source_step, uint32_t first
             copy_units_up_the_registers<from>(source, source_step, first, left);
     } else
         copy_units_up_the_registers<from>(source, source_step, first, left);
-    latch_affine_references_within(first, first + 2 * left);
+    finish_register_run(first, first + 2 * left);
 }
 
 // Into the registers, each unit through the path of its register: most only store. Nothing above

@@ -267,12 +267,24 @@ constexpr bool is_affine_reference(uint32_t offset)
     return offset >= REG_BG2X && offset < REG_BG3Y + 4 && offset % BG_AFFINE_STRIDE >= 8;
 }
 
+constexpr bool is_wave_ram(uint32_t offset)
+{
+    return offset >= REG_WAVE_RAM && offset < REG_FIFO_A;
+}
+
+// Whose writers' work depends only on what a whole run leaves stored, which nothing reads before
+// the run is over.
+constexpr bool waits_for_end_of_run(uint32_t offset)
+{
+    return is_affine_reference(offset) || is_wave_ram(offset);
+}
+
 // What a halfword keeps by each set of rules: those that only store keep what a read shows.
 template <bool in_run>
 constexpr auto store_rules = [] {
     std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> rules = readable_masks;
     for (uint32_t i = 0; i < rules.size(); ++i) {
-        if (register_writers[i] != store_plain && !(in_run && is_affine_reference(2 * i)))
+        if (register_writers[i] != store_plain && !(in_run && waits_for_end_of_run(2 * i)))
             rules[i] = IO_STORE_HAS_EFFECT;
     }
     return rules;
@@ -285,6 +297,10 @@ alignas(4) constinit const std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> io_st
 alignas(4) constinit const std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> io_run_rules =
     store_rules<true>;
 
+namespace {
+
+} // namespace
+
 constinit const std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> io_plain_halfwords = [] {
     std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> counts{};
     for (uint32_t i = counts.size(); i-- > 0;) {
@@ -294,8 +310,15 @@ constinit const std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> io_plain_halfwor
     return counts;
 }();
 
-constinit const std::array<io_register_writer, IO_REGISTER_FILE_SIZE / 2> io_register_writers =
-    register_writers;
+// The sound registers go straight to the writer of each. Nothing writes a register before main().
+const std::array<io_register_writer, IO_REGISTER_FILE_SIZE / 2> io_register_writers = [] {
+    std::array<io_register_writer, IO_REGISTER_FILE_SIZE / 2> writers = register_writers;
+    for (uint32_t i = 0; i < writers.size(); ++i) {
+        if (writers[i] == write_sound_register)
+            writers[i] = sound_register_writer(2 * i);
+    }
+    return writers;
+}();
 constinit const std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> io_readable_masks = readable_masks;
 
 cpu_alert write_io_register8(uint32_t offset, uint8_t value)
@@ -340,15 +363,20 @@ cpu_alert write_io_register32(uint32_t offset, uint32_t value)
 
 void latch_affine_references()
 {
-    latch_affine_references_within(REG_BG2X, REG_BG3Y + 4);
+    for (const uint32_t offset : {REG_BG2X, REG_BG2Y, REG_BG3X, REG_BG3Y})
+        latch_affine_reference(offset);
 }
 
-void latch_affine_references_within(uint32_t first, uint32_t end)
+void finish_register_run(uint32_t first, uint32_t end)
 {
+    if (first >= REG_FIFO_A || end <= REG_BG2X)
+        return;
     for (const uint32_t offset : {REG_BG2X, REG_BG2Y, REG_BG3X, REG_BG3Y}) {
         if (offset < end && offset + 4 > first)
             latch_affine_reference(offset);
     }
+    if (end > REG_WAVE_RAM) // the same value again, for what a write of wave RAM does
+        write_sound_register(REG_WAVE_RAM, io16(REG_WAVE_RAM));
 }
 
 } // namespace gba
