@@ -44,7 +44,8 @@ template <typename Set> void write_sweep(channel_record &channel, uint16_t value
     set(channel.sweep_on, value != SWEEP_OFF);
 }
 
-template <typename Set> void write_envelope(channel_record &channel, uint16_t value, Set &set)
+template <typename Set>
+[[gnu::always_inline]] inline void write_envelope(channel_record &channel, uint16_t value, Set &set)
 {
     const uint32_t period = field(value, 8, 3) * TICKS_PER_ENVELOPE_TIME;
     const uint32_t volume = field(value, 12, 4);

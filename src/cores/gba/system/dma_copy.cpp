@@ -130,13 +130,27 @@ template <memory_kind kind> std::span<const uint16_t> source_span(uint32_t addre
 // Stores pairs of halfwords into registers that only store by the rules of a run, and returns
 // how many pairs. `to` and `rule` are aligned to words, `from` as `Word` says.
 template <typename Word>
-uint32_t store_plain_pairs(const uint16_t *from, uint16_t *to, const uint16_t *rule, uint32_t pairs)
+[[gnu::always_inline]] inline uint32_t store_plain_pairs(const uint16_t *from, uint16_t *to,
+                                                         const uint16_t *rule, uint32_t pairs)
 {
-    for (uint32_t left = pairs; left > 0; --left, from += 2, to += 2, rule += 2) {
+    const auto word_at = [&](uint32_t index) {
         Word pair;
-        std::memcpy(&pair, from, sizeof pair);
-        store<uint32_t>(to, 0, static_cast<uint32_t>(pair) & load<uint32_t>(rule, 0));
+        std::memcpy(&pair, from + 2 * index, sizeof pair);
+        return static_cast<uint32_t>(pair) & load<uint32_t>(rule, 4 * index);
+    };
+    constexpr uint32_t AT_ONCE = 4; // the long stretches of registers lie in the scrolls and above
+    uint32_t left = pairs;
+    for (; left >= AT_ONCE;
+         left -= AT_ONCE, from += 2 * AT_ONCE, to += 2 * AT_ONCE, rule += 2 * AT_ONCE) {
+        const uint32_t first = word_at(0), second = word_at(1);
+        const uint32_t third = word_at(2), fourth = word_at(3);
+        store<uint32_t>(to, 0, first);
+        store<uint32_t>(to, 4, second);
+        store<uint32_t>(to, 8, third);
+        store<uint32_t>(to, 12, fourth);
     }
+    for (; left > 0; --left, from += 2, to += 2, rule += 2)
+        store<uint32_t>(to, 0, word_at(0));
     return pairs;
 }
 
@@ -156,6 +170,10 @@ struct [[gnu::packed, gnu::aligned(2)]] unaligned_word
 {
     uint16_t *to = &io16(offset);
     const uint16_t *rule = &io_run_rules[offset / 2];
+    if (count == 1) { // between registers with effects, as among the sound registers
+        *to = *from & *rule;
+        return;
+    }
     if (offset % 4 != 0 && count > 0) {
         *to++ = *from++ & *rule++;
         --count;

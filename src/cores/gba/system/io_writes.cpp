@@ -22,6 +22,8 @@ namespace {
 constexpr uint16_t DISPSTAT_FLAGS = DISPSTAT_VBLANK | DISPSTAT_HBLANK | DISPSTAT_VCOUNT_MATCH;
 constexpr uint16_t HALTCNT_STOP = 0x8000;     // as the high byte of the halfword at POSTFLG
 constexpr uint16_t WAITCNT_READABLE = 0x5FFF; // all that sets the timing
+constexpr uint16_t TIMER_CONTROL_READABLE = 0x00C7;
+constexpr uint32_t TIMER_COUNTER_RANGE = 0x10000; // the reload is what is left of it
 
 struct readable_bits {
     uint32_t offset;
@@ -55,10 +57,10 @@ constexpr readable_bits READABLE_BITS[] = {
     {REG_DMA0CNT_H + DMA_STRIDE, 0xF7E0},
     {REG_DMA0CNT_H + 2 * DMA_STRIDE, 0xF7E0},
     {REG_DMA0CNT_H + 3 * DMA_STRIDE, 0xFFE0},
-    {REG_TM0CNT_H, 0x00C7},
-    {REG_TM0CNT_H + TIMER_STRIDE, 0x00C7},
-    {REG_TM0CNT_H + 2 * TIMER_STRIDE, 0x00C7},
-    {REG_TM0CNT_H + 3 * TIMER_STRIDE, 0x00C7},
+    {REG_TM0CNT_H, TIMER_CONTROL_READABLE},
+    {REG_TM0CNT_H + TIMER_STRIDE, TIMER_CONTROL_READABLE},
+    {REG_TM0CNT_H + 2 * TIMER_STRIDE, TIMER_CONTROL_READABLE},
+    {REG_TM0CNT_H + 3 * TIMER_STRIDE, TIMER_CONTROL_READABLE},
     {REG_KEYCNT, 0xC3FF},
     {REG_IE, 0x3FFF},
     {REG_WAITCNT, WAITCNT_READABLE},
@@ -171,20 +173,34 @@ cpu_alert write_halt_control(uint32_t, uint16_t value)
     return CPU_ALERT_HALT;
 }
 
+// An armed channel takes nothing from a write that keeps it armed.
 cpu_alert write_dma_control(uint32_t offset, uint16_t value)
 {
-    return dma_control_write((offset - REG_DMA0CNT_H) / DMA_STRIDE, value);
+    const uint32_t channel = (offset - REG_DMA0CNT_H) / DMA_STRIDE;
+    if ((value & DMA_CONTROL_ENABLE) && dma[channel].start_timing != DMA_INACTIVE)
+        return CPU_ALERT_NONE;
+    return dma_control_write(channel, value);
 }
 
+// The reload of a timer that drives no FIFO is all that a write sets.
 cpu_alert write_timer_reload(uint32_t offset, uint16_t value)
 {
-    timer_reload_write((offset - REG_TM0CNT_L) / TIMER_STRIDE, value);
+    const uint32_t number = (offset - REG_TM0CNT_L) / TIMER_STRIDE;
+    if (number >= SOUND_TIMER_COUNT && timer[number].reload == TIMER_COUNTER_RANGE - value)
+        return CPU_ALERT_NONE;
+    timer_reload_write(number, value);
     return CPU_ALERT_NONE;
 }
 
+// A write that leaves a timer running or stopped, with the settings stored, stores them again.
 cpu_alert write_timer_control(uint32_t offset, uint16_t value)
 {
-    timer_control_write((offset - REG_TM0CNT_H) / TIMER_STRIDE, value);
+    const uint32_t number = (offset - REG_TM0CNT_H) / TIMER_STRIDE;
+    const bool runs = timer[number].status != TIMER_INACTIVE;
+    if (runs == ((value & TIMER_CONTROL_ENABLE) != 0) &&
+        (value & TIMER_CONTROL_READABLE) == io16(offset))
+        return CPU_ALERT_NONE;
+    timer_control_write(number, value);
     return CPU_ALERT_NONE;
 }
 
@@ -369,13 +385,14 @@ void latch_affine_references()
 
 void finish_register_run(uint32_t first, uint32_t end)
 {
-    if (first >= REG_FIFO_A || end <= REG_BG2X)
-        return;
-    for (const uint32_t offset : {REG_BG2X, REG_BG2Y, REG_BG3X, REG_BG3Y}) {
-        if (offset < end && offset + 4 > first)
-            latch_affine_reference(offset);
+    constexpr uint32_t REFERENCES_END = REG_BG3Y + 4;
+    const uint32_t last_reference = std::min(end, REFERENCES_END);
+    for (uint32_t word = std::max<uint32_t>(first, REG_BG2X) & ~3u; word < last_reference;
+         word += 4) {
+        if (is_affine_reference(word))
+            latch_affine_reference(word);
     }
-    if (end > REG_WAVE_RAM) // the same value again, for what a write of wave RAM does
+    if (first < REG_FIFO_A && end > REG_WAVE_RAM) // the same value again, for what it sets
         write_sound_register(REG_WAVE_RAM, io16(REG_WAVE_RAM));
 }
 
