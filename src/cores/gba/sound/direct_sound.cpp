@@ -1,7 +1,6 @@
 #include "cores/gba/sound/direct_sound.h"
 
 #include "cores/gba/sound/sound.h"
-#include "cores/gba/system/bits.h"
 #include "cores/gba/system/dma.h"
 
 #include <algorithm>
@@ -42,14 +41,6 @@ void reset_direct_sound()
 {
     for (direct_sound_channel_record &channel : direct_sound_channel)
         channel = {};
-}
-
-void sound_timer_queue32(uint32_t fifo)
-{
-    direct_sound_channel_record &channel = direct_sound_channel[fifo];
-    // The write position stays a multiple of a word.
-    store<uint32_t>(channel.fifo, channel.fifo_write_index, io32(REG_FIFO_A + 4 * fifo));
-    channel.fifo_write_index = (channel.fifo_write_index + 4) % FIFO_SIZE;
 }
 
 void sound_timer(uint32_t step, uint32_t fifo)

@@ -151,11 +151,13 @@ uint32_t output_sides_of(uint32_t number, uint16_t value)
 cpu_alert write_gb_mixer(uint32_t offset, uint16_t value)
 {
     io16(offset) = value;
-    bool changes = gbc_sound_master_volume_right != field(value, 0, 3) ||
-                   gbc_sound_master_volume_left != field(value, 4, 3);
-    for (uint32_t number = 0; number < GB_CHANNEL_COUNT; ++number)
-        changes |= gbc_sound_channel[number].output_sides != output_sides_of(number, value);
-    if (!changes)
+    const auto keeps_sides = [&](uint32_t number) {
+        return gbc_sound_channel[number].output_sides == output_sides_of(number, value);
+    };
+    static_assert(GB_CHANNEL_COUNT == 4);
+    if (gbc_sound_master_volume_right == field(value, 0, 3) &&
+        gbc_sound_master_volume_left == field(value, 4, 3) && keeps_sides(0) && keeps_sides(1) &&
+        keeps_sides(2) && keeps_sides(3))
         return CPU_ALERT_NONE;
     render_waiting_sound();
     gbc_sound_master_volume_right = field(value, 0, 3);
@@ -205,7 +207,7 @@ cpu_alert write_master_switch(uint32_t offset, uint16_t value)
 cpu_alert write_wave_ram(uint32_t offset, uint16_t value)
 {
     io16(offset) = value;
-    gbc_sound_channel[CHANNEL_WAVE].wave_ram_changed = 1;
+    note_wave_ram_written();
     return CPU_ALERT_NONE;
 }
 
@@ -278,6 +280,11 @@ constexpr auto register_writers = [] {
 }();
 
 } // namespace
+
+void note_wave_ram_written()
+{
+    gbc_sound_channel[CHANNEL_WAVE].wave_ram_changed = 1;
+}
 
 void write_sound_byte_beside_length(uint32_t offset, uint8_t value)
 {

@@ -16,6 +16,9 @@ constexpr bool is_sound_register(uint32_t offset)
 // Stores the halfword and carries out its effect. No sound register alerts the processor.
 cpu_alert write_sound_register(uint32_t offset, uint16_t value);
 
+// What a write of wave RAM sets in motion, besides storing it.
+void note_wave_ram_written();
+
 // The function that write_sound_register() calls for the register, for the table of them all.
 io_register_writer sound_register_writer(uint32_t offset);
 

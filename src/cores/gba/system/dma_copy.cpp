@@ -2,6 +2,7 @@
 
 #include "cores/gba/cpu/code_metadata.h"
 #include "cores/gba/cpu/cpu_state.h"
+#include "cores/gba/sound/direct_sound.h"
 #include "cores/gba/system/bits.h"
 #include "cores/gba/system/bus.h"
 #include "cores/gba/system/gamepak.h"
@@ -261,6 +262,16 @@ template <memory_kind from, typename Unit> void copy_to_registers(const dma_run 
     uint32_t offset = run.destination % REGION_SIZE; // the run stays in the region
     if (sizeof(Unit) == 2 && destination_step == 2)
         return copy_up_the_registers<from>(source, source_step, offset, run.unit_count);
+    if (sizeof(Unit) == 4 && destination_step == 0 &&
+        (offset == REG_FIFO_A || offset == REG_FIFO_B)) {
+        // A FIFO's refill: each word is queued as it is stored.
+        const uint32_t fifo = fifo_of_register(offset);
+        for (uint32_t left = run.unit_count; left > 0; --left, source += source_step) {
+            store(io_registers, offset, read_unit<from, Unit>(source));
+            sound_timer_queue32(fifo);
+        }
+        return;
+    }
     if (destination_step == 0 && from != KIND_EXT && run.unit_count > 0 &&
         only_stores<Unit>(offset)) {
         // Of the units stored into one such register, the last is what stays. Only the save

@@ -68,7 +68,7 @@ constexpr readable_bits READABLE_BITS[] = {
 };
 
 // `offset` lies anywhere in BG2X, BG2Y, BG3X or BG3Y.
-void latch_affine_reference(uint32_t offset)
+[[gnu::always_inline]] inline void latch_affine_reference(uint32_t offset)
 {
     constexpr unsigned REFERENCE_BITS = 28;
     const uint32_t word = offset & ~3u;
@@ -385,15 +385,18 @@ void latch_affine_references()
 
 void finish_register_run(uint32_t first, uint32_t end)
 {
-    constexpr uint32_t REFERENCES_END = REG_BG3Y + 4;
-    const uint32_t last_reference = std::min(end, REFERENCES_END);
-    for (uint32_t word = std::max<uint32_t>(first, REG_BG2X) & ~3u; word < last_reference;
-         word += 4) {
-        if (is_affine_reference(word))
-            latch_affine_reference(word);
+    if (first < REG_BG3Y + 4 && end > REG_BG2X) {
+        const auto latch_if_touched = [&](uint32_t word) {
+            if (word < end && word + 4 > first)
+                latch_affine_reference(word);
+        };
+        latch_if_touched(REG_BG2X);
+        latch_if_touched(REG_BG2Y);
+        latch_if_touched(REG_BG3X);
+        latch_if_touched(REG_BG3Y);
     }
-    if (first < REG_FIFO_A && end > REG_WAVE_RAM) // the same value again, for what it sets
-        write_sound_register(REG_WAVE_RAM, io16(REG_WAVE_RAM));
+    if (first < REG_FIFO_A && end > REG_WAVE_RAM)
+        note_wave_ram_written();
 }
 
 } // namespace gba
