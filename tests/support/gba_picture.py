@@ -1,4 +1,4 @@
-"""What the cartridges known_picture_0, _3 and _4 show, worked out apart from any renderer."""
+"""What the cartridges known_picture_0, _2, _3 and _4 show, worked out apart from any renderer."""
 
 import numpy
 

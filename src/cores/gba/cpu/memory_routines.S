@@ -12,6 +12,7 @@
         .equ    FIRST_UNMAPPED_REGION, 16
         .equ    OPEN_BUS_REGION, 1              /* whose routines serve the unmapped ones too */
         .equ    METADATA_FLAGS, 6               /* in a record of eight bytes */
+        .equ    VRAM_PAGE_SHIFT, 10             /* as in video_memory.h */
         .equ    TIMER_REGISTERS, 0x100          /* sixteen bytes, counters and controls */
         .equ    TIMER_STRIDE, 4
         .equ    TIMER_RECORD_BITS, 5            /* a timer_record is 32 bytes */
@@ -469,6 +470,16 @@ routine execute_store_\memory\()_\kind
         code_overwritten \kind
         .endm
 
+/* Marks the kilobyte of VRAM at offset v0 written, in vram_written (video_memory.h). Uses a0. */
+        .macro  mark_vram_page
+        lui     a0, %hi(vram_written)
+        sw      a0, %lo(vram_written)(a0)       /* any: the address's high half is not 0 */
+        srl     at, v0, VRAM_PAGE_SHIFT
+        sll     at, at, 2
+        addu    at, at, a0
+        sw      a0, %lo(vram_written + 4)(at)   /* its page */
+        .endm
+
         .macro  video_stores kind, store, size
 routine execute_store_palette_\kind
         expect  store_\kind, 5
@@ -484,6 +495,7 @@ routine execute_store_vram_\kind
          vram_offset 17, \size
         charge_by_width 1, 2, \kind\()_WIDTH
         widen_byte \kind
+        mark_vram_page
         store_checking_code vram, 6, vram, \store, \size
         code_overwritten \kind
 

@@ -226,6 +226,7 @@ template <typename Unit> cpu_alert write_memory(uint32_t address, Unit value)
         break;
     case REGION_VRAM:
         store_video(vram, vram_offset(address), value);
+        mark_vram_written(vram_offset(address));
         break;
     case REGION_OAM:
         if constexpr (sizeof(Unit) > 1) {

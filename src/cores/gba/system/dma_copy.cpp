@@ -303,6 +303,8 @@ template <memory_kind from, memory_kind to, typename Unit> dma_outcome copy(cons
         dma_outcome outcome = dma_outcome::copied;
         for (; run.unit_count > 0; --run.unit_count) {
             write_unit<to>(run.destination, read_unit<from, Unit>(run.source));
+            if constexpr (to == KIND_VRAM)
+                mark_vram_written(offset_in<to>(run.destination));
             if (holds_code<to>(run.destination)) [[unlikely]] {
                 partial_clear_metadata(run.destination);
                 outcome = dma_outcome::overwrote_code;

@@ -27,6 +27,7 @@ alignas(4) uint16_t palette_ram[PALETTE_SIZE / 2];
 alignas(4) uint16_t oam_ram[OAM_SIZE / 2];
 uint32_t oam_update = 1;
 uint32_t palette_update = 1;
+vram_marks vram_written;
 uint16_t *GBAScreen;
 
 namespace {
@@ -90,6 +91,7 @@ void init_memory()
     std::iota(std::begin(rom_end_pattern), std::end(rom_end_pattern), 0);
     oam_update = 1;
     palette_update = 1;
+    mark_all_vram_written();
 
     preset_registers();
     latch_affine_references(); // the renderer's copies, which the last game may have moved

@@ -177,6 +177,7 @@ void derive_the_rest()
         forget_all_code(); // it was translated for other costs
     oam_update = 1;
     palette_update = 1;
+    mark_all_vram_written();
     gbc_sound_update = true;
     const bool has_taken_interrupt = spsr[MODE_IRQ] != 0;
     bios_read_protect = has_taken_interrupt ? BIOS_PROTECT_AFTER_IRQ : BIOS_PROTECT_AFTER_BOOT;

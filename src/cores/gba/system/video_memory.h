@@ -26,6 +26,32 @@ extern uint32_t oam_update;
 extern uint32_t palette_update;
 }
 
+// Which kilobytes of VRAM were written since the renderer last looked, for its copies of what
+// they hold. Every writer marks the page of each unit it stores, and `any` (not 0 once a page is).
+constexpr uint32_t VRAM_PAGE_SHIFT = 10;
+constexpr uint32_t VRAM_PAGES = VRAM_SIZE >> VRAM_PAGE_SHIFT;
+
+// Aligned so that one high half addresses it all, as the store routines take it.
+struct alignas(512) vram_marks {
+    uint32_t any;
+    uint32_t pages[VRAM_PAGES];
+};
+static_assert(sizeof(vram_marks) <= 512);
+extern "C" vram_marks vram_written;
+
+inline void mark_vram_written(uint32_t offset)
+{
+    vram_written.any = 1;
+    vram_written.pages[offset >> VRAM_PAGE_SHIFT] = 1;
+}
+
+inline void mark_all_vram_written()
+{
+    vram_written.any = 1;
+    for (uint32_t &page : vram_written.pages)
+        page = 1;
+}
+
 // The frame in RGB565, as the frontend takes it. It is word-aligned and lives from zelto_init() on.
 extern uint16_t *GBAScreen;
 constexpr uint32_t GBAScreenPitch = SCREEN_WIDTH;

@@ -1,3 +1,4 @@
+#include "cores/gba/video/affine_pictures.h"
 #include "cores/gba/video/backgrounds.h"
 #include "cores/gba/video/texture_walk.h"
 #include "cores/gba/video/tile_strip.h"
@@ -47,6 +48,19 @@ template <uint32_t size, typename Entry, typename Pen>
     });
 }
 
+// The same from the background's picture, a byte for each texel: a load where a map costs two.
+template <uint32_t size, typename Entry, typename Pen>
+[[gnu::noinline]] void draw_affine_picture(const uint8_t *picture, texture_walk walk,
+                                           line_span span, Entry *line, Pen pen)
+{
+    constexpr uint32_t side_shift = 3 + SMALLEST_MAP_SHIFT + size;
+    walk_texture_finely(line, span, walk, [=](Entry &out, uint32_t x, uint32_t y) {
+        const uint32_t at =
+            field_with<FRACTION_BITS, side_shift, side_shift, side_shift>(x, y >> FRACTION_BITS);
+        draw_texel(pen, out, picture[at]);
+    });
+}
+
 template <typename Entry, typename Pen>
 void draw_affine(uint32_t background, line_span span, Entry *line, Pen pen)
 {
@@ -55,6 +69,19 @@ void draw_affine(uint32_t background, line_span span, Entry *line, Pen pen)
     const uint32_t side = TILE_SIDE << (SMALLEST_MAP_SHIFT + control.size());
     if (!control.wraps())
         span = clip_to_texture(span, walk, side, side);
+
+    if (const uint8_t *picture = affine_picture_of_line[background - FIRST_AFFINE_BACKGROUND]) {
+        switch (control.size()) {
+        case 0:
+            return draw_affine_picture<0>(picture, walk, span, line, pen);
+        case 1:
+            return draw_affine_picture<1>(picture, walk, span, line, pen);
+        case 2:
+            return draw_affine_picture<2>(picture, walk, span, line, pen);
+        default:
+            return draw_affine_picture<3>(picture, walk, span, line, pen);
+        }
+    }
 
     const uint8_t *map = vram + control.map_offset();
     const uint8_t *tiles = vram + control.tiles_offset();

@@ -2,6 +2,7 @@
 
 #include "cores/gba/system/port.h"
 #include "cores/gba/system/state_section.h"
+#include "cores/gba/video/affine_pictures.h"
 #include "cores/gba/video/color_effects.h"
 #include "cores/gba/video/compositor.h"
 #include "cores/gba/video/sprite_lists.h"
@@ -94,12 +95,15 @@ void update_scanline()
     }
 
     const uint32_t dispcnt = io16(REG_DISPCNT);
-    order_layers((dispcnt >> DISPCNT_LAYERS_SHIFT) & active_layers[display_mode()]);
+    const uint32_t shown = (dispcnt >> DISPCNT_LAYERS_SHIFT) & active_layers[display_mode()];
+    order_layers(shown);
 
     uint16_t *line = GBAScreen + current_line() * GBAScreenPitch;
     if (dispcnt & DISPCNT_FORCED_BLANK) {
         fill_line(line, WHOLE_LINE, FORCED_BLANK_COLOR);
     } else {
+        if (display_mode() != 0 && display_mode() < FIRST_BITMAP_MODE)
+            prepare_affine_pictures(shown);
         const bool in_frame_colors = choose_line_colors();
         if (dispcnt & (DISPCNT_WIN0 | DISPCNT_WIN1 | DISPCNT_OBJ_WINDOW))
             render_scanline_window(line);

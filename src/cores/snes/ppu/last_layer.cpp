@@ -4,9 +4,12 @@
 // for a row in which a pixel is uncovered. A row hidden behind the layers in front then costs one
 // test of its depths, where starting from the texels costs one for each of its two groups of four;
 // a row that shows costs about the same either way. Tiles that nothing in the buffer can reach,
-// such as BG3's in front of everything, skip the test. The background is drawn so only where no
-// pass reads the depths afterwards, and it writes none. Its strips are walked as the tile drawer
-// walks them; only what a row of a tile does is its own.
+// such as BG3's in front of everything, skip the test. Without colour math no pass reads the
+// depths afterwards, and the background writes none. With it, the layers that the main screen
+// shares with the sub screen are drawn on the sub screen alone, and where one of them is in front
+// the final pixel is the sub screen's: the main screen's background then tests both buffers,
+// draws nothing where either is in front, and leaves its depths where it shows. Its strips are
+// walked as the tile drawer walks them; only what a row of a tile does is its own.
 
 #include "cores/snes/ppu/last_layer.h"
 
@@ -17,33 +20,43 @@ namespace {
 
 constexpr int GROUP_SIZE = 4;
 
-/// How a strip is drawn: whether each of its lines has a palette of its own. A strip of all the
-/// rows of its tiles may also be drawn with the step from line to line known beforehand.
+/// How a strip is drawn: what it does with the depths, and whether each of its lines has a palette
+/// of its own. A strip of all the rows of its tiles may also be drawn with the step from line to
+/// line known beforehand.
 struct LastKind {
+    LastDepths depths;
     bool own_palettes;
     int line_step = 0;
+
+    constexpr bool writes_depths() const { return depths != LastDepths::Left; }
 
     constexpr LineWalk walk() const { return {false, line_step}; }
 };
 
-/// Puts the pixels of `group` whose bytes of `shown` have their top bit set. A marked pixel is
-/// its colour's offset in bytes from `pens`.
-[[gnu::always_inline]] inline void paint_group(uint32_t shown, uint32_t group, uint16_t *screen,
-                                               uintptr_t pens)
+/// Puts the pixels of `group` whose bytes of `shown` have their top bit set, and where
+/// `writes_depths`, their depth. A marked pixel is its colour's offset in bytes from `pens`.
+template <bool writes_depths>
+[[gnu::always_inline]] inline void paint_group(uint32_t shown, uint32_t group, PixelCursor at,
+                                               uintptr_t pens, uint32_t depth)
 {
     const auto pen = [&](int x) {
         return *reinterpret_cast<const uint16_t *>(pens + (group >> 8 * x & 0xFF));
     };
     if (shown == TOP_BITS) {
+        if constexpr (writes_depths)
+            store_le32(at.depth, depth);
 #pragma GCC unroll 4
         for (int x = 0; x < GROUP_SIZE; x++)
-            screen[x] = pen(x);
+            at.screen[x] = pen(x);
     } else if (shown != 0) {
         // Each pixel's bit is tested as the sign of a shifted copy, which needs no mask.
 #pragma GCC unroll 4
         for (int x = 0; x < GROUP_SIZE; x++) {
-            if (static_cast<int32_t>(shown << (24 - 8 * x)) < 0)
-                screen[x] = pen(x);
+            if (static_cast<int32_t>(shown << (24 - 8 * x)) < 0) {
+                if constexpr (writes_depths)
+                    at.depth[x] = static_cast<uint8_t>(depth);
+                at.screen[x] = pen(x);
+            }
         }
     }
 }
@@ -67,6 +80,10 @@ template <LastKind kind, bool tested = true>
         const uint32_t test = paint.style.test_depth;
         left &= test - load_le32(at.depth);
         right &= test - load_le32(at.depth + GROUP_SIZE);
+        if constexpr (kind.depths == LastDepths::KeptBehindSubScreen) {
+            left &= test - load_le32(at.depth + SUB_SCREEN_DELTA);
+            right &= test - load_le32(at.depth + SUB_SCREEN_DELTA + GROUP_SIZE);
+        }
     }
     const auto *const row = reinterpret_cast<const TileRow *>(paint.row);
     paint.row += paint.style.next_row;
@@ -75,8 +92,10 @@ template <LastKind kind, bool tested = true>
     uintptr_t pens = paint.pens;
     if constexpr (kind.own_palettes)
         pens = reinterpret_cast<uintptr_t>(strip.palettes[line]) + paint.style.colours;
-    paint_group(left & row->left, row->left, at.screen, pens);
-    paint_group(right & row->right, row->right, at.screen + GROUP_SIZE, pens);
+    constexpr bool writes = kind.writes_depths();
+    paint_group<writes>(left & row->left, row->left, at, pens, paint.style.write_depth);
+    at.advance(GROUP_SIZE);
+    paint_group<writes>(right & row->right, row->right, at, pens, paint.style.write_depth);
 }
 
 /// A tile that nothing in the buffer covers.
@@ -132,39 +151,43 @@ template <LastKind kind> [[gnu::noinline]] void draw_tiles(const TileStrip &tile
         });
 }
 
-template <int line_step> void draw_by_palettes(const TileStrip &strip)
+template <LastDepths depths, int line_step> void draw_by_palettes(const TileStrip &strip)
 {
     if (strip.palettes)
-        draw_tiles<LastKind{true, line_step}>(strip);
+        draw_tiles<LastKind{depths, true, line_step}>(strip);
     else
-        draw_tiles<LastKind{false, line_step}>(strip);
+        draw_tiles<LastKind{depths, false, line_step}>(strip);
 }
 
 /// Most strips have all eight lines of their tiles, a whole buffer line apart: their lines are
 /// drawn without counting them, at known distances.
-template <int line_step> bool draw_at_known_step(const TileStrip &strip)
+template <LastDepths depths, int line_step> bool draw_at_known_step(const TileStrip &strip)
 {
     if (strip.lines != TILE_SIDE || strip.line_step != line_step)
         return false;
-    draw_by_palettes<line_step>(strip);
+    draw_by_palettes<depths, line_step>(strip);
     return true;
 }
 
-void draw_last_layer(const TileStrip &strip)
+template <LastDepths depths> void draw_last_layer(const TileStrip &strip)
 {
     // 8-bit tiles do not mark their opaque pixels.
     if (!marks_opaque(BG.Depth))
         return DrawTiles(strip);
-    if (!draw_at_known_step<HIRES_WIDTH>(strip) && !draw_at_known_step<SCREEN_WIDTH>(strip))
-        draw_by_palettes<0>(strip);
+    if (!draw_at_known_step<depths, HIRES_WIDTH>(strip) &&
+        !draw_at_known_step<depths, SCREEN_WIDTH>(strip))
+        draw_by_palettes<depths, 0>(strip);
 }
+
+constexpr std::array LAST_LAYER_DRAWERS = {&draw_last_layer<LastDepths::Left>,
+                                           &draw_last_layer<LastDepths::KeptBehindSubScreen>};
 
 } // namespace
 
-TileDrawer last_layer_drawer(uint8_t untouched)
+TileDrawer last_layer_drawer(uint8_t untouched, LastDepths depths)
 {
     untouched_test = in_every_byte(0x7F + untouched);
-    return draw_last_layer;
+    return LAST_LAYER_DRAWERS[static_cast<size_t>(depths)];
 }
 
 } // namespace snes

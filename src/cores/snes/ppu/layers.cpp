@@ -95,8 +95,8 @@ void draw_background(int layer, bool marked, TileDrawer plain)
 }
 
 /// Sprites come first, then the backgrounds from BG1 on, so that the last background finds
-/// everything in front of it drawn.
-void draw_backgrounds(uint8_t enabled, bool marked)
+/// everything in front of it drawn. `shared` are the layers drawn on the sub screen alone.
+void draw_backgrounds(uint8_t enabled, bool marked, uint8_t shared)
 {
     const int last = last_background(enabled);
     if (last < 0)
@@ -107,13 +107,20 @@ void draw_backgrounds(uint8_t enabled, bool marked)
     }
     // The last background has a drawer of its own where other backgrounds may hide much of it
     // (sprites alone seldom do) and no pass reads the depths that it leaves, which only colour
-    // math does. Every depth drawn before it lies below RANK_IN_FRONT, but where mode 0 draws
-    // BG4 after BG3 in front.
+    // math does; or where, with colour math, layers that it shares with the sub screen are drawn
+    // there, and then it tests the sub screen's depths as well. Every depth drawn before it lies
+    // below RANK_IN_FRONT, but where mode 0 draws BG4 after BG3 in front. Alone on its screen, it
+    // finds nothing there but the fills.
     const bool covered = (enabled & ((1 << last) - 1)) != 0;
-    draw_background(last, marked,
-                    covered && !marked ? last_layer_drawer(depth_of(
-                                             last > LAYER_BG3 ? RANK_IN_FRONT + 1 : RANK_IN_FRONT))
-                                       : DrawTiles);
+    if (!covered && !has_layer(enabled, LAYER_OBJ))
+        return draw_background(last, marked, DrawTilesOverFills);
+    const uint8_t untouched = depth_of(last > LAYER_BG3 ? RANK_IN_FRONT + 1 : RANK_IN_FRONT);
+    if (covered && !marked)
+        return draw_background(last, marked, last_layer_drawer(untouched, LastDepths::Left));
+    if (marked && shared & ALL_BACKGROUNDS)
+        return draw_background(last, marked,
+                               last_layer_drawer(untouched, LastDepths::KeptBehindSubScreen));
+    draw_background(last, marked, DrawTiles);
 }
 
 /// The plane is the last layer: the depths that it leaves matter only to colour math. Both of its
@@ -157,7 +164,7 @@ void RenderScreen(ScreenPass pass, uint8_t left_out)
     if (PPU.BgMode == MODE_7)
         draw_mode_7(enabled, marked);
     else
-        draw_backgrounds(enabled, marked);
+        draw_backgrounds(enabled, marked, left_out);
 }
 
 } // namespace snes

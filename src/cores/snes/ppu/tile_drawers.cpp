@@ -83,15 +83,17 @@ template <bool marked>
     return true;
 }
 
-template <bool marked>
+/// Unless `tested`, nothing in the buffer covers the group.
+template <bool marked, bool tested = true>
 [[gnu::always_inline]] inline void draw_group(uint32_t group, PixelCursor at, int left,
                                               const Paint<marked> &paint)
 {
     uint8_t *const depths = at.depth + left;
     // A transparent group shows nowhere, as a hidden one does: few groups are, and testing for
     // them first costs the others more than it saves.
-    const uint32_t shown =
-        (paint.style.test_depth - load_le32(depths)) & opaque_pixels<marked>(group) & TOP_BITS;
+    uint32_t shown = opaque_pixels<marked>(group) & TOP_BITS;
+    if constexpr (tested)
+        shown &= paint.style.test_depth - load_le32(depths);
     if (shown == TOP_BITS) {
         store_le32(depths, paint.style.write_depth);
 #pragma GCC unroll 4
@@ -135,12 +137,12 @@ void draw_double_row(TileRow row, PixelCursor at, const Paint<marked> &paint)
     }
 }
 
-template <PixelSize size, bool marked>
+template <PixelSize size, bool marked, bool tested>
 [[gnu::always_inline]] inline void draw_row(TileRow row, PixelCursor at, const Paint<marked> &paint)
 {
     if constexpr (size == PixelSize::Single) {
-        draw_group(row.left, at, 0, paint);
-        draw_group(row.right, at, GROUP_SIZE, paint);
+        draw_group<marked, tested>(row.left, at, 0, paint);
+        draw_group<marked, tested>(row.right, at, GROUP_SIZE, paint);
     } else if constexpr (size == PixelSize::Half) {
         draw_half_row(row, at, paint);
     } else {
@@ -150,10 +152,12 @@ template <PixelSize size, bool marked>
 
 /// How a strip is drawn: whether its tiles' pixels are marked, whether it has one line, or a
 /// palette for each of its lines. A strip of all the rows of its tiles may also be drawn with the
-/// step from line to line known beforehand.
+/// step from line to line known beforehand, and over nothing but the fills below every layer,
+/// without testing the depths.
 struct StripKind {
     bool marked, one_line, own_palettes = false;
     int line_step = 0;
+    bool over_fills = false;
 
     constexpr LineWalk walk() const { return {one_line, line_step}; }
 };
@@ -166,7 +170,8 @@ template <PixelSize size, StripKind kind>
 {
     if constexpr (kind.own_palettes)
         paint.pens = Pens<kind.marked>(strip.palettes[line], paint.style);
-    draw_row<size>({row->left & mask.left, row->right & mask.right}, at, paint);
+    draw_row<size, kind.marked, !kind.over_fills>({row->left & mask.left, row->right & mask.right},
+                                                  at, paint);
     row = bytes_on(row, paint.style.next_row);
 }
 
@@ -213,25 +218,26 @@ template <PixelSize size, bool marked> void draw_strip(const TileStrip &strip)
 /// Where a strip has all the rows of its tiles and its lines lie a whole buffer line apart, as they
 /// do without interlace, the number of lines and the step between them are taken as known. In a
 /// batch of many lines, all strips but the first and the last are such.
-template <PixelSize size, int line_step> bool draw_at_known_step(const TileStrip &strip)
+template <PixelSize size, int line_step, bool over_fills = false>
+bool draw_at_known_step(const TileStrip &strip)
 {
     if (strip.lines != TILE_SIDE || strip.line_step != line_step)
         return false;
     if (strip.palettes)
-        draw_tiles<size, StripKind{true, false, true, line_step}>(strip);
+        draw_tiles<size, StripKind{true, false, true, line_step, over_fills}>(strip);
     else
-        draw_tiles<size, StripKind{true, false, false, line_step}>(strip);
+        draw_tiles<size, StripKind{true, false, false, line_step, over_fills}>(strip);
     return true;
 }
 
-template <PixelSize size> void DrawTile16(const TileStrip &strip)
+template <PixelSize size, bool over_fills = false> void DrawTile16(const TileStrip &strip)
 {
     if (!marks_opaque(BG.Depth))
         return draw_strip<size, false>(strip);
     // The usual case, for which the code is not repeated for every pixel size.
     if constexpr (size == PixelSize::Single) {
-        if (draw_at_known_step<size, HIRES_WIDTH>(strip) ||
-            draw_at_known_step<size, SCREEN_WIDTH>(strip))
+        if (draw_at_known_step<size, HIRES_WIDTH, over_fills>(strip) ||
+            draw_at_known_step<size, SCREEN_WIDTH, over_fills>(strip))
             return;
     }
     draw_strip<size, true>(strip);
@@ -299,6 +305,11 @@ const uint16_t *const *line_palettes(int line, int lines, int fields, int first_
 void DrawTiles(const TileStrip &strip)
 {
     DrawTile16<PixelSize::Single>(strip);
+}
+
+void DrawTilesOverFills(const TileStrip &strip)
+{
+    DrawTile16<PixelSize::Single, true>(strip);
 }
 
 void DrawLargePixels(const LargePixels &pixels)

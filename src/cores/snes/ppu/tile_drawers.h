@@ -239,6 +239,10 @@ using LargePixelDrawer = void (*)(const LargePixels &);
 /// Draws a strip of tiles, one screen pixel for each tile pixel.
 void DrawTiles(const TileStrip &strip);
 
+/// The same, where the buffer holds nothing but the fills below every layer, and no strip of the
+/// layer overlaps another: its depths need no test.
+void DrawTilesOverFills(const TileStrip &strip);
+
 /// Draws a row of mosaic blocks.
 void DrawLargePixels(const LargePixels &pixels);
 

@@ -21,7 +21,7 @@ class CartridgePicture(harness.TestCase):
             return numpy.array(picture.convert("RGB")) >> 3
 
     def test_tiles_and_bitmaps_show_the_known_picture(self):
-        for mode in 0, 3, 4:
+        for mode in 0, 2, 3, 4:
             with self.subTest(mode=mode):
                 screen = self.play(f"known_picture_{mode}.gba", gba_picture.FRAMES_TO_DRAW)
                 numpy.testing.assert_array_equal(screen, gba_picture.known_picture())

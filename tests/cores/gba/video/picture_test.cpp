@@ -1,11 +1,13 @@
 #include "picture_model.h"
 
 #include "cores/gba/system/savestate.h"
+#include "cores/gba/video/affine_pictures.h"
 #include "cores/gba/video/color_effects.h"
 #include "cores/gba/video/video.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <numeric>
 #include <optional>
 #include <random>
@@ -45,8 +47,26 @@ protected:
                             opaque | (one_in(4)   ? 0
                                       : one_in(2) ? random()
                                                   : random() & random() & random()));
+        mark_all_vram_written();
         std::ranges::generate(palette_ram, std::ref(random));
         palette_update = 1;
+    }
+
+    // As a game writes VRAM between lines: a few units, or a block, into the map or the tiles of
+    // an affine background, or anywhere. Each unit marks its page, as every writer does.
+    void write_video_ram()
+    {
+        const background_control control = control_of(2 + below(2));
+        const uint32_t map_bytes = 256u << 2 * control.size();
+        const uint32_t start = one_in(3)   ? control.map_offset() + below(map_bytes)
+                               : one_in(2) ? control.tiles_offset() + below(0x4000)
+                                           : below(VRAM_SIZE);
+        const uint32_t length = one_in(8) ? 0x400 + below(0x4000) : 2 + below(16);
+        for (uint32_t offset = start & ~1u; offset < std::min(start + length, VRAM_SIZE);
+             offset += 2) {
+            store<uint16_t>(vram, offset, random());
+            mark_vram_written(offset);
+        }
     }
 
     // As a game does between lines, now and then.
@@ -82,6 +102,14 @@ protected:
             io16(REG_BLDALPHA) = 0x001F;
         if (held_coefficients)
             io16(REG_BLDALPHA) = *held_coefficients;
+        if (held_affine_layers) {
+            const auto [mode, bg2, bg3] = *held_affine_layers;
+            io16(REG_DISPCNT) = (io16(REG_DISPCNT) & ~DISPCNT_MODE) | mode;
+            if (!one_in(4))
+                io16(REG_DISPCNT) |= 0x0C00;
+            io16(REG_BG0CNT + 2 * BG_CONTROL_STRIDE) = bg2;
+            io16(REG_BG0CNT + 3 * BG_CONTROL_STRIDE) = bg3;
+        }
         // Windows that enable the same as their neighbours.
         if (one_in(2)) {
             const uint16_t shared = random() & 0xFF;
@@ -105,6 +133,8 @@ protected:
 
     std::mt19937 random{14};
     std::optional<uint16_t> held_coefficients; // as a game keeps them over many lines
+    // A display mode of affine backgrounds and their controls, held for many lines.
+    std::optional<std::array<uint16_t, 3>> held_affine_layers;
     std::vector<uint16_t> frame = std::vector<uint16_t>(SCREEN_WIDTH * SCREEN_HEIGHT, UNTOUCHED);
 };
 
@@ -130,6 +160,41 @@ TEST_F(GbaPicture, RandomScenesMatchThePixelModel)
                 << io16(REG_DISPCNT) << ", BLDCNT " << io16(REG_BLDCNT);
     }
     EXPECT_TRUE(frame_is_untouched());
+}
+
+// Long stretches of lines with the affine backgrounds held still, so that they are drawn from
+// pictures of theirs, and then written now and then.
+TEST_F(GbaPicture, AffineBackgroundsShowEveryWriteToVideoRam)
+{
+    int lines_from_pictures = 0;
+    for (int stretch = 0; stretch < 12; ++stretch) {
+        if (stretch % 3 == 0)
+            randomize_memories();
+        held_affine_layers = {uint16_t(1 + below(2)), uint16_t(random()), uint16_t(random())};
+        held_coefficients = one_in(2) ? std::optional<uint16_t>(random()) : std::nullopt;
+        for (int scene = 0; scene < 1000; ++scene) {
+            if (scene > 500 && one_in(20))
+                write_video_ram();
+            if (scene % 50 == 0)
+                randomize_sprites();
+            randomize_registers();
+            const std::vector<uint16_t> expected = model::draw_line();
+
+            std::ranges::fill(affine_picture_of_line, nullptr);
+            update_scanline();
+
+            lines_from_pictures += std::ranges::count(affine_picture_of_line, nullptr) < 2;
+            uint16_t *line = &frame[io16(REG_VCOUNT) * SCREEN_WIDTH];
+            for (uint32_t x = 0; x < SCREEN_WIDTH; ++x)
+                ASSERT_EQ(std::exchange(line[x], UNTOUCHED), in_frame_format(expected[x]))
+                    << "stretch " << stretch << ", scene " << scene << ", column " << x << std::hex
+                    << ", DISPCNT " << io16(REG_DISPCNT) << ", BG2CNT "
+                    << io16(REG_BG0CNT + 2 * BG_CONTROL_STRIDE) << ", BG3CNT "
+                    << io16(REG_BG0CNT + 3 * BG_CONTROL_STRIDE);
+        }
+    }
+    held_affine_layers.reset();
+    EXPECT_GT(lines_from_pictures, 6000);
 }
 
 TEST_F(GbaPicture, EffectsMatchTheChannelFormulasForEveryCoefficient)
