@@ -28,24 +28,58 @@ void remember(EchoState &echo, Stereo<int32_t> delayed)
     echo.history[echo.newest] = echo.history[echo.newest + ECHO_TAP_COUNT] = delayed;
 }
 
-template <Side side> int64_t filter(const EchoState &echo)
+using Taps = std::array<int32_t, ECHO_TAP_COUNT>;
+
+/// The filter's sum, before it is scaled down.
+template <Side side> int64_t filter_sum(const EchoState &echo, const Taps &taps)
 {
     const Stereo<int32_t> *values = &echo.history[echo.newest];
     int64_t sum = 0;
 #pragma GCC unroll 8
     for (size_t tap = 0; tap < ECHO_TAP_COUNT; tap++)
-        sum += int64_t{values[tap].*side} * echo.FilterTaps[tap];
-    return sum / UNITY;
+        sum += int64_t{values[tap].*side} * taps[tap];
+    return sum;
 }
 
-/// One side of one frame: refills the ring's `slot` and returns the output value.
-template <Side side, bool filtered>
-inline int16_t mix_side(const EchoState &echo, Stereo<int32_t> &slot, const Stereo<int32_t> &dry,
-                        const Stereo<int32_t> &wet, int32_t master_volume, int32_t echo_volume)
+/// Where the echo has grown past 32 bits, and for the sums that then overflow.
+[[gnu::noinline]] int32_t fed_back_wide(int32_t wet, int64_t heard, int32_t feedback)
 {
-    const int64_t heard = filtered ? filter<side>(echo) : slot.*side;
-    slot.*side = saturate<int32_t>(wet.*side + heard * echo.feedback / UNITY);
-    return clamp_sample(((dry.*side + wet.*side) * master_volume + heard * echo_volume) / UNITY);
+    return saturate<int32_t>(wet + heard * feedback / UNITY);
+}
+
+[[gnu::noinline]] int16_t output_wide(int32_t mixed, int64_t heard, int32_t echo_volume)
+{
+    return clamp_sample((mixed + heard * echo_volume) / UNITY);
+}
+
+/// One side of one frame: refills the ring's `slot` and returns the output value. What the echo
+/// holds stays far within 32 bits in practice, and then so does every product here: 64 bits are
+/// needed only where an echo with a strong filter and feedback has grown beyond that.
+template <Side side, bool filtered>
+inline int16_t mix_side(const EchoState &echo, const Taps &taps, Stereo<int32_t> &slot,
+                        const Stereo<int32_t> &dry, const Stereo<int32_t> &wet, int32_t feedback,
+                        int32_t master_volume, int32_t echo_volume)
+{
+    // A value of the echo below this, times a volume, a feedback or a tap, fits with room to spare.
+    constexpr int32_t NARROW = 1 << 23;
+    const int64_t sum = filtered ? filter_sum<side>(echo, taps) : slot.*side;
+    const int32_t mixed = (dry.*side + wet.*side) * master_volume;
+    if (sum > -int64_t{NARROW} * UNITY && sum < int64_t{NARROW} * UNITY) [[likely]] {
+        const int32_t heard = filtered ? static_cast<int32_t>(sum) / UNITY : sum;
+        if (filtered || (heard > -NARROW && heard < NARROW)) [[likely]] {
+            int32_t fed_back;
+            if (__builtin_add_overflow(wet.*side, heard * feedback / UNITY, &fed_back))
+                fed_back = fed_back_wide(wet.*side, heard, feedback);
+            slot.*side = fed_back;
+            int32_t total;
+            if (__builtin_add_overflow(mixed, heard * echo_volume, &total)) [[unlikely]]
+                return output_wide(mixed, heard, echo_volume);
+            return clamp_sample(total / UNITY);
+        }
+    }
+    const int64_t heard = filtered ? sum / UNITY : sum;
+    slot.*side = fed_back_wide(wet.*side, heard, feedback);
+    return output_wide(mixed, heard, echo_volume);
 }
 
 template <bool filtered>
@@ -54,14 +88,17 @@ void mix_frames(int16_t *out, std::span<const Stereo<int32_t>> dry,
 {
     EchoState &echo = SoundData.echo;
     const Stereo<int8_t> master = SoundData.master_vol;
+    const Stereo<int8_t> volume = echo.volume;
+    const int32_t feedback = echo.feedback;
+    const Taps taps = echo.FilterTaps; // a copy, which the stores into the ring cannot change
     for (size_t frame = 0; frame < dry.size(); frame++) {
         Stereo<int32_t> &slot = echo.ring[echo.position];
         if (filtered)
             remember(echo, slot);
-        *out++ = mix_side<&Stereo<int32_t>::left, filtered>(echo, slot, dry[frame], wet[frame],
-                                                            master.left, echo.volume.left);
-        *out++ = mix_side<&Stereo<int32_t>::right, filtered>(echo, slot, dry[frame], wet[frame],
-                                                             master.right, echo.volume.right);
+        *out++ = mix_side<&Stereo<int32_t>::left, filtered>(
+            echo, taps, slot, dry[frame], wet[frame], feedback, master.left, volume.left);
+        *out++ = mix_side<&Stereo<int32_t>::right, filtered>(
+            echo, taps, slot, dry[frame], wet[frame], feedback, master.right, volume.right);
         if (++echo.position == echo.length)
             echo.position = 0;
     }

@@ -17,10 +17,7 @@ constexpr size_t OPCODE_COUNT = 256;
 constexpr int32_t TAKEN_BRANCH_CYCLES = 2;
 constexpr uint8_t FLAGS_KEPT_IN_P = SPC_INTERRUPT | SPC_HALF_CARRY | SPC_BREAK | SPC_DIRECT_PAGE;
 
-struct Opcode {
-    void (*execute)();
-    int32_t cycles;
-};
+using Opcode = SpcOpcode;
 
 /// Costs are in SPC700 cycles, without those of a taken branch.
 constexpr std::array<Opcode, OPCODE_COUNT> OPCODES = {{
@@ -282,21 +279,13 @@ constexpr std::array<Opcode, OPCODE_COUNT> OPCODES = {{
     {halt, 3},                                       // FF STOP
 }};
 
-/// OPCODES with the costs in master cycles.
-std::array<Opcode, OPCODE_COUNT> MvxApuOpcodes;
-
 /// While the main CPU skips idle time: the cycle at which it will go on.
 std::optional<int32_t> main_cpu_idle_until;
 
-inline void step()
-{
-    IAPU.opcode_pc = IAPU.pc;
-    const Opcode &opcode = MvxApuOpcodes[fetch()];
-    APU.cycle_count += opcode.cycles;
-    opcode.execute();
-}
-
 } // namespace
+
+/// OPCODES with the costs in master cycles.
+std::array<SpcOpcode, OPCODE_COUNT> MvxApuOpcodes;
 
 void reset_spc700()
 {
@@ -344,9 +333,7 @@ void skip_idle_loop()
 
 void MvxAPURunPast(int32_t cycles)
 {
-    do
-        step();
-    while (APU.cycle_count <= cycles);
+    spc700_run_past(cycles);
 }
 
 void MvxAPURunToEvent(int32_t next_event)

@@ -18,6 +18,33 @@ enum SpcFlag : uint8_t {
     SPC_NEGATIVE = 0x80,
 };
 
+/// An opcode's handler and its whole cost in master cycles, without that of a taken branch.
+struct SpcOpcode {
+    void (*execute)();
+    int32_t cycles;
+};
+
+extern std::array<SpcOpcode, 256> MvxApuOpcodes;
+
+/// MvxAPURunPast, for the main loop to have in line: most of its calls run one instruction, which
+/// costs less than a call would.
+inline void spc700_run_past(int32_t cycles)
+{
+    do {
+        IAPU.opcode_pc = IAPU.pc;
+        const SpcOpcode &opcode = MvxApuOpcodes[APU.ram[IAPU.pc++]];
+        APU.cycle_count += opcode.cycles;
+        opcode.execute();
+    } while (APU.cycle_count <= cycles);
+}
+
+/// MvxAPUCatchUp in line.
+inline void spc700_catch_up(int32_t cycles)
+{
+    if (APU.cycle_count <= cycles && IAPU.running)
+        spc700_run_past(cycles);
+}
+
 /// Clears the registers, jumps to the reset vector and scales the costs by `IAPU.cycle_unit`.
 void reset_spc700();
 

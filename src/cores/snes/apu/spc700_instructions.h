@@ -316,11 +316,42 @@ template <auto operation, typename Place> void apply(Place place, uint8_t left, 
         place.write(operation(left, right));
 }
 
-template <auto operation, auto destination, auto source> void combine()
+// An instruction that reaches an I/O register goes on in a function of its own: one that reaches
+// only RAM then makes no call and keeps no register for after it.
+
+template <typename Operand> constexpr bool in_memory = std::is_same_v<Operand, Location>;
+
+template <auto operation, auto destination> [[gnu::noinline]] void combine_rest(uint8_t right)
 {
-    const uint8_t right = source().read();
     const auto place = destination();
     apply<operation>(place, place.read(), right);
+}
+
+template <auto operation>
+[[gnu::noinline]] void combine_into_register(Location place, uint8_t right)
+{
+    apply<operation>(place, place.read(), right);
+}
+
+template <auto operation, auto destination, auto source> void combine()
+{
+    uint8_t right;
+    if constexpr (in_memory<decltype(source())>) {
+        const Location from = source();
+        if (is_apu_register(from.address)) [[unlikely]]
+            return combine_rest<operation, destination>(read_apu_register(from.address));
+        right = APU.ram[from.address];
+    } else {
+        right = source().read();
+    }
+    const auto place = destination();
+    if constexpr (in_memory<std::remove_const_t<decltype(place)>>) {
+        if (is_apu_register(place.address)) [[unlikely]]
+            return combine_into_register<operation>(place, right);
+        apply<operation>(place, APU.ram[place.address], right);
+    } else {
+        apply<operation>(place, place.read(), right);
+    }
 }
 
 /// The (X),(Y) forms read their destination first.
@@ -330,16 +361,40 @@ template <auto operation> void combine_x_y()
     apply<operation>(at_x(), left, at_y().read());
 }
 
+template <auto operation> [[gnu::noinline]] void modify_register(Location place)
+{
+    place.write(operation(place.read()));
+}
+
 template <auto operation, auto operand> void modify()
 {
     const auto place = operand();
-    place.write(operation(place.read()));
+    if constexpr (in_memory<std::remove_const_t<decltype(place)>>) {
+        if (is_apu_register(place.address)) [[unlikely]]
+            return modify_register<operation>(place);
+        place.write(operation(APU.ram[place.address]));
+    } else {
+        place.write(operation(place.read()));
+    }
+}
+
+template <auto destination> [[gnu::noinline]] void load_from_register(uint16_t address)
+{
+    destination().write(set_nz(read_apu_register(address)));
 }
 
 /// A MOV that sets N and Z.
 template <auto destination, auto source> void load()
 {
-    destination().write(set_nz(source().read()));
+    if constexpr (in_memory<decltype(source())>) {
+        static_assert(!in_memory<decltype(destination())>);
+        const Location from = source();
+        if (is_apu_register(from.address)) [[unlikely]]
+            return load_from_register<destination>(from.address);
+        destination().write(set_nz(APU.ram[from.address]));
+    } else {
+        destination().write(set_nz(source().read()));
+    }
 }
 
 /// A MOV that leaves the flags alone.
@@ -511,14 +566,30 @@ template <auto flag, bool wanted, Idle idle = Idle::Possibly> void branch_on()
     branch_if<idle>(flag() == wanted);
 }
 
+template <int bit, bool wanted> [[gnu::noinline]] void branch_on_register_bit(uint16_t address)
+{
+    branch_if<Idle::Never>((read_apu_register(address) >> bit & 1) == wanted);
+}
+
 template <int bit, bool wanted> void branch_on_bit()
 {
-    branch_if<Idle::Never>((dp().read() >> bit & 1) == wanted);
+    const Location place = dp();
+    if (is_apu_register(place.address)) [[unlikely]]
+        return branch_on_register_bit<bit, wanted>(place.address);
+    branch_if<Idle::Never>((APU.ram[place.address] >> bit & 1) == wanted);
+}
+
+[[gnu::noinline]] inline void branch_unless_register_equal(uint16_t address)
+{
+    branch_if<Idle::Possibly>(read_apu_register(address) != IAPU.A);
 }
 
 template <auto operand> void branch_unless_equal()
 {
-    branch_if<Idle::Possibly>(operand().read() != IAPU.A);
+    const Location place = operand();
+    if (is_apu_register(place.address)) [[unlikely]]
+        return branch_unless_register_equal(place.address);
+    branch_if<Idle::Possibly>(APU.ram[place.address] != IAPU.A);
 }
 
 template <auto operand> void count_down_and_branch()

@@ -71,50 +71,78 @@ void begin_sample(SoundVoice &voice, bool modulated)
         interpolates ? portion(voice.upcoming_sample - voice.cur_sample, voice.step) : 0;
 }
 
-/// Decodes up to the block that `block_index` has reached and takes the upcoming sample from it.
-/// Where the sample runs out, the upcoming sample stays for one more round.
-void cross_blocks(SoundVoice &voice)
+/// Decodes up to the block that `block_index` has reached and returns the index in it, or
+/// SAMPLE_ENDED where the sample runs out first.
+uint32_t cross_blocks(SoundVoice &voice, uint32_t block_index)
 {
     BrrDecoder &decoder = voice.decoder;
-    for (; voice.block_index >= BRR_BLOCK_SAMPLES; voice.block_index -= BRR_BLOCK_SAMPLES) {
-        if (decoder.end_block && !decoder.loop_flag) {
-            voice.block_index = SAMPLE_ENDED;
-            return;
-        }
+    for (; block_index >= BRR_BLOCK_SAMPLES; block_index -= BRR_BLOCK_SAMPLES) {
+        if (decoder.end_block && !decoder.loop_flag)
+            return SAMPLE_ENDED;
         if (decoder.end_block) {
             dsp_register(DSP_ENDX) |= voice_bit(voice);
             decoder.block_addr = sample_address(voice, SamplePoint::Loop);
         }
         DecodeBlock(decoder);
     }
-    voice.upcoming_sample = decoder.block_pcm[voice.block_index];
+    return block_index;
 }
 
-/// Moves on by one output sample. False when the sample has ended.
-template <bool modulated> inline bool advance_source(SoundVoice &voice, uint32_t step)
+/// What of a voice changes with every output sample. The mixing loop works on a copy of its own,
+/// which stays in registers: the voice itself would be read again after each store of a sum.
+struct Source {
+    uint32_t phase;
+    uint32_t block_index;
+    int32_t cur_sample;
+    int32_t upcoming_sample;
+    int32_t interp_delta;
+
+    explicit Source(const SoundVoice &voice)
+        : phase(voice.phase), block_index(voice.block_index), cur_sample(voice.cur_sample),
+          upcoming_sample(voice.upcoming_sample), interp_delta(voice.interp_delta)
+    {
+    }
+
+    void store(SoundVoice &voice) const
+    {
+        voice.phase = phase;
+        voice.block_index = block_index;
+        voice.cur_sample = cur_sample;
+        voice.upcoming_sample = upcoming_sample;
+        voice.interp_delta = interp_delta;
+    }
+};
+
+/// Moves on by one output sample. False when the sample has ended. Where the sample runs out,
+/// the upcoming sample stays for one more round.
+template <bool modulated>
+[[gnu::always_inline]] inline bool advance_source(SoundVoice &voice, Source &source, uint32_t step)
 {
-    voice.phase += step;
-    if (voice.phase < WHOLE_SAMPLE) {
-        voice.cur_sample = clamp_sample(voice.cur_sample + voice.interp_delta);
+    source.phase += step;
+    if (source.phase < WHOLE_SAMPLE) {
+        source.cur_sample = clamp_sample(source.cur_sample + source.interp_delta);
         return true;
     }
-    voice.block_index += voice.phase / WHOLE_SAMPLE;
-    voice.phase %= WHOLE_SAMPLE;
-    voice.cur_sample = voice.upcoming_sample;
-    if (voice.block_index < BRR_BLOCK_SAMPLES) [[likely]]
-        voice.upcoming_sample = voice.decoder.block_pcm[voice.block_index];
-    else if (voice.block_index < SAMPLE_ENDED)
-        cross_blocks(voice);
-    else
+    source.block_index += source.phase / WHOLE_SAMPLE;
+    source.phase %= WHOLE_SAMPLE;
+    source.cur_sample = source.upcoming_sample;
+    if (source.block_index < BRR_BLOCK_SAMPLES) [[likely]] {
+        source.upcoming_sample = voice.decoder.block_pcm[source.block_index];
+    } else if (source.block_index < SAMPLE_ENDED) {
+        source.block_index = cross_blocks(voice, source.block_index);
+        if (source.block_index != SAMPLE_ENDED)
+            source.upcoming_sample = voice.decoder.block_pcm[source.block_index];
+    } else {
         return false;
+    }
 
-    voice.interp_delta = 0;
+    source.interp_delta = 0;
     if (voice.is_noise) [[unlikely]] {
-        voice.cur_sample = next_noise_sample();
+        source.cur_sample = next_noise_sample();
     } else if (!modulated && step < WHOLE_SAMPLE) {
-        const int32_t difference = voice.upcoming_sample - voice.cur_sample;
-        voice.interp_delta = portion(difference, step);
-        voice.cur_sample += portion(difference, voice.phase);
+        const int32_t difference = source.upcoming_sample - source.cur_sample;
+        source.interp_delta = portion(difference, step);
+        source.cur_sample += portion(difference, source.phase);
     }
     return true;
 }
@@ -137,24 +165,36 @@ size_t mix_frames(SoundVoice &voice, std::span<Stereo<int32_t>> sum, int32_t *wa
 {
     Envelope &envelope = voice.envelope;
     Stereo<int32_t> gain = gain_of(voice);
+    int32_t level = envelope.level;
+    uint32_t accum = envelope.accum;
+    uint32_t rate = envelope.rate;
+    const uint32_t voice_step = voice.step;
+    Source source(voice);
     size_t frame = 0;
     for (; frame < sum.size(); frame++) {
-        envelope.accum += envelope.rate;
-        if (envelope.accum >= ENV_STEP) [[unlikely]] {
-            if (!step_envelope(envelope))
+        accum += rate;
+        if (accum >= ENV_STEP) [[unlikely]] {
+            envelope.accum = accum;
+            const bool sounding = step_envelope(envelope);
+            accum = envelope.accum;
+            if (!sounding)
                 break;
+            rate = envelope.rate;
+            level = envelope.level;
             gain = gain_of(voice);
         }
-        const uint32_t step = modulated ? modulate(voice.step, wave[frame]) : voice.step;
-        if (!advance_source<modulated>(voice, step))
+        const uint32_t step = modulated ? modulate(voice_step, wave[frame]) : voice_step;
+        if (!advance_source<modulated>(voice, source, step))
             break;
 
-        const int32_t sample = voice.cur_sample;
+        const int32_t sample = source.cur_sample;
         if (feeds_next)
-            wave[frame] = sample * envelope.level;
+            wave[frame] = sample * level;
         sum[frame].left += sample * gain.left / UNITY;
         sum[frame].right += sample * gain.right / UNITY;
     }
+    envelope.accum = accum;
+    source.store(voice);
     return frame;
 }
 

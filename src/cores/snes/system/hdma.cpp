@@ -13,6 +13,7 @@ constexpr int32_t HDMA_OVERHEAD_CYCLES = 18;
 constexpr int32_t INDIRECT_LOAD_CYCLES = 32;
 constexpr uint8_t HDMA_ModeByteCounts[DMA_MODE_COUNT] = {1, 2, 2, 4, 4, 4, 2, 4};
 constexpr uint16_t FIXED_OAM_ADDRESS = 0x10C;
+constexpr uint32_t BANK_SIZE = 0x10000;
 
 // Where a channel's data comes from, looked up once for each block of its table.
 struct DataSource {
@@ -65,8 +66,57 @@ bool find_data(DmaChannel &channel, DataSource &source)
         channel.IndirectBank = channel.ABank;
         channel.IndirectAddress = channel.TableAddress;
     }
-    source = {memory_run(channel.IndirectBank << 16 | channel.IndirectAddress)};
+    source.run = memory_run(channel.IndirectBank << 16 | channel.IndirectAddress);
+    source.bytes_sent = 0;
     return source.run.has_memory();
+}
+
+// From byte `i` of a line on, where host memory holds the line's bytes in a row: the pattern is
+// known, so each pair of bytes for one register goes in one call.
+template <uint8_t mode, unsigned i>
+[[gnu::always_inline]] inline void send_from(const uint8_t *bytes, uint8_t b_address)
+{
+    constexpr unsigned count = HDMA_ModeByteCounts[mode];
+    if constexpr (i < count) {
+        constexpr const uint8_t *pattern = DMA_PATTERNS[mode];
+        const uint16_t address = B_BUS + ((b_address + pattern[i]) & 0xFF);
+        if constexpr (i + 1 < count && pattern[i + 1] == pattern[i]) {
+            MvxSetPPUTwice(bytes + i, address);
+            send_from<mode, i + 2>(bytes, b_address);
+        } else {
+            MvxSetPPU(bytes[i], address);
+            send_from<mode, i + 1>(bytes, b_address);
+        }
+    }
+}
+
+template <uint8_t mode> void send_in_a_row(const uint8_t *bytes, uint8_t b_address)
+{
+    send_from<mode, 0>(bytes, b_address);
+}
+
+constexpr std::array<void (*)(const uint8_t *, uint8_t), DMA_MODE_COUNT> SEND_IN_A_ROW = {
+    send_in_a_row<0>, send_in_a_row<1>, send_in_a_row<2>, send_in_a_row<3>,
+    send_in_a_row<4>, send_in_a_row<5>, send_in_a_row<6>, send_in_a_row<7>,
+};
+
+// A line whose bytes do not all lie in a row in host memory: battery RAM, or the end of a bank.
+[[gnu::noinline]] void send_apart(BusRun &run, uint8_t mode, uint8_t b_address)
+{
+    const unsigned count = HDMA_ModeByteCounts[mode];
+    const uint8_t *pattern = DMA_PATTERNS[mode];
+    for (unsigned i = 0; i < count; ++i, ++run.offset) {
+        const uint16_t address = B_BUS + ((b_address + pattern[i]) & 0xFF);
+        // Two bytes for one register lie side by side, unless the bank ends between them.
+        if (i + 1 < count && pattern[i + 1] == pattern[i] && is_host_memory(run.entry) &&
+            run.offset != 0xFFFF) {
+            MvxSetPPUTwice(run_byte(run), address);
+            ++i;
+            ++run.offset;
+        } else {
+            MvxSetPPU(*run_byte(run), address);
+        }
+    }
 }
 
 void send_line(DmaChannel &channel, DataSource &source)
@@ -79,22 +129,17 @@ void send_line(DmaChannel &channel, DataSource &source)
     if (channel.TransferMode == DMA_MODE_UNSET)
         return;
 
-    const unsigned count = HDMA_ModeByteCounts[channel.TransferMode];
     // Read once, since the compiler cannot know that the register writes leave the channel alone.
-    const uint8_t *pattern = DMA_PATTERNS[channel.TransferMode];
+    const uint8_t mode = channel.TransferMode;
+    const unsigned count = HDMA_ModeByteCounts[mode];
     const uint8_t b_address = channel.BAddress;
     CPU.Cycles += count * SLOW_CYCLE;
-    for (unsigned i = 0; i < count; ++i, ++source.run.offset) {
-        const uint16_t address = B_BUS + ((b_address + pattern[i]) & 0xFF);
-        // Two bytes for one register lie side by side, unless the bank ends between them.
-        if (i + 1 < count && pattern[i + 1] == pattern[i] && is_host_memory(source.run.entry) &&
-            source.run.offset != 0xFFFF) {
-            MvxSetPPUTwice(run_byte(source.run), address);
-            ++i;
-            ++source.run.offset;
-        } else {
-            MvxSetPPU(*run_byte(source.run), address);
-        }
+    BusRun &run = source.run;
+    if (is_host_memory(run.entry) && run.offset <= BANK_SIZE - count) [[likely]] {
+        SEND_IN_A_ROW[mode](run_byte(run), b_address);
+        run.offset += count;
+    } else {
+        send_apart(run, mode, b_address);
     }
     source.bytes_sent += count;
     channel.IndirectAddress += count;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cores/snes/apu/apu.h"
+#include "cores/snes/apu/spc700.h"
 #include "cores/snes/cpu/cpu.h"
 #include "cores/snes/cpu/sa1_cpu.h"
 #include "cores/snes/system/dma.h"
@@ -77,7 +78,7 @@ bool attend_to_flags()
 template <bool has_sa1> [[gnu::flatten]] void run_frame()
 {
     for (;;) {
-        MvxAPUCatchUp(CPU.Cycles);
+        spc700_catch_up(CPU.Cycles);
         if (CPU.Flags != 0) [[unlikely]] {
             if (!attend_to_flags())
                 return;

@@ -1,4 +1,5 @@
 #include "cores/snes/apu/brr.h"
+#include "cores/snes/apu/sound_engine.h"
 #include "sound_unit.h"
 
 #include <cmath>
@@ -290,6 +291,37 @@ TEST_F(Dsp, ModulatesAPitchOnlyWhileTheVoiceBeforeSounds)
     EXPECT_NEAR(count_periods(listen(4096)), 256, 1);
 }
 
+TEST_F(Dsp, MixingInPiecesSoundsAsMixingAtOnce)
+{
+    // Voices at pitches above and below the output rate, one that ends, one modulated, one noise,
+    // with envelopes that step, each mixed all at once and in pieces of every size.
+    const auto sound = [this](const std::vector<int> &pieces) {
+        SetUp();
+        write_dsp(DSP_PMON, 0x04);
+        write_dsp(DSP_NON, 0x10);
+        write_dsp(DSP_FLG, FLG_ECHO_DISABLED | 0x1C);
+        prepare(0, SQUARE, 0x0A31);
+        prepare(1, CLICK, 0x2C00);
+        prepare(2, SQUARE, 0x0777, 90);
+        prepare(3, SQUARE, 0x1F05, 60);
+        prepare(4, LEVEL, 0x1000, 30);
+        write_voice(3, DSP_ADSR1, 0x8A);
+        write_voice(3, DSP_ADSR2, 0x6E);
+        write_voice(0, DSP_GAIN, 0xDA);
+        write_dsp(DSP_KON, 0x1F);
+        Samples all;
+        for (const int frames : pieces)
+            std::ranges::copy(listen(frames), std::back_inserter(all));
+        return all;
+    };
+    const Samples at_once = sound({3000});
+    std::vector<int> pieces;
+    for (int size = 1, sum = 0; sum < 3000; sum += size, size = size % 97 + 1)
+        pieces.push_back(std::min(size, 3000 - sum));
+    EXPECT_TRUE(sound(pieces) == at_once);
+    EXPECT_GT(std::ranges::max(at_once), 0);
+}
+
 TEST_F(Dsp, EchoesAfterTheDelayWithFeedback)
 {
     enable_echo(1, 64, -64);
@@ -327,6 +359,108 @@ TEST_F(Dsp, RunawayFeedbackStaysAtFullScale)
     play(0, LEVEL);
     listen(2000);
     EXPECT_EQ(listen(8000), Samples(8000, 32767));
+}
+
+// The echo by its definition, in 64 bits throughout, for sums of voices that it is given.
+struct PlainEcho {
+    using Frame = std::array<int64_t, 2>;
+    std::array<int64_t, 8> taps;
+    int64_t feedback, master;
+    Frame volume;
+    std::vector<Frame> ring;
+    std::vector<Frame> history = std::vector<Frame>(8);
+    size_t position = 0;
+
+    static int64_t limited(int64_t value, int64_t limit)
+    {
+        return std::clamp(value, -limit - 1, limit);
+    }
+
+    std::array<int16_t, 2> mix(Frame dry, Frame wet, bool filtered)
+    {
+        Frame &slot = ring[position];
+        history.insert(history.begin(), slot);
+        history.pop_back();
+        std::array<int16_t, 2> out;
+        for (int side = 0; side < 2; side++) {
+            int64_t heard = slot[side];
+            if (filtered) {
+                heard = 0;
+                for (int tap = 0; tap < 8; tap++)
+                    heard += history[tap][side] * taps[tap];
+                heard /= UNITY;
+            }
+            slot[side] = limited(wet[side] + heard * feedback / UNITY, INT32_MAX);
+            const auto mixed = static_cast<int32_t>((dry[side] + wet[side]) * master);
+            out[side] = limited((mixed + heard * volume[side]) / UNITY, INT16_MAX);
+        }
+        position = (position + 1) % ring.size();
+        return out;
+    }
+};
+
+TEST_F(Dsp, TheEchoMixesAsItsDefinitionAtEveryMagnitude)
+{
+    // Loud voices into an echo that grows until it saturates, and quieter ones: its values pass
+    // through every size from a few bits to the full 32.
+    struct Case {
+        std::array<int8_t, 8> taps;
+        int8_t feedback, volume, master;
+        int loudness; // of the voices' sums, in bits
+    };
+    const Case cases[] = {
+        {{127, 0, 0, 0, 0, 0, 0, 0}, 127, 127, 127, 18},    // unfiltered, runs away
+        {{127, 0, 0, 0, 0, 0, 0, 0}, -128, -128, -128, 18}, // unfiltered, alternates
+        {{0, 0, 0, 0, 0, 0, 0, 0}, 90, 100, 127, 12},       // nothing heard
+        {{127, 127, 127, 127, 127, 127, 127, 127}, 127, 127, 127, 18},
+        {{-128, 127, -128, 127, -128, 127, -128, 127}, -128, 127, -128, 18},
+        {{60, 44, 28, 12, -4, -20, -36, -52}, 80, -70, 100, 16},
+        {{20, 30, 40, 30, 20, 0, 0, 0}, 64, 64, 64, 10},
+        // Grown past 32 bits but not heard: the voices alone are.
+        {{127, 0, 0, 0, 0, 0, 0, 0}, 127, 0, 127, 12},
+        {{127, 127, 127, 127, 127, 127, 127, 127}, 127, 0, 100, 12},
+        // Voices so loud that the sum with the echo leaves 32 bits.
+        {{60, 44, 28, 12, -4, -20, -36, -52}, 100, 127, 127, 22},
+        {{127, 0, 0, 0, 0, 0, 0, 0}, -100, -128, 127, 22},
+    };
+    std::mt19937 random(45);
+    for (const Case &c : cases) {
+        EchoState &echo = SoundData.echo;
+        echo = {};
+        echo.mask = 1;
+        echo.length = 37;
+        std::ranges::copy(c.taps, echo.FilterTaps.begin());
+        echo.feedback = c.feedback;
+        echo.volume = {c.volume, static_cast<int8_t>(c.volume / 2)};
+        SoundData.master_vol = {c.master, c.master};
+        PlainEcho plain{.feedback = c.feedback,
+                        .master = c.master,
+                        .volume = {echo.volume.left, echo.volume.right},
+                        .ring = std::vector<PlainEcho::Frame>(echo.length)};
+        std::ranges::copy(c.taps, plain.taps.begin());
+        // Coefficients that let the echo pass unchanged are not applied.
+        const bool filtered =
+            c.taps != std::array<int8_t, 8>{127} && c.taps != std::array<int8_t, 8>{};
+
+        std::uniform_int_distribution<int32_t> voices(-(1 << c.loudness), 1 << c.loudness);
+        constexpr size_t FRAMES = 300;
+        for (int call = 0; call < 20; call++) {
+            std::vector<Stereo<int32_t>> dry(FRAMES), wet(FRAMES);
+            for (size_t frame = 0; frame < FRAMES; frame++) {
+                dry[frame] = {voices(random), voices(random)};
+                wet[frame] = {voices(random), voices(random)};
+            }
+            std::vector<int16_t> out(2 * FRAMES);
+            mix_with_echo(out.data(), dry, wet);
+            for (size_t frame = 0; frame < FRAMES; frame++) {
+                const auto expected = plain.mix({dry[frame].left, dry[frame].right},
+                                                {wet[frame].left, wet[frame].right}, filtered);
+                ASSERT_EQ(out[2 * frame], expected[0]) << "case " << &c - cases << ", " << frame;
+                ASSERT_EQ(out[2 * frame + 1], expected[1])
+                    << "case " << &c - cases << ", " << frame;
+            }
+        }
+    }
 }
 
 TEST_F(Dsp, SoundsTheSameAfterAStateLoad)

@@ -159,6 +159,56 @@ TEST_F(Spc700, WrapsTheProgramCounterTheStackAndPointers)
     EXPECT_EQ(APU.ram[0x00FF], 0xFF);
 }
 
+// An input port reads what the console wrote and a write goes to the output port; a counter
+// reads as its count and is cleared, and ignores writes. Every kind of instruction that reaches
+// memory, with an I/O register as its source, its destination or both.
+TEST_F(Spc700, InstructionsReachTheIORegistersAsTheyReachRam)
+{
+    const struct {
+        const char *what;
+        Bytes program;
+        uint8_t a;
+        int a_after;                        // -1: unchanged
+        std::array<uint8_t, 4> ports_after; // output ports
+        uint8_t counter_after;              // of timer 0
+        int taken;                          // the program counter after it, from the start
+        uint8_t ram_after = 0xF0;           // at $40
+    } cases[] = {
+        {"MOV A,d", {0xE4, 0xF5}, 0, 0x21, {}, 3, 2},
+        {"MOV A,!a", {0xE5, 0xFD, 0x00}, 0, 3, {}, 0, 3},
+        {"ADC A,(X)", {0x86}, 0x10, 0x31, {}, 3, 1},
+        {"CMP A,d", {0x64, 0xF4}, 0x5A, -1, {}, 3, 2},
+        {"OR d,#i", {0x18, 0x80, 0xF4}, 0, -1, {0xDA, 0, 0, 0}, 3, 3},
+        {"ADC dd,ds", {0x89, 0xF4, 0xF5}, 0, -1, {0, 0x7B, 0, 0}, 3, 3},
+        {"AND dd,ds into RAM", {0x29, 0xF4, 0x40}, 0, -1, {}, 3, 3, 0x50},
+        {"INC d", {0xAB, 0xF5}, 0, -1, {0, 0x22, 0, 0}, 3, 2},
+        {"ROL d of a counter", {0x2B, 0xFD}, 0, -1, {}, 0, 2},
+        {"BBS d.0,r", {0x03, 0xFD, 0x05}, 0, -1, {}, 0, 8},
+        {"BBC d.0,r", {0x13, 0xFD, 0x05}, 0, -1, {}, 0, 3},
+        {"CBNE d,r", {0x2E, 0xF4, 0x05}, 0x5A, -1, {}, 3, 3},
+        {"CBNE d+X,r", {0xDE, 0xF0, 0x05}, 0x5A, -1, {}, 3, 8},
+    };
+    for (const auto &[what, program, a, a_after, ports_after, counter_after, taken, ram_after] :
+         cases) {
+        MvxResetAPU();
+        MvxSetAPUControl(0);
+        MvxAPUWritePort(0x5A, 0);
+        MvxAPUWritePort(0x21, 1);
+        APU.ram[APU_TIMER_COUNTERS] = 3;
+        APU.ram[0x40] = 0xF0;
+        start(program);
+        IAPU.A = a;
+        IAPU.X = 0xF5;
+        step();
+        EXPECT_EQ(IAPU.A, a_after < 0 ? a : a_after) << what;
+        EXPECT_EQ(APU.ports_out, ports_after) << what;
+        EXPECT_EQ(APU.ram[APU_TIMER_COUNTERS], counter_after) << what;
+        EXPECT_EQ(IAPU.pc, PROGRAM + taken) << what;
+        EXPECT_EQ(APU.ram[0x40], ram_after) << what;
+        EXPECT_EQ(APU.ram[APU_PORTS], 0x5A) << what << ": an input port keeps what it was sent";
+    }
+}
+
 TEST_F(Spc700, SleepsOnlyInLoopsThatDoNothingButPoll)
 {
     const struct {

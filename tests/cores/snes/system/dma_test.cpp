@@ -353,6 +353,15 @@ TEST_F(Dma, HdmaFollowsItsTable)
     write(0x4307, 0x7F);
     EXPECT_EQ(hdma_lines(0x41, 0x1100), expected);
 
+    // A line of four bytes that the bank's end divides, wherever it does.
+    for (const uint16_t start : {0xFFFC, 0xFFFD, 0xFFFE, 0xFFFF}) {
+        fill(0x1200, {0x01, uint8_t(start), uint8_t(start >> 8), 0x00});
+        for (uint16_t i = 0; i < 4; ++i)
+            fill(0x7F0000 + uint16_t(start + i), {uint8_t(0x11 * (i + 1))});
+        const std::vector<Bytes> line{{0x22, 0x44, 0, 0}};
+        EXPECT_EQ(hdma_lines(0x43, 0x1200), line) << start;
+    }
+
     fill(0x1000, {0x80, 1, 2, 3, 4, 0x00});
     EXPECT_EQ(hdma_lines(4, 0x1000), std::vector(128, Bytes{1, 2, 3, 4}));
     EXPECT_EQ(hdma_lines(5, 0x1000).at(0), (Bytes{3, 4, 0, 0}));
