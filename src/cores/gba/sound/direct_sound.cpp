@@ -43,13 +43,6 @@ void reset_direct_sound()
         channel = {};
 }
 
-void sound_timer_queue32(uint32_t fifo)
-{
-    direct_sound_channel_record &channel = direct_sound_channel[fifo];
-    std::copy_n(&io8(REG_FIFO_A + 4 * fifo), 4, channel.fifo + channel.fifo_write_index);
-    channel.fifo_write_index = (channel.fifo_write_index + 4) % FIFO_SIZE;
-}
-
 void sound_timer(uint32_t step, uint32_t fifo)
 {
     direct_sound_channel_record &channel = direct_sound_channel[fifo];

@@ -2,6 +2,7 @@
 // Nothing guards a FIFO: an overrun overwrites old bytes, and an underrun plays them again.
 #pragma once
 
+#include "cores/gba/system/bits.h"
 #include "cores/gba/system/io_registers.h"
 
 #include <cstdint>
@@ -13,7 +14,7 @@ constexpr uint32_t ALL_FIFOS = (1 << FIFO_COUNT) - 1;
 constexpr uint32_t FIFO_SIZE = 32;
 
 struct direct_sound_channel_record {
-    int8_t fifo[FIFO_SIZE];
+    alignas(4) int8_t fifo[FIFO_SIZE];
     uint32_t fifo_read_index;
     uint32_t fifo_write_index;
     uint32_t fifo_fraction; // how far the output is between the current sample and the next
@@ -32,8 +33,15 @@ constexpr uint32_t fifo_of_register(uint32_t offset)
 
 void reset_direct_sound();
 
-// Appends the four bytes that are stored in the FIFO's register.
-void sound_timer_queue32(uint32_t fifo);
+// Appends the four bytes that are stored in the FIFO's register. The write position stays a
+// multiple of a word.
+inline void sound_timer_queue32(uint32_t fifo)
+{
+    direct_sound_channel_record &channel = direct_sound_channel[fifo];
+    store(channel.fifo, channel.fifo_write_index,
+          load<uint32_t>(io_registers, REG_FIFO_A + 4 * fifo));
+    channel.fifo_write_index = (channel.fifo_write_index + 4) % FIFO_SIZE;
+}
 
 // Renders one sample, sloping towards the next, at `step` samples for each output frame.
 void sound_timer(uint32_t step, uint32_t fifo);

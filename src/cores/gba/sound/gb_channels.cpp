@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <span>
 
 namespace gba {
@@ -22,11 +23,9 @@ uint32_t gbc_sound_master_volume_right;
 uint32_t gbc_sound_master_volume;
 bool gbc_sound_may_wait = true;
 
-namespace {
+uint32_t gbc_sound_frames_waiting;
 
-// The frames behind the master position that the channels have yet to render. While there are
-// some, nothing that the rendering reads has changed since the first of them.
-uint32_t frames_waiting;
+namespace {
 
 // The wave RAM that each bank was last filled from, where that is known.
 struct wave_source {
@@ -39,7 +38,6 @@ constexpr uint32_t MAX_FRAMES_WAITING = 4096;
 
 using channel_record = gbc_sound_channel_record;
 
-constexpr uint32_t gbc_sound_tick_step = 190; // 256 Hz, as a fraction of the output rate
 constexpr uint32_t FREQUENCY_RANGE = 2048;
 constexpr uint32_t MAX_SWEEP_SHIFT = 7;
 constexpr uint32_t MAX_MASTER_VOLUME = 7;
@@ -263,7 +261,16 @@ void refill_wave_bank()
 {
     wave_source &source = wave_sources[gbc_sound_channel[CHANNEL_WAVE].wave_bank];
     const std::span wave_ram(&io8(REG_WAVE_RAM), source.bytes.size());
-    if (source.is_known && std::ranges::equal(wave_ram, source.bytes))
+    // Compared a word at a time, as a game that writes wave RAM on every line compares it there.
+    const auto word_of = [](const uint8_t *bytes, uint32_t index) {
+        uint32_t word;
+        std::memcpy(&word, bytes + 4 * index, sizeof word);
+        return word;
+    };
+    bool is_same = source.is_known;
+    for (uint32_t index = 0; index < source.bytes.size() / 4 && is_same; ++index)
+        is_same = word_of(wave_ram.data(), index) == word_of(source.bytes.data(), index);
+    if (is_same)
         return;
     const auto samples = expanded_wave_ram();
     if (!std::ranges::equal(samples, std::span(selected_wave_bank(), samples.size()))) {
@@ -272,12 +279,6 @@ void refill_wave_bank()
     }
     source.is_known = true;
     std::ranges::copy(wave_ram, source.bytes.begin());
-}
-
-bool is_active(uint32_t number)
-{
-    const channel_record &channel = gbc_sound_channel[number];
-    return channel.playing && (number != CHANNEL_WAVE || channel.wave_enabled);
 }
 
 // As in SOUNDCNT_X.
@@ -308,11 +309,11 @@ bool may_stop_within(uint32_t number, uint32_t frames)
 
 bool may_wait()
 {
-    if (!gbc_sound_may_wait || frames_waiting > MAX_FRAMES_WAITING)
+    if (!gbc_sound_may_wait || gbc_sound_frames_waiting > MAX_FRAMES_WAITING)
         return false;
     for (uint32_t number = 0; number < GB_CHANNEL_COUNT; ++number) {
         if (is_active(number) && gbc_sound_channel[number].output_sides &&
-            may_stop_within(number, frames_waiting))
+            may_stop_within(number, gbc_sound_frames_waiting))
             return false;
     }
     return true;
@@ -375,27 +376,20 @@ uint32_t ring_position_at(uint32_t now)
 
 void render_waiting_sound()
 {
-    if (frames_waiting == 0)
+    if (gbc_sound_frames_waiting == 0)
         return;
-    const uint32_t start = (gbc_sound_buffer_index - 2 * frames_waiting) % SOUND_RING_SIZE;
+    const uint32_t start =
+        (gbc_sound_buffer_index - 2 * gbc_sound_frames_waiting) % SOUND_RING_SIZE;
     for (uint32_t number = 0; number < GB_CHANNEL_COUNT; ++number) {
         if (is_active(number))
-            render_channel(number, frames_waiting, start);
+            render_channel(number, gbc_sound_frames_waiting, start);
     }
-    frames_waiting = 0;
-}
-
-void settle_channel(uint32_t number)
-{
-    const channel_record &channel = gbc_sound_channel[number];
-    if (frames_waiting > 0 && is_active(number) && channel.output_sides &&
-        channel.tick_counter + frames_waiting * gbc_sound_tick_step >= FIXED_ONE)
-        render_waiting_sound();
+    gbc_sound_frames_waiting = 0;
 }
 
 void forget_waiting_sound()
 {
-    frames_waiting = 0;
+    gbc_sound_frames_waiting = 0;
     for (wave_source &source : wave_sources)
         source.is_known = false;
 }
@@ -418,7 +412,7 @@ void update_gbc_sound(uint32_t now)
             refill_wave_bank();
         }
         active = active_channels();
-        frames_waiting += frames;
+        gbc_sound_frames_waiting += frames;
     }
     gbc_sound_buffer_index = (gbc_sound_buffer_index + 2 * frames) % SOUND_RING_SIZE;
     if (!may_wait())

@@ -2,6 +2,8 @@
 // are rendered in bulk, whenever one of their registers has changed and at the end of each frame.
 #pragma once
 
+#include "cores/gba/sound/sound.h"
+
 #include <cstdint>
 
 namespace gba {
@@ -87,9 +89,28 @@ void update_gbc_sound(uint32_t now);
 // and before the ring is read.
 void render_waiting_sound();
 
+// Whether the channel sounds, as SOUNDCNT_X shows.
+inline bool is_active(uint32_t number)
+{
+    const gbc_sound_channel_record &channel = gbc_sound_channel[number];
+    return channel.playing && (number != CHANNEL_WAVE || channel.wave_enabled);
+}
+
+// The frames behind the master position that the channels have yet to render. While there are
+// some, nothing that the rendering reads has changed since the first of them.
+extern uint32_t gbc_sound_frames_waiting;
+
+constexpr uint32_t gbc_sound_tick_step = 190; // 256 Hz, as a fraction of the output rate
+
 // Before a write to the channel's registers: what a write finds of its length, envelope and sweep
 // is then as it would be with nothing waiting. Only the phase and the tick counter may lag.
-void settle_channel(uint32_t number);
+inline void settle_channel(uint32_t number)
+{
+    const gbc_sound_channel_record &channel = gbc_sound_channel[number];
+    if (gbc_sound_frames_waiting > 0 && is_active(number) && channel.output_sides &&
+        channel.tick_counter + gbc_sound_frames_waiting * gbc_sound_tick_step >= FIXED_ONE)
+        render_waiting_sound();
+}
 
 // After a state is loaded, in which all that is behind the master position is rendered.
 void forget_waiting_sound();

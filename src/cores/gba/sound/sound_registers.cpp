@@ -44,7 +44,8 @@ template <typename Set> void write_sweep(channel_record &channel, uint16_t value
     set(channel.sweep_on, value != SWEEP_OFF);
 }
 
-template <typename Set> void write_envelope(channel_record &channel, uint16_t value, Set &set)
+template <typename Set>
+[[gnu::always_inline]] inline void write_envelope(channel_record &channel, uint16_t value, Set &set)
 {
     const uint32_t period = field(value, 8, 3) * TICKS_PER_ENVELOPE_TIME;
     const uint32_t volume = field(value, 12, 4);
@@ -113,7 +114,8 @@ void write_noise_frequency(channel_record &channel, uint16_t value, Set &set)
     write_trigger(channel, value, 0, set);
 }
 
-using register_writer = void (*)(uint16_t value);
+// Each stores what its register keeps.
+using register_writer = io_register_writer;
 
 // What is rendered before a change keeps the settings it had. A write that changes nothing, such
 // as the same frequency again without a restart, lets the frames waiting to be rendered wait on. A
@@ -123,8 +125,9 @@ template <typename Set> using field_writer = void (*)(channel_record &, uint16_t
 // Given a writer twice, once to find changes and once to make them.
 template <uint32_t number, field_writer<change_finder> find, field_writer<field_store> make,
           bool restarts = false>
-void write_channel(uint16_t value)
+cpu_alert write_channel(uint32_t offset, uint16_t value)
 {
+    io16(offset) = value;
     channel_record &channel = gbc_sound_channel[number];
     gbc_sound_update = true;
     settle_channel(number);
@@ -132,11 +135,12 @@ void write_channel(uint16_t value)
         change_finder finder;
         find(channel, value, finder);
         if (!finder.changes)
-            return;
+            return CPU_ALERT_NONE;
     }
     render_waiting_sound();
     field_store store;
     make(channel, value, store);
+    return CPU_ALERT_NONE;
 }
 
 uint32_t output_sides_of(uint32_t number, uint16_t value)
@@ -144,62 +148,81 @@ uint32_t output_sides_of(uint32_t number, uint16_t value)
     return bit(value, 8 + number) * SIDE_RIGHT | bit(value, 12 + number) * SIDE_LEFT;
 }
 
-void write_gb_mixer(uint16_t value)
+cpu_alert write_gb_mixer(uint32_t offset, uint16_t value)
 {
-    bool changes = gbc_sound_master_volume_right != field(value, 0, 3) ||
-                   gbc_sound_master_volume_left != field(value, 4, 3);
-    for (uint32_t number = 0; number < GB_CHANNEL_COUNT; ++number)
-        changes |= gbc_sound_channel[number].output_sides != output_sides_of(number, value);
-    if (!changes)
-        return;
+    io16(offset) = value;
+    const auto keeps_sides = [&](uint32_t number) {
+        return gbc_sound_channel[number].output_sides == output_sides_of(number, value);
+    };
+    static_assert(GB_CHANNEL_COUNT == 4);
+    if (gbc_sound_master_volume_right == field(value, 0, 3) &&
+        gbc_sound_master_volume_left == field(value, 4, 3) && keeps_sides(0) && keeps_sides(1) &&
+        keeps_sides(2) && keeps_sides(3))
+        return CPU_ALERT_NONE;
     render_waiting_sound();
     gbc_sound_master_volume_right = field(value, 0, 3);
     gbc_sound_master_volume_left = field(value, 4, 3);
     for (uint32_t number = 0; number < GB_CHANNEL_COUNT; ++number)
         gbc_sound_channel[number].output_sides = output_sides_of(number, value);
+    return CPU_ALERT_NONE;
 }
 
-void write_fifo_mixer(uint16_t value)
+cpu_alert write_fifo_mixer(uint32_t offset, uint16_t value)
 {
+    io16(offset) = value;
     if (gbc_sound_master_volume != field(value, 0, 2))
         render_waiting_sound();
     gbc_sound_master_volume = field(value, 0, 2);
-    timer[0].fifo_mask = timer[1].fifo_mask = 0;
+    uint32_t fifo_masks[SOUND_TIMER_COUNT] = {};
     for (uint32_t fifo = 0; fifo < FIFO_COUNT; ++fifo) {
         const uint32_t settings = field(value, 8 + 4 * fifo, 4); // sides, timer, reset
         direct_sound_channel[fifo].full_volume = bit(value, 2 + fifo);
         direct_sound_channel[fifo].output_sides = settings & SIDE_BOTH;
-        timer[bit(settings, 2)].fifo_mask |= 1u << fifo;
+        fifo_masks[bit(settings, 2)] |= 1u << fifo;
         if (bit(settings, 3))
             sound_reset_fifo(fifo);
     }
+    if (timer[0].fifo_mask == fifo_masks[0] && timer[1].fifo_mask == fifo_masks[1])
+        return CPU_ALERT_NONE; // the same timers end the same slices
+    timer[0].fifo_mask = fifo_masks[0];
+    timer[1].fifo_mask = fifo_masks[1];
     notice_timer_changes();
+    return CPU_ALERT_NONE;
 }
 
-void write_master_switch(uint16_t value)
+cpu_alert write_master_switch(uint32_t offset, uint16_t value)
 {
-    uint16_t &stored = io16(REG_SOUNDCNT_X);
+    uint16_t &stored = io16(offset);
     stored = (value & ~SOUNDCNT_X_ACTIVE_CHANNELS) | (stored & SOUNDCNT_X_ACTIVE_CHANNELS);
     if (sound_on != bit(value, 7))
         render_waiting_sound(); // while the sound is off, nothing waits
     sound_on = bit(value, 7);
     if (sound_on)
-        return;
+        return CPU_ALERT_NONE;
     for (channel_record &channel : gbc_sound_channel)
         channel.playing = 0;
+    return CPU_ALERT_NONE;
 }
 
-void write_wave_ram(uint16_t)
+cpu_alert write_wave_ram(uint32_t offset, uint16_t value)
 {
-    gbc_sound_channel[CHANNEL_WAVE].wave_ram_changed = 1;
+    io16(offset) = value;
+    note_wave_ram_written();
+    return CPU_ALERT_NONE;
 }
 
-template <uint32_t fifo> void write_fifo(uint16_t)
+template <uint32_t fifo> cpu_alert write_fifo(uint32_t offset, uint16_t value)
 {
+    io16(offset) = value;
     sound_timer_queue32(fifo);
+    return CPU_ALERT_NONE;
 }
 
-void store_only(uint16_t) {}
+cpu_alert store_only(uint32_t offset, uint16_t value)
+{
+    io16(offset) = value;
+    return CPU_ALERT_NONE;
+}
 
 constexpr uint32_t SOUND_HALFWORDS = (REG_FIFO_B + 4 - REG_SOUND1CNT_L) / 2;
 
@@ -223,7 +246,7 @@ constexpr auto channel_of_register = [] {
     return channels;
 }();
 
-// What follows the store of each halfword; SOUNDCNT_X stores what it keeps itself.
+// What each halfword stores and sets in motion.
 constexpr auto register_writers = [] {
     std::array<register_writer, SOUND_HALFWORDS> writers;
     writers.fill(store_only);
@@ -258,6 +281,11 @@ constexpr auto register_writers = [] {
 
 } // namespace
 
+void note_wave_ram_written()
+{
+    gbc_sound_channel[CHANNEL_WAVE].wave_ram_changed = 1;
+}
+
 void write_sound_byte_beside_length(uint32_t offset, uint8_t value)
 {
     const uint32_t halfword = offset - 1;
@@ -270,11 +298,14 @@ void write_sound_byte_beside_length(uint32_t offset, uint8_t value)
     channel.length_left = length_left;
 }
 
-void write_sound_register(uint32_t offset, uint16_t value)
+cpu_alert write_sound_register(uint32_t offset, uint16_t value)
 {
-    if (offset != REG_SOUNDCNT_X)
-        io16(offset) = value;
-    register_writers[index_of(offset)](value);
+    return register_writers[index_of(offset)](offset, value);
+}
+
+io_register_writer sound_register_writer(uint32_t offset)
+{
+    return register_writers[index_of(offset)];
 }
 
 } // namespace gba

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "cores/gba/system/io_registers.h"
+#include "cores/gba/system/io_writes.h"
 
 #include <cstdint>
 
@@ -12,8 +13,14 @@ constexpr bool is_sound_register(uint32_t offset)
     return offset >= REG_SOUND1CNT_L && offset < REG_FIFO_B + 4;
 }
 
-// Stores the halfword and carries out its effect.
-void write_sound_register(uint32_t offset, uint16_t value);
+// Stores the halfword and carries out its effect. No sound register alerts the processor.
+cpu_alert write_sound_register(uint32_t offset, uint16_t value);
+
+// What a write of wave RAM sets in motion, besides storing it.
+void note_wave_ram_written();
+
+// The function that write_sound_register() calls for the register, for the table of them all.
+io_register_writer sound_register_writer(uint32_t offset);
 
 // The high bytes of the registers whose low byte sets a channel's length.
 constexpr bool is_beside_length(uint32_t offset)

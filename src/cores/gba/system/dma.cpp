@@ -19,7 +19,6 @@ dma_channel_record dma[DMA_CHANNEL_COUNT];
 namespace {
 
 constexpr uint32_t ADDRESS_MASK = 0x0FFFFFFF;
-constexpr uint16_t CONTROL_ENABLE = 0x8000;
 constexpr uint32_t GENERAL_CHANNEL = 3; // the one that counts in 16 bits and serves the EEPROM
 constexpr uint32_t MAX_UNITS = 0x4000;
 constexpr uint32_t GENERAL_MAX_UNITS = 0x10000;
@@ -146,7 +145,7 @@ void reset_dma()
 cpu_alert dma_control_write(uint32_t channel, uint16_t value)
 {
     dma_channel_record &record = dma[channel];
-    const bool enables = value & CONTROL_ENABLE;
+    const bool enables = value & DMA_CONTROL_ENABLE;
     if (enables && record.start_timing != DMA_INACTIVE)
         return CPU_ALERT_NONE;
 
@@ -177,7 +176,7 @@ cpu_alert dma_transfer(dma_channel_record &record)
 
     if (!record.repeat || record.start_timing == DMA_START_IMMEDIATELY) {
         record.start_timing = DMA_INACTIVE;
-        io16(channel_register(REG_DMA0CNT_H, channel)) &= ~CONTROL_ENABLE;
+        io16(channel_register(REG_DMA0CNT_H, channel)) &= ~DMA_CONTROL_ENABLE;
     }
     if (record.irq_enable) {
         raise_interrupt(IRQ_DMA0 << channel);

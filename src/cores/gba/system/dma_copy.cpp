@@ -2,6 +2,7 @@
 
 #include "cores/gba/cpu/code_metadata.h"
 #include "cores/gba/cpu/cpu_state.h"
+#include "cores/gba/sound/direct_sound.h"
 #include "cores/gba/system/bits.h"
 #include "cores/gba/system/bus.h"
 #include "cores/gba/system/gamepak.h"
@@ -11,6 +12,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <span>
 #include <utility>
 
 namespace gba {
@@ -51,11 +54,12 @@ template <memory_kind kind> void *array_of()
     return arrays[kind];
 }
 
+constexpr uint32_t array_sizes[] = {IWRAM_SIZE,   EWRAM_SIZE, VRAM_SIZE,
+                                    PALETTE_SIZE, OAM_SIZE,   IO_PAGE_SIZE};
+
 template <memory_kind kind> uint32_t offset_in(uint32_t address)
 {
-    constexpr uint32_t sizes[] = {IWRAM_SIZE,   EWRAM_SIZE, VRAM_SIZE,
-                                  PALETTE_SIZE, OAM_SIZE,   IO_PAGE_SIZE};
-    return kind == KIND_VRAM ? vram_offset(address) : address % sizes[kind];
+    return kind == KIND_VRAM ? vram_offset(address) : address % array_sizes[kind];
 }
 
 template <memory_kind kind, typename Unit> Unit read_unit(uint32_t address)
@@ -106,26 +110,146 @@ template <typename Unit> void write_io_unit(uint32_t offset, Unit value)
         write_io_word(offset, value);
 }
 
-// Halfwords into consecutive registers: each stretch of those that only store is stored in one
-// loop, and each register with an effect has its own write.
-template <memory_kind from>
-void copy_up_the_registers(uint32_t source, uint32_t source_step, uint32_t offset, uint32_t left)
+// The halfwords from `address` on that lie one after the other in the host's memory, up to where
+// the source repeats or its page ends.
+template <memory_kind kind> std::span<const uint16_t> source_span(uint32_t address)
 {
-    while (left > 0 && offset < IO_REGISTER_FILE_SIZE) {
-        const uint32_t plain = std::min<uint32_t>(left, io_plain_halfwords[offset / 2]);
-        for (const uint32_t end = offset + 2 * plain; offset != end; offset += 2) {
-            store<uint16_t>(io_registers, offset,
-                            read_unit<from, uint16_t>(source) & io_store_rule(offset));
-            source += source_step;
-        }
-        left -= plain;
-        if (left > 0 && offset < IO_REGISTER_FILE_SIZE) {
-            write_io_register16(offset, read_unit<from, uint16_t>(source));
-            source += source_step;
+    constexpr uint32_t MOST = 0x8000; // VRAM is contiguous within every 32 KiB of its window
+    const uint32_t room = (MOST - address % MOST) / 2;
+    if constexpr (kind == KIND_GAMEPAK) {
+        const uint8_t *page = gamepak_page_at(address);
+        return {reinterpret_cast<const uint16_t *>(page + address % READ_PAGE_SIZE), room};
+    } else {
+        static_assert(kind < KIND_IO);
+        const auto *memory = static_cast<const uint8_t *>(array_of<kind>());
+        const uint32_t offset = offset_in<kind>(address);
+        return {reinterpret_cast<const uint16_t *>(memory + offset),
+                std::min(room, (array_sizes[kind] - offset) / 2)};
+    }
+}
+
+// Stores pairs of halfwords into registers that only store by the rules of a run, and returns
+// how many pairs. `to` and `rule` are aligned to words, `from` as `Word` says.
+template <typename Word>
+[[gnu::always_inline]] inline uint32_t store_plain_pairs(const uint16_t *from, uint16_t *to,
+                                                         const uint16_t *rule, uint32_t pairs)
+{
+    const auto word_at = [&](uint32_t index) {
+        Word pair;
+        std::memcpy(&pair, from + 2 * index, sizeof pair);
+        return static_cast<uint32_t>(pair) & load<uint32_t>(rule, 4 * index);
+    };
+    constexpr uint32_t AT_ONCE = 4; // the long stretches of registers lie in the scrolls and above
+    uint32_t left = pairs;
+    for (; left >= AT_ONCE;
+         left -= AT_ONCE, from += 2 * AT_ONCE, to += 2 * AT_ONCE, rule += 2 * AT_ONCE) {
+        const uint32_t first = word_at(0), second = word_at(1);
+        const uint32_t third = word_at(2), fourth = word_at(3);
+        store<uint32_t>(to, 0, first);
+        store<uint32_t>(to, 4, second);
+        store<uint32_t>(to, 8, third);
+        store<uint32_t>(to, 12, fourth);
+    }
+    for (; left > 0; --left, from += 2, to += 2, rule += 2)
+        store<uint32_t>(to, 0, word_at(0));
+    return pairs;
+}
+
+struct [[gnu::packed, gnu::aligned(2)]] unaligned_word
+{
+    uint32_t value;
+    explicit operator uint32_t() const
+    {
+        return value;
+    }
+};
+
+// Into registers that only store by the rules of a run: a halfword to align the registers, then a
+// word at a time.
+[[gnu::always_inline]] inline void store_plain_halfwords(const uint16_t *from, uint32_t offset,
+                                                         uint32_t count)
+{
+    uint16_t *to = &io16(offset);
+    const uint16_t *rule = &io_run_rules[offset / 2];
+    if (count == 1) { // between registers with effects, as among the sound registers
+        *to = *from & *rule;
+        return;
+    }
+    if (offset % 4 != 0 && count > 0) {
+        *to++ = *from++ & *rule++;
+        --count;
+    }
+    const uint32_t pairs = reinterpret_cast<uintptr_t>(from) % 4 == 0
+                               ? store_plain_pairs<uint32_t>(static_cast<const uint16_t *>(
+                                                                 __builtin_assume_aligned(from, 4)),
+                                                             to, rule, count / 2)
+                               : store_plain_pairs<unaligned_word>(from, to, rule, count / 2);
+    if (count % 2 != 0)
+        to[2 * pairs] = from[2 * pairs] & rule[2 * pairs];
+}
+
+// Halfwords from memory that lies in arrays into consecutive registers: each stretch of those that
+// only store is stored in one loop, and each register with an effect has its own write.
+template <memory_kind from>
+void copy_array_up_the_registers(uint32_t source, uint32_t offset, uint32_t left)
+{
+    while (left > 0) {
+        const std::span<const uint16_t> span = source_span<from>(source);
+        const uint16_t *unit = span.data();
+        uint32_t count = std::min<uint32_t>(left, span.size());
+        left -= count;
+        source += 2 * count;
+        while (count > 0) {
+            if (const uint32_t plain = io_plain_halfwords[offset / 2]; plain > 0) {
+                const uint32_t stored = std::min(count, plain);
+                store_plain_halfwords(unit, offset, stored);
+                unit += stored;
+                offset += 2 * stored;
+                count -= stored;
+                if (count == 0)
+                    break;
+            }
+            write_io_effect(offset, *unit++);
             offset += 2;
-            --left;
+            --count;
+            if (from == KIND_GAMEPAK && count > 0) {
+                // The write may have started a transfer that took another page of the cartridge.
+                left += count;
+                source -= 2 * count;
+                break;
+            }
         }
     }
+}
+
+// The same from any source, unit after unit.
+template <memory_kind from>
+void copy_units_up_the_registers(uint32_t source, uint32_t source_step, uint32_t offset,
+                                 uint32_t left)
+{
+    for (; left > 0; --left, offset += 2, source += source_step) {
+        const uint16_t value = read_unit<from, uint16_t>(source);
+        if (io_run_rules[offset / 2] == IO_STORE_HAS_EFFECT)
+            write_io_effect(offset, value);
+        else
+            io16(offset) = value & io_run_rules[offset / 2];
+    }
+}
+
+// Halfwords into consecutive registers.
+template <memory_kind from>
+void copy_up_the_registers(uint32_t source, uint32_t source_step, uint32_t first, uint32_t left)
+{
+    // Nothing above the registers is written.
+    left = first < IO_REGISTER_FILE_SIZE ? std::min(left, (IO_REGISTER_FILE_SIZE - first) / 2) : 0;
+    if constexpr (from < KIND_IO || from == KIND_GAMEPAK) {
+        if (source_step == 2)
+            copy_array_up_the_registers<from>(source, first, left);
+        else
+            copy_units_up_the_registers<from>(source, source_step, first, left);
+    } else
+        copy_units_up_the_registers<from>(source, source_step, first, left);
+    finish_register_run(first, first + 2 * left);
 }
 
 // Into the registers, each unit through the path of its register: most only store. Nothing above
@@ -138,6 +262,16 @@ template <memory_kind from, typename Unit> void copy_to_registers(const dma_run 
     uint32_t offset = run.destination % REGION_SIZE; // the run stays in the region
     if (sizeof(Unit) == 2 && destination_step == 2)
         return copy_up_the_registers<from>(source, source_step, offset, run.unit_count);
+    if (sizeof(Unit) == 4 && destination_step == 0 &&
+        (offset == REG_FIFO_A || offset == REG_FIFO_B)) {
+        // A FIFO's refill: each word is queued as it is stored.
+        const uint32_t fifo = fifo_of_register(offset);
+        for (uint32_t left = run.unit_count; left > 0; --left, source += source_step) {
+            store(io_registers, offset, read_unit<from, Unit>(source));
+            sound_timer_queue32(fifo);
+        }
+        return;
+    }
     if (destination_step == 0 && from != KIND_EXT && run.unit_count > 0 &&
         only_stores<Unit>(offset)) {
         // Of the units stored into one such register, the last is what stays. Only the save

@@ -86,6 +86,9 @@ constexpr uint32_t TIMER_STRIDE = 4;
 constexpr uint32_t DISPCNT_MODE = 0x0007;
 constexpr uint32_t DISPCNT_FORCED_BLANK = 0x0080;
 
+constexpr uint16_t DMA_CONTROL_ENABLE = 0x8000;
+constexpr uint16_t TIMER_CONTROL_ENABLE = 0x0080;
+
 constexpr uint32_t DISPSTAT_VBLANK = 0x0001;
 constexpr uint32_t DISPSTAT_HBLANK = 0x0002;
 constexpr uint32_t DISPSTAT_VCOUNT_MATCH = 0x0004;

@@ -20,7 +20,10 @@ namespace gba {
 namespace {
 
 constexpr uint16_t DISPSTAT_FLAGS = DISPSTAT_VBLANK | DISPSTAT_HBLANK | DISPSTAT_VCOUNT_MATCH;
-constexpr uint16_t HALTCNT_STOP = 0x8000; // as the high byte of the halfword at POSTFLG
+constexpr uint16_t HALTCNT_STOP = 0x8000;     // as the high byte of the halfword at POSTFLG
+constexpr uint16_t WAITCNT_READABLE = 0x5FFF; // all that sets the timing
+constexpr uint16_t TIMER_CONTROL_READABLE = 0x00C7;
+constexpr uint32_t TIMER_COUNTER_RANGE = 0x10000; // the reload is what is left of it
 
 struct readable_bits {
     uint32_t offset;
@@ -54,18 +57,18 @@ constexpr readable_bits READABLE_BITS[] = {
     {REG_DMA0CNT_H + DMA_STRIDE, 0xF7E0},
     {REG_DMA0CNT_H + 2 * DMA_STRIDE, 0xF7E0},
     {REG_DMA0CNT_H + 3 * DMA_STRIDE, 0xFFE0},
-    {REG_TM0CNT_H, 0x00C7},
-    {REG_TM0CNT_H + TIMER_STRIDE, 0x00C7},
-    {REG_TM0CNT_H + 2 * TIMER_STRIDE, 0x00C7},
-    {REG_TM0CNT_H + 3 * TIMER_STRIDE, 0x00C7},
+    {REG_TM0CNT_H, TIMER_CONTROL_READABLE},
+    {REG_TM0CNT_H + TIMER_STRIDE, TIMER_CONTROL_READABLE},
+    {REG_TM0CNT_H + 2 * TIMER_STRIDE, TIMER_CONTROL_READABLE},
+    {REG_TM0CNT_H + 3 * TIMER_STRIDE, TIMER_CONTROL_READABLE},
     {REG_KEYCNT, 0xC3FF},
     {REG_IE, 0x3FFF},
-    {REG_WAITCNT, 0x5FFF},
+    {REG_WAITCNT, WAITCNT_READABLE},
     {REG_IME, 0x0001},
 };
 
 // `offset` lies anywhere in BG2X, BG2Y, BG3X or BG3Y.
-void latch_affine_reference(uint32_t offset)
+[[gnu::always_inline]] inline void latch_affine_reference(uint32_t offset)
 {
     constexpr unsigned REFERENCE_BITS = 28;
     const uint32_t word = offset & ~3u;
@@ -90,7 +93,7 @@ constexpr bool is_plain_byte(uint32_t offset)
 // The writers of the registers whose halfword does more than store what a read shows. Each
 // stores the value, or what of it the register keeps; the bits that a read does not show are
 // cleared after it.
-using register_writer = cpu_alert (*)(uint32_t offset, uint16_t value);
+using register_writer = io_register_writer;
 
 cpu_alert write_display_control(uint32_t offset, uint16_t value)
 {
@@ -135,8 +138,11 @@ cpu_alert interrupt_alert()
 
 cpu_alert acknowledge_interrupts(uint32_t offset, uint16_t value)
 {
-    io16(offset) &= ~value;
-    notice_timer_changes(); // a timer may request its interrupt anew
+    uint16_t &requests = io16(offset);
+    if (requests & value) {
+        requests &= ~value;
+        notice_timer_changes(); // a timer may request its interrupt anew
+    }
     return interrupt_alert();
 }
 
@@ -147,8 +153,11 @@ cpu_alert write_interrupt_control(uint32_t offset, uint16_t value)
     return interrupt_alert();
 }
 
+// The costs always follow the stored value, so the same value again changes none of them.
 cpu_alert write_wait_control(uint32_t offset, uint16_t value)
 {
+    if ((value & WAITCNT_READABLE) == io16(offset))
+        return CPU_ALERT_NONE;
     io16(offset) = value;
     return waitcnt_write(value);
 }
@@ -164,26 +173,34 @@ cpu_alert write_halt_control(uint32_t, uint16_t value)
     return CPU_ALERT_HALT;
 }
 
+// An armed channel takes nothing from a write that keeps it armed.
 cpu_alert write_dma_control(uint32_t offset, uint16_t value)
 {
-    return dma_control_write((offset - REG_DMA0CNT_H) / DMA_STRIDE, value);
+    const uint32_t channel = (offset - REG_DMA0CNT_H) / DMA_STRIDE;
+    if ((value & DMA_CONTROL_ENABLE) && dma[channel].start_timing != DMA_INACTIVE)
+        return CPU_ALERT_NONE;
+    return dma_control_write(channel, value);
 }
 
+// The reload of a timer that drives no FIFO is all that a write sets.
 cpu_alert write_timer_reload(uint32_t offset, uint16_t value)
 {
-    timer_reload_write((offset - REG_TM0CNT_L) / TIMER_STRIDE, value);
+    const uint32_t number = (offset - REG_TM0CNT_L) / TIMER_STRIDE;
+    if (number >= SOUND_TIMER_COUNT && timer[number].reload == TIMER_COUNTER_RANGE - value)
+        return CPU_ALERT_NONE;
+    timer_reload_write(number, value);
     return CPU_ALERT_NONE;
 }
 
+// A write that leaves a timer running or stopped, with the settings stored, stores them again.
 cpu_alert write_timer_control(uint32_t offset, uint16_t value)
 {
-    timer_control_write((offset - REG_TM0CNT_H) / TIMER_STRIDE, value);
-    return CPU_ALERT_NONE;
-}
-
-cpu_alert write_sound(uint32_t offset, uint16_t value)
-{
-    write_sound_register(offset, value);
+    const uint32_t number = (offset - REG_TM0CNT_H) / TIMER_STRIDE;
+    const bool runs = timer[number].status != TIMER_INACTIVE;
+    if (runs == ((value & TIMER_CONTROL_ENABLE) != 0) &&
+        (value & TIMER_CONTROL_READABLE) == io16(offset))
+        return CPU_ALERT_NONE;
+    timer_control_write(number, value);
     return CPU_ALERT_NONE;
 }
 
@@ -215,7 +232,7 @@ constexpr auto register_writers = [] {
     }
     for (uint32_t offset = REG_SOUND1CNT_L; offset < REG_FIFO_B + 4; offset += 2)
         if (!is_plain_sound_halfword(offset))
-            set(offset, write_sound);
+            set(offset, write_sound_register);
     for (uint32_t channel = 0; channel < DMA_CHANNEL_COUNT; ++channel)
         set(REG_DMA0CNT_H + channel * DMA_STRIDE, write_dma_control);
     for (uint32_t number = 0; number < TIMER_COUNT; ++number) {
@@ -259,23 +276,66 @@ static_assert([] {
 
 } // namespace
 
-constinit const std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> io_store_rules = [] {
+namespace {
+
+constexpr bool is_affine_reference(uint32_t offset)
+{
+    return offset >= REG_BG2X && offset < REG_BG3Y + 4 && offset % BG_AFFINE_STRIDE >= 8;
+}
+
+constexpr bool is_wave_ram(uint32_t offset)
+{
+    return offset >= REG_WAVE_RAM && offset < REG_FIFO_A;
+}
+
+// Whose writers' work depends only on what a whole run leaves stored, which nothing reads before
+// the run is over.
+constexpr bool waits_for_end_of_run(uint32_t offset)
+{
+    return is_affine_reference(offset) || is_wave_ram(offset);
+}
+
+// What a halfword keeps by each set of rules: those that only store keep what a read shows.
+template <bool in_run>
+constexpr auto store_rules = [] {
     std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> rules = readable_masks;
     for (uint32_t i = 0; i < rules.size(); ++i) {
-        if (register_writers[i] != store_plain)
+        if (register_writers[i] != store_plain && !(in_run && waits_for_end_of_run(2 * i)))
             rules[i] = IO_STORE_HAS_EFFECT;
     }
     return rules;
 }();
 
+} // namespace
+
+alignas(4) constinit const std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> io_store_rules =
+    store_rules<false>;
+alignas(4) constinit const std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> io_run_rules =
+    store_rules<true>;
+
+namespace {
+
+} // namespace
+
 constinit const std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> io_plain_halfwords = [] {
     std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> counts{};
     for (uint32_t i = counts.size(); i-- > 0;) {
-        if (register_writers[i] == store_plain)
+        if (store_rules<true>[i] != IO_STORE_HAS_EFFECT)
             counts[i] = i + 1 < counts.size() ? counts[i + 1] + 1 : 1;
     }
     return counts;
 }();
+
+// The sound registers go straight to the writer of each. Nothing writes a register before main().
+const std::array<io_register_writer, IO_REGISTER_FILE_SIZE / 2> io_register_writers = [] {
+    std::array<io_register_writer, IO_REGISTER_FILE_SIZE / 2> writers = register_writers;
+    for (uint32_t i = 0; i < writers.size(); ++i) {
+        if (writers[i] == write_sound_register)
+            writers[i] = sound_register_writer(2 * i);
+    }
+    return writers;
+}();
+constinit const std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> io_readable_masks = readable_masks;
 
 cpu_alert write_io_register8(uint32_t offset, uint8_t value)
 {
@@ -301,9 +361,7 @@ cpu_alert write_io_register8(uint32_t offset, uint8_t value)
 
 cpu_alert write_io_register16(uint32_t offset, uint16_t value)
 {
-    const cpu_alert alert = register_writers[offset / 2](offset, value);
-    hide_unreadable_bits(offset);
-    return alert;
+    return write_io_effect(offset, value);
 }
 
 cpu_alert write_io_register32(uint32_t offset, uint32_t value)
@@ -323,6 +381,22 @@ void latch_affine_references()
 {
     for (const uint32_t offset : {REG_BG2X, REG_BG2Y, REG_BG3X, REG_BG3Y})
         latch_affine_reference(offset);
+}
+
+void finish_register_run(uint32_t first, uint32_t end)
+{
+    if (first < REG_BG3Y + 4 && end > REG_BG2X) {
+        const auto latch_if_touched = [&](uint32_t word) {
+            if (word < end && word + 4 > first)
+                latch_affine_reference(word);
+        };
+        latch_if_touched(REG_BG2X);
+        latch_if_touched(REG_BG2Y);
+        latch_if_touched(REG_BG3X);
+        latch_if_touched(REG_BG3Y);
+    }
+    if (first < REG_FIFO_A && end > REG_WAVE_RAM)
+        note_wave_ram_written();
 }
 
 } // namespace gba

@@ -36,17 +36,36 @@ template <typename Unit> cpu_alert write_io_register(uint32_t offset, Unit value
 
 // For each halfword of the register file, the bits that a read shows, or IO_STORE_HAS_EFFECT when
 // a write does more than store them (every register that only stores shows some bits). Indexed
-// by byte offset.
+// by byte offset, and aligned for words.
 constexpr uint16_t IO_STORE_HAS_EFFECT = 0;
-extern const std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> io_store_rules;
+alignas(4) extern const std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> io_store_rules;
 
 inline uint16_t io_store_rule(uint32_t offset)
 {
     return load<uint16_t>(io_store_rules.data(), offset);
 }
 
-// For each halfword, how many from it on only store, up to the next with an effect or the end.
+// The same for halfwords that a block transfer writes one after another, in which the reference
+// points of BG2 and BG3 and wave RAM only store: what their writes set in motion depends only on
+// what the run leaves in them, and is done once it is over, by finish_register_run().
+alignas(4) extern const std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> io_run_rules;
+
+// For each halfword, how many from it on only store by the rules of a run, up to the next with an
+// effect or the end.
 extern const std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> io_plain_halfwords;
+
+// The writers of the registers with effects, and the bits that a read shows of each halfword.
+using io_register_writer = cpu_alert (*)(uint32_t offset, uint16_t value);
+extern const std::array<io_register_writer, IO_REGISTER_FILE_SIZE / 2> io_register_writers;
+extern const std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> io_readable_masks;
+
+// write_io_register16 in line, for the loops of DMA.
+inline cpu_alert write_io_effect(uint32_t offset, uint16_t value)
+{
+    const cpu_alert alert = io_register_writers[offset / 2](offset, value);
+    io16(offset) &= io_readable_masks[offset / 2];
+    return alert;
+}
 
 // The same as write_io_register16 and write_io_register32, with the many registers that only
 // store done in line: what a block of writes by DMA costs is then what their effects cost.
@@ -54,7 +73,7 @@ inline cpu_alert write_io_halfword(uint32_t offset, uint16_t value)
 {
     const uint16_t rule = io_store_rule(offset);
     if (rule == IO_STORE_HAS_EFFECT) [[unlikely]]
-        return write_io_register16(offset, value);
+        return write_io_effect(offset, value);
     io16(offset) = value & rule;
     return CPU_ALERT_NONE;
 }
@@ -72,5 +91,8 @@ inline cpu_alert write_io_word(uint32_t offset, uint32_t value)
 
 // Sets the internal reference points of BG2 and BG3 from their registers.
 void latch_affine_references();
+
+// After a run of halfwords from `first` up to `end` by the rules of a run.
+void finish_register_run(uint32_t first, uint32_t end);
 
 } // namespace gba

@@ -94,6 +94,20 @@ inline uint32_t sum(uint32_t a, uint32_t b)
     return AddTable[half_sum(a, b)] | ((a ^ b) & COMPONENT_LOW_BITS);
 }
 
+/// `sum` of the two pixels of one word with those of another. The top bit of each component is
+/// left out of the add, so that no carry crosses into the next component, and put back after; a
+/// component that carried out of its top is filled.
+constexpr uint32_t sum_pairs(uint32_t a, uint32_t b)
+{
+    constexpr uint32_t TOPS = 0x8410 * 0x10001u;
+    constexpr uint32_t GREEN_LOW = 0x0020 * 0x10001u; // green has a bit more than the others
+    const uint32_t differing = a ^ b;
+    const uint32_t low_sums = (a & ~TOPS) + (b & ~TOPS);
+    const uint32_t carries = ((a & b) | (differing & low_sums)) & TOPS;
+    const uint32_t filled = ((carries << 1) - (carries >> 4)) | (carries >> 5 & GREEN_LOW);
+    return (low_sums ^ (differing & TOPS)) | filled;
+}
+
 /// Each component holds half the difference, plus half its range.
 constexpr uint32_t biased_half_difference(uint32_t a, uint32_t b)
 {

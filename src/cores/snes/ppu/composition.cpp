@@ -4,10 +4,12 @@
 #include "cores/snes/ppu/colour_math.h"
 #include "cores/snes/ppu/four_bytes.h"
 #include "cores/snes/ppu/layers.h"
+#include "cores/snes/ppu/mode7.h"
 #include "cores/snes/ppu/renderer.h"
 #include "cores/snes/ppu/sprites.h"
 #include "cores/snes/ppu/tile_drawers.h"
 #include "cores/snes/system/settings.h"
+#include "ruzidaze-common/utils/bit_fields.h"
 
 #include <algorithm>
 #include <cstring>
@@ -144,7 +146,7 @@ void draw_without_colour_math()
 {
     if (GFX.MainClip.colour_window_used)
         fill_screen(WHOLE_LINE, BLACK);
-    if (!MainScreenHidesBackdrop())
+    if (!MainScreenHidesBackdrop() && !Mode7PaintsBackdrop())
         fill_backdrop(GFX.MainClip.layers[LAYER_COLOUR]);
     fill_depth(MainDepth, WHOLE_LINE, DEPTH_EMPTY);
     RenderScreen(ScreenPass::Main);
@@ -432,6 +434,74 @@ template <ColourMath math, bool shared> void finish_run(int, int offset, int wid
     finish_pixels<math, shared>(line, groups_end, width);
 }
 
+/// Masks of the whole pixels of a group's two words whose bytes are marked in `bytes`.
+[[gnu::always_inline]] inline std::array<uint32_t, 2> pixel_masks(uint32_t bytes)
+{
+    // The top bit of byte `i` at the top of a word, spread over it.
+    const auto whole = [bytes](int i) {
+        return static_cast<uint32_t>(static_cast<int32_t>(bytes << (24 - 8 * i)) >> 31);
+    };
+    return {insert_field<16, 16>(whole(0), whole(1)), insert_field<16, 16>(whole(2), whole(3))};
+}
+
+/// Adding four pixels at a time, two to a word: each pixel's front is the main screen's, or the sub
+/// screen's where a shared layer is in front, and what it adds is the sub screen's pixel where it
+/// takes part, or black. `everywhere`: the sub screen has the fixed colour wherever it has no
+/// layer, and no backdrop adds layers alone.
+template <bool shared, bool everywhere>
+void add_groups(uint16_t *pixels, uint8_t *depth, const uint8_t *end)
+{
+    const bool kept = fixed_colour_kept(ColourMath::Add);
+    for (; depth != end; depth += GROUP_SIZE, pixels += GROUP_SIZE) {
+        const uint32_t depths = load_aligned<uint32_t>(depth);
+        const uint32_t behind = load_aligned<uint32_t>(depth + SUB_SCREEN_DELTA);
+        const uint32_t taken = shared ? greater_bytes(depths, behind) : 0;
+        uint32_t adding = marked_bytes(depths) & ~taken;
+        if (!everywhere) {
+            const uint32_t layers = layer_bytes(behind);
+            adding &= kept ? layers : bytes_at_least(behind, DEPTH_FIXED_COLOUR);
+            // Only a black backdrop under the colour window adds layers alone.
+            adding &= ~(adding_layers_only(depths) & ~layers);
+        }
+        if (shared)
+            adding |= taken & marked_bytes(behind);
+        if (!(adding | taken))
+            continue;
+        const uint16_t *const sub = pixels + SUB_SCREEN_DELTA;
+        uint32_t fronts[2], added[2];
+#pragma GCC unroll 2
+        for (int i = 0; i < 2; i++) {
+            fronts[i] = load_aligned<uint32_t>(pixels + 2 * i);
+            added[i] = load_aligned<uint32_t>(sub + 2 * i);
+        }
+        if (taken == TOP_BITS && adding == TOP_BITS) {
+            // Each shared layer in front added to itself.
+#pragma GCC unroll 2
+            for (int i = 0; i < 2; i++)
+                store_aligned(pixels + 2 * i, sum_pairs(added[i], added[i]));
+            continue;
+        }
+        if (taken == TOP_BITS) {
+            fronts[0] = added[0];
+            fronts[1] = added[1];
+        } else if (taken) {
+            const auto masks = pixel_masks(taken);
+#pragma GCC unroll 2
+            for (int i = 0; i < 2; i++)
+                fronts[i] ^= (fronts[i] ^ added[i]) & masks[i];
+        }
+        if (adding != TOP_BITS) {
+            const auto masks = pixel_masks(adding);
+#pragma GCC unroll 2
+            for (int i = 0; i < 2; i++)
+                added[i] &= masks[i];
+        }
+#pragma GCC unroll 2
+        for (int i = 0; i < 2; i++)
+            store_aligned(pixels + 2 * i, sum_pairs(fronts[i], added[i]));
+    }
+}
+
 /// Colour math for adding or subtracting, where the sub screen holds the fixed colour wherever it
 /// has no layer: each pixel that takes part does so against the sub screen's pixel.
 template <ColourMath math, bool shared>
@@ -442,6 +512,13 @@ void finish_run_against_sub_screen(int, int offset, int width)
     const auto [first, groups_end] = groups_of(offset, width);
     finish_pixels<math, shared>(line, 0, first);
     uint16_t *pixels = line.screen + first;
+    if constexpr (math == ColourMath::Add) {
+        if (!kept && !GFX.SubClip.colour_window_used && !GFX.MainClip.colour_window_used)
+            add_groups<shared, true>(pixels, line.depth + first, line.depth + groups_end);
+        else
+            add_groups<shared, false>(pixels, line.depth + first, line.depth + groups_end);
+        return finish_pixels<math, shared>(line, groups_end, width);
+    }
     for (uint8_t *depth = line.depth + first, *end = line.depth + groups_end; depth != end;
          depth += GROUP_SIZE, pixels += GROUP_SIZE) {
         const uint32_t depths = load_aligned<uint32_t>(depth);

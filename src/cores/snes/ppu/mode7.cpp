@@ -2,6 +2,8 @@
 
 #include "cores/snes/ppu/four_bytes.h"
 #include "cores/snes/ppu/mode7_plane.h"
+#include "cores/snes/ppu/tile_cache.h"
+#include "cores/snes/system/memory.h"
 #include "cores/snes/system/settings.h"
 #include "ruzidaze-common/utils/bit_fields.h"
 
@@ -18,6 +20,7 @@ constexpr int LAST_POSITION = 255; // flips mirror about this, in both direction
 struct PlaneLayer {
     Plane plane;
     LayerDepths depths;
+    uint16_t backdrop; ///< the line's, for a painter that puts it under the plane
 };
 
 /// One band of one line.
@@ -58,18 +61,42 @@ constexpr int WRAPPED_SHIFT = 32 - 10 - PLANE_FRACTION_BITS;
 constexpr int MAP_COLUMN_SHIFT = 32 - 7;    ///< leaves the character's place in the map, 0 to 127
 constexpr int PIXEL_COLUMN_SHIFT = 32 - 10; ///< leaves the pixel's place in the plane, 0 to 1023
 
+/// The plane's map and its characters' pixels, which video memory interleaves, each by itself, so
+/// that no address of theirs is doubled. Brought up to date, block by block, before it is drawn.
+struct PlaneCopy {
+    std::array<uint8_t, 128 * 128> map;
+    std::array<uint8_t, 256 * 8 * 8> pixels;
+};
+PlaneCopy plane_copy;
+
+constexpr uint32_t PLANE_BLOCK = 1 << PLANE_BLOCK_SHIFT;
+constexpr size_t PLANE_BLOCKS = 2 * std::tuple_size_v<decltype(PlaneCopy::map)> / PLANE_BLOCK;
+
+void copy_plane()
+{
+    for (size_t block = 0; block < PLANE_BLOCKS; block++) {
+        if (!PlaneBlocksStale[block])
+            continue;
+        PlaneBlocksStale[block] = false;
+        const uint8_t *from = Memory.VideoRam + block * PLANE_BLOCK;
+        for (size_t at = block * PLANE_BLOCK / 2, end = at + PLANE_BLOCK / 2; at != end; at++) {
+            plane_copy.map[at] = *from++;
+            plane_copy.pixels[at] = *from++;
+        }
+    }
+}
+
 /// A walk along a line of a repeating plane.
 struct WrappedWalk {
-    const uint8_t *memory;
     uint32_t x, y;
     uint32_t step_x, step_y;
 
-    static WrappedWalk along(const uint8_t *plane, PlanePoint start, PlanePoint step)
+    static WrappedWalk along(PlanePoint start, PlanePoint step)
     {
         const auto raised = [](int32_t value) {
             return static_cast<uint32_t>(value) << WRAPPED_SHIFT;
         };
-        return {plane, raised(start.x), raised(start.y), raised(step.x), raised(step.y)};
+        return {raised(start.x), raised(start.y), raised(step.x), raised(step.y)};
     }
 
     /// The pixel here, as `Plane::pixel` has it, and a step on.
@@ -81,10 +108,10 @@ struct WrappedWalk {
         // The map's row above its column; then the character above its row and column, which
         // overwrites the column of the map that `x >> PIXEL_COLUMN_SHIFT` still holds.
         const uint32_t entry = insert_field<7, 7>(x >> MAP_COLUMN_SHIFT, y >> MAP_COLUMN_SHIFT);
-        const uint32_t character = memory[2 * entry];
+        const uint32_t character = plane_copy.map[entry];
         const uint32_t within =
             insert_field<3, 3>(x >> PIXEL_COLUMN_SHIFT, y >> PIXEL_COLUMN_SHIFT);
-        const uint8_t pixel = memory[2 * insert_field<6, 8>(within, character) + 1];
+        const uint8_t pixel = plane_copy.pixels[insert_field<6, 8>(within, character)];
         x += step_x;
         y += step_y;
         return pixel;
@@ -101,29 +128,58 @@ constexpr bool all_below(uint32_t four, uint8_t depth)
     return ((four | (four + lift)) & TOP_BITS) == 0;
 }
 
+/// What is known of the depths where a painter paints.
+enum class Reach {
+    Tested, ///< nothing
+    Passes, ///< they are below the plane's
+    Empty,  ///< nothing has been drawn there
+};
+
+/// How the plane leaves its depths, and what it leaves where it is transparent.
+enum class Trace {
+    None,     ///< neither depths nor anything where it is transparent: nothing comes after it
+    Depths,   ///< its depths, for colour math
+    Backdrop, ///< no depths, and the backdrop where it is transparent and nothing lies behind it
+    BackdropFirst, ///< the same, where the line's colour 0 is the backdrop's
+};
+
+constexpr bool leaves_backdrop(Trace trace)
+{
+    return trace == Trace::Backdrop || trace == Trace::BackdropFirst;
+}
+
 /// The extended background takes its depth from the pixel's top bit.
-template <bool extended, bool keep_depths> struct PlanePainter {
+template <bool extended, Trace trace> struct PlanePainter {
     const uint16_t *colours;
     LayerDepths depths;
+    uint16_t backdrop;
 
-    /// `passes`: the depth here is known to be below the plane's. `colour_of(index)` is asked only
-    /// for a pixel that is drawn.
-    template <bool passes, typename Colour>
+    /// `colour_of(index)` is asked only for a pixel that is drawn.
+    template <Reach reach, typename Colour>
     [[gnu::always_inline]] void paint(PixelCursor at, int x, uint8_t pixel, Colour colour_of) const
     {
         const uint8_t index = extended ? pixel & (EXTBG_PRIORITY - 1) : pixel;
         const uint8_t depth = extended && pixel & EXTBG_PRIORITY ? depths.high : depths.low;
-        if (index == 0 || (!passes && at.depth[x] >= depth))
+        if (trace == Trace::BackdropFirst && reach == Reach::Empty) {
+            at.screen[x] = colour_of(index);
             return;
-        if (keep_depths)
+        }
+        if (index == 0) {
+            if (leaves_backdrop(trace) && (reach == Reach::Empty || at.depth[x] == DEPTH_EMPTY))
+                at.screen[x] = backdrop;
+            return;
+        }
+        if (reach == Reach::Tested && at.depth[x] >= depth)
+            return;
+        if (trace == Trace::Depths)
             at.depth[x] = depth;
         at.screen[x] = colour_of(index);
     }
 
-    template <bool passes>
+    template <Reach reach>
     [[gnu::always_inline]] void paint(PixelCursor at, int x, uint8_t pixel) const
     {
-        paint<passes>(at, x, pixel, [this](uint8_t index) { return colours[index]; });
+        paint<reach>(at, x, pixel, [this](uint8_t index) { return colours[index]; });
     }
 };
 
@@ -137,22 +193,27 @@ template <typename Painter, typename Next>
     constexpr int GROUP = 4;
     const uint8_t lowest = std::min(painter.depths.low, painter.depths.high);
     for (; count > 0 && reinterpret_cast<uintptr_t>(at.depth) % GROUP; count--, at.advance(1))
-        painter.template paint<false>(at, 0, next());
+        painter.template paint<Reach::Tested>(at, 0, next());
     for (; count >= GROUP; count -= GROUP, at.advance(GROUP)) {
         uint32_t four;
         std::memcpy(&four, std::assume_aligned<GROUP>(at.depth), GROUP);
-        if (all_below(four, lowest)) {
+        static_assert(DEPTH_EMPTY == 0);
+        if (four == 0) {
 #pragma GCC unroll 4
             for (int x = 0; x < GROUP; x++)
-                painter.template paint<true>(at, x, next());
+                painter.template paint<Reach::Empty>(at, x, next());
+        } else if (all_below(four, lowest)) {
+#pragma GCC unroll 4
+            for (int x = 0; x < GROUP; x++)
+                painter.template paint<Reach::Passes>(at, x, next());
         } else {
 #pragma GCC unroll 4
             for (int x = 0; x < GROUP; x++)
-                painter.template paint<false>(at, x, next());
+                painter.template paint<Reach::Tested>(at, x, next());
         }
     }
     for (; count > 0; count--, at.advance(1))
-        painter.template paint<false>(at, 0, next());
+        painter.template paint<Reach::Tested>(at, 0, next());
 }
 
 struct Span {
@@ -176,7 +237,7 @@ Span span_on_plane(int32_t start, int32_t step, int count)
 }
 
 /// Draws one band of one line. Only smoothing samples the plane apart from the line's points.
-template <Sampling sampling, bool extended, bool keep_depths>
+template <Sampling sampling, bool extended, Trace trace>
 void draw_run(const PlaneLayer &source, const PlaneRun &course)
 {
     // Copies that the stores below cannot be taken to change.
@@ -184,7 +245,7 @@ void draw_run(const PlaneLayer &source, const PlaneRun &course)
     const LayerDepths depths = source.depths;
     const PlaneRun run = course;
     const uint8_t outside = PPU.Mode7Repeat;
-    const PlanePainter<extended, keep_depths> painter = {plane.colours, depths};
+    const PlanePainter<extended, trace> painter = {plane.colours, depths, source.backdrop};
     const PixelCursor at = cursor_at(run.offset);
 
     if constexpr (sampling == Sampling::Smoothed) {
@@ -192,14 +253,14 @@ void draw_run(const PlaneLayer &source, const PlaneRun &course)
         PlanePoint point = run.start;
         for (int x = 0; x < run.width; x++, point = point + run.steps.across) {
             if (wraps || is_inside(point))
-                painter.template paint<false>(at, x, plane.pixel(point), [&](uint8_t) {
+                painter.template paint<Reach::Tested>(at, x, plane.pixel(point), [&](uint8_t) {
                     return smoothed_colour(plane, point, run.steps);
                 });
             else if (outside == OUTSIDE_FILLED)
-                painter.template paint<false>(at, x,
-                                              plane.character_pixel(run.fill_character,
-                                                                    run.fill_x + x * run.fill_step,
-                                                                    run.fill_y));
+                painter.template paint<Reach::Tested>(
+                    at, x,
+                    plane.character_pixel(run.fill_character, run.fill_x + x * run.fill_step,
+                                          run.fill_y));
         }
         return;
     }
@@ -213,8 +274,8 @@ void draw_run(const PlaneLayer &source, const PlaneRun &course)
         on_plane.first = std::max(across.first, down.first);
         on_plane.end = std::max(on_plane.first, std::min(across.end, down.end));
     }
-    WrappedWalk walk = WrappedWalk::along(
-        plane.memory, run.start + run.steps.across * on_plane.first, run.steps.across);
+    WrappedWalk walk =
+        WrappedWalk::along(run.start + run.steps.across * on_plane.first, run.steps.across);
     paint_pixels(painter, cursor_at(run.offset + on_plane.first), on_plane.end - on_plane.first,
                  [walk]() mutable { return walk.next(); });
 
@@ -227,22 +288,35 @@ void draw_run(const PlaneLayer &source, const PlaneRun &course)
                 return pixel;
             });
         }
+    } else if (sampling == Sampling::Bounded && leaves_backdrop(trace)) {
+        for (const Span off : {Span{0, on_plane.first}, Span{on_plane.end, run.width}})
+            paint_pixels(painter, cursor_at(run.offset + off.first), off.end - off.first,
+                         [] { return uint8_t{0}; });
     }
 }
 
 using RunDrawer = void (*)(const PlaneLayer &, const PlaneRun &);
 
-template <bool extended, bool keep_depths>
-constexpr std::array<RunDrawer, 3> SAMPLINGS = {
-    &draw_run<Sampling::Wrapping, extended, keep_depths>,
-    &draw_run<Sampling::Bounded, extended, keep_depths>,
-    &draw_run<Sampling::Smoothed, extended, keep_depths>};
+template <bool extended, Trace trace>
+constexpr std::array<RunDrawer, 3> SAMPLINGS = {&draw_run<Sampling::Wrapping, extended, trace>,
+                                                &draw_run<Sampling::Bounded, extended, trace>,
+                                                &draw_run<Sampling::Smoothed, extended, trace>};
 
-/// By keeping the depths or not, by layer and by sampling.
+/// By what the plane leaves, by layer and by sampling.
 constexpr std::array RUN_DRAWERS = {
-    std::array{SAMPLINGS<false, false>, SAMPLINGS<true, false>},
-    std::array{SAMPLINGS<false, true>, SAMPLINGS<true, true>},
+    std::array{SAMPLINGS<false, Trace::None>, SAMPLINGS<true, Trace::None>},
+    std::array{SAMPLINGS<false, Trace::Depths>, SAMPLINGS<true, Trace::Depths>},
+    std::array{SAMPLINGS<false, Trace::Backdrop>, SAMPLINGS<true, Trace::Backdrop>},
+    std::array{SAMPLINGS<false, Trace::BackdropFirst>, SAMPLINGS<true, Trace::BackdropFirst>},
 };
+
+/// The layer of the plane that a screen with `enabled` layers draws, or -1 for none.
+int plane_layer(uint8_t enabled)
+{
+    if (shadow(SETINI) & SETINI_EXTBG && has_layer(enabled, LAYER_BG2))
+        return LAYER_BG2;
+    return has_layer(enabled, LAYER_BG1) ? LAYER_BG1 : -1;
+}
 
 bool is_untransformed(int line)
 {
@@ -292,18 +366,39 @@ PlaneRun run_of(int line, Band band, Sampling sampling)
 
 } // namespace
 
+bool Mode7PaintsBackdrop()
+{
+    if (PPU.BgMode != MODE_7 || Settings.Mode7Smoothing || GFX.MainClip.colour_window_used ||
+        draws_hires() || draws_both_fields())
+        return false;
+    const int layer = plane_layer(GFX.Reg212C & ~PPU.BgForced);
+    if (layer < 0)
+        return false;
+    const BandList &bands = GFX.MainClip.layers[layer];
+    return bands.count == 1 && bands.bands[0].left == 0 && bands.bands[0].right == SCREEN_WIDTH;
+}
+
 void DrawBGMode7Background16(int layer, LayerDepths depths, bool keep_depths)
 {
+    copy_plane();
     const bool extended = layer == LAYER_BG2;
-    const auto &drawers = RUN_DRAWERS[keep_depths][extended];
+    const Trace trace = keep_depths             ? Trace::Depths
+                        : Mode7PaintsBackdrop() ? Trace::Backdrop
+                                                : Trace::None;
     const bool direct = GFX.Reg2130 & CGWSEL_DIRECT_COLOUR;
     const uint8_t colour_mask = layer == LAYER_BG2 ? EXTBG_PRIORITY - 1 : UINT8_MAX;
-    PlaneLayer source = {{Memory.VideoRam, DirectColourMap.data(), colour_mask}, depths};
+    PlaneLayer source = {{Memory.VideoRam, DirectColourMap.data(), colour_mask}, depths, 0};
     for (int line = GFX.FirstLine; line <= GFX.LastLine; line++) {
         if (!direct)
             source.plane.colours = LineLooks[line].Colours;
+        source.backdrop = LineLooks[line].backdrop();
+        // Then a pixel where nothing is drawn takes its colour, transparent or not, from the table.
+        const bool backdrop_first =
+            trace == Trace::Backdrop && source.plane.colours[0] == source.backdrop;
         const Sampling sampling = sampling_of(line);
-        const RunDrawer draw = drawers[static_cast<size_t>(sampling)];
+        const RunDrawer draw =
+            RUN_DRAWERS[static_cast<size_t>(backdrop_first ? Trace::BackdropFirst : trace)]
+                       [extended][static_cast<size_t>(sampling)];
         for (const Band &band : GFX.ActiveClip->layers[layer])
             draw(source, run_of(line, band, sampling));
     }

@@ -5,6 +5,13 @@
 #include "ruzidaze-common/utils/byte_order.h"
 
 namespace snes {
+
+std::array<bool, VIDEO_MEMORY_BLOCKS> PlaneBlocksStale = [] {
+    std::array<bool, VIDEO_MEMORY_BLOCKS> all{};
+    all.fill(true);
+    return all;
+}();
+
 namespace {
 
 /// Planes are stored in pairs, row by row: two bytes for each of the eight rows.
@@ -77,6 +84,7 @@ const std::array<CachedTile *, TILE_DEPTH_COUNT> TileCaches = {
 void MvxInvalidateAllTiles()
 {
     TileCacheStates = {};
+    PlaneBlocksStale.fill(true);
 }
 
 TileState ConvertTile(TileDepth depth, uint32_t number)

@@ -62,9 +62,16 @@ extern const std::array<CachedTile *, TILE_DEPTH_COUNT> TileCaches;
 /// Whether every pixel of a converted tile is opaque. Stale tiles keep what they had.
 extern std::array<std::array<bool, MAX_TILES>, TILE_DEPTH_COUNT> TileCacheSolid;
 
+/// Blocks of video memory, by address shifted right by this, that the Mode 7 plane's own copy of
+/// them has to take again.
+constexpr unsigned PLANE_BLOCK_SHIFT = 9;
+constexpr size_t VIDEO_MEMORY_BLOCKS = 0x10000 >> PLANE_BLOCK_SHIFT;
+extern std::array<bool, VIDEO_MEMORY_BLOCKS> PlaneBlocksStale;
+
 /// Notes a write to the video memory byte at `address`.
 inline void MvxInvalidateTile(uint16_t address)
 {
+    PlaneBlocksStale[address >> PLANE_BLOCK_SHIFT] = true;
     TileCacheStates[TILE_2BIT][address >> tile_shift(TILE_2BIT)] = TileState::Stale;
     TileCacheStates[TILE_4BIT][address >> tile_shift(TILE_4BIT)] = TileState::Stale;
     TileCacheStates[TILE_8BIT][address >> tile_shift(TILE_8BIT)] = TileState::Stale;

@@ -1,9 +1,13 @@
+#include "cores/gba/sound/direct_sound.h"
+#include "cores/gba/sound/gb_channels.h"
+#include "cores/gba/sound/sound.h"
 #include "cores/gba/system/dma.h"
+#include "cores/gba/system/timers.h"
 #include "cores/gba/video/video.h"
 #include "support/gba_console.h"
 
 #include <array>
-
+#include <cstring>
 #include <map>
 #include <random>
 
@@ -113,6 +117,131 @@ TEST_F(GbaDma, UnitsIntoTheRegistersActAsTheProcessorsStores)
     EXPECT_TRUE(std::equal(state.end() - 4, state.end(), expected.end() - 4));
 }
 
+// All that register writes set, in the registers and in the records of the units behind them,
+// less the channel that copies and what the time that it takes moves.
+std::vector<uint8_t> machine_state()
+{
+    std::vector<uint8_t> state;
+    const auto add = [&](const auto &object) {
+        const auto *bytes = reinterpret_cast<const uint8_t *>(&object);
+        state.insert(state.end(), bytes, bytes + sizeof object);
+    };
+    for (uint32_t offset = 0; offset < IO_REGISTER_FILE_SIZE; offset += 2) {
+        if (offset < REG_DMA0SAD + 3 * DMA_STRIDE || offset >= REG_DMA0SAD + 4 * DMA_STRIDE)
+            add(io16(offset));
+    }
+    add(affine_reference_x);
+    add(affine_reference_y);
+    for (timer_record record : timer) {
+        record.count = 0; // the copy's own time moves the timers that it starts
+        add(record);
+    }
+    for (uint32_t channel = 0; channel < 3; ++channel)
+        add(dma[channel]);
+    add(gbc_sound_channel);
+    add(direct_sound_channel);
+    add(sound_buffer);
+    for (const uint32_t word :
+         {gbc_sound_master_volume_left, gbc_sound_master_volume_right, gbc_sound_master_volume,
+          sound_on, uint32_t{gbc_sound_update}, gbc_sound_frames_waiting, gbc_sound_buffer_index})
+        add(word);
+    add(access_cycles);
+    add(rom_prefetch_enabled);
+    return state;
+}
+
+TEST_F(GbaDma, ARunIntoTheRegistersLeavesTheMachineAsTheProcessorsStoresDo)
+{
+    // The registers that a game keeps a copy of, from DISPCNT to IME, less the channel that
+    // copies them; the other channels are only stopped. The same values go in twice, then some
+    // of them changed, from sources aligned alike and not, across where a source repeats or a
+    // page of the cartridge ends.
+    static constexpr uint32_t END = REG_IME + 2, COPIER = REG_DMA0SAD + 3 * DMA_STRIDE;
+    std::minstd_rand random;
+    std::array<uint16_t, END / 2> values;
+    for (uint16_t &value : values)
+        value = static_cast<uint16_t>(random());
+    for (uint32_t channel = 0; channel < 3; ++channel)
+        values[(REG_DMA0CNT_H + channel * DMA_STRIDE) / 2] &= ~DMA_CONTROL_ENABLE;
+    values[REG_SOUNDCNT_X / 2] |= 0x0080;
+    values[REG_SOUNDCNT_H / 2] &= ~0x8800; // FIFOs that only the second pass resets
+    std::array<uint16_t, END / 2> changed = values;
+    for (const uint32_t offset :
+         {uint32_t{REG_DISPCNT}, REG_BG2X + 2, uint32_t{REG_SOUND1CNT_H}, uint32_t{REG_SOUNDCNT_H},
+          REG_WAVE_RAM + 6, uint32_t{REG_TM0CNT_H}, REG_TM0CNT_L + 8, uint32_t{REG_WAITCNT}})
+        changed[offset / 2] ^= 0x8C41;
+
+    struct placement {
+        uint32_t source; // of the table; the cartridge's own content where it is ROM
+        uint32_t first;  // register
+    };
+    const placement placements[] = {
+        {0x02000000, REG_DISPCNT},  {0x02000002, REG_DISPCNT}, {0x0203FF80, REG_DISPCNT},
+        {0x03007F02, REG_DISPSTAT}, {0x08007E40, REG_DISPCNT}, {0x0800FF00, REG_DISPCNT},
+        {0x05000000, REG_DISPSTAT},
+    };
+    const auto runs = [](uint32_t first) {
+        return std::array{std::pair{first, COPIER}, std::pair{COPIER + DMA_STRIDE, END}};
+    };
+    for (const auto &[source, first] : placements) {
+        const bool is_rom = region_of(source) >= REGION_ROM;
+        const auto put = [&](const std::array<uint16_t, END / 2> &table) {
+            for (uint32_t offset = first; offset < END && !is_rom; offset += 2)
+                write_memory16(source + offset - first, table[offset / 2]);
+        };
+        const auto by_processor = [&] {
+            for (const auto &table : {values, values, changed}) {
+                put(table);
+                for (const auto &[from, to] : runs(first)) {
+                    for (uint32_t offset = from; offset < to; offset += 2)
+                        write_io(offset, read_memory16(source + offset - first));
+                }
+            }
+            return machine_state();
+        };
+        const auto by_dma = [&] {
+            for (const auto &table : {values, values, changed}) {
+                put(table);
+                for (const auto &[from, to] : runs(first))
+                    start_dma(3, source + from - first, 0x04000000 + from, (to - from) / 2);
+            }
+            return machine_state();
+        };
+        SetUp();
+        const auto expected = by_processor();
+        SetUp();
+        EXPECT_TRUE(by_dma() == expected) << std::hex << "from " << source;
+    }
+}
+
+TEST_F(GbaDma, ARunSetsTheReferencePointsOfTheRegistersThatItWritesAlone)
+{
+    for (uint32_t offset = 0; offset < 16; offset += 2)
+        write_memory16(0x02000000 + offset, static_cast<uint16_t>(0x0111 * (offset + 1)));
+    const struct {
+        uint32_t first, units;
+        std::array<bool, 4> set; // BG2X, BG2Y, BG3X, BG3Y
+    } cases[] = {
+        {REG_BG0HOFS, 8, {false, false, false, false}}, {REG_BG2Y, 2, {false, true, false, false}},
+        {REG_BG2Y + 2, 1, {false, true, false, false}}, {REG_BG3Y, 1, {false, false, false, true}},
+        {REG_BG3X + 2, 4, {false, false, true, true}},  {REG_BG2PA, 6, {true, false, false, false}},
+        {REG_BG2PA, 8, {true, true, false, false}},
+    };
+    for (const auto &entry : cases) {
+        // Where the renderer has moved them to.
+        affine_reference_x[0] = affine_reference_y[0] = affine_reference_x[1] =
+            affine_reference_y[1] = -1;
+        start_dma(3, 0x02000000, 0x04000000 + entry.first, static_cast<uint16_t>(entry.units));
+        const int32_t points[] = {affine_reference_x[0], affine_reference_y[0],
+                                  affine_reference_x[1], affine_reference_y[1]};
+        for (uint32_t index = 0; index < 4; ++index) {
+            const uint32_t word = REG_BG2X + index % 2 * 4 + index / 2 * BG_AFFINE_STRIDE;
+            EXPECT_EQ(points[index], entry.set[index] ? sign_extend(io32(word), 28) : -1)
+                << std::hex << entry.first << " " << word;
+        }
+    }
+}
+
 TEST_F(GbaDma, UnitsOntoOneRegisterEachActWhereItHasAnEffect)
 {
     constexpr uint16_t FIXED = controls(DMA_INCREMENT, DMA_FIXED);
@@ -199,6 +328,11 @@ TEST_F(GbaDma, BlankingRunsArmedChannelsWhichIgnoreNewSettings)
     EXPECT_EQ(dma[0].source, 0x08000000u + 3 * 160 * 4);
     EXPECT_EQ(read_memory32(0x02000000), read_memory32(dma[0].source - 4));
     EXPECT_EQ(dma[1].source, 0x08000002u);
+
+    // What disables one stops it.
+    write_io(REG_DMA0CNT_H, AT_HBLANK | REPEAT | RELOAD);
+    run(1);
+    EXPECT_EQ(dma[0].source, 0x08000000u + 3 * 160 * 4);
 }
 
 TEST_F(GbaDma, AChannelThatRestartsItselfIsNotRunFromInsideItsRun)

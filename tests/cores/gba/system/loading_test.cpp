@@ -187,6 +187,15 @@ TEST_F(GbaLoading, AnImageThatDoesNotFitIsPagedFromItsFile)
     rom_as_read(image.size());
     EXPECT_EQ(read_memory16(0x080000C8), 1u);
 
+    // A transfer into the registers goes from the end of a page to the next, wherever it lies:
+    // here the next page is read first, so that it lies before the other in memory.
+    constexpr uint32_t PAGE_END = 0x08048000, UNITS = 16;
+    read_memory16(PAGE_END);
+    read_memory16(PAGE_END - 2);
+    start_dma(3, PAGE_END - UNITS, 0x04000000 + REG_BG0HOFS, UNITS);
+    for (uint32_t unit = 0; unit < UNITS; ++unit)
+        EXPECT_EQ(io16(REG_BG0HOFS + 2 * unit), read_memory16(PAGE_END - UNITS + 2 * unit));
+
     limit_memory(2 * MIB);
     EXPECT_FALSE(load("image"));
 }

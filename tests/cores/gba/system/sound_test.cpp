@@ -81,6 +81,32 @@ TEST_F(GbaSound, ASquareWaveHasItsPitchDutyAndSides)
     EXPECT_EQ(levels(record(2, RIGHT)).size(), 2u);
 }
 
+TEST_F(GbaSound, EachChannelTakesItsOwnSidesFromTheMixer)
+{
+    const std::vector<std::pair<uint32_t, uint16_t>> starts[] = {
+        {{REG_SOUND1CNT_H, 0xF040}, {REG_SOUND1CNT_X, 0x8000 | 1750}},
+        {{REG_SOUND2CNT_L, 0xF040}, {REG_SOUND2CNT_H, 0x8000 | 1750}},
+        {{REG_SOUND3CNT_L, 0x80},
+         {REG_SOUND3CNT_H, 0x2000},
+         {REG_WAVE_RAM, 0x1F2E},
+         {REG_SOUND3CNT_X, 0x8000 | 1800}},
+        {{REG_SOUND4CNT_L, 0xF000}, {REG_SOUND4CNT_H, 0x8080 | 1}},
+    };
+    for (uint32_t number = 0; number < GB_CHANNEL_COUNT; ++number) {
+        zelto_reset();
+        write_io(REG_SOUNDCNT_X, 0x0080);
+        write_io(REG_SOUNDCNT_L, 0xFF77);
+        write_io(REG_SOUNDCNT_H, 0x0002);
+        for (const auto &[offset, value] : starts[number])
+            write_io(offset, value);
+        run(1);
+        write_io(REG_SOUNDCNT_L, static_cast<uint16_t>(0xFF77 & ~(0x1000 << number)));
+        run(1);
+        EXPECT_EQ(levels(record(2, LEFT)), std::set{0}) << number;
+        EXPECT_GT(levels(record(2, RIGHT)).size(), 1u) << number;
+    }
+}
+
 TEST_F(GbaSound, LengthEnvelopeAndSweepEachEndANote)
 {
     const struct {
@@ -246,7 +272,11 @@ TEST_F(GbaSound, TheSameWaveRamWrittenAfterABankSwitchFillsThatBank)
     EXPECT_EQ(levels(record(2)), std::set{0}); // the other bank is empty
     write_io(REG_WAVE_RAM, 0x1F2E);
     run(1);
-    EXPECT_GT(levels(record(2)).size(), 2u);
+    const auto heard = levels(record(2));
+    EXPECT_GT(heard.size(), 2u);
+    write_io(REG_WAVE_RAM + 14, 0x7F7F); // any byte of it
+    run(1);
+    EXPECT_NE(levels(record(2)), heard);
 }
 
 // The channels may render later than each write asks, in one go, as long as no write changed what

@@ -1,4 +1,5 @@
 // The display's timing, the timers, interrupts and the coroutine that they run on.
+#include "cores/gba/sound/direct_sound.h"
 #include "cores/gba/system/coroutine.h"
 #include "cores/gba/system/timers.h"
 #include "support/gba_console.h"
@@ -72,6 +73,42 @@ TEST_F(GbaTiming, TimersOverflowAtTheirRatesAndCascade)
     EXPECT_EQ(counts[5], overflows(6400));
     EXPECT_EQ(counts[6], overflows(30720));
     EXPECT_EQ(io16(REG_TM0CNT_L), 0x10000 - 1000 + 10 * 280896 % 1000);
+}
+
+TEST_F(GbaTiming, AnAcknowledgedRequestOrAFifoNewlyFedIsMetAtTheNextOverflow)
+{
+    // While its request waits, or while it feeds no FIFO that DMA refills, a timer's overflows
+    // matter to nothing, and a slice may run past them. Once the game takes the request, or the
+    // FIFO comes to depend on the timer, the slice ends at the next overflow again. A write that
+    // takes nothing changes nothing.
+    constexpr uint16_t PERIOD = 100;
+    for (const bool by_fifo : {false, true}) {
+        SetUp();
+        start_timer(0, PERIOD, by_fifo ? 0 : 0x40);
+        if (by_fifo) {
+            start_dma(1, 0x02000000, 0x040000A0, 4, 3 << 12 | 1 << 9 | 1 << 10);
+            write_io(REG_SOUNDCNT_H, 0x0400); // FIFO A by timer 1, which does not run
+        }
+        std::vector<uint32_t> seen;
+        uint32_t samples_taken = 0;
+        const uint32_t start = cpu_ticks;
+        each_slice = [&] {
+            const uint32_t now = cpu_ticks; // where the last slice ended
+            write_io(REG_IF, 0);
+            if (!by_fifo && (io16(REG_IF) & IRQ_TIMER0)) {
+                seen.push_back(now);
+                write_io(REG_IF, IRQ_TIMER0);
+            } else if (by_fifo && direct_sound_channel[0].fifo_read_index != samples_taken) {
+                seen.push_back(now);
+                samples_taken = direct_sound_channel[0].fifo_read_index;
+            } else if (by_fifo && now - start >= 50 * PERIOD && io16(REG_SOUNDCNT_H) != 0)
+                write_io(REG_SOUNDCNT_H, 0); // now by timer 0
+        };
+        run(1);
+        ASSERT_GT(seen.size(), 20u);
+        for (size_t index = 1; index < 20; ++index)
+            EXPECT_EQ(seen[index] - seen[index - 1], PERIOD) << by_fifo << " " << index;
+    }
 }
 
 // The processor stands `cycles` into the running slice.

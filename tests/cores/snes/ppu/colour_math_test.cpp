@@ -19,6 +19,23 @@ TEST(ColourMath, PackedOperationsEqualThoseOnComponents)
         ASSERT_EQ(half_difference(a, b), reference_blend(Blend::HalfDifference, a, b));
     }
     EXPECT_EQ(difference(0x0000, 0x0000), 0x0821u);
+}
+
+TEST(ColourMath, PairsAddAsTheirPixelsDo)
+{
+    build_colour_tables();
+    std::mt19937 random;
+    // Components at their limits, and any colours at all.
+    const auto colour = [&] {
+        constexpr uint16_t EDGES[] = {0x0000, 0xFFFF, 0x8410, 0x7BEF, 0x07E0, 0xF81F, 0x0821};
+        return random() % 4 ? static_cast<uint16_t>(random()) : EDGES[random() % std::size(EDGES)];
+    };
+    for (int round = 0; round < 200000; round++) {
+        const uint16_t a[2] = {colour(), colour()}, b[2] = {colour(), colour()};
+        const uint32_t pair = sum_pairs(a[0] | a[1] << 16, b[0] | b[1] << 16);
+        ASSERT_EQ(pair & 0xFFFF, sum(a[0], b[0])) << std::hex << a[0] << " + " << b[0];
+        ASSERT_EQ(pair >> 16, sum(a[1], b[1])) << std::hex << a[1] << " + " << b[1];
+    }
     EXPECT_EQ(difference(0x0800, 0x0000), 0x1021u);
 }
 

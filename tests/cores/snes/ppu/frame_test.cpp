@@ -208,6 +208,30 @@ TEST_F(Frame, ShowsAVideoMemoryWriteAtTheNextDraw)
     EXPECT_EQ(screen_line(200), Pixels(256, 0));
 }
 
+// A state is loaded into video memory as it stands, after a reset of the picture unit.
+TEST_F(Frame, DrawsThePlaneThatAResetAndAStateBringBack)
+{
+    for (const int repeat : {0x00, 0x80, 0xC0}) {
+        randomise_memories();
+        write(BGMODE, 7);
+        write(M7SEL, repeat);
+        write(TM, 0x01);
+        run_frame();
+        ASSERT_TRUE(matches_reference());
+
+        power_on(true);
+        std::ranges::generate(memories.vram, std::ref(random));
+        std::ranges::copy(memories.vram, Memory.VideoRam);
+        for (int index = 0; index < COLOUR_COUNT; index++)
+            set_colour(index, random() & 0x7FFF);
+        write(BGMODE, 7);
+        write(M7SEL, repeat);
+        write(TM, 0x01);
+        run_frame();
+        EXPECT_TRUE(matches_reference()) << "repeat " << repeat;
+    }
+}
+
 TEST_F(Frame, ReportsSpriteOverflowsFromTheirLineOn)
 {
     const struct {

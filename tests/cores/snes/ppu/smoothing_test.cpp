@@ -61,7 +61,7 @@ TEST_F(Smoothing, LeavesAnUntransformedPlaneAloneButFillsWithTheFirstEntry)
     EXPECT_EQ(red_and_blue(3, 1), std::pair(12, 8));
 }
 
-TEST_F(Smoothing, LeavesTheFillOutsideABoundedPlaneAlone)
+TEST_F(Smoothing, LeavesTheOutsideOfABoundedPlaneAlone)
 {
     for (int address = 64; address < 0x4000; address++) // the plane is blank character 5
         set_vram_word(address, 5);
@@ -69,10 +69,13 @@ TEST_F(Smoothing, LeavesTheFillOutsideABoundedPlaneAlone)
         set_vram_word(pixel, (1 + pixel) << 8 | 5);
     set_matrix({300, -90, 120, 280, 40, 60});
     scroll(LAYER_BG1, -300, -200);
-    for (const int flips : {0, 1, 2, 3}) {
-        write(M7SEL, 0xC0 | flips);
-        run_frame();
-        EXPECT_TRUE(matches_reference()) << "flips " << flips;
+    set_colour(0, 0x1CE7); // the backdrop, where the plane leaves its outside clear
+    for (const int outside : {0x80, 0xC0}) {
+        for (const int flips : {0, 1, 2, 3}) {
+            write(M7SEL, outside | flips);
+            run_frame();
+            EXPECT_TRUE(matches_reference()) << "outside " << outside << ", flips " << flips;
+        }
     }
 }
 
