@@ -6,8 +6,6 @@
 namespace gba {
 namespace {
 
-constexpr uint32_t SMALLEST_MAP_SHIFT = 4; // 16 tiles a side
-
 // A field of `from` moved to the bottom, and the low `width` bits of `put` laid over it from
 // `lowest` on. As one piece the compiler cannot take the two apart, which costs it a copy between.
 template <unsigned field_lowest, unsigned field_width, unsigned lowest, unsigned width>
@@ -32,7 +30,7 @@ template <uint32_t size, typename Entry, typename Pen>
 [[gnu::noinline]] void draw_affine_map(const uint8_t *map, const uint8_t *tiles, texture_walk walk,
                                        line_span span, Entry *line, Pen pen)
 {
-    constexpr uint32_t map_shift = SMALLEST_MAP_SHIFT + size;
+    constexpr uint32_t map_shift = SMALLEST_AFFINE_MAP_SHIFT + size;
     constexpr uint32_t side_shift = 3;
     static_assert(TILE_SIDE == 1 << side_shift);
     constexpr uint32_t texel_shift = FRACTION_BITS;
@@ -53,7 +51,7 @@ template <uint32_t size, typename Entry, typename Pen>
 [[gnu::noinline]] void draw_affine_picture(const uint8_t *picture, texture_walk walk,
                                            line_span span, Entry *line, Pen pen)
 {
-    constexpr uint32_t side_shift = 3 + SMALLEST_MAP_SHIFT + size;
+    constexpr uint32_t side_shift = 3 + SMALLEST_AFFINE_MAP_SHIFT + size;
     walk_texture_finely(line, span, walk, [=](Entry &out, uint32_t x, uint32_t y) {
         const uint32_t at =
             field_with<FRACTION_BITS, side_shift, side_shift, side_shift>(x, y >> FRACTION_BITS);
@@ -66,7 +64,7 @@ void draw_affine(uint32_t background, line_span span, Entry *line, Pen pen)
 {
     const background_control control = control_of(background);
     const texture_walk walk = background_walk(background);
-    const uint32_t side = TILE_SIDE << (SMALLEST_MAP_SHIFT + control.size());
+    const uint32_t side = TILE_SIDE << (SMALLEST_AFFINE_MAP_SHIFT + control.size());
     if (!control.wraps())
         span = clip_to_texture(span, walk, side, side);
 

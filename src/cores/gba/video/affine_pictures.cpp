@@ -10,8 +10,7 @@ namespace gba {
 namespace {
 
 constexpr uint32_t AFFINE_BACKGROUNDS = BACKGROUND_COUNT - FIRST_AFFINE_BACKGROUND;
-constexpr uint32_t SMALLEST_SIDE_SHIFT = 4; // tiles a side of the smallest map
-constexpr uint32_t LARGEST_SIDE_TILES = 1 << (SMALLEST_SIDE_SHIFT + 3);
+constexpr uint32_t LARGEST_SIDE_TILES = 1 << (SMALLEST_AFFINE_MAP_SHIFT + 3);
 constexpr uint32_t LARGEST_SIDE = TILE_SIDE * LARGEST_SIDE_TILES;
 constexpr uint32_t TILES = 256; // a map entry is a byte
 constexpr uint32_t TILE_AREA = TILES * TILE_BYTES<8>;
@@ -63,7 +62,7 @@ struct picture_record {
     bit_set<TILES> stale_tiles;
 
     background_control control() const { return {source}; }
-    uint32_t side_shift() const { return SMALLEST_SIDE_SHIFT + control().size(); }
+    uint32_t side_shift() const { return SMALLEST_AFFINE_MAP_SHIFT + control().size(); }
     uint32_t side_tiles() const { return 1u << side_shift(); }
     uint32_t cells() const { return side_tiles() * side_tiles(); }
 
@@ -185,7 +184,6 @@ void mend(picture_record &picture, uint8_t *picture_texels)
             if (whole_row || picture.stale_tiles.has(cells.map[column]))
                 cells.make(column);
     }
-    picture.forget_writes();
 }
 
 void prepare(uint32_t background)

@@ -9,6 +9,9 @@
 
 namespace gba {
 
+// Tiles a side of the smallest affine map, as a shift; each larger size doubles the side.
+constexpr uint32_t SMALLEST_AFFINE_MAP_SHIFT = 4;
+
 // Brings the pictures up to date with VRAM before a line of display mode 1 or 2 is drawn.
 // `shown` has a bit for each background that the line shows.
 void prepare_affine_pictures(uint32_t shown);

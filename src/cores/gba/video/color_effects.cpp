@@ -263,11 +263,9 @@ void expand_blend_or(const uint32_t *entries, uint16_t *line, line_span span, Ru
     const uint32_t eva = coefficient(io16(REG_BLDALPHA));
     const uint32_t evb = coefficient(io16(REG_BLDALPHA) >> 8);
     const bool saturating = eva + evb > WHOLE;
-    // The tables hold the frame's format. A line drawn from the palette itself follows a change of
-    // it, which leaves none.
-    const uint32_t *top = scaled_colors(eva, evb, span);
+    // The tables hold the frame's format, so only a line drawn in it waits for them or takes them.
     if constexpr (in_frame_format) {
-        if (top != nullptr) {
+        if (const uint32_t *top = scaled_colors(eva, evb, span); top != nullptr) {
             if (saturating)
                 return expand_blend_by_table<true>(entries, line, span, top, otherwise);
             return expand_blend_by_table<false>(entries, line, span, top, otherwise);
