@@ -131,11 +131,13 @@ void draw_mode_7(uint8_t enabled, bool marked)
     const auto depths = [math](LayerDepths ranks) {
         return LayerDepths{depth_of(ranks.low, math), depth_of(ranks.high, math)};
     };
-    const bool bg1 = has_layer(enabled, LAYER_BG1);
-    if (shadow(SETINI) & SETINI_EXTBG && has_layer(enabled, LAYER_BG2))
-        DrawBGMode7Background16(LAYER_BG2, depths(bg1 ? EXTBG_WITH_BG1_RANKS : EXTBG_ALONE_RANKS),
-                                marked);
-    else if (bg1)
+    const int layer = plane_layer(enabled);
+    if (layer == LAYER_BG2)
+        DrawBGMode7Background16(
+            LAYER_BG2,
+            depths(has_layer(enabled, LAYER_BG1) ? EXTBG_WITH_BG1_RANKS : EXTBG_ALONE_RANKS),
+            marked);
+    else if (layer == LAYER_BG1)
         DrawBGMode7Background16(LAYER_BG1, depths(MODE_7_RANKS), marked);
 }
 

@@ -310,14 +310,6 @@ constexpr std::array RUN_DRAWERS = {
     std::array{SAMPLINGS<false, Trace::BackdropFirst>, SAMPLINGS<true, Trace::BackdropFirst>},
 };
 
-/// The layer of the plane that a screen with `enabled` layers draws, or -1 for none.
-int plane_layer(uint8_t enabled)
-{
-    if (shadow(SETINI) & SETINI_EXTBG && has_layer(enabled, LAYER_BG2))
-        return LAYER_BG2;
-    return has_layer(enabled, LAYER_BG1) ? LAYER_BG1 : -1;
-}
-
 bool is_untransformed(int line)
 {
     const LineMatrix &matrix = LineMatrixData[line];
@@ -365,6 +357,13 @@ PlaneRun run_of(int line, Band band, Sampling sampling)
 }
 
 } // namespace
+
+int plane_layer(uint8_t enabled)
+{
+    if (shadow(SETINI) & SETINI_EXTBG && has_layer(enabled, LAYER_BG2))
+        return LAYER_BG2;
+    return has_layer(enabled, LAYER_BG1) ? LAYER_BG1 : -1;
+}
 
 bool Mode7PaintsBackdrop()
 {

@@ -12,6 +12,9 @@ namespace snes {
 /// into afterwards and whose depths nothing reads.
 void DrawBGMode7Background16(int layer, LayerDepths depths, bool keep_depths);
 
+/// The layer of the plane that a screen with `enabled` layers draws, or -1 for none.
+int plane_layer(uint8_t enabled);
+
 /// Whether the plane, drawn last on a main screen without colour math, reaches every pixel of every
 /// line of the batch, so that it puts the backdrop itself where it is transparent and nothing lies
 /// behind it, and the backdrop need not be filled first.

@@ -19,6 +19,7 @@ TEST(ColourMath, PackedOperationsEqualThoseOnComponents)
         ASSERT_EQ(half_difference(a, b), reference_blend(Blend::HalfDifference, a, b));
     }
     EXPECT_EQ(difference(0x0000, 0x0000), 0x0821u);
+    EXPECT_EQ(difference(0x0800, 0x0000), 0x1021u);
 }
 
 TEST(ColourMath, PairsAddAsTheirPixelsDo)
@@ -36,7 +37,6 @@ TEST(ColourMath, PairsAddAsTheirPixelsDo)
         ASSERT_EQ(pair & 0xFFFF, sum(a[0], b[0])) << std::hex << a[0] << " + " << b[0];
         ASSERT_EQ(pair >> 16, sum(a[1], b[1])) << std::hex << a[1] << " + " << b[1];
     }
-    EXPECT_EQ(difference(0x0800, 0x0000), 0x1021u);
 }
 
 } // namespace
