@@ -86,7 +86,7 @@ template <LastKind kind, bool tested = true>
         }
     }
     const auto *const row = reinterpret_cast<const TileRow *>(paint.row);
-    paint.row += paint.style.next_row;
+    paint.row += TILE_ROW_SIZE;
     if (tested && (left | right) == 0)
         return;
     uintptr_t pens = paint.pens;
@@ -129,7 +129,7 @@ template <LastKind kind>
     Paint paint;
     paint.style = layer.tiles.Styles[word >> TILE_PALETTE_SHIFT];
     paint.row = reinterpret_cast<const uint8_t *>(rows) +
-                (strip.row * TILE_ROW_SIZE ^ paint.style.row_flip);
+                paint.style.flip + strip.row * TILE_ROW_SIZE;
     paint.pens = reinterpret_cast<uintptr_t>(layer.tiles.Colours) + paint.style.colours;
     // A tile in front of everything, such as BG3's with priority, can skip the test.
     if (paint.style.test_depth >= layer.untouched_test) [[unlikely]]

@@ -67,7 +67,7 @@ template <bool marked> struct Paint {
     /// The cached row that shows as row `row` of the tile.
     const TileRow *row_at(int row) const
     {
-        return bytes_on(rows, row * TILE_ROW_SIZE ^ style.row_flip);
+        return bytes_on(rows, style.flip) + row;
     }
 };
 
@@ -114,7 +114,7 @@ template <bool marked, bool tested = true>
 /// Keeps the pixels that are even in the cached tile, which a flip has moved to the odd places.
 template <bool marked> void draw_half_row(TileRow row, PixelCursor at, const Paint<marked> &paint)
 {
-    const bool flipped = paint.style.row_flip & ROWS_MIRRORED;
+    const bool flipped = paint.style.flip & ROWS_MIRRORED;
     uint32_t group = 0;
     for (int x = 0; x < GROUP_SIZE; x++)
         group |= uint32_t{pixel_of(row, 2 * x + flipped)} << 8 * x;
@@ -172,7 +172,7 @@ template <PixelSize size, StripKind kind>
         paint.pens = Pens<kind.marked>(strip.palettes[line], paint.style);
     draw_row<size, kind.marked, !kind.over_fills>({row->left & mask.left, row->right & mask.right},
                                                   at, paint);
-    row = bytes_on(row, paint.style.next_row);
+    row++;
 }
 
 /// Pixels outside `mask` count as transparent.
@@ -183,8 +183,8 @@ template <PixelSize size, StripKind kind>
     Paint<kind.marked> paint;
     if (!fetch_tile(layer, word, paint))
         return;
-    // The rows follow each other in the cache, downwards unless the tile is upside down. Strips
-    // at a known step begin at the top.
+    // The rows that show follow each other in the cache, flipped or not. Strips at a known step
+    // begin at the top.
     const TileRow *row = paint.row_at(kind.line_step != 0 ? 0 : strip.row);
     walk_lines<kind.walk()>(
         strip, at, [&](int line, PixelCursor line_at) __attribute__((always_inline)) {
