@@ -29,6 +29,8 @@ inline constexpr uint16_t *Screen = screen_buffers.data() + BUFFER_MARGIN;
 inline constexpr uint16_t *SubScreen = Screen + SUB_SCREEN_DELTA;
 inline constexpr uint8_t *MainDepth = depth_buffers.data() + BUFFER_MARGIN;
 inline constexpr uint8_t *SubDepth = MainDepth + SUB_SCREEN_DELTA;
+// Offsets from either screen's start are aligned as they are in the buffers' storage.
+static_assert(BUFFER_MARGIN % sizeof(uint32_t) == 0 && SUB_SCREEN_DELTA % sizeof(uint32_t) == 0);
 
 /// The depths below those of the layers, and the rank of the lowest layer.
 enum : uint8_t {

@@ -65,10 +65,7 @@ template <bool marked> struct Paint {
     Pens<marked> pens;
 
     /// The cached row that shows as row `row` of the tile.
-    const TileRow *row_at(int row) const
-    {
-        return bytes_on(rows, style.flip) + row;
-    }
+    const TileRow *row_at(int row) const { return bytes_on(rows, style.flip) + row; }
 };
 
 /// False for a blank tile.
@@ -83,12 +80,13 @@ template <bool marked>
     return true;
 }
 
-/// Unless `tested`, nothing in the buffer covers the group.
-template <bool marked, bool tested = true>
+/// Unless `tested`, nothing in the buffer covers the group. Where `aligned`, its depths are a word
+/// of the buffer.
+template <bool marked, bool tested = true, bool aligned = false>
 [[gnu::always_inline]] inline void draw_group(uint32_t group, PixelCursor at, int left,
                                               const Paint<marked> &paint)
 {
-    uint8_t *const depths = at.depth + left;
+    uint8_t *const depths = at_word<aligned>(at.depth + left);
     // A transparent group shows nowhere, as a hidden one does: few groups are, and testing for
     // them first costs the others more than it saves.
     uint32_t shown = opaque_pixels<marked>(group) & TOP_BITS;
@@ -137,12 +135,12 @@ void draw_double_row(TileRow row, PixelCursor at, const Paint<marked> &paint)
     }
 }
 
-template <PixelSize size, bool marked, bool tested>
+template <PixelSize size, bool marked, bool tested, bool aligned>
 [[gnu::always_inline]] inline void draw_row(TileRow row, PixelCursor at, const Paint<marked> &paint)
 {
     if constexpr (size == PixelSize::Single) {
-        draw_group<marked, tested>(row.left, at, 0, paint);
-        draw_group<marked, tested>(row.right, at, GROUP_SIZE, paint);
+        draw_group<marked, tested, aligned>(row.left, at, 0, paint);
+        draw_group<marked, tested, aligned>(row.right, at, GROUP_SIZE, paint);
     } else if constexpr (size == PixelSize::Half) {
         draw_half_row(row, at, paint);
     } else {
@@ -158,6 +156,7 @@ struct StripKind {
     bool marked, one_line, own_palettes = false;
     int line_step = 0;
     bool over_fills = false;
+    bool aligned = false; ///< the depths of each group of its tiles are a word of the buffer
 
     constexpr LineWalk walk() const { return {one_line, line_step}; }
 };
@@ -170,8 +169,8 @@ template <PixelSize size, StripKind kind>
 {
     if constexpr (kind.own_palettes)
         paint.pens = Pens<kind.marked>(strip.palettes[line], paint.style);
-    draw_row<size, kind.marked, !kind.over_fills>({row->left & mask.left, row->right & mask.right},
-                                                  at, paint);
+    draw_row<size, kind.marked, !kind.over_fills, kind.aligned>(
+        {row->left & mask.left, row->right & mask.right}, at, paint);
     row++;
 }
 
@@ -225,6 +224,8 @@ bool draw_at_known_step(const TileStrip &strip)
         return false;
     if (strip.palettes)
         draw_tiles<size, StripKind{true, false, true, line_step, over_fills}>(strip);
+    else if (lies_in_words(strip.offset))
+        draw_tiles<size, StripKind{true, false, false, line_step, over_fills, true}>(strip);
     else
         draw_tiles<size, StripKind{true, false, false, line_step, over_fills}>(strip);
     return true;
