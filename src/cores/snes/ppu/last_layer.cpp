@@ -157,14 +157,22 @@ template <LastKind kind> [[gnu::noinline]] void draw_tiles(const TileStrip &tile
         });
 }
 
+/// A quarter of the strips, the scrolls being what they may, begin on a word of the buffer. Their
+/// own code is made only for the buffer that the frontend is given, with lines of HIRES_WIDTH.
+template <LastKind kind> void draw_at_alignment(const TileStrip &strip)
+{
+    if (kind.line_step == HIRES_WIDTH && lies_in_words(strip.offset))
+        draw_tiles<LastKind{kind.depths, kind.own_palettes, kind.line_step, true}>(strip);
+    else
+        draw_tiles<kind>(strip);
+}
+
 template <LastDepths depths, int line_step> void draw_by_palettes(const TileStrip &strip)
 {
     if (strip.palettes)
-        draw_tiles<LastKind{depths, true, line_step}>(strip);
-    else if (line_step != 0 && lies_in_words(strip.offset))
-        draw_tiles<LastKind{depths, false, line_step, true}>(strip);
+        draw_at_alignment<LastKind{depths, true, line_step}>(strip);
     else
-        draw_tiles<LastKind{depths, false, line_step}>(strip);
+        draw_at_alignment<LastKind{depths, false, line_step}>(strip);
 }
 
 /// Most strips have all eight lines of their tiles, a whole buffer line apart: their lines are

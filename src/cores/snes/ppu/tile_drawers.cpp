@@ -214,6 +214,21 @@ template <PixelSize size, bool marked> void draw_strip(const TileStrip &strip)
         draw_tiles<size, StripKind{marked, false}>(strip);
 }
 
+/// A quarter of the strips, the scrolls being what they may, begin on a word of the buffer. Their
+/// own code is made only for the buffer that the frontend is given, with lines of HIRES_WIDTH.
+template <PixelSize size, StripKind kind> void draw_at_alignment(const TileStrip &strip)
+{
+    constexpr StripKind aligned = [] {
+        StripKind copy = kind;
+        copy.aligned = true;
+        return copy;
+    }();
+    if (kind.line_step == HIRES_WIDTH && lies_in_words(strip.offset))
+        draw_tiles<size, aligned>(strip);
+    else
+        draw_tiles<size, kind>(strip);
+}
+
 /// Where a strip has all the rows of its tiles and its lines lie a whole buffer line apart, as they
 /// do without interlace, the number of lines and the step between them are taken as known. In a
 /// batch of many lines, all strips but the first and the last are such.
@@ -223,11 +238,9 @@ bool draw_at_known_step(const TileStrip &strip)
     if (strip.lines != TILE_SIDE || strip.line_step != line_step)
         return false;
     if (strip.palettes)
-        draw_tiles<size, StripKind{true, false, true, line_step, over_fills}>(strip);
-    else if (lies_in_words(strip.offset))
-        draw_tiles<size, StripKind{true, false, false, line_step, over_fills, true}>(strip);
+        draw_at_alignment<size, StripKind{true, false, true, line_step, over_fills}>(strip);
     else
-        draw_tiles<size, StripKind{true, false, false, line_step, over_fills}>(strip);
+        draw_at_alignment<size, StripKind{true, false, false, line_step, over_fills}>(strip);
     return true;
 }
 
