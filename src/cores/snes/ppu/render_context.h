@@ -79,22 +79,26 @@ inline bool is_blank(int line)
     return line < IPPU.BlankChangeLine ? LineBlanking[line] : PPU.ForcedBlanking;
 }
 
+/// The last line from `line` up to `last` whose look shares `part` with that of `line`, with every
+/// one between.
+template <typename Part> inline int last_with_look_of(int line, int last, Part LineLook::*part)
+{
+    const Part own = LineLooks[line].*part;
+    while (line < last && LineLooks[line + 1].*part == own)
+        line++;
+    return line;
+}
+
 /// The last line from `line` up to `last` that has the palette of `line`, with every one between.
 inline int last_with_palette_of(int line, int last)
 {
-    const uint16_t *const colours = LineLooks[line].Colours;
-    while (line < last && LineLooks[line + 1].Colours == colours)
-        line++;
-    return line;
+    return last_with_look_of(line, last, &LineLook::Colours);
 }
 
 /// The same for the brightness, which lines of different palettes may share.
 inline int last_at_brightness_of(int line, int last)
 {
-    const uint8_t *const levels = LineLooks[line].Levels;
-    while (line < last && LineLooks[line + 1].Levels == levels)
-        line++;
-    return line;
+    return last_with_look_of(line, last, &LineLook::Levels);
 }
 
 struct RenderContext {
