@@ -9,7 +9,6 @@
 #include "cores/snes/ppu/sprites.h"
 #include "cores/snes/ppu/tile_drawers.h"
 #include "cores/snes/system/settings.h"
-#include "ruzidaze-common/utils/bit_fields.h"
 
 #include <algorithm>
 #include <cstring>
@@ -311,14 +310,13 @@ template <typename T> void store_aligned(void *to, T value)
     std::memcpy(std::assume_aligned<sizeof(T)>(to), &value, sizeof(T));
 }
 
-/// Half adds two pixels at once: none of their components' low bits is shifted into the other.
+/// Half adds two pixels at once.
 void half_add_pairs(uint16_t *pixels, const uint16_t *sub)
 {
-    constexpr uint32_t HIGH_BITS = COMPONENT_HIGH_BITS * 0x10001u;
     for (int pair = 0; pair < GROUP_SIZE; pair += 2) {
         const uint32_t a = load_aligned<uint32_t>(pixels + pair);
         const uint32_t b = load_aligned<uint32_t>(sub + pair);
-        store_aligned(pixels + pair, (a & b) + (((a ^ b) & HIGH_BITS) >> 1));
+        store_aligned(pixels + pair, half_sum_pairs(a, b));
     }
 }
 
@@ -392,6 +390,38 @@ inline RunGroups groups_of(int offset, int width)
     return {first, first + (width - first) / GROUP_SIZE * GROUP_SIZE};
 }
 
+/// The masks of the whole pixels of a group's two words, for each set of its pixels.
+using PairMasks = std::array<uint32_t, 2>;
+constexpr auto PIXEL_MASKS = [] {
+    std::array<PairMasks, 1 << GROUP_SIZE> masks{};
+    for (size_t set = 0; set < masks.size(); set++) {
+        for (int i = 0; i < GROUP_SIZE; i++) {
+            if (set >> i & 1)
+                masks[set][i / 2] |= 0xFFFFu << (16 * (i % 2));
+        }
+    }
+    return masks;
+}();
+
+/// The masks of the pixels of a group whose bytes are marked in `bytes`.
+[[gnu::always_inline]] inline const PairMasks &pixel_masks(uint32_t bytes)
+{
+    // The multiply gathers the top bits of the four bytes at the top of the word, byte i's at bit
+    // 28 + i, and nothing else above bit 24: shifted down to bit 3, they are the entry's offset.
+    uint32_t gather = 1 | 1 << 7 | 1 << 14 | 1 << 21;
+    asm("" : "+r"(gather)); // one multiply, where the compiler would shift and add three times
+    static_assert(sizeof(PairMasks) == 8);
+    const uint32_t offset = bytes * gather >> 25;
+    return *reinterpret_cast<const PairMasks *>(reinterpret_cast<const char *>(PIXEL_MASKS.data()) +
+                                                offset);
+}
+
+/// `to` where the masks are set, `from` elsewhere.
+[[gnu::always_inline]] inline uint32_t merged(uint32_t from, uint32_t to, uint32_t mask)
+{
+    return from ^ ((from ^ to) & mask);
+}
+
 /// Colour math once for each final pixel of a run of the main screen, for halving. Most groups
 /// have a layer behind each pixel, or the fixed colour where adding it changes nothing. Each of
 /// their pixels then either is the sub screen's, where a shared layer is in front, or blends with
@@ -432,16 +462,6 @@ template <ColourMath math, bool shared> void finish_run(int, int offset, int wid
         blend_with_sub_screen<math>(pixels, sub, blending, behind, taken);
     }
     finish_pixels<math, shared>(line, groups_end, width);
-}
-
-/// Masks of the whole pixels of a group's two words whose bytes are marked in `bytes`.
-[[gnu::always_inline]] inline std::array<uint32_t, 2> pixel_masks(uint32_t bytes)
-{
-    // The top bit of byte `i` at the top of a word, spread over it.
-    const auto whole = [bytes](int i) {
-        return static_cast<uint32_t>(static_cast<int32_t>(bytes << (24 - 8 * i)) >> 31);
-    };
-    return {insert_field<16, 16>(whole(0), whole(1)), insert_field<16, 16>(whole(2), whole(3))};
 }
 
 /// Adding four pixels at a time, two to a word: each pixel's front is the main screen's, or the sub
@@ -485,13 +505,13 @@ void add_groups(uint16_t *pixels, uint8_t *depth, const uint8_t *end)
             fronts[0] = added[0];
             fronts[1] = added[1];
         } else if (taken) {
-            const auto masks = pixel_masks(taken);
+            const PairMasks &masks = pixel_masks(taken);
 #pragma GCC unroll 2
             for (int i = 0; i < 2; i++)
-                fronts[i] ^= (fronts[i] ^ added[i]) & masks[i];
+                fronts[i] = merged(fronts[i], added[i], masks[i]);
         }
         if (adding != TOP_BITS) {
-            const auto masks = pixel_masks(adding);
+            const PairMasks &masks = pixel_masks(adding);
 #pragma GCC unroll 2
             for (int i = 0; i < 2; i++)
                 added[i] &= masks[i];
