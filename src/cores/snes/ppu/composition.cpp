@@ -433,6 +433,7 @@ template <ColourMath math, bool shared> void finish_run(int, int offset, int wid
     const auto [first, groups_end] = groups_of(offset, width);
     finish_pixels<math, shared>(line, 0, first);
     uint16_t *pixels = line.screen + first;
+#pragma GCC unroll 2
     for (uint8_t *depth = line.depth + first, *end = line.depth + groups_end; depth != end;
          depth += GROUP_SIZE, pixels += GROUP_SIZE) {
         const uint32_t depths = load_aligned<uint32_t>(depth);
@@ -464,11 +465,21 @@ template <ColourMath math, bool shared> void finish_run(int, int offset, int wid
     finish_pixels<math, shared>(line, groups_end, width);
 }
 
+/// Whether every pixel that the layers shared with the sub screen draw there takes part in colour
+/// math, as their marks say: a sprite's depends on its palette, and hi-res backgrounds take none.
+bool SharedPixelsTakePart;
+
+bool every_shared_pixel_takes_part(uint8_t shared)
+{
+    return !has_layer(shared, LAYER_OBJ) && (GFX.Reg2131 & shared) == shared && !is_hires_mode();
+}
+
 /// Adding four pixels at a time, two to a word: each pixel's front is the main screen's, or the sub
 /// screen's where a shared layer is in front, and what it adds is the sub screen's pixel where it
 /// takes part, or black. `everywhere`: the sub screen has the fixed colour wherever it has no
-/// layer, and no backdrop adds layers alone.
-template <bool shared, bool everywhere>
+/// layer, and no backdrop adds layers alone. `shared_marked`: every pixel of the shared layers
+/// takes part.
+template <bool shared, bool everywhere, bool shared_marked = false>
 void add_groups(uint16_t *pixels, uint8_t *depth, const uint8_t *end)
 {
     const bool kept = fixed_colour_kept(ColourMath::Add);
@@ -484,7 +495,7 @@ void add_groups(uint16_t *pixels, uint8_t *depth, const uint8_t *end)
             adding &= ~(adding_layers_only(depths) & ~layers);
         }
         if (shared)
-            adding |= taken & marked_bytes(behind);
+            adding |= shared_marked ? taken : taken & marked_bytes(behind);
         if (!(adding | taken))
             continue;
         const uint16_t *const sub = pixels + SUB_SCREEN_DELTA;
@@ -533,10 +544,12 @@ void finish_run_against_sub_screen(int, int offset, int width)
     finish_pixels<math, shared>(line, 0, first);
     uint16_t *pixels = line.screen + first;
     if constexpr (math == ColourMath::Add) {
-        if (!kept && !GFX.SubClip.colour_window_used && !GFX.MainClip.colour_window_used)
-            add_groups<shared, true>(pixels, line.depth + first, line.depth + groups_end);
-        else
+        if (kept || GFX.SubClip.colour_window_used || GFX.MainClip.colour_window_used)
             add_groups<shared, false>(pixels, line.depth + first, line.depth + groups_end);
+        else if (shared && SharedPixelsTakePart)
+            add_groups<shared, true, true>(pixels, line.depth + first, line.depth + groups_end);
+        else
+            add_groups<shared, true>(pixels, line.depth + first, line.depth + groups_end);
         return finish_pixels<math, shared>(line, groups_end, width);
     }
     for (uint8_t *depth = line.depth + first, *end = line.depth + groups_end; depth != end;
@@ -591,6 +604,7 @@ void draw_with_colour_math()
 
     const auto finish = (shared ? FINISHERS<true> : FINISHERS<false>)[static_cast<size_t>(
         tile_colour_math(selected_colour_math()))];
+    SharedPixelsTakePart = every_shared_pixel_takes_part(shared);
     for_each_run(shown, finish);
 }
 
