@@ -9,6 +9,7 @@
 #include "cores/snes/ppu/sprites.h"
 #include "cores/snes/ppu/tile_drawers.h"
 #include "cores/snes/system/settings.h"
+#include "ruzidaze-common/utils/bit_fields.h"
 
 #include <algorithm>
 #include <cstring>
@@ -501,10 +502,8 @@ void add_groups(uint16_t *pixels, uint8_t *depth, const uint8_t *end)
         const uint16_t *const sub = pixels + SUB_SCREEN_DELTA;
         uint32_t fronts[2], added[2];
 #pragma GCC unroll 2
-        for (int i = 0; i < 2; i++) {
-            fronts[i] = load_aligned<uint32_t>(pixels + 2 * i);
+        for (int i = 0; i < 2; i++)
             added[i] = load_aligned<uint32_t>(sub + 2 * i);
-        }
         if (taken == TOP_BITS && adding == TOP_BITS) {
             // Each shared layer in front added to itself.
 #pragma GCC unroll 2
@@ -515,11 +514,20 @@ void add_groups(uint16_t *pixels, uint8_t *depth, const uint8_t *end)
         if (taken == TOP_BITS) {
             fronts[0] = added[0];
             fronts[1] = added[1];
-        } else if (taken) {
-            const PairMasks &masks = pixel_masks(taken);
+        } else {
 #pragma GCC unroll 2
             for (int i = 0; i < 2; i++)
-                fronts[i] = merged(fronts[i], added[i], masks[i]);
+                fronts[i] = load_aligned<uint32_t>(pixels + 2 * i);
+            if (taken) {
+                // A field insert for each pixel taken costs less than masks for them all.
+#pragma GCC unroll 4
+                for (int i = 0; i < GROUP_SIZE; i++) {
+                    if (has_byte(taken, i))
+                        fronts[i / 2] =
+                            i % 2 ? insert_field<16, 16>(fronts[i / 2], added[i / 2] >> 16)
+                                  : insert_field<0, 16>(fronts[i / 2], added[i / 2]);
+                }
+            }
         }
         if (adding != TOP_BITS) {
             const PairMasks &masks = pixel_masks(adding);
