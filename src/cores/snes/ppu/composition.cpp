@@ -44,11 +44,14 @@ template <typename Action> void for_each_run(const BandList &bands, Action actio
     if (reinterpret_cast<uintptr_t>(pixel) % sizeof(uint32_t) != 0 && pixel != end)
         *pixel++ = colour;
     const uint32_t pair = colour * 0x10001u;
-    const int pairs = (end - pixel) / 2;
-#pragma GCC unroll 8
-    for (int i = 0; i < pairs; i++)
-        std::memcpy(std::assume_aligned<sizeof(uint32_t)>(pixel + 2 * i), &pair, sizeof(pair));
-    pixel += 2 * pairs;
+    constexpr int TURN = 32; // pixels
+    for (; end - pixel >= TURN; pixel += TURN) {
+#pragma GCC unroll 16
+        for (int i = 0; i < TURN; i += 2)
+            std::memcpy(std::assume_aligned<sizeof(uint32_t)>(pixel + i), &pair, sizeof(pair));
+    }
+    for (; end - pixel >= 2; pixel += 2)
+        std::memcpy(std::assume_aligned<sizeof(uint32_t)>(pixel), &pair, sizeof(pair));
     if (pixel != end)
         *pixel = colour;
 }
