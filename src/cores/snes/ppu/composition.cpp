@@ -314,16 +314,6 @@ template <typename T> void store_aligned(void *to, T value)
     std::memcpy(std::assume_aligned<sizeof(T)>(to), &value, sizeof(T));
 }
 
-/// Half adds two pixels at once.
-void half_add_pairs(uint16_t *pixels, const uint16_t *sub)
-{
-    for (int pair = 0; pair < GROUP_SIZE; pair += 2) {
-        const uint32_t a = load_aligned<uint32_t>(pixels + pair);
-        const uint32_t b = load_aligned<uint32_t>(sub + pair);
-        store_aligned(pixels + pair, half_sum_pairs(a, b));
-    }
-}
-
 /// The four pixels of a group that the sub screen has in front, with shared layers.
 template <ColourMath math>
 [[gnu::always_inline]] inline void take_sub_screen(uint16_t *pixels, const uint16_t *sub,
@@ -426,24 +416,32 @@ constexpr auto PIXEL_MASKS = [] {
     return from ^ ((from ^ to) & mask);
 }
 
-/// Colour math once for each final pixel of a run of the main screen, for halving. Most groups
-/// have a layer behind each pixel, or the fixed colour where adding it changes nothing. Each of
-/// their pixels then either is the sub screen's, where a shared layer is in front, or blends with
-/// it, or stays.
-template <ColourMath math, bool shared> void finish_run(int, int offset, int width)
+/// Puts the sub screen's pixels of a group in place of the main screen's where they are `taken`. A
+/// field insert for each costs less than masks for them all.
+[[gnu::always_inline]] inline void put_in_front(uint32_t (&fronts)[2], const uint32_t (&sub)[2],
+                                                uint32_t taken)
 {
-    const PixelCursor line = {Screen + offset, MainDepth + offset};
-    const bool kept = fixed_colour_kept(math);
-    const auto [first, groups_end] = groups_of(offset, width);
-    finish_pixels<math, shared>(line, 0, first);
-    uint16_t *pixels = line.screen + first;
+#pragma GCC unroll 4
+    for (int i = 0; i < GROUP_SIZE; i++) {
+        if (has_byte(taken, i))
+            fronts[i / 2] = i % 2 ? insert_field<16, 16>(fronts[i / 2], sub[i / 2] >> 16)
+                                  : insert_field<0, 16>(fronts[i / 2], sub[i / 2]);
+    }
+}
+
+/// Colour math once for each final pixel of a run of the main screen's groups, for halving. Most
+/// groups have a layer behind each pixel, or the fixed colour where `kept` says that adding it
+/// changes nothing. Each of their pixels then either is the sub screen's, where a shared layer is
+/// in front, or blends with it, or stays.
+template <ColourMath math, bool shared, bool kept>
+void finish_groups(uint16_t *pixels, uint8_t *depth, const uint8_t *end)
+{
 #pragma GCC unroll 2
-    for (uint8_t *depth = line.depth + first, *end = line.depth + groups_end; depth != end;
-         depth += GROUP_SIZE, pixels += GROUP_SIZE) {
+    for (; depth != end; depth += GROUP_SIZE, pixels += GROUP_SIZE) {
         const uint32_t depths = load_aligned<uint32_t>(depth);
         const uint32_t behind = load_aligned<uint32_t>(depth + SUB_SCREEN_DELTA);
         const uint32_t layers = layer_bytes(behind);
-        if (layers != TOP_BITS && !kept && bytes_at_least(behind, DEPTH_FIXED_COLOUR) & ~layers) {
+        if (!kept && layers != TOP_BITS && bytes_at_least(behind, DEPTH_FIXED_COLOUR) & ~layers) {
             const PixelCursor group = {pixels, depth};
 #pragma GCC unroll 4
             for (int i = 0; i < GROUP_SIZE; i++)
@@ -459,13 +457,33 @@ template <ColourMath math, bool shared> void finish_run(int, int offset, int wid
         }
         const uint32_t blending = layers & ~taken & marked_bytes(depths);
         if (math == ColourMath::AddHalf && (blending | taken) == TOP_BITS) {
+            uint32_t fronts[2], subs[2];
+#pragma GCC unroll 2
+            for (int i = 0; i < 2; i++) {
+                fronts[i] = load_aligned<uint32_t>(pixels + 2 * i);
+                subs[i] = load_aligned<uint32_t>(sub + 2 * i);
+            }
             if (taken)
-                take_sub_screen<math>(pixels, sub, behind, taken);
-            half_add_pairs(pixels, sub);
+                put_in_front(fronts, subs, taken);
+#pragma GCC unroll 2
+            for (int i = 0; i < 2; i++)
+                store_aligned(pixels + 2 * i, half_sum_pairs(fronts[i], subs[i]));
             continue;
         }
         blend_with_sub_screen<math>(pixels, sub, blending, behind, taken);
     }
+}
+
+template <ColourMath math, bool shared> void finish_run(int, int offset, int width)
+{
+    const PixelCursor line = {Screen + offset, MainDepth + offset};
+    const auto [first, groups_end] = groups_of(offset, width);
+    finish_pixels<math, shared>(line, 0, first);
+    uint16_t *const pixels = line.screen + first;
+    if (fixed_colour_kept(math))
+        finish_groups<math, shared, true>(pixels, line.depth + first, line.depth + groups_end);
+    else
+        finish_groups<math, shared, false>(pixels, line.depth + first, line.depth + groups_end);
     finish_pixels<math, shared>(line, groups_end, width);
 }
 
@@ -521,16 +539,8 @@ void add_groups(uint16_t *pixels, uint8_t *depth, const uint8_t *end)
 #pragma GCC unroll 2
             for (int i = 0; i < 2; i++)
                 fronts[i] = load_aligned<uint32_t>(pixels + 2 * i);
-            if (taken) {
-                // A field insert for each pixel taken costs less than masks for them all.
-#pragma GCC unroll 4
-                for (int i = 0; i < GROUP_SIZE; i++) {
-                    if (has_byte(taken, i))
-                        fronts[i / 2] =
-                            i % 2 ? insert_field<16, 16>(fronts[i / 2], added[i / 2] >> 16)
-                                  : insert_field<0, 16>(fronts[i / 2], added[i / 2]);
-                }
-            }
+            if (taken)
+                put_in_front(fronts, added, taken);
         }
         if (adding != TOP_BITS) {
             const PairMasks &masks = pixel_masks(adding);
