@@ -505,6 +505,7 @@ template <bool shared, bool everywhere, bool shared_marked = false>
 void add_groups(uint16_t *pixels, uint8_t *depth, const uint8_t *end)
 {
     const bool kept = fixed_colour_kept(ColourMath::Add);
+#pragma GCC unroll 2
     for (; depth != end; depth += GROUP_SIZE, pixels += GROUP_SIZE) {
         const uint32_t depths = load_aligned<uint32_t>(depth);
         const uint32_t behind = load_aligned<uint32_t>(depth + SUB_SCREEN_DELTA);
