@@ -410,12 +410,6 @@ constexpr auto PIXEL_MASKS = [] {
                                                 offset);
 }
 
-/// `to` where the masks are set, `from` elsewhere.
-[[gnu::always_inline]] inline uint32_t merged(uint32_t from, uint32_t to, uint32_t mask)
-{
-    return from ^ ((from ^ to) & mask);
-}
-
 /// Puts the sub screen's pixels of a group in place of the main screen's where they are `taken`. A
 /// field insert for each costs less than masks for them all.
 [[gnu::always_inline]] inline void put_in_front(uint32_t (&fronts)[2], const uint32_t (&sub)[2],
