@@ -265,11 +265,8 @@ template <memory_kind from, typename Unit> void copy_to_registers(const dma_run 
     if (sizeof(Unit) == 4 && destination_step == 0 &&
         (offset == REG_FIFO_A || offset == REG_FIFO_B)) {
         // A FIFO's refill: each word is queued as it is stored.
-        const uint32_t fifo = fifo_of_register(offset);
-        for (uint32_t left = run.unit_count; left > 0; --left, source += source_step) {
-            store(io_registers, offset, read_unit<from, Unit>(source));
-            sound_timer_queue32(fifo);
-        }
+        for (uint32_t left = run.unit_count; left > 0; --left, source += source_step)
+            write_fifo_word(offset, read_unit<from, Unit>(source));
         return;
     }
     if (destination_step == 0 && from != KIND_EXT && run.unit_count > 0 &&

@@ -367,8 +367,7 @@ cpu_alert write_io_register16(uint32_t offset, uint16_t value)
 cpu_alert write_io_register32(uint32_t offset, uint32_t value)
 {
     if (offset == REG_FIFO_A || offset == REG_FIFO_B) {
-        store(io_registers, offset, value);
-        sound_timer_queue32(fifo_of_register(offset));
+        write_fifo_word(offset, value);
         return CPU_ALERT_NONE;
     }
     // No register pair has two halves that can alert.
