@@ -23,7 +23,6 @@ constexpr uint16_t DISPSTAT_FLAGS = DISPSTAT_VBLANK | DISPSTAT_HBLANK | DISPSTAT
 constexpr uint16_t HALTCNT_STOP = 0x8000;     // as the high byte of the halfword at POSTFLG
 constexpr uint16_t WAITCNT_READABLE = 0x5FFF; // all that sets the timing
 constexpr uint16_t TIMER_CONTROL_READABLE = 0x00C7;
-constexpr uint32_t TIMER_COUNTER_RANGE = 0x10000; // the reload is what is left of it
 
 struct readable_bits {
     uint32_t offset;
@@ -186,7 +185,7 @@ cpu_alert write_dma_control(uint32_t offset, uint16_t value)
 cpu_alert write_timer_reload(uint32_t offset, uint16_t value)
 {
     const uint32_t number = (offset - REG_TM0CNT_L) / TIMER_STRIDE;
-    if (number >= SOUND_TIMER_COUNT && timer[number].reload == TIMER_COUNTER_RANGE - value)
+    if (number >= SOUND_TIMER_COUNT && timer[number].reload == timer_reload_of(value))
         return CPU_ALERT_NONE;
     timer_reload_write(number, value);
     return CPU_ALERT_NONE;
