@@ -122,6 +122,16 @@ using register_writer = io_register_writer;
 // restart always acts, as a phase that has not moved yet may seem to say otherwise.
 template <typename Set> using field_writer = void (*)(channel_record &, uint16_t, Set &);
 
+// Out of line, so that a write that changes nothing saves no registers for it.
+template <field_writer<field_store> make>
+[[gnu::noinline]] cpu_alert change_channel(channel_record &channel, uint16_t value)
+{
+    render_waiting_sound();
+    field_store store;
+    make(channel, value, store);
+    return CPU_ALERT_NONE;
+}
+
 // Given a writer twice, once to find changes and once to make them.
 template <uint32_t number, field_writer<change_finder> find, field_writer<field_store> make,
           bool restarts = false>
@@ -137,10 +147,7 @@ cpu_alert write_channel(uint32_t offset, uint16_t value)
         if (!finder.changes)
             return CPU_ALERT_NONE;
     }
-    render_waiting_sound();
-    field_store store;
-    make(channel, value, store);
-    return CPU_ALERT_NONE;
+    return change_channel<make>(channel, value);
 }
 
 uint32_t output_sides_of(uint32_t number, uint16_t value)
