@@ -155,6 +155,17 @@ uint32_t output_sides_of(uint32_t number, uint16_t value)
     return bit(value, 8 + number) * SIDE_RIGHT | bit(value, 12 + number) * SIDE_LEFT;
 }
 
+// Out of line, as change_channel() is.
+[[gnu::noinline]] cpu_alert change_gb_mixer(uint16_t value)
+{
+    render_waiting_sound();
+    gbc_sound_master_volume_right = field(value, 0, 3);
+    gbc_sound_master_volume_left = field(value, 4, 3);
+    for (uint32_t number = 0; number < GB_CHANNEL_COUNT; ++number)
+        gbc_sound_channel[number].output_sides = output_sides_of(number, value);
+    return CPU_ALERT_NONE;
+}
+
 cpu_alert write_gb_mixer(uint32_t offset, uint16_t value)
 {
     io16(offset) = value;
@@ -166,12 +177,7 @@ cpu_alert write_gb_mixer(uint32_t offset, uint16_t value)
         gbc_sound_master_volume_left == field(value, 4, 3) && keeps_sides(0) && keeps_sides(1) &&
         keeps_sides(2) && keeps_sides(3))
         return CPU_ALERT_NONE;
-    render_waiting_sound();
-    gbc_sound_master_volume_right = field(value, 0, 3);
-    gbc_sound_master_volume_left = field(value, 4, 3);
-    for (uint32_t number = 0; number < GB_CHANNEL_COUNT; ++number)
-        gbc_sound_channel[number].output_sides = output_sides_of(number, value);
-    return CPU_ALERT_NONE;
+    return change_gb_mixer(value);
 }
 
 cpu_alert write_fifo_mixer(uint32_t offset, uint16_t value)
