@@ -292,6 +292,14 @@ constexpr auto register_writers = [] {
     return writers;
 }();
 
+// The rest of the machine takes those that only store for plain registers.
+static_assert([] {
+    for (uint32_t offset = REG_SOUND1CNT_L; offset < REG_FIFO_B + 4; offset += 2)
+        if ((register_writers[index_of(offset)] == store_only) != is_plain_sound_halfword(offset))
+            return false;
+    return true;
+}());
+
 } // namespace
 
 void note_wave_ram_written()

@@ -12,7 +12,6 @@
 #include "cores/gba/system/video_memory.h"
 #include "cores/gba/video/video.h"
 
-#include <algorithm>
 #include <array>
 #include <initializer_list>
 
@@ -207,15 +206,6 @@ cpu_alert store_plain(uint32_t offset, uint16_t value)
 {
     io16(offset) = value;
     return CPU_ALERT_NONE;
-}
-
-// The halfwords among the sound registers that only store: SOUNDBIAS, and those where no register
-// lies. All the others go to the sound unit, which alone knows what each write does.
-constexpr bool is_plain_sound_halfword(uint32_t offset)
-{
-    constexpr uint32_t plain[] = {0x066, 0x06A, 0x06E, 0x076, 0x07A,        0x07E,
-                                  0x086, 0x08A, 0x08C, 0x08E, REG_SOUNDBIAS};
-    return std::ranges::find(plain, offset) != std::end(plain);
 }
 
 constexpr auto register_writers = [] {
