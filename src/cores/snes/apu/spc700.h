@@ -26,8 +26,8 @@ struct SpcOpcode {
 
 extern std::array<SpcOpcode, 256> MvxApuOpcodes;
 
-/// MvxAPURunPast, for the main loop to have in line: most of its calls run one instruction, which
-/// costs less than a call would.
+/// MvxAPURunPast, for the main loop to have in line: most of its catch-ups run one instruction,
+/// which costs less than a call would.
 inline void spc700_run_past(int32_t cycles)
 {
     do {
@@ -36,13 +36,6 @@ inline void spc700_run_past(int32_t cycles)
         APU.cycle_count += opcode.cycles;
         opcode.execute();
     } while (APU.cycle_count <= cycles);
-}
-
-/// MvxAPUCatchUp in line.
-inline void spc700_catch_up(int32_t cycles)
-{
-    if (APU.cycle_count <= cycles && IAPU.running)
-        spc700_run_past(cycles);
 }
 
 /// Clears the registers, jumps to the reset vector and scales the costs by `IAPU.cycle_unit`.

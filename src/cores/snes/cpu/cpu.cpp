@@ -129,20 +129,13 @@ struct ConsoleCpu {
     {
         CPU.Cycles += 2 * access_time(low);
         CPU.IdleLoopAddress = nullptr;
-        const auto within_word = [bytes](const uint8_t *address) {
-            return reinterpret_cast<uintptr_t>(address) - reinterpret_cast<uintptr_t>(bytes) <= 1;
-        };
-        if (within_word(SA1.wake_address_1) || within_word(SA1.wake_address_2)) [[unlikely]] {
-            SA1.idle_loop_count = 0;
-            set_sa1_running(SA1.opcodes != nullptr);
-        }
+        wake_sa1_for_write(bytes, 2);
     }
 
     static void pulled_stack_word(uint16_t low)
     {
         CPU.Cycles += 2 * access_time(low);
-        if (Memory.BlockIsRam[block_of(low)]) [[likely]]
-            note_poll();
+        note_read_of(low);
     }
 
     static void jump(uint32_t address) { MvxSetPCBase(address); }

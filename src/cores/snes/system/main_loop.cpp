@@ -78,7 +78,8 @@ bool attend_to_flags()
 template <bool has_sa1> [[gnu::flatten]] void run_frame()
 {
     for (;;) {
-        spc700_catch_up(CPU.Cycles);
+        if (apu_is_behind(CPU.Cycles)) // MvxAPUCatchUp, in line
+            spc700_run_past(CPU.Cycles);
         if (CPU.Flags != 0) [[unlikely]] {
             if (!attend_to_flags())
                 return;
