@@ -77,9 +77,15 @@ bool attend_to_flags()
 
 template <bool has_sa1> [[gnu::flatten]] void run_frame()
 {
+    // The sound processor's RAM and opcode table stay in registers for the whole frame. Given
+    // their addresses as constants, the compiler works them out again for each of its instructions;
+    // values that it cannot see through it keeps.
+    const uint8_t *sound_ram = APU.ram.data();
+    const SpcOpcode *sound_opcodes = MvxApuOpcodes.data();
+    asm("" : "+r"(sound_ram), "+r"(sound_opcodes));
     for (;;) {
         if (apu_is_behind(CPU.Cycles)) // MvxAPUCatchUp, in line
-            spc700_run_past(CPU.Cycles);
+            spc700_run_past(CPU.Cycles, sound_ram, sound_opcodes);
         if (CPU.Flags != 0) [[unlikely]] {
             if (!attend_to_flags())
                 return;
