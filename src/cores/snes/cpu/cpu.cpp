@@ -98,27 +98,58 @@ struct ConsoleCpu {
     static void charge(cpu::Cost cost) { CPU.Cycles += cycles_of(cost); }
     static void charge_opcode() { CPU.Cycles += CPU.FetchSpeed; }
 
-    // No instruction begins during a DMA transfer, so every access is charged.
+    static uint8_t *plain_low_ram_at(uint32_t address, uint32_t bytes)
+    {
+        return in_plain_low_ram(address, bytes);
+    }
+
+    // No instruction begins during a DMA transfer, so every access is charged. Those to plain
+    // low RAM do what the block map would have them do, without asking it.
     static uint8_t read8(uint32_t address)
     {
+        if (const uint8_t *byte = plain_low_ram_at(address, 1)) [[likely]] {
+            CPU.Cycles += SLOW_CYCLE;
+            note_poll();
+            return *byte;
+        }
         CPU.Cycles += access_time(address);
         return bus_read(address);
     }
 
     static uint16_t read16(uint32_t address)
     {
+        if (const uint8_t *bytes = plain_low_ram_at(address, 2)) [[likely]] {
+            CPU.Cycles += 2 * SLOW_CYCLE;
+            note_poll();
+            return bytes[0] | bytes[1] << 8;
+        }
         CPU.Cycles += 2 * access_time(address);
         return bus_read_word(address);
     }
 
     static void write8(uint8_t byte, uint32_t address)
     {
+        if (uint8_t *target = plain_low_ram_at(address, 1)) [[likely]] {
+            CPU.Cycles += SLOW_CYCLE;
+            CPU.IdleLoopAddress = nullptr;
+            wake_sa1_for_write(target);
+            *target = byte;
+            return;
+        }
         CPU.Cycles += access_time(address);
         bus_write(byte, address);
     }
 
     static void write16(uint16_t word, uint32_t address)
     {
+        if (uint8_t *bytes = plain_low_ram_at(address, 2)) [[likely]] {
+            CPU.Cycles += 2 * SLOW_CYCLE;
+            CPU.IdleLoopAddress = nullptr;
+            wake_sa1_for_write(bytes);
+            bytes[0] = word & 0xFF;
+            bytes[1] = word >> 8;
+            return;
+        }
         CPU.Cycles += 2 * access_time(address);
         bus_write_word(word, address);
     }

@@ -23,6 +23,7 @@
 //   jump_within_bank(offset)         optional: the same within the program bank
 //   direct_page(), moved_direct_page()  optional: the direct page's host bytes, and what D's
 //                                    changes are told to; see data_instructions.h
+//   plain_low_ram_at(address, bytes) optional: plain memory that needs no look at the map
 //   skips_branch(target), branched(), jumped(), counted()   what finds idle loops
 //   wait(), stop(), note_brk()       the consequences of WAI, STP and BRK
 #pragma once
@@ -75,6 +76,13 @@ template <typename Cpu> constexpr bool has_direct_page = requires
 {
     Cpu::direct_page();
     Cpu::moved_direct_page();
+};
+
+// A context may reach some plain memory without its block map: `plain_low_ram_at(address,
+// bytes)` gives the host bytes of such an access, or null. Its reads and writes take them first.
+template <typename Cpu> constexpr bool has_plain_low_ram = requires(uint32_t address)
+{
+    Cpu::plain_low_ram_at(address, 1u);
 };
 
 template <typename Cpu> void moved_direct_page()

@@ -65,6 +65,25 @@ inline uint8_t *reach_for_write(BlockEntry entry, uint32_t address)
     return target;
 }
 
+// ---- Bank 0's low RAM, for the processor in the main loop
+
+// The first 8 KiB of bank 0, where the direct page and most of a game's variables lie, are work
+// RAM at the slow speed in every map that the console has. While the main loop runs a frame, this
+// is where their host bytes begin, if the map holds them so; else it is null, and the block map is
+// asked as for any other address.
+inline uint8_t *plain_low_ram = nullptr;
+
+constexpr uint32_t LOW_RAM_END = PPU_BLOCKS_START;
+
+// Sets plain_low_ram from the block map.
+void find_plain_low_ram();
+
+// The host bytes of the `bytes` bytes from `address` on, where they lie in plain low RAM.
+inline uint8_t *in_plain_low_ram(uint32_t address, uint32_t bytes)
+{
+    return address <= LOW_RAM_END - bytes && plain_low_ram ? plain_low_ram + address : nullptr;
+}
+
 // These four charge nothing, and a word must lie within one block.
 inline uint8_t bus_read(uint32_t address)
 {

@@ -6,6 +6,7 @@
 #include "cores/snes/apu/spc700.h"
 #include "cores/snes/cpu/cpu.h"
 #include "cores/snes/cpu/sa1_cpu.h"
+#include "cores/snes/system/bus.h"
 #include "cores/snes/system/dma.h"
 #include "cores/snes/system/settings.h"
 
@@ -102,10 +103,12 @@ template <bool has_sa1> [[gnu::flatten]] void run_frame()
 
 void MvxMainLoop()
 {
+    find_plain_low_ram(); // nothing that runs in a frame changes the map there
     if (Settings.Sa1)
         run_frame<true>();
     else
         run_frame<false>();
+    plain_low_ram = nullptr;
     MvxPackStatus();
     CPU.Flags &= ~FRAME_DONE_FLAG;
 }
