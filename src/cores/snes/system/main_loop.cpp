@@ -85,9 +85,14 @@ template <bool has_sa1> [[gnu::flatten]] void run_frame()
     const SpcOpcode *sound_opcodes = MvxApuOpcodes.data();
     asm("" : "+r"(sound_ram), "+r"(sound_opcodes));
     for (;;) {
-        if (apu_is_behind(CPU.Cycles)) // MvxAPUCatchUp, in line
+        // Read ahead of the sound processor's test, so that the compiler may load it while it
+        // branches; the sound processor's instructions leave it alone, but it is read again.
+        uint32_t flags = CPU.Flags;
+        if (apu_is_behind(CPU.Cycles)) { // MvxAPUCatchUp, in line
             spc700_run_past(CPU.Cycles, sound_ram, sound_opcodes);
-        if (CPU.Flags != 0) [[unlikely]] {
+            flags = CPU.Flags;
+        }
+        if (flags != 0) [[unlikely]] {
             if (!attend_to_flags())
                 return;
         }
