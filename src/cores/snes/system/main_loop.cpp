@@ -85,18 +85,20 @@ template <bool has_sa1> [[gnu::flatten]] void run_frame()
     const SpcOpcode *sound_opcodes = MvxApuOpcodes.data();
     asm("" : "+r"(sound_ram), "+r"(sound_opcodes));
     for (;;) {
-        // Read ahead of the sound processor's test, so that the compiler may load it while it
-        // branches; the sound processor's instructions leave it alone, but it is read again.
+        // The flags and the opcode are read ahead of the tests before them, so that the compiler
+        // may load them while it branches: each is read again where those tests may change it.
         uint32_t flags = CPU.Flags;
         if (apu_is_behind(CPU.Cycles)) { // MvxAPUCatchUp, in line
             spc700_run_past(CPU.Cycles, sound_ram, sound_opcodes);
             flags = CPU.Flags;
         }
+        const uint8_t *opcode = next_opcode();
         if (flags != 0) [[unlikely]] {
             if (!attend_to_flags())
                 return;
+            opcode = next_opcode(); // an interrupt moves the program counter
         }
-        execute_instruction();
+        execute_opcode(opcode);
         if (has_sa1)
             MvxSA1MainLoop();
         if (CPU.Cycles >= CPU.NextEventCycle) [[unlikely]]
