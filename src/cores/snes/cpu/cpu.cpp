@@ -158,13 +158,17 @@ struct ConsoleCpu {
     // with nothing in between that could tell them from one.
     static void pushed_stack_word(uint16_t low, uint8_t *bytes)
     {
-        CPU.Cycles += 2 * access_time(low);
+        CPU.Cycles += 2 * (plain_low_ram_at(low, 2) ? SLOW_CYCLE : access_time(low));
         CPU.IdleLoopAddress = nullptr;
         wake_sa1_for_write(bytes, 2);
     }
 
     static void pulled_stack_word(uint16_t low)
     {
+        if (plain_low_ram_at(low, 2)) [[likely]] {
+            CPU.Cycles += 2 * SLOW_CYCLE;
+            return note_poll();
+        }
         CPU.Cycles += 2 * access_time(low);
         note_read_of(low);
     }

@@ -301,12 +301,20 @@ template <typename Cpu> constexpr bool has_plain_stack = has_stack_word_effects<
     Cpu::plain_host_memory;
 };
 
-// Whether the two bytes of a stack word from `low` up lie in one block of host memory, and where.
-template <Stack stack> bool find_stack_word(uint16_t low, const BlockTable &map, uint8_t *&bytes)
+// Whether the two bytes of a stack word from `low` up lie in one block of host memory, or both in
+// the context's plain memory, and where.
+template <typename Cpu, Stack stack>
+bool find_stack_word(uint16_t low, const BlockTable &map, uint8_t *&bytes)
 {
     const uint16_t high = low + 1;
     const bool together =
         stack == Stack::Free || (in_page_one(low) == low && in_page_one(high) == high);
+    if constexpr (has_plain_low_ram<Cpu>) {
+        if (uint8_t *plain = Cpu::plain_low_ram_at(low, 2)) [[likely]] {
+            bytes = plain;
+            return together;
+        }
+    }
     const BlockEntry entry = map[block_of(low)];
     bytes = host_byte(entry, low);
     return together && !ends_block(low) && is_host_memory(entry);
@@ -338,7 +346,7 @@ template <typename Cpu, Stack stack> bool push_word_inline(uint16_t value)
 {
     if constexpr (has_plain_stack<Cpu>) {
         uint8_t *bytes;
-        if (!find_stack_word<stack>(Cpu::regs.S - 1, Cpu::write_map, bytes)) [[unlikely]]
+        if (!find_stack_word<Cpu, stack>(Cpu::regs.S - 1, Cpu::write_map, bytes)) [[unlikely]]
             return false;
         if constexpr (has_stack_word_effects<Cpu>)
             Cpu::pushed_stack_word(Cpu::regs.S - 1, bytes);
@@ -355,7 +363,7 @@ template <typename Cpu, Stack stack> bool pull_word_inline(uint16_t &value)
 {
     if constexpr (has_plain_stack<Cpu>) {
         uint8_t *bytes;
-        if (!find_stack_word<stack>(Cpu::regs.S + 1, Cpu::read_map, bytes)) [[unlikely]]
+        if (!find_stack_word<Cpu, stack>(Cpu::regs.S + 1, Cpu::read_map, bytes)) [[unlikely]]
             return false;
         if constexpr (has_stack_word_effects<Cpu>)
             Cpu::pulled_stack_word(Cpu::regs.S + 1);

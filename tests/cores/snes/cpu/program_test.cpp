@@ -171,14 +171,16 @@ TEST_F(Program, LowRamIsReachedWhereTheMapHasIt)
         [] { Memory.BlockCycles[1] = FAST_CYCLE; },
         [] { Memory.BlockIsRam[0] = false; },
     };
-    // clc; xce; rep #$30; lda $10; sta $20; lda $0FFF; sta $1FFE; sep #$20; lda $12; sta $22;
-    // inc $30; lda $2000
-    const Bytes program = {0x18, 0xFB, 0xC2, 0x30, 0xA5, 0x10, 0x85, 0x20, 0xAD,
-                           0xFF, 0x0F, 0x8D, 0xFE, 0x1F, 0xE2, 0x20, 0xA5, 0x12,
-                           0x85, 0x22, 0xE6, 0x30, 0xAD, 0x00, 0x20};
-    constexpr int INSTRUCTIONS = 12;
-    // After each instruction: A, the clock, the poll noted, the bus and the SA-1's idle turns.
-    using Step = std::tuple<uint16_t, int32_t, const uint8_t *, uint8_t, uint32_t>;
+    // clc; xce; rep #$30; lda $10; sta $20; lda $0FFF; sta $1FFE; sep #$20; lda $12;
+    // sta $1000; inc $30; lda $2000; rep #$20; then stack words across the blocks and within one:
+    // ldx #$1000; txs; pha; pla; ldx #$01F0; txs; pha; plx
+    const Bytes program = {0x18, 0xFB, 0xC2, 0x30, 0xA5, 0x10, 0x85, 0x20, 0xAD, 0xFF,
+                           0x0F, 0x8D, 0xFE, 0x1F, 0xE2, 0x20, 0xA5, 0x12, 0x8D, 0x00,
+                           0x10, 0xE6, 0x30, 0xAD, 0x00, 0x20, 0xC2, 0x20, 0xA2, 0x00,
+                           0x10, 0x9A, 0x48, 0x68, 0xA2, 0xF0, 0x01, 0x9A, 0x48, 0xFA};
+    constexpr int INSTRUCTIONS = 21;
+    // After each instruction: A, X, the clock, the poll noted, the bus and the SA-1's idle turns.
+    using Step = std::tuple<uint16_t, uint16_t, int32_t, const uint8_t *, uint8_t, uint32_t>;
     struct Outcome {
         std::vector<Step> steps;
         Bytes work_ram, other;
@@ -194,17 +196,17 @@ TEST_F(Program, LowRamIsReachedWhereTheMapHasIt)
         map();
         if (in_frame)
             find_plain_low_ram();
-        ICPU.A = 0;
+        ICPU.A = ICPU.X = 0;
         OpenBus = 0;
-        // As if an SA-1 waited for the word and the byte stored.
+        // As if an SA-1 waited for the word stored, and for the byte stored and pushed.
         SA1.wake_address_1 = &Memory.WorkRam[0x20];
-        SA1.wake_address_2 = &Memory.WorkRam[0x22];
+        SA1.wake_address_2 = &Memory.WorkRam[0x1000];
         Outcome outcome;
         for (int i = 0; i < INSTRUCTIONS; ++i) {
             CPU.IdleLoopAddress = no_poll_yet;
             SA1.idle_loop_count = 5;
             execute_instruction();
-            outcome.steps.emplace_back(ICPU.A, CPU.Cycles, CPU.IdleLoopAddress, OpenBus,
+            outcome.steps.emplace_back(ICPU.A, ICPU.X, CPU.Cycles, CPU.IdleLoopAddress, OpenBus,
                                        SA1.idle_loop_count);
         }
         plain_low_ram = nullptr;
