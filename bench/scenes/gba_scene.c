@@ -5,6 +5,8 @@
 //               in EWRAM into the I/O registers from DISPCNT on, as a game does that keeps a copy
 //               of them all: the scrolls make a wave, and every other register keeps its value
 //   gba-io-dma-fixed: (with IO_DMA_FIXED too) the same DMA, all into BG0HOFS
+//   gba-vram-dma: (with VRAM_DMA) gba-play, and at every V-blank a DMA of the sprites' 8 KB of
+//                 tiles, one of four sets in EWRAM, as a game that animates its sprites does
 #include "display.h"
 #include "sound.h"
 #include "workload.h"
@@ -158,6 +160,20 @@ static void start_io_lines(void)
 }
 #endif
 
+#ifdef VRAM_DMA
+enum {
+    SPRITE_FRAME_WORDS = SPRITES * 32
+};
+
+static LARGE_DATA uint32_t sprite_frames[4][SPRITE_FRAME_WORDS];
+
+static void start_sprite_frames(void)
+{
+    uint32_t seed = 2;
+    fill_opaque((volatile uint16_t *)sprite_frames, sizeof sprite_frames / 2, &seed);
+}
+#endif
+
 static void on_vblank(uint32_t requests)
 {
     static int frame;
@@ -170,6 +186,9 @@ static void on_vblank(uint32_t requests)
 #else
     dma_start(0, io_lines[frame % SCREEN_HEIGHT], &DISPCNT, IO_HALFWORDS, IO_DMA_CONTROL);
 #endif
+#endif
+#ifdef VRAM_DMA
+    dma_start(3, sprite_frames[frame % 4], OBJ_VRAM, SPRITE_FRAME_WORDS, DMA_WORDS);
 #endif
     start_samples(0, samples[0]);
     start_samples(1, samples[1]);
@@ -188,6 +207,9 @@ int main(void)
     start_sound();
 #ifdef IO_DMA
     start_io_lines();
+#endif
+#ifdef VRAM_DMA
+    start_sprite_frames();
 #endif
     irq_handler = on_vblank;
     DISPSTAT = DISPSTAT_VBLANK_IRQ;

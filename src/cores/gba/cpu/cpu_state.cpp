@@ -108,16 +108,6 @@ uint32_t &user_register(uint32_t number)
     return reg[number];
 }
 
-bool is_requested()
-{
-    return (io16(REG_IE) & io16(REG_IF)) != 0;
-}
-
-bool interrupt_is_due()
-{
-    return is_requested() && (io16(REG_IME) & 1) && !(reg[REG_CPSR] & PSR_IRQ_DISABLE);
-}
-
 void enter_irq_mode(uint32_t next_instruction)
 {
     spsr[MODE_IRQ] = reg[REG_CPSR];
@@ -141,14 +131,6 @@ void raise_interrupt(uint32_t bits)
     reg[REG_PC] = IRQ_VECTOR;
     reg[CPU_HALT_STATE] = CPU_ACTIVE;
     reg[CHANGED_PC_STATUS] = 1;
-}
-
-bool take_interrupt_if_due()
-{
-    if (!interrupt_is_due())
-        return false;
-    raise_interrupt(0);
-    return true;
 }
 
 void init_cpu(bool boot_from_bios)

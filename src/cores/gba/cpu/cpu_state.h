@@ -4,6 +4,8 @@
 // here before it calls anything that looks at them, and loads them again afterwards.
 #pragma once
 
+#include "cores/gba/system/io_registers.h"
+
 #include <cstdint>
 
 namespace gba {
@@ -88,10 +90,16 @@ void set_cpu_mode(uint32_t mode);
 uint32_t &user_register(uint32_t number);
 
 // Whether IE and IF share a bit. That is enough to end a halt.
-bool is_requested();
+inline bool is_requested()
+{
+    return (io16(REG_IE) & io16(REG_IF)) != 0;
+}
 
 // Whether an enabled interrupt is requested and the CPSR lets it in.
-bool interrupt_is_due();
+inline bool interrupt_is_due()
+{
+    return is_requested() && (io16(REG_IME) & 1) && !(reg[REG_CPSR] & PSR_IRQ_DISABLE);
+}
 
 // Saves the CPSR and the return address and switches to IRQ mode. The caller jumps to the vector.
 void enter_irq_mode(uint32_t next_instruction);
@@ -102,7 +110,13 @@ void raise_interrupt(uint32_t bits);
 
 // Takes an interrupt that a write of IE, IF or IME has let in, as the processor does before its
 // next instruction. True when one was due; REG_PC then holds where to go on.
-bool take_interrupt_if_due();
+inline bool take_interrupt_if_due()
+{
+    if (!interrupt_is_due())
+        return false;
+    raise_interrupt(0);
+    return true;
+}
 
 void init_cpu(bool boot_from_bios);
 

@@ -22,8 +22,9 @@ uint32_t merge(uint32_t old_value, uint32_t value, uint32_t mask)
     return (old_value & ~mask) | (value & mask);
 }
 
-// Adopts the mode of a newly written CPSR. True when that let an interrupt in.
-bool switch_mode_and_interrupt(uint32_t next_instruction)
+// Adopts the mode of a newly written CPSR. True when that let an interrupt in. In line in both
+// callers, one of which runs at every return from an interrupt.
+[[gnu::always_inline]] inline bool switch_mode_and_interrupt(uint32_t next_instruction)
 {
     set_cpu_mode(cpu_mode_of(reg[REG_CPSR]));
     if (!interrupt_is_due())

@@ -43,6 +43,13 @@ inline void sound_timer_queue32(uint32_t fifo)
     channel.fifo_write_index = (channel.fifo_write_index + 4) % FIFO_SIZE;
 }
 
+// A word written to FIFO_A or FIFO_B, by the processor or by DMA: stored, and queued at once.
+inline void write_fifo_word(uint32_t offset, uint32_t value)
+{
+    store(io_registers, offset, value);
+    sound_timer_queue32(fifo_of_register(offset));
+}
+
 // Renders one sample, sloping towards the next, at `step` samples for each output frame.
 void sound_timer(uint32_t step, uint32_t fifo);
 

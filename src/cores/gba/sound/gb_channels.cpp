@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <span>
 
 namespace gba {
@@ -30,7 +29,7 @@ namespace {
 // The wave RAM that each bank was last filled from, where that is known.
 struct wave_source {
     bool is_known;
-    std::array<uint8_t, WAVE_BANK_SAMPLES / 2> bytes;
+    alignas(4) std::array<uint8_t, WAVE_BANK_SAMPLES / 2> bytes; // for the loads of words
 } wave_sources[2];
 
 // A second's worth at most, well inside the ring.
@@ -262,14 +261,10 @@ void refill_wave_bank()
     wave_source &source = wave_sources[gbc_sound_channel[CHANNEL_WAVE].wave_bank];
     const std::span wave_ram(&io8(REG_WAVE_RAM), source.bytes.size());
     // Compared a word at a time, as a game that writes wave RAM on every line compares it there.
-    const auto word_of = [](const uint8_t *bytes, uint32_t index) {
-        uint32_t word;
-        std::memcpy(&word, bytes + 4 * index, sizeof word);
-        return word;
-    };
     bool is_same = source.is_known;
-    for (uint32_t index = 0; index < source.bytes.size() / 4 && is_same; ++index)
-        is_same = word_of(wave_ram.data(), index) == word_of(source.bytes.data(), index);
+    for (uint32_t offset = 0; offset < source.bytes.size() && is_same; offset += 4)
+        is_same =
+            load<uint32_t>(wave_ram.data(), offset) == load<uint32_t>(source.bytes.data(), offset);
     if (is_same)
         return;
     const auto samples = expanded_wave_ram();

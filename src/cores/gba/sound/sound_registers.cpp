@@ -122,6 +122,16 @@ using register_writer = io_register_writer;
 // restart always acts, as a phase that has not moved yet may seem to say otherwise.
 template <typename Set> using field_writer = void (*)(channel_record &, uint16_t, Set &);
 
+// Out of line, so that a write that changes nothing saves no registers for it.
+template <field_writer<field_store> make>
+[[gnu::noinline]] cpu_alert change_channel(channel_record &channel, uint16_t value)
+{
+    render_waiting_sound();
+    field_store store;
+    make(channel, value, store);
+    return CPU_ALERT_NONE;
+}
+
 // Given a writer twice, once to find changes and once to make them.
 template <uint32_t number, field_writer<change_finder> find, field_writer<field_store> make,
           bool restarts = false>
@@ -137,15 +147,23 @@ cpu_alert write_channel(uint32_t offset, uint16_t value)
         if (!finder.changes)
             return CPU_ALERT_NONE;
     }
-    render_waiting_sound();
-    field_store store;
-    make(channel, value, store);
-    return CPU_ALERT_NONE;
+    return change_channel<make>(channel, value);
 }
 
 uint32_t output_sides_of(uint32_t number, uint16_t value)
 {
     return bit(value, 8 + number) * SIDE_RIGHT | bit(value, 12 + number) * SIDE_LEFT;
+}
+
+// Out of line, as change_channel() is.
+[[gnu::noinline]] cpu_alert change_gb_mixer(uint16_t value)
+{
+    render_waiting_sound();
+    gbc_sound_master_volume_right = field(value, 0, 3);
+    gbc_sound_master_volume_left = field(value, 4, 3);
+    for (uint32_t number = 0; number < GB_CHANNEL_COUNT; ++number)
+        gbc_sound_channel[number].output_sides = output_sides_of(number, value);
+    return CPU_ALERT_NONE;
 }
 
 cpu_alert write_gb_mixer(uint32_t offset, uint16_t value)
@@ -159,12 +177,7 @@ cpu_alert write_gb_mixer(uint32_t offset, uint16_t value)
         gbc_sound_master_volume_left == field(value, 4, 3) && keeps_sides(0) && keeps_sides(1) &&
         keeps_sides(2) && keeps_sides(3))
         return CPU_ALERT_NONE;
-    render_waiting_sound();
-    gbc_sound_master_volume_right = field(value, 0, 3);
-    gbc_sound_master_volume_left = field(value, 4, 3);
-    for (uint32_t number = 0; number < GB_CHANNEL_COUNT; ++number)
-        gbc_sound_channel[number].output_sides = output_sides_of(number, value);
-    return CPU_ALERT_NONE;
+    return change_gb_mixer(value);
 }
 
 cpu_alert write_fifo_mixer(uint32_t offset, uint16_t value)
@@ -278,6 +291,14 @@ constexpr auto register_writers = [] {
     set(REG_FIFO_B + 2, write_fifo<1>);
     return writers;
 }();
+
+// The rest of the machine takes those that only store for plain registers.
+static_assert([] {
+    for (uint32_t offset = REG_SOUND1CNT_L; offset < REG_FIFO_B + 4; offset += 2)
+        if ((register_writers[index_of(offset)] == store_only) != is_plain_sound_halfword(offset))
+            return false;
+    return true;
+}());
 
 } // namespace
 

@@ -4,13 +4,24 @@
 #include "cores/gba/system/io_registers.h"
 #include "cores/gba/system/io_writes.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 namespace gba {
 
 constexpr bool is_sound_register(uint32_t offset)
 {
     return offset >= REG_SOUND1CNT_L && offset < REG_FIFO_B + 4;
+}
+
+// The halfwords among the sound registers that only store: SOUNDBIAS, and those where no register
+// lies. The others go to write_sound_register(), which alone knows what each write does.
+constexpr bool is_plain_sound_halfword(uint32_t offset)
+{
+    constexpr uint32_t plain[] = {0x066, 0x06A, 0x06E, 0x076, 0x07A,        0x07E,
+                                  0x086, 0x08A, 0x08C, 0x08E, REG_SOUNDBIAS};
+    return std::ranges::find(plain, offset) != std::end(plain);
 }
 
 // Stores the halfword and carries out its effect. No sound register alerts the processor.

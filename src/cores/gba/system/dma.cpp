@@ -145,12 +145,8 @@ void reset_dma()
 cpu_alert dma_control_write(uint32_t channel, uint16_t value)
 {
     dma_channel_record &record = dma[channel];
-    const bool enables = value & DMA_CONTROL_ENABLE;
-    if (enables && record.start_timing != DMA_INACTIVE)
-        return CPU_ALERT_NONE;
-
     io16(channel_register(REG_DMA0CNT_H, channel)) = value;
-    if (!enables) {
+    if (!(value & DMA_CONTROL_ENABLE)) {
         record.start_timing = DMA_INACTIVE;
         record.sound_fifo = DMA_NO_FIFO;
         return CPU_ALERT_NONE;

@@ -47,7 +47,8 @@ extern dma_channel_record dma[DMA_CHANNEL_COUNT];
 
 void reset_dma();
 
-// A write of DMAnCNT_H. An armed channel ignores every value that does not disable it.
+// A write of DMAnCNT_H that disables the channel, or arms one that is not armed. An armed channel
+// ignores every value that does not disable it, so its register's writer stops those writes.
 cpu_alert dma_control_write(uint32_t channel, uint16_t value);
 
 // Runs a channel once, unless the request comes from inside its own run.

@@ -75,22 +75,13 @@ template <memory_kind kind, typename Unit> Unit read_unit(uint32_t address)
         return load<Unit>(array_of<kind>(), offset_in<kind>(address));
 }
 
-template <memory_kind kind, typename Unit> void write_unit(uint32_t address, Unit value)
-{
-    if constexpr (kind == KIND_EXT && sizeof(Unit) == 2)
-        write_memory16(address, value);
-    else if constexpr (kind == KIND_EXT)
-        write_memory32(address, value);
-    else
-        store(array_of<kind>(), offset_in<kind>(address), value);
-}
-
-template <memory_kind kind> bool holds_code(uint32_t address)
+// Whether translated code was made from the word at `offset` in the kind's array.
+template <memory_kind kind> bool holds_code_at(uint32_t offset)
 {
     if constexpr (kind <= KIND_VRAM) {
         const code_metadata_entry *const records[] = {iwram_metadata, ewram_metadata,
                                                       vram_metadata};
-        return records[kind][offset_in<kind>(address) / 4].flags != 0;
+        return records[kind][offset / 4].flags != 0;
     }
     return false;
 }
@@ -265,11 +256,8 @@ template <memory_kind from, typename Unit> void copy_to_registers(const dma_run 
     if (sizeof(Unit) == 4 && destination_step == 0 &&
         (offset == REG_FIFO_A || offset == REG_FIFO_B)) {
         // A FIFO's refill: each word is queued as it is stored.
-        const uint32_t fifo = fifo_of_register(offset);
-        for (uint32_t left = run.unit_count; left > 0; --left, source += source_step) {
-            store(io_registers, offset, read_unit<from, Unit>(source));
-            sound_timer_queue32(fifo);
-        }
+        for (uint32_t left = run.unit_count; left > 0; --left, source += source_step)
+            write_fifo_word(offset, read_unit<from, Unit>(source));
         return;
     }
     if (destination_step == 0 && from != KIND_EXT && run.unit_count > 0 &&
@@ -288,29 +276,64 @@ template <memory_kind from, typename Unit> void copy_to_registers(const dma_run 
     }
 }
 
-template <memory_kind from, memory_kind to, typename Unit> dma_outcome copy(const dma_run &given)
+// How many of the units that are left land one after the other in the destination's array: up to
+// where the array repeats, and in VRAM up to the end of a kilobyte, for its mark. Wherever the
+// window repeats VRAM, each of its kilobytes is one of VRAM's.
+template <memory_kind to, typename Unit>
+uint32_t units_in_stretch(uint32_t destination, int32_t step, uint32_t left)
 {
+    constexpr uint32_t stretch = to == KIND_VRAM ? 1u << VRAM_PAGE_SHIFT : array_sizes[to];
+    const uint32_t within = destination % stretch;
+    if (step > 0)
+        return std::min<uint32_t>(left, (stretch - within) / sizeof(Unit));
+    if (step < 0)
+        return std::min<uint32_t>(left, within / sizeof(Unit) + 1);
+    return left;
+}
+
+template <memory_kind from, memory_kind to, typename Unit> dma_outcome copy(const dma_run &run)
+{
+    const auto source_step = static_cast<uint32_t>(run.source_step);
+    const auto destination_step = static_cast<uint32_t>(run.destination_step);
+    uint32_t source = run.source;
+    uint32_t destination = run.destination;
     if constexpr (to == KIND_IO) {
-        copy_to_registers<from, Unit>(given);
+        copy_to_registers<from, Unit>(run);
+        return dma_outcome::copied;
+    } else if constexpr (to == KIND_EXT) {
+        for (uint32_t left = run.unit_count; left > 0; --left) {
+            const Unit value = read_unit<from, Unit>(source);
+            if constexpr (sizeof(Unit) == 2)
+                write_memory16(destination, value);
+            else
+                write_memory32(destination, value);
+            source += source_step;
+            destination += destination_step;
+        }
         return dma_outcome::copied;
     } else {
-        dma_run run = given;
         if (to == KIND_OAM)
             oam_update = 1;
         if (to == KIND_PALETTE)
             palette_update = 1;
 
         dma_outcome outcome = dma_outcome::copied;
-        for (; run.unit_count > 0; --run.unit_count) {
-            write_unit<to>(run.destination, read_unit<from, Unit>(run.source));
+        for (uint32_t left = run.unit_count; left > 0;) {
+            uint32_t units = units_in_stretch<to, Unit>(destination, run.destination_step, left);
+            left -= units;
+            uint32_t offset = offset_in<to>(destination);
             if constexpr (to == KIND_VRAM)
-                mark_vram_written(offset_in<to>(run.destination));
-            if (holds_code<to>(run.destination)) [[unlikely]] {
-                partial_clear_metadata(run.destination);
-                outcome = dma_outcome::overwrote_code;
+                mark_vram_written(offset);
+            for (; units > 0; --units) {
+                store(array_of<to>(), offset, read_unit<from, Unit>(source));
+                if (holds_code_at<to>(offset)) [[unlikely]] {
+                    partial_clear_metadata(destination);
+                    outcome = dma_outcome::overwrote_code;
+                }
+                source += source_step;
+                destination += destination_step;
+                offset += destination_step;
             }
-            run.source += static_cast<uint32_t>(run.source_step);
-            run.destination += static_cast<uint32_t>(run.destination_step);
         }
         return outcome;
     }

@@ -12,7 +12,6 @@
 #include "cores/gba/system/video_memory.h"
 #include "cores/gba/video/video.h"
 
-#include <algorithm>
 #include <array>
 #include <initializer_list>
 
@@ -23,7 +22,6 @@ constexpr uint16_t DISPSTAT_FLAGS = DISPSTAT_VBLANK | DISPSTAT_HBLANK | DISPSTAT
 constexpr uint16_t HALTCNT_STOP = 0x8000;     // as the high byte of the halfword at POSTFLG
 constexpr uint16_t WAITCNT_READABLE = 0x5FFF; // all that sets the timing
 constexpr uint16_t TIMER_CONTROL_READABLE = 0x00C7;
-constexpr uint32_t TIMER_COUNTER_RANGE = 0x10000; // the reload is what is left of it
 
 struct readable_bits {
     uint32_t offset;
@@ -186,7 +184,7 @@ cpu_alert write_dma_control(uint32_t offset, uint16_t value)
 cpu_alert write_timer_reload(uint32_t offset, uint16_t value)
 {
     const uint32_t number = (offset - REG_TM0CNT_L) / TIMER_STRIDE;
-    if (number >= SOUND_TIMER_COUNT && timer[number].reload == TIMER_COUNTER_RANGE - value)
+    if (number >= SOUND_TIMER_COUNT && timer[number].reload == timer_reload_of(value))
         return CPU_ALERT_NONE;
     timer_reload_write(number, value);
     return CPU_ALERT_NONE;
@@ -208,15 +206,6 @@ cpu_alert store_plain(uint32_t offset, uint16_t value)
 {
     io16(offset) = value;
     return CPU_ALERT_NONE;
-}
-
-// The halfwords among the sound registers that only store: SOUNDBIAS, and those where no register
-// lies. All the others go to the sound unit, which alone knows what each write does.
-constexpr bool is_plain_sound_halfword(uint32_t offset)
-{
-    constexpr uint32_t plain[] = {0x066, 0x06A, 0x06E, 0x076, 0x07A,        0x07E,
-                                  0x086, 0x08A, 0x08C, 0x08E, REG_SOUNDBIAS};
-    return std::ranges::find(plain, offset) != std::end(plain);
 }
 
 constexpr auto register_writers = [] {
@@ -367,8 +356,7 @@ cpu_alert write_io_register16(uint32_t offset, uint16_t value)
 cpu_alert write_io_register32(uint32_t offset, uint32_t value)
 {
     if (offset == REG_FIFO_A || offset == REG_FIFO_B) {
-        store(io_registers, offset, value);
-        sound_timer_queue32(fifo_of_register(offset));
+        write_fifo_word(offset, value);
         return CPU_ALERT_NONE;
     }
     // No register pair has two halves that can alert.

@@ -16,8 +16,6 @@ timer_record timer[TIMER_COUNT];
 
 namespace {
 
-constexpr uint32_t COUNTER_RANGE = 0x10000;
-
 constexpr uint32_t CONTROL_PRESCALER = 0x03;
 constexpr uint32_t CONTROL_COUNT_UP = 0x04;
 constexpr uint32_t CONTROL_IRQ = 0x40;
@@ -115,15 +113,17 @@ void overflow(uint32_t number, uint32_t times)
 bool is_possible(uint32_t number)
 {
     const timer_record &record = timer[number];
-    if (record.status > TIMER_CASCADE || record.reload == 0 || record.reload > COUNTER_RANGE ||
+    if (record.status > TIMER_CASCADE || record.reload == 0 ||
+        record.reload > TIMER_COUNTER_RANGE ||
         std::ranges::count(prescale_table, record.prescale) == 0)
         return false;
     if (record.status == TIMER_INACTIVE)
         return true;
-    if (record.count <= 0 || static_cast<uint32_t>(record.count) > COUNTER_RANGE << record.prescale)
+    if (record.count <= 0 || static_cast<uint32_t>(record.count) > TIMER_COUNTER_RANGE
+                                                                       << record.prescale)
         return false;
     return number >= SOUND_TIMER_COUNT ||
-           (record.frequency_step >= frequency_step_for(COUNTER_RANGE) &&
+           (record.frequency_step >= frequency_step_for(TIMER_COUNTER_RANGE) &&
             record.frequency_step <= frequency_step_for(1));
 }
 
@@ -132,14 +132,14 @@ bool is_possible(uint32_t number)
 void reset_timers()
 {
     for (timer_record &record : timer)
-        record = {.reload = COUNTER_RANGE, .status = TIMER_INACTIVE};
+        record = {.reload = TIMER_COUNTER_RANGE, .status = TIMER_INACTIVE};
     timer[0].fifo_mask = ALL_FIFOS;
 }
 
 void timer_reload_write(uint32_t number, uint16_t value)
 {
     timer_record &record = timer[number];
-    record.reload = COUNTER_RANGE - value;
+    record.reload = timer_reload_of(value);
     if (number < SOUND_TIMER_COUNT)
         record.frequency_step = frequency_step_for(record.reload);
 }

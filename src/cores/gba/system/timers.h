@@ -15,7 +15,14 @@
 namespace gba {
 
 constexpr uint32_t TIMER_COUNT = 4;
-constexpr uint32_t SOUND_TIMER_COUNT = 2; // only the first two can drive a FIFO
+constexpr uint32_t SOUND_TIMER_COUNT = 2;         // only the first two can drive a FIFO
+constexpr uint32_t TIMER_COUNTER_RANGE = 0x10000; // a counter has 16 bits
+
+// The ticks from a start value that TMnCNT_L sets to the overflow.
+constexpr uint32_t timer_reload_of(uint16_t start_value)
+{
+    return TIMER_COUNTER_RANGE - start_value;
+}
 
 // Whether an I/O offset is one of the timers' registers.
 constexpr bool is_timer_register(uint32_t offset)

@@ -3,6 +3,8 @@
 #include "cores/gba/video/texture_walk.h"
 #include "cores/gba/video/tile_strip.h"
 
+#include <type_traits>
+
 namespace gba {
 namespace {
 
@@ -59,6 +61,22 @@ template <uint32_t size, typename Entry, typename Pen>
     });
 }
 
+// Calls `draw` with the map's size as a constant, for the loop of that size.
+template <typename Draw> void with_map_size(uint32_t size, Draw draw)
+{
+    using std::integral_constant;
+    switch (size) {
+    case 0:
+        return draw(integral_constant<uint32_t, 0>{});
+    case 1:
+        return draw(integral_constant<uint32_t, 1>{});
+    case 2:
+        return draw(integral_constant<uint32_t, 2>{});
+    default:
+        return draw(integral_constant<uint32_t, 3>{});
+    }
+}
+
 template <typename Entry, typename Pen>
 void draw_affine(uint32_t background, line_span span, Entry *line, Pen pen)
 {
@@ -69,30 +87,14 @@ void draw_affine(uint32_t background, line_span span, Entry *line, Pen pen)
         span = clip_to_texture(span, walk, side, side);
 
     if (const uint8_t *picture = affine_picture_of_line[background - FIRST_AFFINE_BACKGROUND]) {
-        switch (control.size()) {
-        case 0:
-            return draw_affine_picture<0>(picture, walk, span, line, pen);
-        case 1:
-            return draw_affine_picture<1>(picture, walk, span, line, pen);
-        case 2:
-            return draw_affine_picture<2>(picture, walk, span, line, pen);
-        default:
-            return draw_affine_picture<3>(picture, walk, span, line, pen);
-        }
+        return with_map_size(control.size(), [&](auto size) {
+            draw_affine_picture<size>(picture, walk, span, line, pen);
+        });
     }
-
     const uint8_t *map = vram + control.map_offset();
     const uint8_t *tiles = vram + control.tiles_offset();
-    switch (control.size()) {
-    case 0:
-        return draw_affine_map<0>(map, tiles, walk, span, line, pen);
-    case 1:
-        return draw_affine_map<1>(map, tiles, walk, span, line, pen);
-    case 2:
-        return draw_affine_map<2>(map, tiles, walk, span, line, pen);
-    default:
-        return draw_affine_map<3>(map, tiles, walk, span, line, pen);
-    }
+    with_map_size(control.size(),
+                  [&](auto size) { draw_affine_map<size>(map, tiles, walk, span, line, pen); });
 }
 
 } // namespace

@@ -89,23 +89,30 @@ constexpr uint32_t half_sum(uint32_t a, uint32_t b)
     return (a & b) + (((a ^ b) & COMPONENT_HIGH_BITS) >> 1);
 }
 
+/// `half_sum` of the two pixels of one word with those of another: none of their components' low
+/// bits is shifted into the other.
+constexpr uint32_t half_sum_pairs(uint32_t a, uint32_t b)
+{
+    return (a & b) + (((a ^ b) & (COMPONENT_HIGH_BITS * 0x10001u)) >> 1);
+}
+
 inline uint32_t sum(uint32_t a, uint32_t b)
 {
     return AddTable[half_sum(a, b)] | ((a ^ b) & COMPONENT_LOW_BITS);
 }
 
-/// `sum` of the two pixels of one word with those of another. The top bit of each component is
-/// left out of the add, so that no carry crosses into the next component, and put back after; a
-/// component that carried out of its top is filled.
+/// `sum` of the two pixels of one word with those of another. Half of each component's sum, with
+/// its lowest bit dropped so that nothing crosses into the next component, has its top bit set
+/// where the whole sum overflows; the whole sum less those carries is exact elsewhere, and a
+/// component that overflowed is filled.
 constexpr uint32_t sum_pairs(uint32_t a, uint32_t b)
 {
     constexpr uint32_t TOPS = 0x8410 * 0x10001u;
     constexpr uint32_t GREEN_LOW = 0x0020 * 0x10001u; // green has a bit more than the others
-    const uint32_t differing = a ^ b;
-    const uint32_t low_sums = (a & ~TOPS) + (b & ~TOPS);
-    const uint32_t carries = ((a & b) | (differing & low_sums)) & TOPS;
-    const uint32_t filled = ((carries << 1) - (carries >> 4)) | (carries >> 5 & GREEN_LOW);
-    return (low_sums ^ (differing & TOPS)) | filled;
+    const uint32_t overflows = half_sum_pairs(a, b) & TOPS;
+    const uint32_t carries = overflows << 1;
+    const uint32_t filled = (carries - (overflows >> 4)) | (overflows >> 5 & GREEN_LOW);
+    return (a + b - carries) | filled;
 }
 
 /// Each component holds half the difference, plus half its range.

@@ -44,11 +44,14 @@ template <typename Action> void for_each_run(const BandList &bands, Action actio
     if (reinterpret_cast<uintptr_t>(pixel) % sizeof(uint32_t) != 0 && pixel != end)
         *pixel++ = colour;
     const uint32_t pair = colour * 0x10001u;
-    const int pairs = (end - pixel) / 2;
-#pragma GCC unroll 8
-    for (int i = 0; i < pairs; i++)
-        std::memcpy(std::assume_aligned<sizeof(uint32_t)>(pixel + 2 * i), &pair, sizeof(pair));
-    pixel += 2 * pairs;
+    constexpr int TURN = 32; // pixels
+    for (; end - pixel >= TURN; pixel += TURN) {
+#pragma GCC unroll 16
+        for (int i = 0; i < TURN; i += 2)
+            std::memcpy(std::assume_aligned<sizeof(uint32_t)>(pixel + i), &pair, sizeof(pair));
+    }
+    for (; end - pixel >= 2; pixel += 2)
+        std::memcpy(std::assume_aligned<sizeof(uint32_t)>(pixel), &pair, sizeof(pair));
     if (pixel != end)
         *pixel = colour;
 }
@@ -311,17 +314,6 @@ template <typename T> void store_aligned(void *to, T value)
     std::memcpy(std::assume_aligned<sizeof(T)>(to), &value, sizeof(T));
 }
 
-/// Half adds two pixels at once: none of their components' low bits is shifted into the other.
-void half_add_pairs(uint16_t *pixels, const uint16_t *sub)
-{
-    constexpr uint32_t HIGH_BITS = COMPONENT_HIGH_BITS * 0x10001u;
-    for (int pair = 0; pair < GROUP_SIZE; pair += 2) {
-        const uint32_t a = load_aligned<uint32_t>(pixels + pair);
-        const uint32_t b = load_aligned<uint32_t>(sub + pair);
-        store_aligned(pixels + pair, (a & b) + (((a ^ b) & HIGH_BITS) >> 1));
-    }
-}
-
 /// The four pixels of a group that the sub screen has in front, with shared layers.
 template <ColourMath math>
 [[gnu::always_inline]] inline void take_sub_screen(uint16_t *pixels, const uint16_t *sub,
@@ -392,23 +384,58 @@ inline RunGroups groups_of(int offset, int width)
     return {first, first + (width - first) / GROUP_SIZE * GROUP_SIZE};
 }
 
-/// Colour math once for each final pixel of a run of the main screen, for halving. Most groups
-/// have a layer behind each pixel, or the fixed colour where adding it changes nothing. Each of
-/// their pixels then either is the sub screen's, where a shared layer is in front, or blends with
-/// it, or stays.
-template <ColourMath math, bool shared> void finish_run(int, int offset, int width)
+/// The masks of the whole pixels of a group's two words, for each set of its pixels.
+using PairMasks = std::array<uint32_t, 2>;
+constexpr auto PIXEL_MASKS = [] {
+    std::array<PairMasks, 1 << GROUP_SIZE> masks{};
+    for (size_t set = 0; set < masks.size(); set++) {
+        for (int i = 0; i < GROUP_SIZE; i++) {
+            if (set >> i & 1)
+                masks[set][i / 2] |= 0xFFFFu << (16 * (i % 2));
+        }
+    }
+    return masks;
+}();
+
+/// The masks of the pixels of a group whose bytes are marked in `bytes`.
+[[gnu::always_inline]] inline const PairMasks &pixel_masks(uint32_t bytes)
 {
-    const PixelCursor line = {Screen + offset, MainDepth + offset};
-    const bool kept = fixed_colour_kept(math);
-    const auto [first, groups_end] = groups_of(offset, width);
-    finish_pixels<math, shared>(line, 0, first);
-    uint16_t *pixels = line.screen + first;
-    for (uint8_t *depth = line.depth + first, *end = line.depth + groups_end; depth != end;
-         depth += GROUP_SIZE, pixels += GROUP_SIZE) {
+    // The multiply gathers the top bits of the four bytes at the top of the word, byte i's at bit
+    // 28 + i, and nothing else above bit 24: shifted down to bit 3, they are the entry's offset.
+    uint32_t gather = 1 | 1 << 7 | 1 << 14 | 1 << 21;
+    asm("" : "+r"(gather)); // one multiply, where the compiler would shift and add three times
+    static_assert(sizeof(PairMasks) == 8);
+    const uint32_t offset = bytes * gather >> 25;
+    return *reinterpret_cast<const PairMasks *>(reinterpret_cast<const char *>(PIXEL_MASKS.data()) +
+                                                offset);
+}
+
+/// Puts the sub screen's pixels of a group in place of the main screen's where they are `taken`. A
+/// field insert for each costs less than masks for them all.
+[[gnu::always_inline]] inline void put_in_front(uint32_t (&fronts)[2], const uint32_t (&sub)[2],
+                                                uint32_t taken)
+{
+#pragma GCC unroll 4
+    for (int i = 0; i < GROUP_SIZE; i++) {
+        if (has_byte(taken, i))
+            fronts[i / 2] = i % 2 ? insert_field<16, 16>(fronts[i / 2], sub[i / 2] >> 16)
+                                  : insert_field<0, 16>(fronts[i / 2], sub[i / 2]);
+    }
+}
+
+/// Colour math once for each final pixel of a run of the main screen's groups, for halving. Most
+/// groups have a layer behind each pixel, or the fixed colour where `kept` says that adding it
+/// changes nothing. Each of their pixels then either is the sub screen's, where a shared layer is
+/// in front, or blends with it, or stays.
+template <ColourMath math, bool shared, bool kept>
+void finish_groups(uint16_t *pixels, uint8_t *depth, const uint8_t *end)
+{
+#pragma GCC unroll 2
+    for (; depth != end; depth += GROUP_SIZE, pixels += GROUP_SIZE) {
         const uint32_t depths = load_aligned<uint32_t>(depth);
         const uint32_t behind = load_aligned<uint32_t>(depth + SUB_SCREEN_DELTA);
         const uint32_t layers = layer_bytes(behind);
-        if (layers != TOP_BITS && !kept && bytes_at_least(behind, DEPTH_FIXED_COLOUR) & ~layers) {
+        if (!kept && layers != TOP_BITS && bytes_at_least(behind, DEPTH_FIXED_COLOUR) & ~layers) {
             const PixelCursor group = {pixels, depth};
 #pragma GCC unroll 4
             for (int i = 0; i < GROUP_SIZE; i++)
@@ -424,34 +451,55 @@ template <ColourMath math, bool shared> void finish_run(int, int offset, int wid
         }
         const uint32_t blending = layers & ~taken & marked_bytes(depths);
         if (math == ColourMath::AddHalf && (blending | taken) == TOP_BITS) {
+            uint32_t fronts[2], subs[2];
+#pragma GCC unroll 2
+            for (int i = 0; i < 2; i++) {
+                fronts[i] = load_aligned<uint32_t>(pixels + 2 * i);
+                subs[i] = load_aligned<uint32_t>(sub + 2 * i);
+            }
             if (taken)
-                take_sub_screen<math>(pixels, sub, behind, taken);
-            half_add_pairs(pixels, sub);
+                put_in_front(fronts, subs, taken);
+#pragma GCC unroll 2
+            for (int i = 0; i < 2; i++)
+                store_aligned(pixels + 2 * i, half_sum_pairs(fronts[i], subs[i]));
             continue;
         }
         blend_with_sub_screen<math>(pixels, sub, blending, behind, taken);
     }
+}
+
+template <ColourMath math, bool shared> void finish_run(int, int offset, int width)
+{
+    const PixelCursor line = {Screen + offset, MainDepth + offset};
+    const auto [first, groups_end] = groups_of(offset, width);
+    finish_pixels<math, shared>(line, 0, first);
+    uint16_t *const pixels = line.screen + first;
+    if (fixed_colour_kept(math))
+        finish_groups<math, shared, true>(pixels, line.depth + first, line.depth + groups_end);
+    else
+        finish_groups<math, shared, false>(pixels, line.depth + first, line.depth + groups_end);
     finish_pixels<math, shared>(line, groups_end, width);
 }
 
-/// Masks of the whole pixels of a group's two words whose bytes are marked in `bytes`.
-[[gnu::always_inline]] inline std::array<uint32_t, 2> pixel_masks(uint32_t bytes)
+/// Whether every pixel that the layers shared with the sub screen draw there takes part in colour
+/// math, as their marks say: a sprite's depends on its palette, and hi-res backgrounds take none.
+bool SharedPixelsTakePart;
+
+bool every_shared_pixel_takes_part(uint8_t shared)
 {
-    // The top bit of byte `i` at the top of a word, spread over it.
-    const auto whole = [bytes](int i) {
-        return static_cast<uint32_t>(static_cast<int32_t>(bytes << (24 - 8 * i)) >> 31);
-    };
-    return {insert_field<16, 16>(whole(0), whole(1)), insert_field<16, 16>(whole(2), whole(3))};
+    return !has_layer(shared, LAYER_OBJ) && (GFX.Reg2131 & shared) == shared && !is_hires_mode();
 }
 
 /// Adding four pixels at a time, two to a word: each pixel's front is the main screen's, or the sub
 /// screen's where a shared layer is in front, and what it adds is the sub screen's pixel where it
 /// takes part, or black. `everywhere`: the sub screen has the fixed colour wherever it has no
-/// layer, and no backdrop adds layers alone.
-template <bool shared, bool everywhere>
+/// layer, and no backdrop adds layers alone. `shared_marked`: every pixel of the shared layers
+/// takes part.
+template <bool shared, bool everywhere, bool shared_marked = false>
 void add_groups(uint16_t *pixels, uint8_t *depth, const uint8_t *end)
 {
     const bool kept = fixed_colour_kept(ColourMath::Add);
+#pragma GCC unroll 2
     for (; depth != end; depth += GROUP_SIZE, pixels += GROUP_SIZE) {
         const uint32_t depths = load_aligned<uint32_t>(depth);
         const uint32_t behind = load_aligned<uint32_t>(depth + SUB_SCREEN_DELTA);
@@ -464,16 +512,14 @@ void add_groups(uint16_t *pixels, uint8_t *depth, const uint8_t *end)
             adding &= ~(adding_layers_only(depths) & ~layers);
         }
         if (shared)
-            adding |= taken & marked_bytes(behind);
+            adding |= shared_marked ? taken : taken & marked_bytes(behind);
         if (!(adding | taken))
             continue;
         const uint16_t *const sub = pixels + SUB_SCREEN_DELTA;
         uint32_t fronts[2], added[2];
 #pragma GCC unroll 2
-        for (int i = 0; i < 2; i++) {
-            fronts[i] = load_aligned<uint32_t>(pixels + 2 * i);
+        for (int i = 0; i < 2; i++)
             added[i] = load_aligned<uint32_t>(sub + 2 * i);
-        }
         if (taken == TOP_BITS && adding == TOP_BITS) {
             // Each shared layer in front added to itself.
 #pragma GCC unroll 2
@@ -484,14 +530,15 @@ void add_groups(uint16_t *pixels, uint8_t *depth, const uint8_t *end)
         if (taken == TOP_BITS) {
             fronts[0] = added[0];
             fronts[1] = added[1];
-        } else if (taken) {
-            const auto masks = pixel_masks(taken);
+        } else {
 #pragma GCC unroll 2
             for (int i = 0; i < 2; i++)
-                fronts[i] ^= (fronts[i] ^ added[i]) & masks[i];
+                fronts[i] = load_aligned<uint32_t>(pixels + 2 * i);
+            if (taken)
+                put_in_front(fronts, added, taken);
         }
         if (adding != TOP_BITS) {
-            const auto masks = pixel_masks(adding);
+            const PairMasks &masks = pixel_masks(adding);
 #pragma GCC unroll 2
             for (int i = 0; i < 2; i++)
                 added[i] &= masks[i];
@@ -513,10 +560,12 @@ void finish_run_against_sub_screen(int, int offset, int width)
     finish_pixels<math, shared>(line, 0, first);
     uint16_t *pixels = line.screen + first;
     if constexpr (math == ColourMath::Add) {
-        if (!kept && !GFX.SubClip.colour_window_used && !GFX.MainClip.colour_window_used)
-            add_groups<shared, true>(pixels, line.depth + first, line.depth + groups_end);
-        else
+        if (kept || GFX.SubClip.colour_window_used || GFX.MainClip.colour_window_used)
             add_groups<shared, false>(pixels, line.depth + first, line.depth + groups_end);
+        else if (shared && SharedPixelsTakePart)
+            add_groups<shared, true, true>(pixels, line.depth + first, line.depth + groups_end);
+        else
+            add_groups<shared, true>(pixels, line.depth + first, line.depth + groups_end);
         return finish_pixels<math, shared>(line, groups_end, width);
     }
     for (uint8_t *depth = line.depth + first, *end = line.depth + groups_end; depth != end;
@@ -571,6 +620,7 @@ void draw_with_colour_math()
 
     const auto finish = (shared ? FINISHERS<true> : FINISHERS<false>)[static_cast<size_t>(
         tile_colour_math(selected_colour_math()))];
+    SharedPixelsTakePart = every_shared_pixel_takes_part(shared);
     for_each_run(shown, finish);
 }
 

@@ -30,11 +30,13 @@ protected:
 
 TEST_F(GbaDma, EveryPairOfMemoriesCopiesAsTheBusWouldUnitByUnit)
 {
-    // Each a few units before a place where its memory repeats or its page ends.
+    // Each a few units before a place where its memory repeats or its page ends, and the
+    // destinations also a few units after one, for the transfers that count down.
     constexpr uint32_t sources[] = {0x00000010, 0x0207FFF8, 0x03007FF8, 0x0400001C, 0x050003F8,
                                     0x06017FF8, 0x070003F8, 0x08007FF8, 0x0C000100};
     constexpr uint32_t destinations[] = {0x0203FFF0, 0x0300FFF0, 0x04000030, // no bits unread
-                                         0x050007F0, 0x0601FFF0, 0x070007F0};
+                                         0x050007F0, 0x0601FFF0, 0x070007F0, 0x02040008, 0x03008008,
+                                         0x05000408, 0x06018008, 0x06020008, 0x07000408};
     constexpr int steps[] = {1, -1, 0, 1};
     constexpr int UNITS = 6;
     std::minstd_rand random;

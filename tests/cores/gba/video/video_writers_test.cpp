@@ -30,12 +30,20 @@ void clear_vram_marks()
     vram_written = {};
 }
 
-std::vector<uint32_t> all_pages()
+std::vector<uint32_t> pages_from(uint32_t first, uint32_t count)
 {
-    std::vector<uint32_t> pages(VRAM_PAGES);
-    std::iota(pages.begin(), pages.end(), 0);
+    std::vector<uint32_t> pages(count);
+    std::iota(pages.begin(), pages.end(), first);
     return pages;
 }
+
+std::vector<uint32_t> all_pages()
+{
+    return pages_from(0, VRAM_PAGES);
+}
+
+// DMA's controls, without the enable bit.
+constexpr uint16_t DESTINATION_DOWN = 1 << 5, DESTINATION_FIXED = 2 << 5, WORDS = 1 << 10;
 
 TEST_F(GbaVideoWriters, TheBusDmaAStateAndAResetTellTheRenderer)
 {
@@ -66,6 +74,28 @@ TEST_F(GbaVideoWriters, TheBusDmaAStateAndAResetTellTheRenderer)
          [] { start_dma(3, 0x08000000, 0x06008000, 0x401); },
          false,
          {32, 33, 34}},
+        {"DMA of 16 KiB", [] { start_dma(3, 0x02000000, 0x06000000, 0x1000, WORDS); }, false,
+         pages_from(0, 16)},
+        {"DMA down video RAM",
+         [] { start_dma(3, 0x08000000, 0x06000404, 3, DESTINATION_DOWN | WORDS); },
+         false,
+         {0, 1}},
+        {"DMA down from a kilobyte's first unit",
+         [] { start_dma(3, 0x08000000, 0x06000800, 2, DESTINATION_DOWN); },
+         false,
+         {1, 2}},
+        {"DMA onto one unit",
+         [] { start_dma(3, 0x08000000, 0x06004C02, 5, DESTINATION_FIXED); },
+         false,
+         {19}},
+        {"DMA into the mirror above",
+         [] { start_dma(3, 0x08000000, 0x06017FFC, 4); },
+         false,
+         {64, 95}},
+        {"DMA into the next mirror",
+         [] { start_dma(3, 0x08000000, 0x0601FFFC, 2, WORDS); },
+         false,
+         {0, 95}},
         {"state", [&] { EXPECT_TRUE(load_state(state)); }, true, all_pages()},
         {"reset", [] { zelto_reset(); }, true, all_pages()},
     };

@@ -22,6 +22,7 @@ TEST(ColourMath, PackedOperationsEqualThoseOnComponents)
     EXPECT_EQ(difference(0x0800, 0x0000), 0x1021u);
 }
 
+// Both pixels of a word at once, whole and halved.
 TEST(ColourMath, PairsAddAsTheirPixelsDo)
 {
     build_colour_tables();
@@ -36,6 +37,9 @@ TEST(ColourMath, PairsAddAsTheirPixelsDo)
         const uint32_t pair = sum_pairs(a[0] | a[1] << 16, b[0] | b[1] << 16);
         ASSERT_EQ(pair & 0xFFFF, sum(a[0], b[0])) << std::hex << a[0] << " + " << b[0];
         ASSERT_EQ(pair >> 16, sum(a[1], b[1])) << std::hex << a[1] << " + " << b[1];
+        const uint32_t halves = half_sum_pairs(a[0] | a[1] << 16, b[0] | b[1] << 16);
+        ASSERT_EQ(halves & 0xFFFF, half_sum(a[0], b[0])) << std::hex << a[0] << " + " << b[0];
+        ASSERT_EQ(halves >> 16, half_sum(a[1], b[1])) << std::hex << a[1] << " + " << b[1];
     }
 }
 
