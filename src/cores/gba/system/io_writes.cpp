@@ -302,10 +302,6 @@ alignas(4) constinit const std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> io_st
 alignas(4) constinit const std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> io_run_rules =
     store_rules<true>;
 
-namespace {
-
-} // namespace
-
 constinit const std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> io_plain_halfwords = [] {
     std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> counts{};
     for (uint32_t i = counts.size(); i-- > 0;) {

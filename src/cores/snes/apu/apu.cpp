@@ -26,11 +26,6 @@ constexpr uint8_t COUNTER_MASK = 0x0F;
 constexpr size_t FAST_TIMER = 2;
 constexpr uint16_t FAST_TICKS_PER_LINE = 4;
 
-constexpr bool within(uint32_t address, uint32_t first, size_t count)
-{
-    return address - first < count;
-}
-
 void load_timer_limit(size_t timer)
 {
     const uint8_t limit = APU.ram[APU_TIMER_LIMITS + timer];

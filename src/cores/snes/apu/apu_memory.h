@@ -24,6 +24,12 @@ enum ApuAddress : uint16_t {
 /// The longest period of a timer in ticks, which its limit register gives as 0.
 constexpr uint16_t APU_MAX_TIMER_LIMIT = 256;
 
+/// Whether `address` is one of the `count` addresses from `first` on.
+constexpr bool within(uint32_t address, uint32_t first, size_t count)
+{
+    return address - first < count;
+}
+
 /// A loop that branches back to an instruction noted here is waiting for the outside world.
 inline void note_wait_address()
 {
@@ -38,7 +44,7 @@ inline uint8_t read_apu_register(uint32_t address)
     if (address == APU_DSP_DATA)
         return MvxGetAPUDSP();
     const uint8_t value = APU.ram[address];
-    if (address - APU_PORTS < APU_PORT_COUNT) {
+    if (within(address, APU_PORTS, APU_PORT_COUNT)) {
         note_wait_address();
     } else if (address >= APU_TIMER_COUNTERS) {
         note_wait_address();

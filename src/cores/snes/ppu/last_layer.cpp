@@ -157,11 +157,9 @@ template <LastKind kind> [[gnu::noinline]] void draw_tiles(const TileStrip &tile
         });
 }
 
-/// A quarter of the strips, the scrolls being what they may, begin on a word of the buffer. Their
-/// own code is made only for the buffer that the frontend is given, with lines of HIRES_WIDTH.
 template <LastKind kind> void draw_at_alignment(const TileStrip &strip)
 {
-    if (kind.line_step == HIRES_WIDTH && lies_in_words(strip.offset))
+    if (takes_word_code<kind.line_step>(strip))
         draw_tiles<LastKind{kind.depths, kind.own_palettes, kind.line_step, true}>(strip);
     else
         draw_tiles<kind>(strip);

@@ -316,7 +316,8 @@ SpriteDrawers choose_drawers(ObjMath math)
 {
     const ObjExtent &extent = extents[number];
     const uint16_t *words = tile_words[number][row / TILE_SIDE].data();
-    // A flipped row is counted from the bottom of its tile, whence the tile drawer goes up.
+    // A flipped object's listed row counts from the bottom of its tile; the drawer wants the row
+    // that shows, and finds it in the tile's upside-down copy.
     const int tile_row = (row ^ extent.row_flip) % TILE_SIDE;
     BG.FirstTile = extent.first_tile;
     BG.Styles = (*drawers.styles)[extent.priority].data();

@@ -63,8 +63,11 @@ template <TileDepth depth> TileState convert(uint32_t number)
             opaque_columns &= nonzero_bytes(row.left) & nonzero_bytes(row.right);
         }
         const TileRow mirrored = {byte_swap(row.right), byte_swap(row.left)};
-        tile[y] = tile[3 * TILE_SIDE - 1 - y] = row;
-        tile[TILE_SIDE + y] = tile[4 * TILE_SIDE - 1 - y] = mirrored;
+        constexpr int MIRRORED = ROWS_MIRRORED / TILE_ROW_SIZE;
+        constexpr int UPSIDE_DOWN = ROWS_UPSIDE_DOWN / TILE_ROW_SIZE;
+        const int up = TILE_SIDE - 1 - y;
+        tile[y] = tile[UPSIDE_DOWN + up] = row;
+        tile[MIRRORED + y] = tile[UPSIDE_DOWN + MIRRORED + up] = mirrored;
         any_pixel |= row.left | row.right;
         source += 2;
     }

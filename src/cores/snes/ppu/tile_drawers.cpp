@@ -214,8 +214,6 @@ template <PixelSize size, bool marked> void draw_strip(const TileStrip &strip)
         draw_tiles<size, StripKind{marked, false}>(strip);
 }
 
-/// A quarter of the strips, the scrolls being what they may, begin on a word of the buffer. Their
-/// own code is made only for the buffer that the frontend is given, with lines of HIRES_WIDTH.
 template <PixelSize size, StripKind kind> void draw_at_alignment(const TileStrip &strip)
 {
     constexpr StripKind aligned = [] {
@@ -223,7 +221,7 @@ template <PixelSize size, StripKind kind> void draw_at_alignment(const TileStrip
         copy.aligned = true;
         return copy;
     }();
-    if (kind.line_step == HIRES_WIDTH && lies_in_words(strip.offset))
+    if (takes_word_code<kind.line_step>(strip))
         draw_tiles<size, aligned>(strip);
     else
         draw_tiles<size, kind>(strip);

@@ -128,6 +128,13 @@ struct TileStrip {
     const uint16_t *const *palettes = nullptr;
 };
 
+/// A quarter of the strips, the scrolls being what they may, begin on a word of the buffer. Their
+/// own code is made only for the buffer that the frontend is given, with lines of HIRES_WIDTH.
+template <int line_step> constexpr bool takes_word_code(const TileStrip &strip)
+{
+    return line_step == HIRES_WIDTH && lies_in_words(strip.offset);
+}
+
 /// A row of mosaic blocks over tiles side by side. Each block is its first pixel, blown up.
 struct LargePixels {
     const uint16_t *words;

@@ -67,7 +67,7 @@ TEST_F(GbaVideoWriters, TheBusDmaAStateAndAResetTellTheRenderer)
         {"OAM", [] { write_memory16(0x07000000, 1); }, false, {}},
         {"DMA", [] { start_dma(3, 0x08000000, 0x05000200, 4); }, true, {}},
         {"DMA of words to video RAM",
-         [] { start_dma(3, 0x08000000, 0x060003F8, 4, 0x0400); },
+         [] { start_dma(3, 0x08000000, 0x060003F8, 4, WORDS); },
          false,
          {0, 1}},
         {"DMA of halfwords to video RAM",
