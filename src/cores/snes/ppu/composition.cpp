@@ -423,48 +423,78 @@ constexpr auto PIXEL_MASKS = [] {
     }
 }
 
+/// The streams that a pass over groups walks: the main screen's pixels and depths, and the sub
+/// screen's. A separate pointer for each lets a pair of groups be reached by offsets from one step.
+struct GroupCursor {
+    uint16_t *pixels;
+    uint8_t *depth;
+    const uint16_t *sub;
+    const uint8_t *behind;
+
+    GroupCursor(uint16_t *main, uint8_t *main_depth)
+        : pixels(main), depth(main_depth), sub(main + SUB_SCREEN_DELTA),
+          behind(main_depth + SUB_SCREEN_DELTA)
+    {
+    }
+
+    void advance(int by)
+    {
+        pixels += by;
+        depth += by;
+        sub += by;
+        behind += by;
+    }
+};
+
 /// Colour math once for each final pixel of a run of the main screen's groups, for halving. Most
 /// groups have a layer behind each pixel, or the fixed colour where `kept` says that adding it
 /// changes nothing. Each of their pixels then either is the sub screen's, where a shared layer is
 /// in front, or blends with it, or stays.
 template <ColourMath math, bool shared, bool kept>
+[[gnu::always_inline]] inline void finish_aligned_group(const GroupCursor &at, int offset)
+{
+    uint16_t *const pixels = at.pixels + offset;
+    const uint16_t *const sub = at.sub + offset;
+    const uint32_t depths = load_aligned<uint32_t>(at.depth + offset);
+    const uint32_t behind = load_aligned<uint32_t>(at.behind + offset);
+    const uint32_t layers = layer_bytes(behind);
+    if (!kept && layers != TOP_BITS && bytes_at_least(behind, DEPTH_FIXED_COLOUR) & ~layers)
+        return finish_group<math, shared>({pixels, at.depth + offset});
+    const uint32_t taken = shared ? greater_bytes(depths, behind) : 0;
+    if (taken == layers) {
+        if (taken)
+            take_sub_screen<math>(pixels, sub, behind, taken);
+        return;
+    }
+    // A pixel that is not taken blends where it is marked and has a layer behind it.
+    if (math == ColourMath::AddHalf && (taken | (layers & marked_bytes(depths))) == TOP_BITS) {
+        uint32_t fronts[2], subs[2];
+#pragma GCC unroll 2
+        for (int i = 0; i < 2; i++) {
+            fronts[i] = load_aligned<uint32_t>(pixels + 2 * i);
+            subs[i] = load_aligned<uint32_t>(sub + 2 * i);
+        }
+        if (taken)
+            put_in_front(fronts, subs, taken);
+#pragma GCC unroll 2
+        for (int i = 0; i < 2; i++)
+            store_aligned(pixels + 2 * i, half_sum_pairs(fronts[i], subs[i]));
+        return;
+    }
+    blend_with_sub_screen<math>(pixels, sub, layers & ~taken & marked_bytes(depths), behind, taken);
+}
+
+template <ColourMath math, bool shared, bool kept>
 void finish_groups(uint16_t *pixels, uint8_t *depth, const uint8_t *end)
 {
-#pragma GCC unroll 2
-    for (; depth != end; depth += GROUP_SIZE, pixels += GROUP_SIZE) {
-        const uint32_t depths = load_aligned<uint32_t>(depth);
-        const uint32_t behind = load_aligned<uint32_t>(depth + SUB_SCREEN_DELTA);
-        const uint32_t layers = layer_bytes(behind);
-        if (!kept && layers != TOP_BITS && bytes_at_least(behind, DEPTH_FIXED_COLOUR) & ~layers) {
-            const PixelCursor group = {pixels, depth};
-#pragma GCC unroll 4
-            for (int i = 0; i < GROUP_SIZE; i++)
-                finish_pixel<math, shared>(group, i);
-            continue;
-        }
-        const uint16_t *const sub = pixels + SUB_SCREEN_DELTA;
-        const uint32_t taken = shared ? greater_bytes(depths, behind) : 0;
-        if (taken == layers) {
-            if (taken)
-                take_sub_screen<math>(pixels, sub, behind, taken);
-            continue;
-        }
-        const uint32_t blending = layers & ~taken & marked_bytes(depths);
-        if (math == ColourMath::AddHalf && (blending | taken) == TOP_BITS) {
-            uint32_t fronts[2], subs[2];
-#pragma GCC unroll 2
-            for (int i = 0; i < 2; i++) {
-                fronts[i] = load_aligned<uint32_t>(pixels + 2 * i);
-                subs[i] = load_aligned<uint32_t>(sub + 2 * i);
-            }
-            if (taken)
-                put_in_front(fronts, subs, taken);
-#pragma GCC unroll 2
-            for (int i = 0; i < 2; i++)
-                store_aligned(pixels + 2 * i, half_sum_pairs(fronts[i], subs[i]));
-            continue;
-        }
-        blend_with_sub_screen<math>(pixels, sub, blending, behind, taken);
+    GroupCursor at(pixels, depth);
+    if ((end - depth) & GROUP_SIZE) {
+        finish_aligned_group<math, shared, kept>(at, 0);
+        at.advance(GROUP_SIZE);
+    }
+    for (; at.depth != end; at.advance(2 * GROUP_SIZE)) {
+        finish_aligned_group<math, shared, kept>(at, 0);
+        finish_aligned_group<math, shared, kept>(at, GROUP_SIZE);
     }
 }
 
