@@ -460,12 +460,15 @@ template <ColourMath math, bool shared, bool kept>
     const uint32_t layers = layer_bytes(behind);
     if (!kept && layers != TOP_BITS && bytes_at_least(behind, DEPTH_FIXED_COLOUR) & ~layers)
         return finish_group<math, shared>({pixels, at.depth + offset});
-    const uint32_t taken = shared ? greater_bytes(depths, behind) : 0;
-    if (taken == layers) {
-        if (taken)
-            take_sub_screen<math>(pixels, sub, behind, taken);
+    // Only a layer's depth can exceed the main screen's, which is never below the backdrop's: the
+    // pixels taken are the layers that do not stay behind.
+    const uint32_t staying = shared ? ((depths | TOP_BITS) - behind) & layers : layers;
+    if (!staying) {
+        if (layers)
+            take_sub_screen<math>(pixels, sub, behind, layers);
         return;
     }
+    const uint32_t taken = layers ^ staying;
     // A pixel that is not taken blends where it is marked and has a layer behind it.
     if (math == ColourMath::AddHalf && (taken | (layers & marked_bytes(depths))) == TOP_BITS) {
         uint32_t fronts[2], subs[2];
