@@ -446,6 +446,23 @@ struct GroupCursor {
     }
 };
 
+/// Calls `group(cursor, offset)` for each group from `pixels` and `depth` up to `end`, two a turn
+/// from one step of the pointers.
+template <typename Group>
+[[gnu::always_inline]] inline void for_each_group(uint16_t *pixels, uint8_t *depth,
+                                                  const uint8_t *end, Group group)
+{
+    GroupCursor at(pixels, depth);
+    if ((end - depth) & GROUP_SIZE) {
+        group(at, 0);
+        at.advance(GROUP_SIZE);
+    }
+    for (; at.depth != end; at.advance(2 * GROUP_SIZE)) {
+        group(at, 0);
+        group(at, GROUP_SIZE);
+    }
+}
+
 /// Colour math once for each final pixel of a run of the main screen's groups, for halving. Most
 /// groups have a layer behind each pixel, or the fixed colour where `kept` says that adding it
 /// changes nothing. Each of their pixels then either is the sub screen's, where a shared layer is
@@ -490,15 +507,10 @@ template <ColourMath math, bool shared, bool kept>
 template <ColourMath math, bool shared, bool kept>
 void finish_groups(uint16_t *pixels, uint8_t *depth, const uint8_t *end)
 {
-    GroupCursor at(pixels, depth);
-    if ((end - depth) & GROUP_SIZE) {
-        finish_aligned_group<math, shared, kept>(at, 0);
-        at.advance(GROUP_SIZE);
-    }
-    for (; at.depth != end; at.advance(2 * GROUP_SIZE)) {
-        finish_aligned_group<math, shared, kept>(at, 0);
-        finish_aligned_group<math, shared, kept>(at, GROUP_SIZE);
-    }
+    for_each_group(pixels, depth, end,
+                   [](const GroupCursor &at, int offset) __attribute__((always_inline)) {
+                       finish_aligned_group<math, shared, kept>(at, offset);
+                   });
 }
 
 template <ColourMath math, bool shared> void finish_run(int, int offset, int width)
@@ -527,59 +539,66 @@ bool every_shared_pixel_takes_part(uint8_t shared)
 /// screen's where a shared layer is in front, and what it adds is the sub screen's pixel where it
 /// takes part, or black. `everywhere`: the sub screen has the fixed colour wherever it has no
 /// layer, and no backdrop adds layers alone. `shared_marked`: every pixel of the shared layers
-/// takes part.
+/// takes part. `kept`: adding the fixed colour changes nothing.
+template <bool shared, bool everywhere, bool shared_marked>
+[[gnu::always_inline]] inline void add_group(const GroupCursor &at, int offset, bool kept)
+{
+    uint16_t *const pixels = at.pixels + offset;
+    const uint32_t depths = load_aligned<uint32_t>(at.depth + offset);
+    const uint32_t behind = load_aligned<uint32_t>(at.behind + offset);
+    const uint32_t taken = shared ? greater_bytes(depths, behind) : 0;
+    uint32_t adding = marked_bytes(depths) & ~taken;
+    if (!everywhere) {
+        const uint32_t layers = layer_bytes(behind);
+        adding &= kept ? layers : bytes_at_least(behind, DEPTH_FIXED_COLOUR);
+        // Only a black backdrop under the colour window adds layers alone.
+        adding &= ~(adding_layers_only(depths) & ~layers);
+    }
+    if (shared)
+        adding |= shared_marked ? taken : taken & marked_bytes(behind);
+    if (!(adding | taken))
+        return;
+    const uint16_t *const sub = at.sub + offset;
+    uint32_t fronts[2], added[2];
+#pragma GCC unroll 2
+    for (int i = 0; i < 2; i++)
+        added[i] = load_aligned<uint32_t>(sub + 2 * i);
+    if (taken == TOP_BITS && adding == TOP_BITS) {
+        // Each shared layer in front added to itself.
+#pragma GCC unroll 2
+        for (int i = 0; i < 2; i++)
+            store_aligned(pixels + 2 * i, sum_pairs(added[i], added[i]));
+        return;
+    }
+    if (taken == TOP_BITS) {
+        fronts[0] = added[0];
+        fronts[1] = added[1];
+    } else {
+#pragma GCC unroll 2
+        for (int i = 0; i < 2; i++)
+            fronts[i] = load_aligned<uint32_t>(pixels + 2 * i);
+        if (taken)
+            put_in_front(fronts, added, taken);
+    }
+    if (adding != TOP_BITS) {
+        const PairMasks &masks = pixel_masks(adding);
+#pragma GCC unroll 2
+        for (int i = 0; i < 2; i++)
+            added[i] &= masks[i];
+    }
+#pragma GCC unroll 2
+    for (int i = 0; i < 2; i++)
+        store_aligned(pixels + 2 * i, sum_pairs(fronts[i], added[i]));
+}
+
 template <bool shared, bool everywhere, bool shared_marked = false>
 void add_groups(uint16_t *pixels, uint8_t *depth, const uint8_t *end)
 {
     const bool kept = fixed_colour_kept(ColourMath::Add);
-#pragma GCC unroll 2
-    for (; depth != end; depth += GROUP_SIZE, pixels += GROUP_SIZE) {
-        const uint32_t depths = load_aligned<uint32_t>(depth);
-        const uint32_t behind = load_aligned<uint32_t>(depth + SUB_SCREEN_DELTA);
-        const uint32_t taken = shared ? greater_bytes(depths, behind) : 0;
-        uint32_t adding = marked_bytes(depths) & ~taken;
-        if (!everywhere) {
-            const uint32_t layers = layer_bytes(behind);
-            adding &= kept ? layers : bytes_at_least(behind, DEPTH_FIXED_COLOUR);
-            // Only a black backdrop under the colour window adds layers alone.
-            adding &= ~(adding_layers_only(depths) & ~layers);
-        }
-        if (shared)
-            adding |= shared_marked ? taken : taken & marked_bytes(behind);
-        if (!(adding | taken))
-            continue;
-        const uint16_t *const sub = pixels + SUB_SCREEN_DELTA;
-        uint32_t fronts[2], added[2];
-#pragma GCC unroll 2
-        for (int i = 0; i < 2; i++)
-            added[i] = load_aligned<uint32_t>(sub + 2 * i);
-        if (taken == TOP_BITS && adding == TOP_BITS) {
-            // Each shared layer in front added to itself.
-#pragma GCC unroll 2
-            for (int i = 0; i < 2; i++)
-                store_aligned(pixels + 2 * i, sum_pairs(added[i], added[i]));
-            continue;
-        }
-        if (taken == TOP_BITS) {
-            fronts[0] = added[0];
-            fronts[1] = added[1];
-        } else {
-#pragma GCC unroll 2
-            for (int i = 0; i < 2; i++)
-                fronts[i] = load_aligned<uint32_t>(pixels + 2 * i);
-            if (taken)
-                put_in_front(fronts, added, taken);
-        }
-        if (adding != TOP_BITS) {
-            const PairMasks &masks = pixel_masks(adding);
-#pragma GCC unroll 2
-            for (int i = 0; i < 2; i++)
-                added[i] &= masks[i];
-        }
-#pragma GCC unroll 2
-        for (int i = 0; i < 2; i++)
-            store_aligned(pixels + 2 * i, sum_pairs(fronts[i], added[i]));
-    }
+    for_each_group(pixels, depth, end,
+                   [kept](const GroupCursor &at, int offset) __attribute__((always_inline)) {
+                       add_group<shared, everywhere, shared_marked>(at, offset, kept);
+                   });
 }
 
 /// Colour math for adding or subtracting, where the sub screen holds the fixed colour wherever it
