@@ -314,17 +314,20 @@ template <typename T> void store_aligned(void *to, T value)
     std::memcpy(std::assume_aligned<sizeof(T)>(to), &value, sizeof(T));
 }
 
+[[gnu::always_inline]] inline void copy_group(uint16_t *pixels, const uint16_t *from)
+{
+    std::memcpy(std::assume_aligned<sizeof(uint32_t)>(pixels),
+                std::assume_aligned<sizeof(uint32_t)>(from), GROUP_SIZE * sizeof(*from));
+}
+
 /// The four pixels of a group that the sub screen has in front, with shared layers.
 template <ColourMath math>
 [[gnu::always_inline]] inline void take_sub_screen(uint16_t *pixels, const uint16_t *sub,
                                                    uint32_t behind, uint32_t taken)
 {
     // A half sum of the sub screen's pixel with itself is that pixel.
-    if (math == ColourMath::AddHalf && taken == TOP_BITS) {
-        std::memcpy(std::assume_aligned<sizeof(uint32_t)>(pixels),
-                    std::assume_aligned<sizeof(uint32_t)>(sub), GROUP_SIZE * sizeof(*sub));
-        return;
-    }
+    if (math == ColourMath::AddHalf && taken == TOP_BITS)
+        return copy_group(pixels, sub);
     const uint32_t blending = marked_bytes(behind);
 #pragma GCC unroll 4
     for (int i = 0; i < GROUP_SIZE; i++) {
@@ -481,6 +484,9 @@ template <ColourMath math, bool shared, bool kept>
     // pixels taken are the layers that do not stay behind.
     const uint32_t staying = shared ? ((depths | TOP_BITS) - behind) & layers : layers;
     if (!staying) {
+        // Tested first, as the most common of the three.
+        if (math == ColourMath::AddHalf && layers == TOP_BITS)
+            return copy_group(pixels, sub);
         if (layers)
             take_sub_screen<math>(pixels, sub, behind, layers);
         return;
