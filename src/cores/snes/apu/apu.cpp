@@ -31,13 +31,6 @@ constexpr bool within(uint32_t address, uint32_t first, size_t count)
     return address - first < count;
 }
 
-/// A loop that branches back to an instruction noted here is waiting for the outside world.
-void note_wait_address()
-{
-    IAPU.wait_pc2 = IAPU.wait_pc1;
-    IAPU.wait_pc1 = IAPU.opcode_pc;
-}
-
 void load_timer_limit(size_t timer)
 {
     const uint8_t limit = APU.ram[APU_TIMER_LIMITS + timer];
@@ -84,20 +77,6 @@ void note_port_access()
 }
 
 } // namespace
-
-uint8_t read_apu_register(uint32_t address)
-{
-    if (address == APU_DSP_DATA)
-        return MvxGetAPUDSP();
-    const uint8_t value = APU.ram[address];
-    if (within(address, APU_PORTS, APU_PORT_COUNT)) {
-        note_wait_address();
-    } else if (address >= APU_TIMER_COUNTERS) {
-        note_wait_address();
-        APU.ram[address] = 0;
-    }
-    return value;
-}
 
 void write_apu_register(uint8_t value, uint32_t address)
 {

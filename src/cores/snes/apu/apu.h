@@ -69,11 +69,17 @@ void MvxResetAPU();
 /// Executes at least one instruction, and goes on until the clock has passed `cycles`.
 void MvxAPURunPast(int32_t cycles);
 
+/// Whether the SPC700 runs and has not yet passed the main CPU's `cycles`.
+inline bool apu_is_behind(int32_t cycles)
+{
+    return APU.cycle_count <= cycles && IAPU.running;
+}
+
 /// Brings a running SPC700 just past the main CPU's `cycles`: before every main-CPU instruction,
 /// and after a DMA transfer.
 inline void MvxAPUCatchUp(int32_t cycles)
 {
-    if (APU.cycle_count <= cycles && IAPU.running)
+    if (apu_is_behind(cycles))
         MvxAPURunPast(cycles);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cores/snes/apu/apu.h"
+#include "cores/snes/apu/dsp.h"
 
 namespace snes {
 
@@ -23,7 +24,29 @@ enum ApuAddress : uint16_t {
 /// The longest period of a timer in ticks, which its limit register gives as 0.
 constexpr uint16_t APU_MAX_TIMER_LIMIT = 256;
 
-uint8_t read_apu_register(uint32_t address);
+/// A loop that branches back to an instruction noted here is waiting for the outside world.
+inline void note_wait_address()
+{
+    IAPU.wait_pc2 = IAPU.wait_pc1;
+    IAPU.wait_pc1 = IAPU.opcode_pc;
+}
+
+/// In line, since the SPC700's instructions that reach the registers make no other call: most
+/// of those poll a port or a counter.
+inline uint8_t read_apu_register(uint32_t address)
+{
+    if (address == APU_DSP_DATA)
+        return MvxGetAPUDSP();
+    const uint8_t value = APU.ram[address];
+    if (address - APU_PORTS < APU_PORT_COUNT) {
+        note_wait_address();
+    } else if (address >= APU_TIMER_COUNTERS) {
+        note_wait_address();
+        APU.ram[address] = 0;
+    }
+    return value;
+}
+
 void write_apu_register(uint8_t value, uint32_t address);
 
 /// The write to $F1: starts and stops timers, clears input ports, shows or hides the boot ROM.

@@ -52,8 +52,10 @@ void decode_samples(BrrDecoder &decoder, const uint8_t *data, const NibbleValues
     };
 #pragma GCC unroll 8
     for (uint32_t i = 0; i < BRR_BLOCK_SAMPLES / 2; i++) {
-        p2 = decoder.block_pcm[2 * i] = decode(data[i] >> 4, p1, p2);
-        p1 = decoder.block_pcm[2 * i + 1] = decode(data[i] & 0x0F, p2, p1);
+        const uint8_t pair = data[i]; // read once: the stores below might reach it, as far as the
+                                      // compiler knows
+        p2 = decoder.block_pcm[2 * i] = decode(pair >> 4, p1, p2);
+        p1 = decoder.block_pcm[2 * i + 1] = decode(pair & 0x0F, p2, p1);
     }
     decoder.history = {p1, p2};
 }

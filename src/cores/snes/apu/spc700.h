@@ -26,23 +26,17 @@ struct SpcOpcode {
 
 extern std::array<SpcOpcode, 256> MvxApuOpcodes;
 
-/// MvxAPURunPast, for the main loop to have in line: most of its calls run one instruction, which
-/// costs less than a call would.
-inline void spc700_run_past(int32_t cycles)
+/// MvxAPURunPast, for the main loop to have in line: most of its catch-ups run one instruction,
+/// which costs less than a call would. The main loop passes the RAM and the table as it keeps them.
+inline void spc700_run_past(int32_t cycles, const uint8_t *ram = APU.ram.data(),
+                            const SpcOpcode *opcodes = MvxApuOpcodes.data())
 {
     do {
         IAPU.opcode_pc = IAPU.pc;
-        const SpcOpcode &opcode = MvxApuOpcodes[APU.ram[IAPU.pc++]];
+        const SpcOpcode &opcode = opcodes[ram[IAPU.pc++]];
         APU.cycle_count += opcode.cycles;
         opcode.execute();
     } while (APU.cycle_count <= cycles);
-}
-
-/// MvxAPUCatchUp in line.
-inline void spc700_catch_up(int32_t cycles)
-{
-    if (APU.cycle_count <= cycles && IAPU.running)
-        spc700_run_past(cycles);
 }
 
 /// Clears the registers, jumps to the reset vector and scales the costs by `IAPU.cycle_unit`.

@@ -116,7 +116,8 @@ struct Source {
 /// Moves on by one output sample. False when the sample has ended. Where the sample runs out,
 /// the upcoming sample stays for one more round.
 template <bool modulated>
-[[gnu::always_inline]] inline bool advance_source(SoundVoice &voice, Source &source, uint32_t step)
+[[gnu::always_inline]] inline bool advance_source(SoundVoice &voice, Source &source, uint32_t step,
+                                                  bool is_noise)
 {
     source.phase += step;
     if (source.phase < WHOLE_SAMPLE) {
@@ -137,7 +138,7 @@ template <bool modulated>
     }
 
     source.interp_delta = 0;
-    if (voice.is_noise) [[unlikely]] {
+    if (is_noise) [[unlikely]] {
         source.cur_sample = next_noise_sample();
     } else if (!modulated && step < WHOLE_SAMPLE) {
         const int32_t difference = source.upcoming_sample - source.cur_sample;
@@ -169,9 +170,13 @@ size_t mix_frames(SoundVoice &voice, std::span<Stereo<int32_t>> sum, int32_t *wa
     uint32_t accum = envelope.accum;
     uint32_t rate = envelope.rate;
     const uint32_t voice_step = voice.step;
+    const bool is_noise = voice.is_noise; // which nothing in the loop changes
     Source source(voice);
-    size_t frame = 0;
-    for (; frame < sum.size(); frame++) {
+    Stereo<int32_t> *const first = sum.data();
+    Stereo<int32_t> *const end = first + sum.size();
+    Stereo<int32_t> *out = first;
+    for (; out != end; ++out) {
+        const size_t frame = out - first;
         accum += rate;
         if (accum >= ENV_STEP) [[unlikely]] {
             envelope.accum = accum;
@@ -184,18 +189,18 @@ size_t mix_frames(SoundVoice &voice, std::span<Stereo<int32_t>> sum, int32_t *wa
             gain = gain_of(voice);
         }
         const uint32_t step = modulated ? modulate(voice_step, wave[frame]) : voice_step;
-        if (!advance_source<modulated>(voice, source, step))
+        if (!advance_source<modulated>(voice, source, step, is_noise))
             break;
 
         const int32_t sample = source.cur_sample;
         if (feeds_next)
             wave[frame] = sample * level;
-        sum[frame].left += sample * gain.left / UNITY;
-        sum[frame].right += sample * gain.right / UNITY;
+        out->left += sample * gain.left / UNITY;
+        out->right += sample * gain.right / UNITY;
     }
     envelope.accum = accum;
     source.store(voice);
-    return frame;
+    return out - first;
 }
 
 /// By `modulated`, then by `feeds_next`.

@@ -98,27 +98,58 @@ struct ConsoleCpu {
     static void charge(cpu::Cost cost) { CPU.Cycles += cycles_of(cost); }
     static void charge_opcode() { CPU.Cycles += CPU.FetchSpeed; }
 
-    // No instruction begins during a DMA transfer, so every access is charged.
+    static uint8_t *plain_low_ram_at(uint32_t address, uint32_t bytes)
+    {
+        return in_plain_low_ram(address, bytes);
+    }
+
+    // No instruction begins during a DMA transfer, so every access is charged. Those to plain
+    // low RAM do what the block map would have them do, without asking it.
     static uint8_t read8(uint32_t address)
     {
+        if (const uint8_t *byte = plain_low_ram_at(address, 1)) [[likely]] {
+            CPU.Cycles += SLOW_CYCLE;
+            note_poll();
+            return *byte;
+        }
         CPU.Cycles += access_time(address);
         return bus_read(address);
     }
 
     static uint16_t read16(uint32_t address)
     {
+        if (const uint8_t *bytes = plain_low_ram_at(address, 2)) [[likely]] {
+            CPU.Cycles += 2 * SLOW_CYCLE;
+            note_poll();
+            return bytes[0] | bytes[1] << 8;
+        }
         CPU.Cycles += 2 * access_time(address);
         return bus_read_word(address);
     }
 
     static void write8(uint8_t byte, uint32_t address)
     {
+        if (uint8_t *target = plain_low_ram_at(address, 1)) [[likely]] {
+            CPU.Cycles += SLOW_CYCLE;
+            CPU.IdleLoopAddress = nullptr;
+            wake_sa1_for_write(target);
+            *target = byte;
+            return;
+        }
         CPU.Cycles += access_time(address);
         bus_write(byte, address);
     }
 
     static void write16(uint16_t word, uint32_t address)
     {
+        if (uint8_t *bytes = plain_low_ram_at(address, 2)) [[likely]] {
+            CPU.Cycles += 2 * SLOW_CYCLE;
+            CPU.IdleLoopAddress = nullptr;
+            wake_sa1_for_write(bytes);
+            bytes[0] = word & 0xFF;
+            bytes[1] = word >> 8;
+            return;
+        }
         CPU.Cycles += 2 * access_time(address);
         bus_write_word(word, address);
     }
@@ -127,22 +158,19 @@ struct ConsoleCpu {
     // with nothing in between that could tell them from one.
     static void pushed_stack_word(uint16_t low, uint8_t *bytes)
     {
-        CPU.Cycles += 2 * access_time(low);
+        CPU.Cycles += 2 * (plain_low_ram_at(low, 2) ? SLOW_CYCLE : access_time(low));
         CPU.IdleLoopAddress = nullptr;
-        const auto within_word = [bytes](const uint8_t *address) {
-            return reinterpret_cast<uintptr_t>(address) - reinterpret_cast<uintptr_t>(bytes) <= 1;
-        };
-        if (within_word(SA1.wake_address_1) || within_word(SA1.wake_address_2)) [[unlikely]] {
-            SA1.idle_loop_count = 0;
-            set_sa1_running(SA1.opcodes != nullptr);
-        }
+        wake_sa1_for_write(bytes, 2);
     }
 
     static void pulled_stack_word(uint16_t low)
     {
+        if (plain_low_ram_at(low, 2)) [[likely]] {
+            CPU.Cycles += 2 * SLOW_CYCLE;
+            return note_poll();
+        }
         CPU.Cycles += 2 * access_time(low);
-        if (Memory.BlockIsRam[block_of(low)]) [[likely]]
-            note_poll();
+        note_read_of(low);
     }
 
     static void jump(uint32_t address) { MvxSetPCBase(address); }

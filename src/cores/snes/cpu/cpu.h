@@ -46,14 +46,25 @@ void MvxUnpackStatus();
 void MvxOpcode_IRQ();
 void MvxOpcode_NMI();
 
-// Fetches and runs one instruction.
-inline void execute_instruction()
+// Where the next instruction's opcode lies.
+inline const uint8_t *next_opcode()
 {
-    const uint8_t *opcode = CPU.PCBase + CPU.PC;
+    return CPU.PCBase + CPU.PC;
+}
+
+// Runs the next instruction, whose opcode lies at `opcode`.
+inline void execute_opcode(const uint8_t *opcode)
+{
     const OpcodeHandler handler = ICPU.OpcodeTable[*opcode];
     CPU.OpcodeStart = opcode;
     ++CPU.PC;
     handler(); // which charges for the opcode's fetch first
+}
+
+// Fetches and runs one instruction.
+inline void execute_instruction()
+{
+    execute_opcode(next_opcode());
 }
 
 } // namespace snes

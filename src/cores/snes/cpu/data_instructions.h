@@ -141,12 +141,22 @@ template <void access(uint32_t)> [[gnu::noinline]] void access_anything(uint32_t
     access(address);
 }
 
+// Whether an access reaches plain memory that the context finds without its block map.
+template <typename Cpu, typename T> bool in_plain_memory(uint32_t address)
+{
+    if constexpr (has_plain_low_ram<Cpu>)
+        return Cpu::plain_low_ram_at(address, sizeof(T)) != nullptr;
+    else
+        return false;
+}
+
 // Runs an instruction's access. The flattened handler's own copy serves only plain memory, so it
 // makes no call and needs no stack frame; every other address goes to a second copy.
-template <typename T, void access(uint32_t)>
+template <typename Cpu, typename T, void access(uint32_t)>
 void access_data(uint32_t address, const BlockTable &map)
 {
-    if ((is_byte<T> || !ends_block(address)) && is_host_memory(map[block_of(address)])) [[likely]]
+    if ((is_byte<T> || !ends_block(address)) &&
+        (in_plain_memory<Cpu, T>(address) || is_host_memory(map[block_of(address)]))) [[likely]]
         access(address);
     else
         access_anything<access>(address);
@@ -212,7 +222,7 @@ template <typename Cpu, typename T, void operation(T)> struct Read {
             access_off_page<Cpu, access<Mode::wrap, Mode::cost>>(offset);
         } else {
             const uint32_t address = Mode::template address<Cpu, Access::Read>();
-            access_data<T, access<Mode::wrap, Mode::cost>>(address, Cpu::read_map);
+            access_data<Cpu, T, access<Mode::wrap, Mode::cost>>(address, Cpu::read_map);
         }
     }
 };
@@ -245,7 +255,7 @@ template <typename Cpu, typename T, uint16_t source()> struct Store {
             access_off_page<Cpu, access<Mode::wrap, Mode::cost>>(offset);
         } else {
             const uint32_t address = Mode::template address<Cpu, Access::Write>();
-            access_data<T, access<Mode::wrap, Mode::cost>>(address, Cpu::write_map);
+            access_data<Cpu, T, access<Mode::wrap, Mode::cost>>(address, Cpu::write_map);
         }
     }
 };

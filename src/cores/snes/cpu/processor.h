@@ -23,6 +23,7 @@
 //   jump_within_bank(offset)         optional: the same within the program bank
 //   direct_page(), moved_direct_page()  optional: the direct page's host bytes, and what D's
 //                                    changes are told to; see data_instructions.h
+//   plain_low_ram_at(address, bytes) optional: plain memory that needs no look at the map
 //   skips_branch(target), branched(), jumped(), counted()   what finds idle loops
 //   wait(), stop(), note_brk()       the consequences of WAI, STP and BRK
 #pragma once
@@ -75,6 +76,13 @@ template <typename Cpu> constexpr bool has_direct_page = requires
 {
     Cpu::direct_page();
     Cpu::moved_direct_page();
+};
+
+// A context may reach some plain memory without its block map: `plain_low_ram_at(address,
+// bytes)` gives the host bytes of such an access, or null. Its reads and writes take them first.
+template <typename Cpu> constexpr bool has_plain_low_ram = requires(uint32_t address)
+{
+    Cpu::plain_low_ram_at(address, 1u);
 };
 
 template <typename Cpu> void moved_direct_page()
@@ -293,12 +301,20 @@ template <typename Cpu> constexpr bool has_plain_stack = has_stack_word_effects<
     Cpu::plain_host_memory;
 };
 
-// Whether the two bytes of a stack word from `low` up lie in one block of host memory, and where.
-template <Stack stack> bool find_stack_word(uint16_t low, const BlockTable &map, uint8_t *&bytes)
+// Whether the two bytes of a stack word from `low` up lie in one block of host memory, or both in
+// the context's plain memory, and where.
+template <typename Cpu, Stack stack>
+bool find_stack_word(uint16_t low, const BlockTable &map, uint8_t *&bytes)
 {
     const uint16_t high = low + 1;
     const bool together =
         stack == Stack::Free || (in_page_one(low) == low && in_page_one(high) == high);
+    if constexpr (has_plain_low_ram<Cpu>) {
+        if (uint8_t *plain = Cpu::plain_low_ram_at(low, 2)) [[likely]] {
+            bytes = plain;
+            return together;
+        }
+    }
     const BlockEntry entry = map[block_of(low)];
     bytes = host_byte(entry, low);
     return together && !ends_block(low) && is_host_memory(entry);
@@ -330,7 +346,7 @@ template <typename Cpu, Stack stack> bool push_word_inline(uint16_t value)
 {
     if constexpr (has_plain_stack<Cpu>) {
         uint8_t *bytes;
-        if (!find_stack_word<stack>(Cpu::regs.S - 1, Cpu::write_map, bytes)) [[unlikely]]
+        if (!find_stack_word<Cpu, stack>(Cpu::regs.S - 1, Cpu::write_map, bytes)) [[unlikely]]
             return false;
         if constexpr (has_stack_word_effects<Cpu>)
             Cpu::pushed_stack_word(Cpu::regs.S - 1, bytes);
@@ -347,7 +363,7 @@ template <typename Cpu, Stack stack> bool pull_word_inline(uint16_t &value)
 {
     if constexpr (has_plain_stack<Cpu>) {
         uint8_t *bytes;
-        if (!find_stack_word<stack>(Cpu::regs.S + 1, Cpu::read_map, bytes)) [[unlikely]]
+        if (!find_stack_word<Cpu, stack>(Cpu::regs.S + 1, Cpu::read_map, bytes)) [[unlikely]]
             return false;
         if constexpr (has_stack_word_effects<Cpu>)
             Cpu::pulled_stack_word(Cpu::regs.S + 1);

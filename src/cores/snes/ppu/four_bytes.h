@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 namespace snes {
 
@@ -24,6 +25,20 @@ constexpr uint32_t nonzero_bytes(uint32_t bytes)
 constexpr uint32_t bytes_at_least(uint32_t bytes, uint8_t least)
 {
     return (bytes + in_every_byte(0x80 - least)) & TOP_BITS;
+}
+
+/// Whether the four bytes at an offset in a buffer aligned to words are a word of it.
+constexpr bool lies_in_words(int offset)
+{
+    return offset % sizeof(uint32_t) == 0;
+}
+
+/// Tells the compiler that four bytes are a word, where `aligned`.
+template <bool aligned, typename Byte> [[gnu::always_inline]] inline Byte *at_word(Byte *bytes)
+{
+    if constexpr (aligned)
+        return std::assume_aligned<sizeof(uint32_t)>(bytes);
+    return bytes;
 }
 
 } // namespace snes

@@ -27,6 +27,7 @@ struct LastKind {
     LastDepths depths;
     bool own_palettes;
     int line_step = 0;
+    bool aligned = false; ///< the depths of each group of its tiles are a word of the buffer
 
     constexpr bool writes_depths() const { return depths != LastDepths::Left; }
 
@@ -35,7 +36,7 @@ struct LastKind {
 
 /// Puts the pixels of `group` whose bytes of `shown` have their top bit set, and where
 /// `writes_depths`, their depth. A marked pixel is its colour's offset in bytes from `pens`.
-template <bool writes_depths>
+template <bool writes_depths, bool aligned>
 [[gnu::always_inline]] inline void paint_group(uint32_t shown, uint32_t group, PixelCursor at,
                                                uintptr_t pens, uint32_t depth)
 {
@@ -44,7 +45,7 @@ template <bool writes_depths>
     };
     if (shown == TOP_BITS) {
         if constexpr (writes_depths)
-            store_le32(at.depth, depth);
+            store_le32(at_word<aligned>(at.depth), depth);
 #pragma GCC unroll 4
         for (int x = 0; x < GROUP_SIZE; x++)
             at.screen[x] = pen(x);
@@ -78,24 +79,29 @@ template <LastKind kind, bool tested = true>
     uint32_t left = visible.left, right = visible.right;
     if constexpr (tested) {
         const uint32_t test = paint.style.test_depth;
-        left &= test - load_le32(at.depth);
-        right &= test - load_le32(at.depth + GROUP_SIZE);
+        const auto depths = [&](int offset) {
+            return load_le32(at_word<kind.aligned>(at.depth + offset));
+        };
+        left &= test - depths(0);
+        right &= test - depths(GROUP_SIZE);
         if constexpr (kind.depths == LastDepths::KeptBehindSubScreen) {
-            left &= test - load_le32(at.depth + SUB_SCREEN_DELTA);
-            right &= test - load_le32(at.depth + SUB_SCREEN_DELTA + GROUP_SIZE);
+            left &= test - depths(SUB_SCREEN_DELTA);
+            right &= test - depths(SUB_SCREEN_DELTA + GROUP_SIZE);
         }
     }
     const auto *const row = reinterpret_cast<const TileRow *>(paint.row);
-    paint.row += paint.style.next_row;
+    paint.row += TILE_ROW_SIZE;
     if (tested && (left | right) == 0)
         return;
     uintptr_t pens = paint.pens;
     if constexpr (kind.own_palettes)
         pens = reinterpret_cast<uintptr_t>(strip.palettes[line]) + paint.style.colours;
     constexpr bool writes = kind.writes_depths();
-    paint_group<writes>(left & row->left, row->left, at, pens, paint.style.write_depth);
+    paint_group<writes, kind.aligned>(left & row->left, row->left, at, pens,
+                                      paint.style.write_depth);
     at.advance(GROUP_SIZE);
-    paint_group<writes>(right & row->right, row->right, at, pens, paint.style.write_depth);
+    paint_group<writes, kind.aligned>(right & row->right, row->right, at, pens,
+                                      paint.style.write_depth);
 }
 
 /// A tile that nothing in the buffer covers.
@@ -128,8 +134,8 @@ template <LastKind kind>
         return;
     Paint paint;
     paint.style = layer.tiles.Styles[word >> TILE_PALETTE_SHIFT];
-    paint.row = reinterpret_cast<const uint8_t *>(rows) +
-                (strip.row * TILE_ROW_SIZE ^ paint.style.row_flip);
+    paint.row =
+        reinterpret_cast<const uint8_t *>(rows) + paint.style.flip + strip.row * TILE_ROW_SIZE;
     paint.pens = reinterpret_cast<uintptr_t>(layer.tiles.Colours) + paint.style.colours;
     // A tile in front of everything, such as BG3's with priority, can skip the test.
     if (paint.style.test_depth >= layer.untouched_test) [[unlikely]]
@@ -151,12 +157,22 @@ template <LastKind kind> [[gnu::noinline]] void draw_tiles(const TileStrip &tile
         });
 }
 
+/// A quarter of the strips, the scrolls being what they may, begin on a word of the buffer. Their
+/// own code is made only for the buffer that the frontend is given, with lines of HIRES_WIDTH.
+template <LastKind kind> void draw_at_alignment(const TileStrip &strip)
+{
+    if (kind.line_step == HIRES_WIDTH && lies_in_words(strip.offset))
+        draw_tiles<LastKind{kind.depths, kind.own_palettes, kind.line_step, true}>(strip);
+    else
+        draw_tiles<kind>(strip);
+}
+
 template <LastDepths depths, int line_step> void draw_by_palettes(const TileStrip &strip)
 {
     if (strip.palettes)
-        draw_tiles<LastKind{depths, true, line_step}>(strip);
+        draw_at_alignment<LastKind{depths, true, line_step}>(strip);
     else
-        draw_tiles<LastKind{depths, false, line_step}>(strip);
+        draw_at_alignment<LastKind{depths, false, line_step}>(strip);
 }
 
 /// Most strips have all eight lines of their tiles, a whole buffer line apart: their lines are

@@ -29,6 +29,8 @@ inline constexpr uint16_t *Screen = screen_buffers.data() + BUFFER_MARGIN;
 inline constexpr uint16_t *SubScreen = Screen + SUB_SCREEN_DELTA;
 inline constexpr uint8_t *MainDepth = depth_buffers.data() + BUFFER_MARGIN;
 inline constexpr uint8_t *SubDepth = MainDepth + SUB_SCREEN_DELTA;
+// Offsets from either screen's start are aligned as they are in the buffers' storage.
+static_assert(BUFFER_MARGIN % sizeof(uint32_t) == 0 && SUB_SCREEN_DELTA % sizeof(uint32_t) == 0);
 
 /// The depths below those of the layers, and the rank of the lowest layer.
 enum : uint8_t {
@@ -77,22 +79,26 @@ inline bool is_blank(int line)
     return line < IPPU.BlankChangeLine ? LineBlanking[line] : PPU.ForcedBlanking;
 }
 
+/// The last line from `line` up to `last` whose look shares `part` with that of `line`, with every
+/// one between.
+template <typename Part> inline int last_with_look_of(int line, int last, Part LineLook::*part)
+{
+    const Part own = LineLooks[line].*part;
+    while (line < last && LineLooks[line + 1].*part == own)
+        line++;
+    return line;
+}
+
 /// The last line from `line` up to `last` that has the palette of `line`, with every one between.
 inline int last_with_palette_of(int line, int last)
 {
-    const uint16_t *const colours = LineLooks[line].Colours;
-    while (line < last && LineLooks[line + 1].Colours == colours)
-        line++;
-    return line;
+    return last_with_look_of(line, last, &LineLook::Colours);
 }
 
 /// The same for the brightness, which lines of different palettes may share.
 inline int last_at_brightness_of(int line, int last)
 {
-    const uint8_t *const levels = LineLooks[line].Levels;
-    while (line < last && LineLooks[line + 1].Levels == levels)
-        line++;
-    return line;
+    return last_with_look_of(line, last, &LineLook::Levels);
 }
 
 struct RenderContext {

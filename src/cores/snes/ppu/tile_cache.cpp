@@ -62,8 +62,9 @@ template <TileDepth depth> TileState convert(uint32_t number)
         } else {
             opaque_columns &= nonzero_bytes(row.left) & nonzero_bytes(row.right);
         }
-        tile[y] = row;
-        tile[y + TILE_SIDE] = {byte_swap(row.right), byte_swap(row.left)};
+        const TileRow mirrored = {byte_swap(row.right), byte_swap(row.left)};
+        tile[y] = tile[3 * TILE_SIDE - 1 - y] = row;
+        tile[TILE_SIDE + y] = tile[4 * TILE_SIDE - 1 - y] = mirrored;
         any_pixel |= row.left | row.right;
         source += 2;
     }

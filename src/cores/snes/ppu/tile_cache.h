@@ -42,8 +42,13 @@ constexpr bool marks_opaque(TileDepth depth)
     return depth != TILE_8BIT;
 }
 
-/// The eight rows, and then the same rows mirrored from left to right.
-using CachedTile = std::array<TileRow, 2 * TILE_SIDE>;
+/// The eight rows, then the same rows mirrored from left to right, then both of those upside down,
+/// so that the rows of a tile, flipped or not, follow each other downwards.
+using CachedTile = std::array<TileRow, 4 * TILE_SIDE>;
+
+/// From a cached tile's rows to those of its flipped forms, in bytes.
+constexpr uint32_t ROWS_MIRRORED = TILE_SIDE * TILE_ROW_SIZE;
+constexpr uint32_t ROWS_UPSIDE_DOWN = 2 * TILE_SIDE * TILE_ROW_SIZE;
 
 /// The logarithm of a tile's size in video memory.
 constexpr unsigned tile_shift(TileDepth depth)

@@ -65,10 +65,7 @@ template <bool marked> struct Paint {
     Pens<marked> pens;
 
     /// The cached row that shows as row `row` of the tile.
-    const TileRow *row_at(int row) const
-    {
-        return bytes_on(rows, row * TILE_ROW_SIZE ^ style.row_flip);
-    }
+    const TileRow *row_at(int row) const { return bytes_on(rows, style.flip) + row; }
 };
 
 /// False for a blank tile.
@@ -83,12 +80,13 @@ template <bool marked>
     return true;
 }
 
-/// Unless `tested`, nothing in the buffer covers the group.
-template <bool marked, bool tested = true>
+/// Unless `tested`, nothing in the buffer covers the group. Where `aligned`, its depths are a word
+/// of the buffer.
+template <bool marked, bool tested = true, bool aligned = false>
 [[gnu::always_inline]] inline void draw_group(uint32_t group, PixelCursor at, int left,
                                               const Paint<marked> &paint)
 {
-    uint8_t *const depths = at.depth + left;
+    uint8_t *const depths = at_word<aligned>(at.depth + left);
     // A transparent group shows nowhere, as a hidden one does: few groups are, and testing for
     // them first costs the others more than it saves.
     uint32_t shown = opaque_pixels<marked>(group) & TOP_BITS;
@@ -114,7 +112,7 @@ template <bool marked, bool tested = true>
 /// Keeps the pixels that are even in the cached tile, which a flip has moved to the odd places.
 template <bool marked> void draw_half_row(TileRow row, PixelCursor at, const Paint<marked> &paint)
 {
-    const bool flipped = paint.style.row_flip & ROWS_MIRRORED;
+    const bool flipped = paint.style.flip & ROWS_MIRRORED;
     uint32_t group = 0;
     for (int x = 0; x < GROUP_SIZE; x++)
         group |= uint32_t{pixel_of(row, 2 * x + flipped)} << 8 * x;
@@ -137,12 +135,12 @@ void draw_double_row(TileRow row, PixelCursor at, const Paint<marked> &paint)
     }
 }
 
-template <PixelSize size, bool marked, bool tested>
+template <PixelSize size, bool marked, bool tested, bool aligned>
 [[gnu::always_inline]] inline void draw_row(TileRow row, PixelCursor at, const Paint<marked> &paint)
 {
     if constexpr (size == PixelSize::Single) {
-        draw_group<marked, tested>(row.left, at, 0, paint);
-        draw_group<marked, tested>(row.right, at, GROUP_SIZE, paint);
+        draw_group<marked, tested, aligned>(row.left, at, 0, paint);
+        draw_group<marked, tested, aligned>(row.right, at, GROUP_SIZE, paint);
     } else if constexpr (size == PixelSize::Half) {
         draw_half_row(row, at, paint);
     } else {
@@ -158,6 +156,7 @@ struct StripKind {
     bool marked, one_line, own_palettes = false;
     int line_step = 0;
     bool over_fills = false;
+    bool aligned = false; ///< the depths of each group of its tiles are a word of the buffer
 
     constexpr LineWalk walk() const { return {one_line, line_step}; }
 };
@@ -170,9 +169,9 @@ template <PixelSize size, StripKind kind>
 {
     if constexpr (kind.own_palettes)
         paint.pens = Pens<kind.marked>(strip.palettes[line], paint.style);
-    draw_row<size, kind.marked, !kind.over_fills>({row->left & mask.left, row->right & mask.right},
-                                                  at, paint);
-    row = bytes_on(row, paint.style.next_row);
+    draw_row<size, kind.marked, !kind.over_fills, kind.aligned>(
+        {row->left & mask.left, row->right & mask.right}, at, paint);
+    row++;
 }
 
 /// Pixels outside `mask` count as transparent.
@@ -183,8 +182,8 @@ template <PixelSize size, StripKind kind>
     Paint<kind.marked> paint;
     if (!fetch_tile(layer, word, paint))
         return;
-    // The rows follow each other in the cache, downwards unless the tile is upside down. Strips
-    // at a known step begin at the top.
+    // The rows that show follow each other in the cache, flipped or not. Strips at a known step
+    // begin at the top.
     const TileRow *row = paint.row_at(kind.line_step != 0 ? 0 : strip.row);
     walk_lines<kind.walk()>(
         strip, at, [&](int line, PixelCursor line_at) __attribute__((always_inline)) {
@@ -215,6 +214,21 @@ template <PixelSize size, bool marked> void draw_strip(const TileStrip &strip)
         draw_tiles<size, StripKind{marked, false}>(strip);
 }
 
+/// A quarter of the strips, the scrolls being what they may, begin on a word of the buffer. Their
+/// own code is made only for the buffer that the frontend is given, with lines of HIRES_WIDTH.
+template <PixelSize size, StripKind kind> void draw_at_alignment(const TileStrip &strip)
+{
+    constexpr StripKind aligned = [] {
+        StripKind copy = kind;
+        copy.aligned = true;
+        return copy;
+    }();
+    if (kind.line_step == HIRES_WIDTH && lies_in_words(strip.offset))
+        draw_tiles<size, aligned>(strip);
+    else
+        draw_tiles<size, kind>(strip);
+}
+
 /// Where a strip has all the rows of its tiles and its lines lie a whole buffer line apart, as they
 /// do without interlace, the number of lines and the step between them are taken as known. In a
 /// batch of many lines, all strips but the first and the last are such.
@@ -224,9 +238,9 @@ bool draw_at_known_step(const TileStrip &strip)
     if (strip.lines != TILE_SIDE || strip.line_step != line_step)
         return false;
     if (strip.palettes)
-        draw_tiles<size, StripKind{true, false, true, line_step, over_fills}>(strip);
+        draw_at_alignment<size, StripKind{true, false, true, line_step, over_fills}>(strip);
     else
-        draw_tiles<size, StripKind{true, false, false, line_step, over_fills}>(strip);
+        draw_at_alignment<size, StripKind{true, false, false, line_step, over_fills}>(strip);
     return true;
 }
 

@@ -24,17 +24,11 @@ constexpr int TILE_PALETTE_SHIFT = 10;
 /// Tiles are numbered in rows of sixteen where several make up a larger picture.
 constexpr int TILES_PER_SHEET_ROW = 16;
 
-/// In `TileStyle::row_flip`
-constexpr uint32_t ROWS_UPSIDE_DOWN = (TILE_SIDE - 1) * TILE_ROW_SIZE;
-constexpr uint32_t ROWS_MIRRORED = TILE_SIDE * TILE_ROW_SIZE;
-
-/// What the attributes of a tile word, the bits above its number, mean for its pixels. Rows are
-/// found by their offsets in bytes within the cached tile. The depths are in the form in which four
-/// depth bytes, all below 128, are compared and stored at once.
+/// What the attributes of a tile word, the bits above its number, mean for its pixels. The depths
+/// are in the form in which four depth bytes, all below 128, are compared and stored at once.
 struct alignas(16) TileStyle {
-    int16_t colours;  ///< in bytes, from the first palette to where the cache's pixels count from
-    uint8_t row_flip; ///< a row's offset, exclusive-or this, is its place in the cached tile
-    int8_t next_row;  ///< from a row's offset to that of the row that shows below it
+    int16_t colours; ///< in bytes, from the first palette to where the cache's pixels count from
+    uint8_t flip;    ///< in bytes, from a cached tile to the top row of the form that shows
     uint32_t test_depth; ///< less a depth byte, this has its top bit set where the tile shows
     uint32_t write_depth;
 };
@@ -54,9 +48,8 @@ constexpr TileStyles make_tile_styles(TileDepth tiles, LayerDepths test, LayerDe
         const int palette = (word & TILE_PALETTE) >> TILE_PALETTE_SHIFT;
         styles[attributes] = {
             .colours = static_cast<int16_t>(palette * palette_size * 2 - mark),
-            .row_flip = static_cast<uint8_t>((word & TILE_FLIP_V ? ROWS_UPSIDE_DOWN : 0) |
-                                             (word & TILE_FLIP_H ? ROWS_MIRRORED : 0)),
-            .next_row = static_cast<int8_t>(word & TILE_FLIP_V ? -TILE_ROW_SIZE : TILE_ROW_SIZE),
+            .flip = static_cast<uint8_t>((word & TILE_FLIP_V ? ROWS_UPSIDE_DOWN : 0) |
+                                         (word & TILE_FLIP_H ? ROWS_MIRRORED : 0)),
             .test_depth = in_every_byte(0x7F + (high ? test.high : test.low)),
             .write_depth = in_every_byte(high ? write.high : write.low),
         };

@@ -80,6 +80,17 @@ BlockEntry run_entry(uint32_t address)
 
 } // namespace
 
+void find_plain_low_ram()
+{
+    const BlockEntry entry = Memory.BlockRead[0];
+    bool plain = is_host_memory(entry);
+    for (uint32_t block = 0; block < block_of(LOW_RAM_END); ++block) {
+        plain = plain && Memory.BlockRead[block] == entry && Memory.BlockWrite[block] == entry &&
+                Memory.BlockIsRam[block] && Memory.BlockCycles[block] == SLOW_CYCLE;
+    }
+    plain_low_ram = plain ? host_byte(entry, 0) : nullptr;
+}
+
 uint8_t &battery_byte(BlockEntry code, uint32_t address)
 {
     const uint32_t bank = (address >> 16) & 0xFF;

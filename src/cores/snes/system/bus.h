@@ -31,23 +31,57 @@ inline int32_t access_time(uint32_t address)
     return Memory.BlockCycles[block_of(address)];
 }
 
-// The host byte that a read reaches; reading RAM may be a poll.
-inline const uint8_t *reach_for_read(BlockEntry entry, uint32_t address)
+// Reading RAM may be a poll.
+inline void note_read_of(uint32_t address)
 {
     if (Memory.BlockIsRam[block_of(address)]) [[likely]]
         note_poll();
-    return host_byte(entry, address);
 }
 
-// The host byte that a write reaches; a sleeping SA-1 may be waiting for it.
-inline uint8_t *reach_for_write(BlockEntry entry, uint32_t address)
+// A sleeping SA-1 may be waiting for a write to one of the `count` host bytes from `first` on.
+inline void wake_sa1_for_write(const uint8_t *first, uintptr_t count = 1)
 {
-    uint8_t *target = host_byte(entry, address);
-    if (target == SA1.wake_address_1 || target == SA1.wake_address_2) [[unlikely]] {
+    const auto written = [first, count](const uint8_t *address) {
+        return reinterpret_cast<uintptr_t>(address) - reinterpret_cast<uintptr_t>(first) < count;
+    };
+    if (written(SA1.wake_address_1) || written(SA1.wake_address_2)) [[unlikely]] {
         SA1.idle_loop_count = 0;
         set_sa1_running(SA1.opcodes != nullptr);
     }
+}
+
+// The host byte that a read reaches.
+inline const uint8_t *reach_for_read(BlockEntry entry, uint32_t address)
+{
+    note_read_of(address);
+    return host_byte(entry, address);
+}
+
+// The host byte that a write reaches.
+inline uint8_t *reach_for_write(BlockEntry entry, uint32_t address)
+{
+    uint8_t *target = host_byte(entry, address);
+    wake_sa1_for_write(target);
     return target;
+}
+
+// ---- Bank 0's low RAM, for the processor in the main loop
+
+// The first 8 KiB of bank 0, where the direct page and most of a game's variables lie, are work
+// RAM at the slow speed in every map that the console has. While the main loop runs a frame, this
+// is where their host bytes begin, if the map holds them so; else it is null, and the block map is
+// asked as for any other address.
+inline uint8_t *plain_low_ram = nullptr;
+
+constexpr uint32_t LOW_RAM_END = PPU_BLOCKS_START;
+
+// Sets plain_low_ram from the block map.
+void find_plain_low_ram();
+
+// The host bytes of the `bytes` bytes from `address` on, where they lie in plain low RAM.
+inline uint8_t *in_plain_low_ram(uint32_t address, uint32_t bytes)
+{
+    return address <= LOW_RAM_END - bytes && plain_low_ram ? plain_low_ram + address : nullptr;
 }
 
 // These four charge nothing, and a word must lie within one block.

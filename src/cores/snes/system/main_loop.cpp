@@ -6,6 +6,7 @@
 #include "cores/snes/apu/spc700.h"
 #include "cores/snes/cpu/cpu.h"
 #include "cores/snes/cpu/sa1_cpu.h"
+#include "cores/snes/system/bus.h"
 #include "cores/snes/system/dma.h"
 #include "cores/snes/system/settings.h"
 
@@ -77,13 +78,27 @@ bool attend_to_flags()
 
 template <bool has_sa1> [[gnu::flatten]] void run_frame()
 {
+    // The sound processor's RAM and opcode table stay in registers for the whole frame. Given
+    // their addresses as constants, the compiler works them out again for each of its instructions;
+    // values that it cannot see through it keeps.
+    const uint8_t *sound_ram = APU.ram.data();
+    const SpcOpcode *sound_opcodes = MvxApuOpcodes.data();
+    asm("" : "+r"(sound_ram), "+r"(sound_opcodes));
     for (;;) {
-        spc700_catch_up(CPU.Cycles);
-        if (CPU.Flags != 0) [[unlikely]] {
+        // The flags and the opcode are read ahead of the tests before them, so that the compiler
+        // may load them while it branches: each is read again where those tests may change it.
+        uint32_t flags = CPU.Flags;
+        if (apu_is_behind(CPU.Cycles)) { // MvxAPUCatchUp, in line
+            spc700_run_past(CPU.Cycles, sound_ram, sound_opcodes);
+            flags = CPU.Flags;
+        }
+        const uint8_t *opcode = next_opcode();
+        if (flags != 0) [[unlikely]] {
             if (!attend_to_flags())
                 return;
+            opcode = next_opcode(); // an interrupt moves the program counter
         }
-        execute_instruction();
+        execute_opcode(opcode);
         if (has_sa1)
             MvxSA1MainLoop();
         if (CPU.Cycles >= CPU.NextEventCycle) [[unlikely]]
@@ -95,10 +110,12 @@ template <bool has_sa1> [[gnu::flatten]] void run_frame()
 
 void MvxMainLoop()
 {
+    find_plain_low_ram(); // nothing that runs in a frame changes the map there
     if (Settings.Sa1)
         run_frame<true>();
     else
         run_frame<false>();
+    plain_low_ram = nullptr;
     MvxPackStatus();
     CPU.Flags &= ~FRAME_DONE_FLAG;
 }

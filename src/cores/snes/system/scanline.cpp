@@ -89,7 +89,7 @@ int32_t timer_cycle()
     schedule(fixed, cycle);
 }
 
-void wrap_frame()
+[[gnu::noinline]] void wrap_frame()
 {
     ++ICPU.FrameCount;
     CPU.VCounter = 0;
@@ -102,7 +102,7 @@ void wrap_frame()
     MvxStartHDMA();
 }
 
-void start_vblank()
+[[gnu::noinline]] void start_vblank()
 {
     MvxEndScreenRefresh();
     IPPU.MaxBrightness = PPU.Brightness;

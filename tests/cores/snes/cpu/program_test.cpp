@@ -1,4 +1,8 @@
 // Whole programs on the console's processor, with the main loop around them.
+#include <array>
+#include <functional>
+#include <tuple>
+
 #include "api/ruzidaze.h"
 #include "cores/snes/cpu/cpu.h"
 #include "cores/snes/system/bus.h"
@@ -134,10 +138,16 @@ TEST_F(Program, OnlyLoopsThatMerelyPollAreSkipped)
     };
     for (const auto &[loop, expected] : loops) {
         for (const bool skipping : {true, false}) {
-            start_program(loop);
-            Settings.IdleLoopSkip = skipping;
-            CPU.IdleLoopCounter = 5;
-            EXPECT_EQ(instructions_until_skip(), skipping ? expected : 0) << int{loop[0]};
+            for (const bool in_frame : {false, true}) { // the main loop reaches low RAM directly
+                start_program(loop);
+                if (in_frame)
+                    find_plain_low_ram();
+                Settings.IdleLoopSkip = skipping;
+                CPU.IdleLoopCounter = 5;
+                EXPECT_EQ(instructions_until_skip(), skipping ? expected : 0)
+                    << int{loop[0]} << " " << in_frame;
+                plain_low_ram = nullptr;
+            }
         }
     }
     start_program(loops[0].first);
@@ -146,6 +156,68 @@ TEST_F(Program, OnlyLoopsThatMerelyPollAreSkipped)
     start_program(std::end(loops)[-1].first);
     MvxSetIRQ(IRQ_SOURCE_VTIMER); // with I set, it only ends the wait
     EXPECT_EQ(instructions_until_skip(), 0) << "a WAI that ends at once";
+}
+
+// In a frame the processor reaches bank 0's first 8 KiB without the block map, but only where the
+// map holds work RAM there as every console's does. Each access must find what the map would.
+TEST_F(Program, LowRamIsReachedWhereTheMapHasIt)
+{
+    std::array<uint8_t, LOW_RAM_END> elsewhere{};
+    const std::function<void()> maps[] = {
+        [] {}, // as the console has it
+        [&] { Memory.BlockRead[0] = Memory.BlockWrite[0] = block_entry(elsewhere.data()); },
+        [&] { Memory.BlockRead[1] = block_entry(elsewhere.data() + BLOCK_SIZE, BLOCK_SIZE); },
+        [] { Memory.BlockWrite[0] = BLOCK_NONE; },
+        [] { Memory.BlockCycles[1] = FAST_CYCLE; },
+        [] { Memory.BlockIsRam[0] = false; },
+    };
+    // clc; xce; rep #$30; lda $10; sta $20; lda $0FFF; sta $1FFE; sep #$20; lda $12;
+    // sta $1000; inc $30; lda $2000; rep #$20; then stack words across the blocks and within one:
+    // ldx #$1000; txs; pha; pla; ldx #$01F0; txs; pha; plx
+    const Bytes program = {0x18, 0xFB, 0xC2, 0x30, 0xA5, 0x10, 0x85, 0x20, 0xAD, 0xFF,
+                           0x0F, 0x8D, 0xFE, 0x1F, 0xE2, 0x20, 0xA5, 0x12, 0x8D, 0x00,
+                           0x10, 0xE6, 0x30, 0xAD, 0x00, 0x20, 0xC2, 0x20, 0xA2, 0x00,
+                           0x10, 0x9A, 0x48, 0x68, 0xA2, 0xF0, 0x01, 0x9A, 0x48, 0xFA};
+    constexpr int INSTRUCTIONS = 21;
+    // After each instruction: A, X, the clock, the poll noted, the bus and the SA-1's idle turns.
+    using Step = std::tuple<uint16_t, uint16_t, int32_t, const uint8_t *, uint8_t, uint32_t>;
+    struct Outcome {
+        std::vector<Step> steps;
+        Bytes work_ram, other;
+        bool operator==(const Outcome &) const = default;
+    };
+    const uint8_t *const no_poll_yet = elsewhere.data();
+    const auto play = [&](const std::function<void()> &map, bool in_frame) {
+        start_program(program);
+        for (uint32_t i = 0; i < LOW_RAM_END; ++i) {
+            Memory.WorkRam[i] = i * 7;
+            elsewhere[i] = i * 13 + 1;
+        }
+        map();
+        if (in_frame)
+            find_plain_low_ram();
+        ICPU.A = ICPU.X = 0;
+        OpenBus = 0;
+        // As if an SA-1 waited for the word stored, and for the byte stored and pushed.
+        SA1.wake_address_1 = &Memory.WorkRam[0x20];
+        SA1.wake_address_2 = &Memory.WorkRam[0x1000];
+        Outcome outcome;
+        for (int i = 0; i < INSTRUCTIONS; ++i) {
+            CPU.IdleLoopAddress = no_poll_yet;
+            SA1.idle_loop_count = 5;
+            execute_instruction();
+            outcome.steps.emplace_back(ICPU.A, ICPU.X, CPU.Cycles, CPU.IdleLoopAddress, OpenBus,
+                                       SA1.idle_loop_count);
+        }
+        plain_low_ram = nullptr;
+        SA1.wake_address_1 = SA1.wake_address_2 = nullptr;
+        outcome.work_ram.assign(Memory.WorkRam, Memory.WorkRam + LOW_RAM_END);
+        outcome.other.assign(elsewhere.begin(), elsewhere.end());
+        return outcome;
+    };
+    for (size_t i = 0; i < std::size(maps); ++i)
+        EXPECT_TRUE(play(maps[i], true) == play(maps[i], false)) << "map " << i;
+    EXPECT_FALSE(play(maps[0], true) == play(maps[1], true)) << "the maps differ";
 }
 
 TEST_F(Program, AJumpToItselfGoesRoundUntilTheNextEventAtOnce)
