@@ -456,13 +456,13 @@ template <typename Group>
                                                   const uint8_t *end, Group group)
 {
     GroupCursor at(pixels, depth);
-    if ((end - depth) & GROUP_SIZE) {
+    for (; (end - at.depth) & (3 * GROUP_SIZE); at.advance(GROUP_SIZE))
         group(at, 0);
-        at.advance(GROUP_SIZE);
-    }
-    for (; at.depth != end; at.advance(2 * GROUP_SIZE)) {
+    for (; at.depth != end; at.advance(4 * GROUP_SIZE)) {
         group(at, 0);
         group(at, GROUP_SIZE);
+        group(at, 2 * GROUP_SIZE);
+        group(at, 3 * GROUP_SIZE);
     }
 }
 
