@@ -427,7 +427,7 @@ constexpr auto PIXEL_MASKS = [] {
 }
 
 /// The streams that a pass over groups walks: the main screen's pixels and depths, and the sub
-/// screen's. A separate pointer for each lets a pair of groups be reached by offsets from one step.
+/// screen's. A separate pointer for each lets several groups be reached by offsets from one step.
 struct GroupCursor {
     uint16_t *pixels;
     uint8_t *depth;
@@ -449,7 +449,7 @@ struct GroupCursor {
     }
 };
 
-/// Calls `group(cursor, offset)` for each group from `pixels` and `depth` up to `end`, two a turn
+/// Calls `group(cursor, offset)` for each group from `pixels` and `depth` up to `end`, four a turn
 /// from one step of the pointers.
 template <typename Group>
 [[gnu::always_inline]] inline void for_each_group(uint16_t *pixels, uint8_t *depth,
