@@ -513,10 +513,11 @@ template <ColourMath math, bool shared, bool kept>
 template <ColourMath math, bool shared, bool kept>
 void finish_groups(uint16_t *pixels, uint8_t *depth, const uint8_t *end)
 {
-    for_each_group(pixels, depth, end,
-                   [](const GroupCursor &at, int offset) __attribute__((always_inline)) {
-                       finish_aligned_group<math, shared, kept>(at, offset);
-                   });
+    const auto group = [](const GroupCursor &at, int offset) __attribute__((always_inline))
+    {
+        finish_aligned_group<math, shared, kept>(at, offset);
+    };
+    for_each_group(pixels, depth, end, group);
 }
 
 template <ColourMath math, bool shared> void finish_run(int, int offset, int width)
@@ -601,10 +602,11 @@ template <bool shared, bool everywhere, bool shared_marked = false>
 void add_groups(uint16_t *pixels, uint8_t *depth, const uint8_t *end)
 {
     const bool kept = fixed_colour_kept(ColourMath::Add);
-    for_each_group(pixels, depth, end,
-                   [kept](const GroupCursor &at, int offset) __attribute__((always_inline)) {
-                       add_group<shared, everywhere, shared_marked>(at, offset, kept);
-                   });
+    const auto group = [kept](const GroupCursor &at, int offset) __attribute__((always_inline))
+    {
+        add_group<shared, everywhere, shared_marked>(at, offset, kept);
+    };
+    for_each_group(pixels, depth, end, group);
 }
 
 /// Colour math for adding or subtracting, where the sub screen holds the fixed colour wherever it
