@@ -314,17 +314,20 @@ template <typename T> void store_aligned(void *to, T value)
     std::memcpy(std::assume_aligned<sizeof(T)>(to), &value, sizeof(T));
 }
 
+[[gnu::always_inline]] inline void copy_group(uint16_t *pixels, const uint16_t *from)
+{
+    std::memcpy(std::assume_aligned<sizeof(uint32_t)>(pixels),
+                std::assume_aligned<sizeof(uint32_t)>(from), GROUP_SIZE * sizeof(*from));
+}
+
 /// The four pixels of a group that the sub screen has in front, with shared layers.
 template <ColourMath math>
 [[gnu::always_inline]] inline void take_sub_screen(uint16_t *pixels, const uint16_t *sub,
                                                    uint32_t behind, uint32_t taken)
 {
     // A half sum of the sub screen's pixel with itself is that pixel.
-    if (math == ColourMath::AddHalf && taken == TOP_BITS) {
-        std::memcpy(std::assume_aligned<sizeof(uint32_t)>(pixels),
-                    std::assume_aligned<sizeof(uint32_t)>(sub), GROUP_SIZE * sizeof(*sub));
-        return;
-    }
+    if (math == ColourMath::AddHalf && taken == TOP_BITS)
+        return copy_group(pixels, sub);
     const uint32_t blending = marked_bytes(behind);
 #pragma GCC unroll 4
     for (int i = 0; i < GROUP_SIZE; i++) {
@@ -423,49 +426,98 @@ constexpr auto PIXEL_MASKS = [] {
     }
 }
 
+/// The streams that a pass over groups walks: the main screen's pixels and depths, and the sub
+/// screen's. A separate pointer for each lets several groups be reached by offsets from one step.
+struct GroupCursor {
+    uint16_t *pixels;
+    uint8_t *depth;
+    const uint16_t *sub;
+    const uint8_t *behind;
+
+    GroupCursor(uint16_t *main, uint8_t *main_depth)
+        : pixels(main), depth(main_depth), sub(main + SUB_SCREEN_DELTA),
+          behind(main_depth + SUB_SCREEN_DELTA)
+    {
+    }
+
+    void advance(int by)
+    {
+        pixels += by;
+        depth += by;
+        sub += by;
+        behind += by;
+    }
+};
+
+/// Calls `group(cursor, offset)` for each group from `pixels` and `depth` up to `end`, four a turn
+/// from one step of the pointers.
+template <typename Group>
+[[gnu::always_inline]] inline void for_each_group(uint16_t *pixels, uint8_t *depth,
+                                                  const uint8_t *end, Group group)
+{
+    GroupCursor at(pixels, depth);
+    for (; (end - at.depth) & (3 * GROUP_SIZE); at.advance(GROUP_SIZE))
+        group(at, 0);
+    for (; at.depth != end; at.advance(4 * GROUP_SIZE)) {
+        group(at, 0);
+        group(at, GROUP_SIZE);
+        group(at, 2 * GROUP_SIZE);
+        group(at, 3 * GROUP_SIZE);
+    }
+}
+
 /// Colour math once for each final pixel of a run of the main screen's groups, for halving. Most
 /// groups have a layer behind each pixel, or the fixed colour where `kept` says that adding it
 /// changes nothing. Each of their pixels then either is the sub screen's, where a shared layer is
 /// in front, or blends with it, or stays.
 template <ColourMath math, bool shared, bool kept>
+[[gnu::always_inline]] inline void finish_aligned_group(const GroupCursor &at, int offset)
+{
+    uint16_t *const pixels = at.pixels + offset;
+    const uint16_t *const sub = at.sub + offset;
+    const uint32_t depths = load_aligned<uint32_t>(at.depth + offset);
+    const uint32_t behind = load_aligned<uint32_t>(at.behind + offset);
+    const uint32_t layers = layer_bytes(behind);
+    if (!kept && layers != TOP_BITS && bytes_at_least(behind, DEPTH_FIXED_COLOUR) & ~layers)
+        return finish_group<math, shared>({pixels, at.depth + offset});
+    // Only a layer's depth can exceed the main screen's, which is never below the backdrop's: the
+    // pixels taken are the layers that do not stay behind.
+    const uint32_t staying = shared ? ((depths | TOP_BITS) - behind) & layers : layers;
+    if (!staying) {
+        // Tested first, as the most common of the three.
+        if (math == ColourMath::AddHalf && layers == TOP_BITS)
+            return copy_group(pixels, sub);
+        if (layers)
+            take_sub_screen<math>(pixels, sub, behind, layers);
+        return;
+    }
+    const uint32_t taken = layers ^ staying;
+    // A pixel that is not taken blends where it is marked and has a layer behind it.
+    if (math == ColourMath::AddHalf && (taken | (layers & marked_bytes(depths))) == TOP_BITS) {
+        uint32_t fronts[2], subs[2];
+#pragma GCC unroll 2
+        for (int i = 0; i < 2; i++) {
+            fronts[i] = load_aligned<uint32_t>(pixels + 2 * i);
+            subs[i] = load_aligned<uint32_t>(sub + 2 * i);
+        }
+        if (taken)
+            put_in_front(fronts, subs, taken);
+#pragma GCC unroll 2
+        for (int i = 0; i < 2; i++)
+            store_aligned(pixels + 2 * i, half_sum_pairs(fronts[i], subs[i]));
+        return;
+    }
+    blend_with_sub_screen<math>(pixels, sub, layers & ~taken & marked_bytes(depths), behind, taken);
+}
+
+template <ColourMath math, bool shared, bool kept>
 void finish_groups(uint16_t *pixels, uint8_t *depth, const uint8_t *end)
 {
-#pragma GCC unroll 2
-    for (; depth != end; depth += GROUP_SIZE, pixels += GROUP_SIZE) {
-        const uint32_t depths = load_aligned<uint32_t>(depth);
-        const uint32_t behind = load_aligned<uint32_t>(depth + SUB_SCREEN_DELTA);
-        const uint32_t layers = layer_bytes(behind);
-        if (!kept && layers != TOP_BITS && bytes_at_least(behind, DEPTH_FIXED_COLOUR) & ~layers) {
-            const PixelCursor group = {pixels, depth};
-#pragma GCC unroll 4
-            for (int i = 0; i < GROUP_SIZE; i++)
-                finish_pixel<math, shared>(group, i);
-            continue;
-        }
-        const uint16_t *const sub = pixels + SUB_SCREEN_DELTA;
-        const uint32_t taken = shared ? greater_bytes(depths, behind) : 0;
-        if (taken == layers) {
-            if (taken)
-                take_sub_screen<math>(pixels, sub, behind, taken);
-            continue;
-        }
-        const uint32_t blending = layers & ~taken & marked_bytes(depths);
-        if (math == ColourMath::AddHalf && (blending | taken) == TOP_BITS) {
-            uint32_t fronts[2], subs[2];
-#pragma GCC unroll 2
-            for (int i = 0; i < 2; i++) {
-                fronts[i] = load_aligned<uint32_t>(pixels + 2 * i);
-                subs[i] = load_aligned<uint32_t>(sub + 2 * i);
-            }
-            if (taken)
-                put_in_front(fronts, subs, taken);
-#pragma GCC unroll 2
-            for (int i = 0; i < 2; i++)
-                store_aligned(pixels + 2 * i, half_sum_pairs(fronts[i], subs[i]));
-            continue;
-        }
-        blend_with_sub_screen<math>(pixels, sub, blending, behind, taken);
-    }
+    const auto group = [](const GroupCursor &at, int offset) __attribute__((always_inline))
+    {
+        finish_aligned_group<math, shared, kept>(at, offset);
+    };
+    for_each_group(pixels, depth, end, group);
 }
 
 template <ColourMath math, bool shared> void finish_run(int, int offset, int width)
@@ -494,59 +546,67 @@ bool every_shared_pixel_takes_part(uint8_t shared)
 /// screen's where a shared layer is in front, and what it adds is the sub screen's pixel where it
 /// takes part, or black. `everywhere`: the sub screen has the fixed colour wherever it has no
 /// layer, and no backdrop adds layers alone. `shared_marked`: every pixel of the shared layers
-/// takes part.
+/// takes part. `kept`: adding the fixed colour changes nothing.
+template <bool shared, bool everywhere, bool shared_marked>
+[[gnu::always_inline]] inline void add_group(const GroupCursor &at, int offset, bool kept)
+{
+    uint16_t *const pixels = at.pixels + offset;
+    const uint32_t depths = load_aligned<uint32_t>(at.depth + offset);
+    const uint32_t behind = load_aligned<uint32_t>(at.behind + offset);
+    const uint32_t taken = shared ? greater_bytes(depths, behind) : 0;
+    uint32_t adding = marked_bytes(depths) & ~taken;
+    if (!everywhere) {
+        const uint32_t layers = layer_bytes(behind);
+        adding &= kept ? layers : bytes_at_least(behind, DEPTH_FIXED_COLOUR);
+        // Only a black backdrop under the colour window adds layers alone.
+        adding &= ~(adding_layers_only(depths) & ~layers);
+    }
+    if (shared)
+        adding |= shared_marked ? taken : taken & marked_bytes(behind);
+    if (!(adding | taken))
+        return;
+    const uint16_t *const sub = at.sub + offset;
+    uint32_t fronts[2], added[2];
+#pragma GCC unroll 2
+    for (int i = 0; i < 2; i++)
+        added[i] = load_aligned<uint32_t>(sub + 2 * i);
+    if (taken == TOP_BITS && adding == TOP_BITS) {
+        // Each shared layer in front added to itself.
+#pragma GCC unroll 2
+        for (int i = 0; i < 2; i++)
+            store_aligned(pixels + 2 * i, sum_pairs(added[i], added[i]));
+        return;
+    }
+    if (taken == TOP_BITS) {
+        fronts[0] = added[0];
+        fronts[1] = added[1];
+    } else {
+#pragma GCC unroll 2
+        for (int i = 0; i < 2; i++)
+            fronts[i] = load_aligned<uint32_t>(pixels + 2 * i);
+        if (taken)
+            put_in_front(fronts, added, taken);
+    }
+    if (adding != TOP_BITS) {
+        const PairMasks &masks = pixel_masks(adding);
+#pragma GCC unroll 2
+        for (int i = 0; i < 2; i++)
+            added[i] &= masks[i];
+    }
+#pragma GCC unroll 2
+    for (int i = 0; i < 2; i++)
+        store_aligned(pixels + 2 * i, sum_pairs(fronts[i], added[i]));
+}
+
 template <bool shared, bool everywhere, bool shared_marked = false>
 void add_groups(uint16_t *pixels, uint8_t *depth, const uint8_t *end)
 {
     const bool kept = fixed_colour_kept(ColourMath::Add);
-#pragma GCC unroll 2
-    for (; depth != end; depth += GROUP_SIZE, pixels += GROUP_SIZE) {
-        const uint32_t depths = load_aligned<uint32_t>(depth);
-        const uint32_t behind = load_aligned<uint32_t>(depth + SUB_SCREEN_DELTA);
-        const uint32_t taken = shared ? greater_bytes(depths, behind) : 0;
-        uint32_t adding = marked_bytes(depths) & ~taken;
-        if (!everywhere) {
-            const uint32_t layers = layer_bytes(behind);
-            adding &= kept ? layers : bytes_at_least(behind, DEPTH_FIXED_COLOUR);
-            // Only a black backdrop under the colour window adds layers alone.
-            adding &= ~(adding_layers_only(depths) & ~layers);
-        }
-        if (shared)
-            adding |= shared_marked ? taken : taken & marked_bytes(behind);
-        if (!(adding | taken))
-            continue;
-        const uint16_t *const sub = pixels + SUB_SCREEN_DELTA;
-        uint32_t fronts[2], added[2];
-#pragma GCC unroll 2
-        for (int i = 0; i < 2; i++)
-            added[i] = load_aligned<uint32_t>(sub + 2 * i);
-        if (taken == TOP_BITS && adding == TOP_BITS) {
-            // Each shared layer in front added to itself.
-#pragma GCC unroll 2
-            for (int i = 0; i < 2; i++)
-                store_aligned(pixels + 2 * i, sum_pairs(added[i], added[i]));
-            continue;
-        }
-        if (taken == TOP_BITS) {
-            fronts[0] = added[0];
-            fronts[1] = added[1];
-        } else {
-#pragma GCC unroll 2
-            for (int i = 0; i < 2; i++)
-                fronts[i] = load_aligned<uint32_t>(pixels + 2 * i);
-            if (taken)
-                put_in_front(fronts, added, taken);
-        }
-        if (adding != TOP_BITS) {
-            const PairMasks &masks = pixel_masks(adding);
-#pragma GCC unroll 2
-            for (int i = 0; i < 2; i++)
-                added[i] &= masks[i];
-        }
-#pragma GCC unroll 2
-        for (int i = 0; i < 2; i++)
-            store_aligned(pixels + 2 * i, sum_pairs(fronts[i], added[i]));
-    }
+    const auto group = [kept](const GroupCursor &at, int offset) __attribute__((always_inline))
+    {
+        add_group<shared, everywhere, shared_marked>(at, offset, kept);
+    };
+    for_each_group(pixels, depth, end, group);
 }
 
 /// Colour math for adding or subtracting, where the sub screen holds the fixed colour wherever it
