@@ -144,10 +144,7 @@ template <void access(uint32_t)> [[gnu::noinline]] void access_anything(uint32_t
 // Whether an access reaches plain memory that the context finds without its block map.
 template <typename Cpu, typename T> bool in_plain_memory(uint32_t address)
 {
-    if constexpr (has_plain_low_ram<Cpu>)
-        return Cpu::plain_low_ram_at(address, sizeof(T)) != nullptr;
-    else
-        return false;
+    return plain_bytes<Cpu>(address, sizeof(T)) != nullptr;
 }
 
 // Runs an instruction's access. The flattened handler's own copy serves only plain memory, so it

@@ -85,6 +85,15 @@ template <typename Cpu> constexpr bool has_plain_low_ram = requires(uint32_t add
     Cpu::plain_low_ram_at(address, 1u);
 };
 
+// The host bytes of an access that the context finds without its block map, or null.
+template <typename Cpu> uint8_t *plain_bytes(uint32_t address, uint32_t bytes)
+{
+    if constexpr (has_plain_low_ram<Cpu>)
+        return Cpu::plain_low_ram_at(address, bytes);
+    else
+        return nullptr;
+}
+
 template <typename Cpu> void moved_direct_page()
 {
     if constexpr (has_direct_page<Cpu>)
@@ -309,11 +318,9 @@ bool find_stack_word(uint16_t low, const BlockTable &map, uint8_t *&bytes)
     const uint16_t high = low + 1;
     const bool together =
         stack == Stack::Free || (in_page_one(low) == low && in_page_one(high) == high);
-    if constexpr (has_plain_low_ram<Cpu>) {
-        if (uint8_t *plain = Cpu::plain_low_ram_at(low, 2)) [[likely]] {
-            bytes = plain;
-            return together;
-        }
+    if (uint8_t *plain = plain_bytes<Cpu>(low, 2)) [[likely]] {
+        bytes = plain;
+        return together;
     }
     const BlockEntry entry = map[block_of(low)];
     bytes = host_byte(entry, low);
