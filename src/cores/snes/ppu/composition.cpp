@@ -302,6 +302,10 @@ constexpr bool has_byte(uint32_t bytes, int i)
     return bytes >> (8 * i + 7) & 1;
 }
 
+/// A word of the buffers, two pixels or four depths, that may be stored over pixels of their own
+/// type.
+using BufferWord [[gnu::may_alias]] = uint32_t;
+
 template <typename T> T load_aligned(const void *from)
 {
     T value;
@@ -309,9 +313,11 @@ template <typename T> T load_aligned(const void *from)
     return value;
 }
 
-template <typename T> void store_aligned(void *to, T value)
+/// Stored, not copied, a word takes its place at an offset from the group's pointer, where a copy
+/// wanted its address in a register of its own: two instructions a group.
+void store_aligned(void *to, uint32_t value)
 {
-    std::memcpy(std::assume_aligned<sizeof(T)>(to), &value, sizeof(T));
+    *static_cast<BufferWord *>(to) = value;
 }
 
 [[gnu::always_inline]] inline void copy_group(uint16_t *pixels, const uint16_t *from)
