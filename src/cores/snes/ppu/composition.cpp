@@ -37,19 +37,27 @@ template <typename Action> void for_each_run(const BandList &bands, Action actio
     }
 }
 
-/// Two pixels at a time where the first is aligned.
+/// Pairs of pixels from `pixel`, which is aligned, to `end`, `turn` pixels a turn.
+template <int turn>
+[[gnu::always_inline]] inline uint16_t *fill_turns(uint16_t *pixel, const uint16_t *end,
+                                                   uint32_t pair)
+{
+    for (; end - pixel >= turn; pixel += turn) {
+#pragma GCC unroll 64
+        for (int i = 0; i < turn; i += 2)
+            std::memcpy(std::assume_aligned<sizeof(uint32_t)>(pixel + i), &pair, sizeof(pair));
+    }
+    return pixel;
+}
+
+/// Two pixels at a time where the first is aligned: half a line a turn, then 32 pixels.
 [[gnu::always_inline]] inline void fill(uint16_t *pixel, int width, uint16_t colour)
 {
     uint16_t *const end = pixel + width;
     if (reinterpret_cast<uintptr_t>(pixel) % sizeof(uint32_t) != 0 && pixel != end)
         *pixel++ = colour;
     const uint32_t pair = colour * 0x10001u;
-    constexpr int TURN = 32; // pixels
-    for (; end - pixel >= TURN; pixel += TURN) {
-#pragma GCC unroll 16
-        for (int i = 0; i < TURN; i += 2)
-            std::memcpy(std::assume_aligned<sizeof(uint32_t)>(pixel + i), &pair, sizeof(pair));
-    }
+    pixel = fill_turns<32>(fill_turns<SCREEN_WIDTH / 2>(pixel, end, pair), end, pair);
     for (; end - pixel >= 2; pixel += 2)
         std::memcpy(std::assume_aligned<sizeof(uint32_t)>(pixel), &pair, sizeof(pair));
     if (pixel != end)
