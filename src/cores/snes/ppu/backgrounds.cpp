@@ -419,9 +419,14 @@ bool tiles_are_solid(const Background &background, const BandList &bands)
 
 } // namespace
 
+bool DrawnPlain(int layer)
+{
+    return !has_mosaic(layer) && !has_column_offsets() && !is_hires_mode();
+}
+
 bool BackgroundHides(int layer, const BackgroundFormat &format, const BandList &bands)
 {
-    if (has_mosaic(layer) || has_column_offsets() || is_hires_mode())
+    if (!DrawnPlain(layer))
         return false;
     const Background background = select_background(layer, format, GFX.MainClip);
     return std::ranges::all_of(bands,

@@ -18,9 +18,13 @@ inline bool has_mosaic(int layer)
     return PPU.BgMosaic[layer] && PPU.MosaicSize > 1;
 }
 
+/// Whether the background is drawn by the drawer of its plain strips, a tile pixel to a screen
+/// pixel on lines of SCREEN_WIDTH, without mosaic or column offsets.
+bool DrawnPlain(int layer);
+
 /// Whether the background, drawn on the main screen, covers all of `bands` on the batch's lines
 /// with opaque pixels, so that nothing below it can show there. It answers only for backgrounds
-/// drawn a tile pixel to a screen pixel, without mosaic or column offsets, and false for others.
+/// `DrawnPlain`, and false for others.
 bool BackgroundHides(int layer, const BackgroundFormat &format, const BandList &bands);
 
 /// Draws the batch's lines of one background into the screen being drawn. Where it is drawn a tile

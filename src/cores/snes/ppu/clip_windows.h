@@ -7,6 +7,8 @@
 
 #include "cores/snes/system/ppu_state.h"
 
+#include <algorithm>
+
 namespace snes {
 
 /// The pixels from `left` up to, but not including, `right`. Never empty.
@@ -23,6 +25,12 @@ struct BandList {
     const Band *begin() const { return bands.data(); }
     const Band *end() const { return bands.data() + count; }
 };
+
+inline bool same_bands(const BandList &first, const BandList &second)
+{
+    return std::equal(first.begin(), first.end(), second.begin(), second.end(),
+                      [](Band a, Band b) { return a.left == b.left && a.right == b.right; });
+}
 
 /// The bands of one screen.
 struct ClipBands {

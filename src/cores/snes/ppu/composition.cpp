@@ -177,18 +177,19 @@ void draw_sub_screen()
         fill_depth(SubDepth, WHOLE_LINE, DEPTH_EMPTY);
     const BandList &fixed_colour_bands = GFX.SubClip.layers[LAYER_COLOUR];
     fill_depth(SubDepth, fixed_colour_bands, DEPTH_FIXED_COLOUR);
-    // Colour math then takes the sub screen's pixel as it is, layer or fixed colour.
+    // Colour math then takes the sub screen's pixel as it is, layer or fixed colour. A background
+    // alone there can put the fixed colour in its holes as it is drawn.
     const ColourMath math = selected_colour_math();
-    if (treats_fixed_colour_as_layer(math) && !fixed_colour_kept(math))
-        fill_screen(fixed_colour_bands, GFX.FixedColour, SubScreen);
-    if (GFX.Reg2130 & CGWSEL_SUB_SCREEN)
-        RenderScreen(ScreenPass::Sub);
-}
-
-bool same_bands(const BandList &first, const BandList &second)
-{
-    return std::equal(first.begin(), first.end(), second.begin(), second.end(),
-                      [](Band a, Band b) { return a.left == b.left && a.right == b.right; });
+    const bool layers = GFX.Reg2130 & CGWSEL_SUB_SCREEN;
+    ScreenPass pass = ScreenPass::Sub;
+    if (treats_fixed_colour_as_layer(math) && !fixed_colour_kept(math)) {
+        if (layers && SubScreenFillsHoles(fixed_colour_bands))
+            pass = ScreenPass::SubFillingHoles;
+        else
+            fill_screen(fixed_colour_bands, GFX.FixedColour, SubScreen);
+    }
+    if (layers)
+        RenderScreen(pass);
 }
 
 /// When every layer of the sub screen is on the main screen too, in the same bands, the sub screen

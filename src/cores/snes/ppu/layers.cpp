@@ -95,8 +95,9 @@ void draw_background(int layer, bool marked, TileDrawer plain)
 }
 
 /// Sprites come first, then the backgrounds from BG1 on, so that the last background finds
-/// everything in front of it drawn. `shared` are the layers drawn on the sub screen alone.
-void draw_backgrounds(uint8_t enabled, bool marked, uint8_t shared)
+/// everything in front of it drawn. `shared` are the layers drawn on the sub screen alone. `alone`
+/// draws the strips of a background alone on its screen.
+void draw_backgrounds(uint8_t enabled, bool marked, uint8_t shared, TileDrawer alone)
 {
     const int last = last_background(enabled);
     if (last < 0)
@@ -113,7 +114,7 @@ void draw_backgrounds(uint8_t enabled, bool marked, uint8_t shared)
     // finds nothing there but the fills.
     const bool covered = (enabled & ((1 << last) - 1)) != 0;
     if (!covered && !has_layer(enabled, LAYER_OBJ))
-        return draw_background(last, marked, DrawTilesOverFills);
+        return draw_background(last, marked, alone);
     const uint8_t untouched = depth_of(last > LAYER_BG3 ? RANK_IN_FRONT + 1 : RANK_IN_FRONT);
     if (covered && !marked)
         return draw_background(last, marked, last_layer_drawer(untouched, LastDepths::Left));
@@ -143,6 +144,17 @@ void draw_mode_7(uint8_t enabled, bool marked)
 
 } // namespace
 
+bool SubScreenFillsHoles(const BandList &bands)
+{
+    const uint8_t enabled = GFX.Reg212D & ~PPU.BgForced;
+    if (PPU.BgMode == MODE_7 || has_layer(enabled, LAYER_OBJ))
+        return false;
+    const uint8_t backgrounds = enabled & MODE_BACKGROUNDS[PPU.BgMode];
+    const int layer = last_background(enabled);
+    return std::has_single_bit(backgrounds) && DrawnPlain(layer) &&
+           same_bands(GFX.SubClip.layers[layer], bands);
+}
+
 bool MainScreenHidesBackdrop(uint8_t left_out)
 {
     if (PPU.BgMode == MODE_7)
@@ -154,7 +166,7 @@ bool MainScreenHidesBackdrop(uint8_t left_out)
 
 void RenderScreen(ScreenPass pass, uint8_t left_out)
 {
-    const bool sub = pass == ScreenPass::Sub;
+    const bool sub = pass == ScreenPass::Sub || pass == ScreenPass::SubFillingHoles;
     GFX.DrawScreen = sub ? SubScreen : Screen;
     GFX.DrawDepth = sub ? SubDepth : MainDepth;
     GFX.ActiveClip = sub ? &GFX.SubClip : &GFX.MainClip;
@@ -166,7 +178,9 @@ void RenderScreen(ScreenPass pass, uint8_t left_out)
     if (PPU.BgMode == MODE_7)
         draw_mode_7(enabled, marked);
     else
-        draw_backgrounds(enabled, marked, left_out);
+        draw_backgrounds(enabled, marked, left_out,
+                         pass == ScreenPass::SubFillingHoles ? DrawTilesFillingHoles
+                                                             : DrawTilesOverFills);
 }
 
 } // namespace snes

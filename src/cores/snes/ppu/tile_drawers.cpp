@@ -63,6 +63,7 @@ template <bool marked> struct Paint {
     TileStyle style;
     const TileRow *rows;
     Pens<marked> pens;
+    uint16_t hole = 0; ///< what a layer that fills its holes puts where it is transparent
 
     /// The cached row that shows as row `row` of the tile.
     const TileRow *row_at(int row) const { return bytes_on(rows, style.flip) + row; }
@@ -80,11 +81,38 @@ template <bool marked>
     return true;
 }
 
+/// Puts `hole` on the pixels of a group, or of a row where `inside` is 64 bits wide, that `inside`
+/// marks. Where `pairs` is 0 or 1, the pixels from that one on lie in pairs that are words of the
+/// buffer.
+template <int pairs, typename Inside>
+[[gnu::always_inline]] inline void fill_holes(uint16_t *pixels, Inside inside, uint16_t hole)
+{
+    constexpr int pixel_count = sizeof(Inside);
+    if (pairs >= 0 && inside == static_cast<Inside>(~Inside{0} / 0xFF * 0x80)) {
+        const uint32_t pair = hole * 0x10001u;
+        if (pairs)
+            pixels[0] = pixels[pixel_count - 1] = hole;
+#pragma GCC unroll 4
+        for (int x = pairs; x + 1 < pixel_count; x += 2)
+            std::memcpy(std::assume_aligned<sizeof(pair)>(pixels + x), &pair, sizeof(pair));
+        return;
+    }
+#pragma GCC unroll 8
+    for (int x = 0; x < pixel_count; x++) {
+        if (inside >> (8 * x + 7) & 1)
+            pixels[x] = hole;
+    }
+}
+
 /// Unless `tested`, nothing in the buffer covers the group. Where `aligned`, its depths are a word
-/// of the buffer.
-template <bool marked, bool tested = true, bool aligned = false>
+/// of the buffer. Where it fills `holes`, nothing covers it either, and the pixels of `inside`
+/// that it leaves transparent take `paint.hole`, their depths staying as the fills left them;
+/// where `pairs` is 0 or 1, its pixels from that one on lie in pairs that are words of the buffer.
+template <bool marked, bool tested = true, bool aligned = false, bool holes = false,
+          int pairs = aligned ? 0 : -1>
 [[gnu::always_inline]] inline void draw_group(uint32_t group, PixelCursor at, int left,
-                                              const Paint<marked> &paint)
+                                              const Paint<marked> &paint,
+                                              uint32_t inside = TOP_BITS)
 {
     uint8_t *const depths = at_word<aligned>(at.depth + left);
     // A transparent group shows nowhere, as a hidden one does: few groups are, and testing for
@@ -97,8 +125,11 @@ template <bool marked, bool tested = true, bool aligned = false>
 #pragma GCC unroll 4
         for (int x = 0; x < GROUP_SIZE; x++)
             at.paint<ColourMath::None>(left + x, paint.pens[byte_of(group, x)]);
-    } else if (shown != 0) {
-        // Each pixel's bit is tested as the sign of a shifted copy, which needs no mask.
+    } else if (holes || shown != 0) {
+        // The hole's colour goes everywhere first, where a test of each pixel would cost more.
+        if constexpr (holes)
+            fill_holes<pairs>(at.screen + left, inside, paint.hole);
+            // Each pixel's bit is tested as the sign of a shifted copy, which needs no mask.
 #pragma GCC unroll 4
         for (int x = 0; x < GROUP_SIZE; x++) {
             if (static_cast<int32_t>(shown << (24 - 8 * x)) < 0) {
@@ -135,12 +166,16 @@ void draw_double_row(TileRow row, PixelCursor at, const Paint<marked> &paint)
     }
 }
 
-template <PixelSize size, bool marked, bool tested, bool aligned>
-[[gnu::always_inline]] inline void draw_row(TileRow row, PixelCursor at, const Paint<marked> &paint)
+/// `mask` has the row's pixels that the strip shows.
+template <PixelSize size, bool marked, bool tested, bool aligned, bool holes, int pairs>
+[[gnu::always_inline]] inline void draw_row(TileRow row, PixelCursor at, const Paint<marked> &paint,
+                                            TileRow mask)
 {
     if constexpr (size == PixelSize::Single) {
-        draw_group<marked, tested, aligned>(row.left, at, 0, paint);
-        draw_group<marked, tested, aligned>(row.right, at, GROUP_SIZE, paint);
+        draw_group<marked, tested, aligned, holes, pairs>(row.left, at, 0, paint,
+                                                          mask.left & TOP_BITS);
+        draw_group<marked, tested, aligned, holes, pairs>(row.right, at, GROUP_SIZE, paint,
+                                                          mask.right & TOP_BITS);
     } else if constexpr (size == PixelSize::Half) {
         draw_half_row(row, at, paint);
     } else {
@@ -157,6 +192,12 @@ struct StripKind {
     int line_step = 0;
     bool over_fills = false;
     bool aligned = false; ///< the depths of each group of its tiles are a word of the buffer
+    bool holes = false;   ///< the fixed colour goes where its tiles are transparent or blank
+    /// The first pixel from which its pixels lie in pairs that are words of the buffer, where it
+    /// is known: 0 where they are aligned.
+    int pairs = -1;
+
+    constexpr int first_pair() const { return aligned ? 0 : pairs; }
 
     constexpr LineWalk walk() const { return {one_line, line_step}; }
 };
@@ -169,19 +210,37 @@ template <PixelSize size, StripKind kind>
 {
     if constexpr (kind.own_palettes)
         paint.pens = Pens<kind.marked>(strip.palettes[line], paint.style);
-    draw_row<size, kind.marked, !kind.over_fills, kind.aligned>(
-        {row->left & mask.left, row->right & mask.right}, at, paint);
+    draw_row<size, kind.marked, !kind.over_fills, kind.aligned, kind.holes, kind.first_pair()>(
+        {row->left & mask.left, row->right & mask.right}, at, paint, mask);
     row++;
+}
+
+/// Puts `hole` on the pixels of `mask` on each line of a strip's blank tile.
+template <StripKind kind>
+[[gnu::always_inline]] inline void fill_blank_tile(const TileStrip &strip, TileRow mask,
+                                                   PixelCursor at, uint16_t hole)
+{
+    const uint64_t inside =
+        (uint64_t{mask.right} << 32 | mask.left) & (uint64_t{TOP_BITS} * 0x100000001u);
+    walk_lines<kind.walk()>(
+        strip, at, [&](int, PixelCursor line_at) __attribute__((always_inline)) {
+            fill_holes<kind.first_pair()>(line_at.screen, inside, hole);
+        });
 }
 
 /// Pixels outside `mask` count as transparent.
 template <PixelSize size, StripKind kind>
 [[gnu::always_inline]] inline void draw_tile(const LayerSetup &layer, const TileStrip &strip,
-                                             uint32_t word, TileRow mask, PixelCursor at)
+                                             uint32_t word, TileRow mask, PixelCursor at,
+                                             uint16_t hole)
 {
     Paint<kind.marked> paint;
-    if (!fetch_tile(layer, word, paint))
+    if (!fetch_tile(layer, word, paint)) {
+        if constexpr (kind.holes)
+            fill_blank_tile<kind>(strip, mask, at, hole);
         return;
+    }
+    paint.hole = hole;
     // The rows that show follow each other in the cache, flipped or not. Strips at a known step
     // begin at the top.
     const TileRow *row = paint.row_at(kind.line_step != 0 ? 0 : strip.row);
@@ -196,63 +255,84 @@ template <PixelSize size, StripKind kind> [[gnu::noinline]] void draw_tiles(cons
     // Copies, which the compiler knows that the stores to the screen cannot change.
     const LayerSetup layer = BG;
     const TileStrip strip = tiles;
+    const uint16_t hole = kind.holes ? GFX.FixedColour : 0;
     walk_tiles<size>(
         strip, [&](uint32_t word, TileRow mask, PixelCursor at) __attribute__((always_inline)) {
-            draw_tile<size, kind>(layer, strip, word, mask, at);
+            draw_tile<size, kind>(layer, strip, word, mask, at, hole);
         });
 }
 
 /// Sprites, and backgrounds whose registers change on every line, come one line at a time; they
 /// get a loop of their own.
-template <PixelSize size, bool marked> void draw_strip(const TileStrip &strip)
+template <PixelSize size, bool marked, bool holes = false> void draw_strip(const TileStrip &strip)
 {
     if (strip.lines == 1)
-        draw_tiles<size, StripKind{marked, true}>(strip);
+        draw_tiles<size, StripKind{.marked = marked, .one_line = true, .holes = holes}>(strip);
     else if (strip.palettes)
-        draw_tiles<size, StripKind{marked, false, true}>(strip);
+        draw_tiles<size,
+                   StripKind{
+                       .marked = marked, .one_line = false, .own_palettes = true, .holes = holes}>(
+            strip);
     else
-        draw_tiles<size, StripKind{marked, false}>(strip);
+        draw_tiles<size, StripKind{.marked = marked, .one_line = false, .holes = holes}>(strip);
 }
 
+template <StripKind kind>
+constexpr StripKind ALIGNED = [] {
+    StripKind copy = kind;
+    copy.aligned = true;
+    return copy;
+}();
+
+template <StripKind kind, int pixel>
+constexpr StripKind IN_PAIRS_FROM = [] {
+    StripKind copy = kind;
+    copy.pairs = pixel;
+    return copy;
+}();
+
+/// The pixels of a layer that fills its holes are put in pairs where it can.
 template <PixelSize size, StripKind kind> void draw_at_alignment(const TileStrip &strip)
 {
-    constexpr StripKind aligned = [] {
-        StripKind copy = kind;
-        copy.aligned = true;
-        return copy;
-    }();
     if (takes_word_code<kind.line_step>(strip))
-        draw_tiles<size, aligned>(strip);
-    else
+        draw_tiles<size, ALIGNED<kind>>(strip);
+    else if (!kind.holes || kind.line_step != HIRES_WIDTH)
         draw_tiles<size, kind>(strip);
+    else if (strip.offset % 2 == 0)
+        draw_tiles<size, IN_PAIRS_FROM<kind, 0>>(strip);
+    else
+        draw_tiles<size, IN_PAIRS_FROM<kind, 1>>(strip);
 }
 
 /// Where a strip has all the rows of its tiles and its lines lie a whole buffer line apart, as they
 /// do without interlace, the number of lines and the step between them are taken as known. In a
 /// batch of many lines, all strips but the first and the last are such.
-template <PixelSize size, int line_step, bool over_fills = false>
+template <PixelSize size, int line_step, bool over_fills = false, bool holes = false>
 bool draw_at_known_step(const TileStrip &strip)
 {
     if (strip.lines != TILE_SIDE || strip.line_step != line_step)
         return false;
     if (strip.palettes)
-        draw_at_alignment<size, StripKind{true, false, true, line_step, over_fills}>(strip);
+        draw_at_alignment<size, StripKind{true, false, true, line_step, over_fills, false, holes}>(
+            strip);
     else
-        draw_at_alignment<size, StripKind{true, false, false, line_step, over_fills}>(strip);
+        draw_at_alignment<size, StripKind{true, false, false, line_step, over_fills, false, holes}>(
+            strip);
     return true;
 }
 
-template <PixelSize size, bool over_fills = false> void DrawTile16(const TileStrip &strip)
+template <PixelSize size, bool over_fills = false, bool holes = false>
+void DrawTile16(const TileStrip &strip)
 {
     if (!marks_opaque(BG.Depth))
-        return draw_strip<size, false>(strip);
+        return draw_strip<size, false, holes>(strip);
     // The usual case, for which the code is not repeated for every pixel size.
     if constexpr (size == PixelSize::Single) {
-        if (draw_at_known_step<size, HIRES_WIDTH, over_fills>(strip) ||
-            draw_at_known_step<size, SCREEN_WIDTH, over_fills>(strip))
+        if (draw_at_known_step<size, HIRES_WIDTH, over_fills, holes>(strip) ||
+            draw_at_known_step<size, SCREEN_WIDTH, over_fills, holes>(strip))
             return;
     }
-    draw_strip<size, true>(strip);
+    draw_strip<size, true, holes>(strip);
 }
 
 [[gnu::always_inline]] inline void fill_block_line(PixelCursor at, int width, TileStyle style,
@@ -322,6 +402,11 @@ void DrawTiles(const TileStrip &strip)
 void DrawTilesOverFills(const TileStrip &strip)
 {
     DrawTile16<PixelSize::Single, true>(strip);
+}
+
+void DrawTilesFillingHoles(const TileStrip &strip)
+{
+    DrawTile16<PixelSize::Single, true, true>(strip);
 }
 
 void DrawLargePixels(const LargePixels &pixels)

@@ -243,6 +243,11 @@ void DrawTiles(const TileStrip &strip);
 /// layer overlaps another: its depths need no test.
 void DrawTilesOverFills(const TileStrip &strip);
 
+/// The same, where the layer covers every pixel of the fixed colour's fill on the sub screen, in
+/// place of that fill: it puts `GFX.FixedColour` wherever it is transparent, and leaves the depths
+/// there as the fill of the fixed colour's depth left them.
+void DrawTilesFillingHoles(const TileStrip &strip);
+
 /// Draws a row of mosaic blocks.
 void DrawLargePixels(const LargePixels &pixels);
 

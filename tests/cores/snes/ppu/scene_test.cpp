@@ -1,5 +1,6 @@
 // Random scenes against the reference picture. A frame is a stack of scenes a few lines high.
 
+#include "cores/snes/ppu/render_context.h"
 #include "picture_unit.h"
 
 namespace snes {
@@ -189,6 +190,36 @@ TEST_F(Scene, ColourMathTakesSharedLayersFromTheSubScreen)
         if (random() % 4 == 0)
             set_fixed_colour(0);
     });
+}
+
+// A background alone on the sub screen, added to, puts the fixed colour where it is transparent as
+// it is drawn, and must then write nothing beyond its bands: no colour has green's lowest bit set,
+// so a pixel left so was not written.
+TEST_F(Scene, ALoneBackgroundAddedToFillsOnlyItsOwnBands)
+{
+    constexpr uint16_t UNWRITTEN = 0x0020;
+    constexpr int BEFORE_LINE = 8;
+    for (int frame = 0; frame < 12; frame++) {
+        randomise_memories();
+        std::fill(SubScreen - BEFORE_LINE, SubScreen + HIRES_WIDTH * PPU.ScreenHeight, UNWRITTEN);
+        // Scenes of many lines, whose strips have all the rows of their tiles.
+        run_frame([&](int line) {
+            if (line % 20 != 0)
+                return;
+            randomise_layers(pick({0, 1, 3}));
+            randomise_windows();
+            write(TS, 1 << (random() % 2));
+            write(CGWSEL, (registers[CGWSEL] & 0xF1) | 2);
+            write(CGADSUB, random() & 0x3F);
+            set_fixed_colour(1 + random() % 0x7FFF);
+        });
+        ASSERT_TRUE(matches_reference()) << "frame " << frame;
+        for (int at = -BEFORE_LINE; at < HIRES_WIDTH * PPU.ScreenHeight; at++) {
+            if (SubDepth[at] == DEPTH_EMPTY) {
+                ASSERT_EQ(SubScreen[at], UNWRITTEN) << "frame " << frame << ", pixel " << at;
+            }
+        }
+    }
 }
 
 TEST_F(Scene, PseudoHiResHalfAddsTheTwoScreens)
