@@ -105,13 +105,26 @@ inline uint32_t sum(uint32_t a, uint32_t b)
 /// its lowest bit dropped so that nothing crosses into the next component, has its top bit set
 /// where the whole sum overflows; the whole sum less those carries is exact elsewhere, and a
 /// component that overflowed is filled.
-constexpr uint32_t sum_pairs(uint32_t a, uint32_t b)
+/// The masks of `sum_pairs`.
+struct SumMasks {
+    uint32_t tops = 0x8410 * 0x10001u;
+    uint32_t green_low = 0x0020 * 0x10001u; ///< green has a bit more than the others
+};
+
+/// The masks, which the compiler must then keep in registers through a loop: given as constants,
+/// they are built again on every path that it takes to be rare.
+inline SumMasks sum_masks_in_registers()
 {
-    constexpr uint32_t TOPS = 0x8410 * 0x10001u;
-    constexpr uint32_t GREEN_LOW = 0x0020 * 0x10001u; // green has a bit more than the others
-    const uint32_t overflows = half_sum_pairs(a, b) & TOPS;
+    SumMasks masks;
+    asm("" : "+r"(masks.tops), "+r"(masks.green_low));
+    return masks;
+}
+
+constexpr uint32_t sum_pairs(uint32_t a, uint32_t b, SumMasks masks = {})
+{
+    const uint32_t overflows = half_sum_pairs(a, b) & masks.tops;
     const uint32_t carries = overflows << 1;
-    const uint32_t filled = (carries - (overflows >> 4)) | (overflows >> 5 & GREEN_LOW);
+    const uint32_t filled = (carries - (overflows >> 4)) | (overflows >> 5 & masks.green_low);
     return (a + b - carries) | filled;
 }
 

@@ -429,7 +429,7 @@ constexpr auto PIXEL_MASKS = [] {
 }
 
 /// Puts the sub screen's pixels of a group in place of the main screen's where they are `taken`. A
-/// field insert for each costs less than masks for them all.
+/// field insert for each costs the half add less than masks for them all.
 [[gnu::always_inline]] inline void put_in_front(uint32_t (&fronts)[2], const uint32_t (&sub)[2],
                                                 uint32_t taken)
 {
@@ -563,7 +563,8 @@ bool every_shared_pixel_takes_part(uint8_t shared)
 /// layer, and no backdrop adds layers alone. `shared_marked`: every pixel of the shared layers
 /// takes part. `kept`: adding the fixed colour changes nothing.
 template <bool shared, bool everywhere, bool shared_marked>
-[[gnu::always_inline]] inline void add_group(const GroupCursor &at, int offset, bool kept)
+[[gnu::always_inline]] inline void add_group(const GroupCursor &at, int offset, bool kept,
+                                             SumMasks sums)
 {
     uint16_t *const pixels = at.pixels + offset;
     const uint32_t depths = load_aligned<uint32_t>(at.depth + offset);
@@ -589,7 +590,7 @@ template <bool shared, bool everywhere, bool shared_marked>
         // Each shared layer in front added to itself.
 #pragma GCC unroll 2
         for (int i = 0; i < 2; i++)
-            store_aligned(pixels + 2 * i, sum_pairs(added[i], added[i]));
+            store_aligned(pixels + 2 * i, sum_pairs(added[i], added[i], sums));
         return;
     }
     if (taken == TOP_BITS) {
@@ -599,8 +600,14 @@ template <bool shared, bool everywhere, bool shared_marked>
 #pragma GCC unroll 2
         for (int i = 0; i < 2; i++)
             fronts[i] = load_aligned<uint32_t>(pixels + 2 * i);
-        if (taken)
-            put_in_front(fronts, added, taken);
+        // Every pixel of such a group is summed, so the sub screen's pixels are put in front by
+        // masks, where the half add, which stores many of them alone, inserts each.
+        if (taken) {
+            const PairMasks &in_front = pixel_masks(taken);
+#pragma GCC unroll 2
+            for (int i = 0; i < 2; i++)
+                fronts[i] ^= (fronts[i] ^ added[i]) & in_front[i];
+        }
     }
     if (adding != TOP_BITS) {
         const PairMasks &masks = pixel_masks(adding);
@@ -610,16 +617,18 @@ template <bool shared, bool everywhere, bool shared_marked>
     }
 #pragma GCC unroll 2
     for (int i = 0; i < 2; i++)
-        store_aligned(pixels + 2 * i, sum_pairs(fronts[i], added[i]));
+        store_aligned(pixels + 2 * i, sum_pairs(fronts[i], added[i], sums));
 }
 
 template <bool shared, bool everywhere, bool shared_marked = false>
 void add_groups(uint16_t *pixels, uint8_t *depth, const uint8_t *end)
 {
     const bool kept = fixed_colour_kept(ColourMath::Add);
-    const auto group = [kept](const GroupCursor &at, int offset) __attribute__((always_inline))
+    const SumMasks sums = sum_masks_in_registers();
+    const auto group =
+        [ kept, sums ](const GroupCursor &at, int offset) __attribute__((always_inline))
     {
-        add_group<shared, everywhere, shared_marked>(at, offset, kept);
+        add_group<shared, everywhere, shared_marked>(at, offset, kept, sums);
     };
     for_each_group(pixels, depth, end, group);
 }
