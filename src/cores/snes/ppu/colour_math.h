@@ -101,10 +101,6 @@ inline uint32_t sum(uint32_t a, uint32_t b)
     return AddTable[half_sum(a, b)] | ((a ^ b) & COMPONENT_LOW_BITS);
 }
 
-/// `sum` of the two pixels of one word with those of another. Half of each component's sum, with
-/// its lowest bit dropped so that nothing crosses into the next component, has its top bit set
-/// where the whole sum overflows; the whole sum less those carries is exact elsewhere, and a
-/// component that overflowed is filled.
 /// The masks of `sum_pairs`.
 struct SumMasks {
     uint32_t tops = 0x8410 * 0x10001u;
@@ -120,6 +116,10 @@ inline SumMasks sum_masks_in_registers()
     return masks;
 }
 
+/// `sum` of the two pixels of one word with those of another. Half of each component's sum, with
+/// its lowest bit dropped so that nothing crosses into the next component, has its top bit set
+/// where the whole sum overflows; the whole sum less those carries is exact elsewhere, and a
+/// component that overflowed is filled.
 constexpr uint32_t sum_pairs(uint32_t a, uint32_t b, SumMasks masks = {})
 {
     const uint32_t overflows = half_sum_pairs(a, b) & masks.tops;

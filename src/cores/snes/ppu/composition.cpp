@@ -311,8 +311,8 @@ constexpr bool has_byte(uint32_t bytes, int i)
     return bytes >> (8 * i + 7) & 1;
 }
 
-/// A word of the buffers, two pixels or four depths, that may be stored over pixels of their own
-/// type.
+/// A word of the buffers, two pixels or four depths, through which they may be stored whatever
+/// their own type.
 using BufferWord [[gnu::may_alias]] = uint32_t;
 
 template <typename T> T load_aligned(const void *from)
