@@ -127,9 +127,10 @@ template <bool marked, bool tested = true, bool aligned = false, bool holes = fa
             at.paint<ColourMath::None>(left + x, paint.pens[byte_of(group, x)]);
     } else if (holes || shown != 0) {
         // The hole's colour goes everywhere first, where a test of each pixel would cost more.
-        if constexpr (holes)
+        if constexpr (holes) {
             fill_holes<pairs>(at.screen + left, inside, paint.hole);
-            // Each pixel's bit is tested as the sign of a shifted copy, which needs no mask.
+        }
+        // Each pixel's bit is tested as the sign of a shifted copy, which needs no mask.
 #pragma GCC unroll 4
         for (int x = 0; x < GROUP_SIZE; x++) {
             if (static_cast<int32_t>(shown << (24 - 8 * x)) < 0) {
@@ -312,12 +313,18 @@ bool draw_at_known_step(const TileStrip &strip)
 {
     if (strip.lines != TILE_SIDE || strip.line_step != line_step)
         return false;
+    constexpr auto kind = [](bool own_palettes) {
+        return StripKind{.marked = true,
+                         .one_line = false,
+                         .own_palettes = own_palettes,
+                         .line_step = line_step,
+                         .over_fills = over_fills,
+                         .holes = holes};
+    };
     if (strip.palettes)
-        draw_at_alignment<size, StripKind{true, false, true, line_step, over_fills, false, holes}>(
-            strip);
+        draw_at_alignment<size, kind(true)>(strip);
     else
-        draw_at_alignment<size, StripKind{true, false, false, line_step, over_fills, false, holes}>(
-            strip);
+        draw_at_alignment<size, kind(false)>(strip);
     return true;
 }
 
