@@ -144,6 +144,9 @@ void draw_mode_7(uint8_t enabled, bool marked)
 
 } // namespace
 
+/// These are the conditions under which `draw_backgrounds` draws its last background alone and
+/// `DrawBackground` gives every strip to the drawer of plain strips: where they part, the holes of
+/// some strip would keep whatever the sub screen held.
 bool SubScreenFillsHoles(const BandList &bands)
 {
     const uint8_t enabled = GFX.Reg212D & ~PPU.BgForced;
