@@ -85,6 +85,18 @@ int last_background(uint8_t enabled)
     return std::bit_width(static_cast<unsigned>(enabled & MODE_BACKGROUNDS[PPU.BgMode])) - 1;
 }
 
+/// Whether other backgrounds of `enabled` are drawn before `last`, its last.
+bool covered(uint8_t enabled, int last)
+{
+    return (enabled & ((1 << last) - 1)) != 0;
+}
+
+/// Whether the last background, `last`, finds nothing on its screen but the fills.
+bool drawn_alone(uint8_t enabled, int last)
+{
+    return !covered(enabled, last) && !has_layer(enabled, LAYER_OBJ);
+}
+
 /// Draws a background in the format that the mode and BG3's priority give it, with `plain` as the
 /// drawer of its ordinary strips.
 void draw_background(int layer, bool marked, TileDrawer plain)
@@ -112,11 +124,10 @@ void draw_backgrounds(uint8_t enabled, bool marked, uint8_t shared, TileDrawer a
     // there, and then it tests the sub screen's depths as well. Every depth drawn before it lies
     // below RANK_IN_FRONT, but where mode 0 draws BG4 after BG3 in front. Alone on its screen, it
     // finds nothing there but the fills.
-    const bool covered = (enabled & ((1 << last) - 1)) != 0;
-    if (!covered && !has_layer(enabled, LAYER_OBJ))
+    if (drawn_alone(enabled, last))
         return draw_background(last, marked, alone);
     const uint8_t untouched = depth_of(last > LAYER_BG3 ? RANK_IN_FRONT + 1 : RANK_IN_FRONT);
-    if (covered && !marked)
+    if (covered(enabled, last) && !marked)
         return draw_background(last, marked, last_layer_drawer(untouched, LastDepths::Left));
     if (marked && shared & ALL_BACKGROUNDS)
         return draw_background(last, marked,
@@ -144,18 +155,17 @@ void draw_mode_7(uint8_t enabled, bool marked)
 
 } // namespace
 
-/// These are the conditions under which `draw_backgrounds` draws its last background alone and
-/// `DrawBackground` gives every strip to the drawer of plain strips: where they part, the holes of
-/// some strip would keep whatever the sub screen held.
+/// The background must reach `draw_backgrounds`' drawer for a background alone, and
+/// `DrawBackground` must give every strip to it: where they part, the holes of some strip would
+/// keep whatever the sub screen held.
 bool SubScreenFillsHoles(const BandList &bands)
 {
-    const uint8_t enabled = GFX.Reg212D & ~PPU.BgForced;
-    if (PPU.BgMode == MODE_7 || has_layer(enabled, LAYER_OBJ))
+    if (PPU.BgMode == MODE_7)
         return false;
-    const uint8_t backgrounds = enabled & MODE_BACKGROUNDS[PPU.BgMode];
-    const int layer = last_background(enabled);
-    return std::has_single_bit(backgrounds) && DrawnPlain(layer) &&
-           same_bands(GFX.SubClip.layers[layer], bands);
+    const uint8_t enabled = GFX.Reg212D & ~PPU.BgForced;
+    const int last = last_background(enabled);
+    return last >= 0 && drawn_alone(enabled, last) && DrawnPlain(last) &&
+           same_bands(GFX.SubClip.layers[last], bands);
 }
 
 bool MainScreenHidesBackdrop(uint8_t left_out)
