@@ -91,6 +91,14 @@ void check_state_slot(const event_cmd_state_t &binds)
     runloop_announce(string_format("%s: %d", msg_hash_to_str(MSG_STATE_SLOT), slot));
 }
 
+void check_state_hotkeys(const event_cmd_state_t &binds)
+{
+    check_state_slot(binds);
+    run_first_of(binds.trigger_state, {{KESTA_SAVE_STATE_KEY, EVENT_CMD_SAVE_STATE},
+                                       {KESTA_LOAD_STATE_KEY, EVENT_CMD_LOAD_STATE}});
+    run_first_of(binds.trigger_state, {{KESTA_RESET, EVENT_CMD_RESET}});
+}
+
 void select_shader(size_t index)
 {
     current_shader = index % shaders.size();
@@ -124,13 +132,14 @@ bool hotkeys_check_state(const event_cmd_state_t &binds)
     if (runloop_ctl(RUNLOOP_CTL_IS_IDLE))
         return false;
     check_standing_hotkeys(binds);
-    if (!hotkeys_check_idle_state(binds))
+    const bool runs = hotkeys_check_idle_state(binds);
+    // A player often stops the game to save it, or to go back to a state.
+    if (runs || (runloop_ctl(RUNLOOP_CTL_IS_PAUSED) && runloop_ctl(RUNLOOP_CTL_CHECK_FOCUS)))
+        check_state_hotkeys(binds);
+    if (!runs)
         return false;
 
     check_fast_forward(binds);
-    check_state_slot(binds);
-    run_first_of(binds.trigger_state, {{KESTA_SAVE_STATE_KEY, EVENT_CMD_SAVE_STATE},
-                                       {KESTA_LOAD_STATE_KEY, EVENT_CMD_LOAD_STATE}});
     if (!kesta_hardcore_mode())
         state_manager_check_rewind(binds.pressed(KESTA_REWIND));
     hotkeys_check_slowmotion(binds.pressed(KESTA_SLOWMOTION));
@@ -140,7 +149,6 @@ bool hotkeys_check_state(const event_cmd_state_t &binds)
     run_first_of(binds.trigger_state, {{KESTA_DISK_EJECT_TOGGLE, EVENT_CMD_DISK_EJECT_TOGGLE},
                                        {KESTA_DISK_NEXT, EVENT_CMD_DISK_NEXT},
                                        {KESTA_DISK_PREV, EVENT_CMD_DISK_PREV}});
-    run_first_of(binds.trigger_state, {{KESTA_RESET, EVENT_CMD_RESET}});
     cheat_manager_state_checks(binds.triggered(KESTA_CHEAT_INDEX_PLUS),
                                binds.triggered(KESTA_CHEAT_INDEX_MINUS),
                                binds.triggered(KESTA_CHEAT_TOGGLE));
