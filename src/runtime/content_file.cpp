@@ -136,13 +136,15 @@ std::optional<std::string> content_extract_first_file(const std::string &archive
                                                       std::string_view extensions,
                                                       const std::string &directory)
 {
-    bool refused = false;
+    bool refused = false; // and said why
     bool found = false;
+    bool unpacked = false;
     std::optional<std::string> file;
     if (has_extension(archive, "7z")) {
         std::vector<uint8_t> contents;
         const auto member = content_7zip_first_file_read(archive, extensions, contents, refused);
         found = member.has_value() || refused;
+        unpacked = member.has_value();
         if (member)
             file = place(archive, *member, contents, directory);
     } else {
@@ -154,10 +156,12 @@ std::optional<std::string> content_extract_first_file(const std::string &archive
         const unpacked_member member = unpack_first(archive, playable, contents);
         found = !member.name.empty();
         refused = !member.fits;
+        unpacked = member.intact;
         if (member.intact)
             file = place(archive, member.name, contents, directory);
     }
-    if (!file && !refused) {
+    // A copy that could not be made has said why, and that is the player's last word.
+    if (!file && !refused && !unpacked) {
         KESTA_ERR("Failed to extract content from zipped file: %s.\n", archive.c_str());
         if (!found)
             explain_missing_member(archive, extensions);
