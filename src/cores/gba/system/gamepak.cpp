@@ -12,6 +12,7 @@
 #include "ruzidaze-common/utils/byte_order.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +48,7 @@ constexpr uint32_t HEADER_CHECKSUM_OFFSET = 0xBD;
 constexpr uint8_t HEADER_CHECKSUM_BIAS = 0x19;
 
 std::string gamepak_name; // for the player
+uint32_t gamepak_file_size; // before the padding
 bool told_of_reads_past_end;
 
 rom_buffer gamepak_rom; // the image, or the slots of a paged one
@@ -79,6 +81,7 @@ void release_image()
 // Makes room for a whole image, whose last page is padded with zeros.
 bool allocate_image(uint32_t size)
 {
+    gamepak_file_size = size;
     gamepak_size = pages_for(size) * READ_PAGE_SIZE;
     gamepak_rom = Ombrel_AllocateROM(gamepak_size);
     if (gamepak_rom)
@@ -243,11 +246,13 @@ void init_memory_gamepak()
 uint8_t *load_gamepak_page(uint32_t page)
 {
     if (page >= pages_for(gamepak_size)) {
-        // What a cartridge cut short plays; a whole one seldom looks there.
-        if (!std::exchange(told_of_reads_past_end, true))
-            Ombrel_Trace("W: The game reads past the end of %s, which holds %u KiB: if it does not "
-                         "play, the file may be cut short.",
-                         gamepak_name.c_str(), gamepak_size / 1024);
+        // What a cartridge cut short plays. A whole one has the size of its chips, and may well
+        // look there, as test programs do.
+        if (!std::has_single_bit(gamepak_file_size) &&
+            !std::exchange(told_of_reads_past_end, true))
+            Ombrel_Trace("W: The game reads past the end of %s, which holds %u bytes: if it does "
+                         "not play, the file may be cut short.",
+                         gamepak_name.c_str(), gamepak_file_size);
         return rom_end_page(page);
     }
     if (uint8_t *mapped = memory_map_read[ROM_FIRST_PAGE + page])

@@ -164,12 +164,16 @@ TEST_F(GbaLoading, AFileThatIsNoCartridgeOrIsCutShortIsNamedAndStarted)
               std::string::npos)
         << doubtful;
 
-    const std::string cut = started(make_image());
+    // A whole image has the size of its chips, and may be read past its end, as test programs do.
+    bytes cut_short = make_image();
+    cut_short.resize(0x5123);
+    const std::string cut = started(cut_short);
     EXPECT_EQ(cut.find("does not look like"), std::string::npos) << cut;
     const std::string past_end =
-        "W: The game reads past the end of " + name + ", which holds 32 KiB";
+        "W: The game reads past the end of " + name + ", which holds 20771 bytes";
     EXPECT_NE(cut.find(past_end), std::string::npos) << cut;
     EXPECT_EQ(cut.find(past_end), cut.rfind(past_end)) << "once for each game";
+    EXPECT_EQ(started(make_image()), "");
 }
 
 TEST_F(GbaLoading, ArchivesGiveTheirFirstMember)
