@@ -153,7 +153,10 @@ TEST_F(SaveMemory, IsLoadedAndSavedAsTheModeSays)
         EXPECT_EQ(core_memory(ZELTO_MEMORY_SAVE_RAM).back(), loaded) << mode;
         run(2, BUTTON_A);
         stop();
-        EXPECT_EQ(test::read_bytes("game.srm").at(0), stored) << mode;
+        const auto file = test::read_bytes("game.srm");
+        EXPECT_EQ(file.at(0), stored) << mode;
+        EXPECT_EQ(file.size(), test_core::SAVE_SIZE + 50) << "what lies past the memory stays";
+        EXPECT_EQ(file.back(), 10) << mode;
     }
     EXPECT_FALSE(test::exists("game.rtc"));
 }

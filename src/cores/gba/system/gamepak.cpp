@@ -47,7 +47,7 @@ constexpr header_field HEADER_CHECKED = {0xA0, 0x1D};
 constexpr uint32_t HEADER_CHECKSUM_OFFSET = 0xBD;
 constexpr uint8_t HEADER_CHECKSUM_BIAS = 0x19;
 
-std::string gamepak_name; // for the player
+std::string gamepak_name;   // for the player
 uint32_t gamepak_file_size; // before the padding
 bool told_of_reads_past_end;
 
@@ -248,8 +248,7 @@ uint8_t *load_gamepak_page(uint32_t page)
     if (page >= pages_for(gamepak_size)) {
         // What a cartridge cut short plays. A whole one has the size of its chips, and may well
         // look there, as test programs do.
-        if (!std::has_single_bit(gamepak_file_size) &&
-            !std::exchange(told_of_reads_past_end, true))
+        if (!std::has_single_bit(gamepak_file_size) && !std::exchange(told_of_reads_past_end, true))
             Ombrel_Trace("W: The game reads past the end of %s, which holds %u bytes: if it does "
                          "not play, the file may be cut short.",
                          gamepak_name.c_str(), gamepak_file_size);
