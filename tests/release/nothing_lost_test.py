@@ -18,6 +18,12 @@ KILLS = 12
 START_FRAMES = 8  # by which each cartridge has counted its launch
 
 
+def on_a_read_only_card(folder):
+    """A command's prefix that runs it with `folder` read-only, which binds root too."""
+    return ["unshare", "--map-root-user", "--mount", "sh", "-c",
+            'mount --bind -o ro "$0" "$0" && exec "$@"', folder]
+
+
 class FolderWatch:
     """Tells when files in some folders are created, written to or renamed."""
 
@@ -98,8 +104,7 @@ class NothingLost:
             signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
             resource.setrlimit(resource.RLIMIT_FSIZE, (1000, 1000))
 
-        read_only = ["unshare", "--map-root-user", "--mount", "sh", "-c",
-                     'mount --bind -o ro "$0" "$0" && exec "$@"', self.home]
+        read_only = on_a_read_only_card(self.home)
 
         self.play(START_FRAMES)
         old, names = self.contents(), set(self.home.rglob("*"))
@@ -164,6 +169,12 @@ class NothingLost:
                        check=True, stdout=subprocess.DEVNULL)
         return archive
 
+    def output(self, command, **options):
+        """Runs a command in `home` to its end, whatever its status, and returns all it printed."""
+        return subprocess.run(command, env=self.env, cwd=self.home, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                              errors="replace", timeout=harness.RUN_SECONDS, **options).stdout
+
     def saving_a_state(self, *arguments):
         """Starts the game, saves a state, loads it back, and returns the log."""
         self.configure()
@@ -200,15 +211,12 @@ class NothingLost:
                            "A line of the player's notes, which is no game at all.\n" * 1400)
         before = set(self.home.iterdir())
         self.configure()
-        run = subprocess.run(harness.command(self.program, "--max-frames=120", notes),
-                             env=self.env, cwd=self.home, stdin=subprocess.DEVNULL,
-                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
-                             errors="replace", timeout=harness.RUN_SECONDS)
-        self.assertIn(str(notes), run.stdout)
-        self.assertIn(self.not_a_game, run.stdout)
+        log = self.output(harness.command(self.program, "--max-frames=120", notes))
+        self.assertIn(str(notes), log)
+        self.assertIn(self.not_a_game, log)
         # Beside it nothing but the state that the settings ask for at the end.
         made = {path.name for path in set(self.home.iterdir()) - before} - {".config"}
-        self.assertLessEqual(made, {notes.stem + ".state.auto"}, run.stdout)
+        self.assertLessEqual(made, {notes.stem + ".state.auto"}, log)
 
     def test_a_packed_member_without_an_extension_has_saves_of_its_own(self):
         archive = self.pack("game", self.game.read_bytes())
@@ -222,14 +230,10 @@ class NothingLost:
     def test_a_packed_game_that_cannot_be_copied_says_why(self):
         archive = self.pack(self.game.name, self.game.read_bytes())
         self.configure()
-        read_only = ["unshare", "--map-root-user", "--mount", "sh", "-c",
-                     'mount --bind -o ro "$0" "$0" && exec "$@"', self.home]
-        run = subprocess.run([*read_only, *harness.command(self.program, "--max-frames=5", archive)],
-                             env=self.env, cwd=self.home, stdin=subprocess.DEVNULL,
-                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
-                             errors="replace", timeout=harness.RUN_SECONDS)
+        log = self.output([*on_a_read_only_card(self.home),
+                           *harness.command(self.program, "--max-frames=5", archive)])
         self.assertIn(f"Could not copy {self.game.name} out of {archive} into "
-                      f"{self.home}/.kestavane-unpacked: Read-only file system.", run.stdout)
+                      f"{self.home}/.kestavane-unpacked: Read-only file system.", log)
 
 
 class Vispar(NothingLost, frontend.TestCase):
