@@ -21,6 +21,7 @@
 #include "runtime/system_info.h"
 #include "ruzidaze-common/file/file_path.h"
 #include "ruzidaze-common/string/stdstring.h"
+#include "ruzidaze-common/string/string_format.h"
 
 #include <cstdarg>
 #include <cstddef>
@@ -429,7 +430,12 @@ void kesta_log_ruzidaze(zelto_log_level level, const char *format, ...)
 
     va_list arguments;
     va_start(arguments, format);
-    KESTA_LOG_V(LOG_TAGS[index], format, arguments);
+    // A core's warning is for the player, as a doubtful cartridge is, and is shown as the
+    // frontend's own are.
+    if (level == ZELTO_LOG_WARN)
+        kesta_notice("%s", string_vformat(format, arguments).c_str());
+    else
+        KESTA_LOG_V(LOG_TAGS[index], format, arguments);
     va_end(arguments);
 
     // Only the core knows why it does not start: for want of a BIOS image, say.

@@ -32,7 +32,7 @@ class Sessions(harness.TestCase):
         return [line.split(" = ")[0] for line in self.config.read_text().splitlines()]
 
     def take_the_shot(self):
-        [path] = self.home.glob("games/Kestavane-????-??????.png")
+        [path] = self.home.glob("games/Kestavane-????????-??????.png")
         with Image.open(path) as shot:
             self.assertEqual(shot.mode, "RGB")
             pixels = numpy.asarray(shot)

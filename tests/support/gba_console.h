@@ -86,7 +86,18 @@ protected:
             image[place] = static_cast<uint8_t>((place / 4 * 2654435761u) >> place % 4 * 8);
         image[3] = 0xEA;
         std::ranges::copy(std::string_view("TWELVE CHARSCODE01"), image.begin() + 0xA0);
+        seal_header(image);
         return image;
+    }
+
+    // Gives a header the fixed byte and the checksum that every cartridge's has.
+    static void seal_header(bytes &image)
+    {
+        image[0xB2] = 0x96;
+        uint8_t sum = 0;
+        for (size_t place = 0xA0; place < 0xBD; ++place)
+            sum += image[place];
+        image[0xBD] = static_cast<uint8_t>(-(sum + 0x19));
     }
 
     static bool load(const std::string &path)

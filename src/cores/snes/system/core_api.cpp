@@ -103,9 +103,10 @@ void ask_for_log()
     log_cb = environ_cb(ZELTO_ENVIRONMENT_GET_LOG_INTERFACE, &logging) ? logging.log : nullptr;
     MvxMessageSink = nullptr;
     if (log_cb)
-        MvxMessageSink = [](bool failure, std::string_view text) {
-            log_cb(failure ? ZELTO_LOG_ERROR : ZELTO_LOG_INFO, "%.*s\n",
-                   static_cast<int>(text.size()), text.data());
+        MvxMessageSink = [](MessageKind kind, std::string_view text) {
+            constexpr zelto_log_level levels[] = {ZELTO_LOG_INFO, ZELTO_LOG_WARN, ZELTO_LOG_ERROR};
+            log_cb(levels[static_cast<int>(kind)], "%.*s\n", static_cast<int>(text.size()),
+                   text.data());
         };
 }
 

@@ -285,6 +285,33 @@ TEST_F(Loader, RefusesWhatCannotBeACartridge)
     EXPECT_TRUE(picture.empty());
 }
 
+TEST_F(Loader, NamesAFileThatIsNoCartridgeOrIsCutShortAndStartsIt)
+{
+    std::string text;
+    while (text.size() < 74000)
+        text += "A line of the player's notes, which is no game at all.\n";
+    const Bytes notes(text.begin(), text.end());
+    struct Case {
+        Bytes image;
+        const char *warning; // none when empty
+    };
+    const Case cases[] = {
+        {notes, "does not look like a SNES cartridge"},
+        {SnesImage{.size = MB, .rom_size = 0x0C}.bytes(), "holds 1024 KiB, and its header claims "
+                                                          "a cartridge of 4096 KiB"},
+        {SnesImage{.size = 3 * MB, .rom_size = 0x0C}.bytes(), ""},
+        {SnesImage{}.bytes(), ""},
+    };
+    for (const auto &[image, warning] : cases) {
+        const std::string log = load_verbosely(image);
+        const bool warned = log.find(scratch_path("game.sfc") + " ") != std::string::npos;
+        EXPECT_EQ(warned, *warning != 0) << log;
+        EXPECT_NE(log.find(warning), std::string::npos) << log;
+        run();
+        EXPECT_FALSE(picture.empty()) << "it plays all the same";
+    }
+}
+
 TEST_F(Loader, TitleRulesApplyToTheirTitleOnly)
 {
     load({.title = "HOME IMPROVEMENT", .game_code = "JG  "});
@@ -310,11 +337,10 @@ TEST_F(Loader, TitleRulesApplyToTheirTitleOnly)
 
 TEST_F(Loader, NamesSideFilesAfterTheImage)
 {
-    const std::pair<const char *, const char *> cases[] = {{"game.sfc", "game.srm"},
-                                                           {"/game.sfc", "/game.srm"},
-                                                           {"/a.b/rom", "/a.b/rom.srm"},
-                                                           {"/r/v1.1.sfc", "/r/v1.1.srm"},
-                                                           {"C:\\r\\x.smc", "C:\\r/x.srm"}};
+    const std::pair<const char *, const char *> cases[] = {
+        {"game.sfc", "game.srm"},        {"/game.sfc", "/game.srm"},
+        {"/a.b/rom", "/a.b/rom.srm"},    {"/r/v1.1.sfc", "/r/v1.1.srm"},
+        {"C:\\r\\x.smc", "C:\\r/x.srm"}, {"/r/p.zip#game", "/r/p.zip#game.srm"}};
     for (const auto &[image, side_file] : cases) {
         Memory.RomPath = image;
         EXPECT_EQ(MvxGetFilename("srm"), side_file);
