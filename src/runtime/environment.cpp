@@ -315,6 +315,8 @@ bool kesta_environment_cb(unsigned cmd, void *data)
     case ZELTO_ENVIRONMENT_REFUSE_STATE_OF_ANOTHER_GAME:
         content_refuse_state_of_another_game();
         return true;
+    case ZELTO_ENVIRONMENT_IS_STATE_PROBE:
+        return content_is_probing_state();
     case ZELTO_ENVIRONMENT_ARE_PATCHES_BLOCKED:
         return global_get_ptr()->patch.block_patch;
     case ZELTO_ENVIRONMENT_GET_LANGUAGE:

@@ -66,9 +66,15 @@ uint32_t save_failure()
     return refused_to_replace ? MSG_STATE_NOT_REPLACED : MSG_FAILED_TO_SAVE_STATE_TO;
 }
 
+// Set while the core is only asked whether a state is the loaded game's; `probe_heard` once it
+// has asked whether it is being probed, which a core that loads nothing on a probe does.
+bool probing;
+bool probe_heard;
+
 // A state takes the place of nothing but a state of the same game: a file that -S names may be
 // a list of another game's states, or no state at all. The core is the judge: it is given the
-// file to load, and then the state that has just been taken, which puts the game back as it was.
+// file to load as a probe. A core that knows no probes loads it, and is then given the state that
+// has just been taken, which puts the game back as it was.
 bool may_replace(const std::string &path, std::span<const uint8_t> state)
 {
     std::vector<uint8_t> stored;
@@ -83,8 +89,12 @@ bool may_replace(const std::string &path, std::span<const uint8_t> state)
     }
     if (stored.empty() || std::ranges::equal(stored, state))
         return true;
+    probing = true;
+    probe_heard = false;
     const bool taken = core_unserialize(stored);
-    core_unserialize(state);
+    probing = false;
+    if (!probe_heard)
+        core_unserialize(state);
     return taken;
 }
 
@@ -133,6 +143,12 @@ bool content_save_state(const std::string &path)
         return fail(MSG_STATE_NOT_REPLACED, path);
     }
     return file_replace(path, state) || fail(MSG_FAILED_TO_SAVE_STATE_TO, path);
+}
+
+bool content_is_probing_state()
+{
+    probe_heard = true;
+    return probing;
 }
 
 void content_refuse_state_of_another_game()

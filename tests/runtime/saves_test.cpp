@@ -112,6 +112,28 @@ TEST_F(States, TakeThePlaceOfNothingButAStateThatTheCoreTakes)
     }
 }
 
+// A core that answers the probe is not made to load the file and then its own state again, which
+// would cost a game with sound its held notes.
+TEST_F(States, AreReplacedWithoutALoadWhereTheCoreAnswersTheProbe)
+{
+    test_core::behaviour.answers_probes = true;
+    ASSERT_TRUE(start());
+    event_cmd_ctl(EVENT_CMD_SAVE_STATE);
+    run(2, BUTTON_A);
+    const auto before = snapshot();
+    const unsigned loaded = test_core::states_loaded;
+    event_cmd_ctl(EVENT_CMD_SAVE_STATE);
+    EXPECT_EQ(test::read_bytes("game.state"), before);
+    EXPECT_EQ(test_core::states_loaded, loaded);
+
+    test_core::behaviour.refuses_to_unserialize = true; // as it refuses another game's state
+    run(2, BUTTON_A);
+    event_cmd_ctl(EVENT_CMD_SAVE_STATE);
+    EXPECT_EQ(message(), "Not saved, the file holds no state of this game: \"./game.state\".");
+    EXPECT_EQ(test::read_bytes("game.state"), before);
+    EXPECT_EQ(test_core::states_loaded, loaded);
+}
+
 TEST_F(States, AutomaticNumberingGoesOnFromTheHighestSlotOfThisGame)
 {
     const std::string name(200, 'g');

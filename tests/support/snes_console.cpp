@@ -84,6 +84,8 @@ bool SnesConsole::environment(unsigned command, void *data)
     }
     case ZELTO_ENVIRONMENT_GET_VARIABLE_UPDATE:
         return *static_cast<bool *>(data) = true;
+    case ZELTO_ENVIRONMENT_IS_STATE_PROBE:
+        return probing_states;
     case ZELTO_ENVIRONMENT_SET_MESSAGE:
         notices.push_back(static_cast<const zelto_message *>(data)->msg);
         return true;

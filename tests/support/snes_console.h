@@ -78,6 +78,7 @@ protected:
     std::vector<size_t> audio_batches;
     std::vector<int16_t> sound; // left and right in turn
     std::vector<std::string> notices;
+    bool probing_states = false; // the frontend's answer to whether a state is probed
 
 private:
     void start();

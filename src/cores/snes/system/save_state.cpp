@@ -314,4 +314,12 @@ bool is_state_of_another_game(std::span<const uint8_t, STATE_SIZE> state)
     return check == ~mark && mark != Memory.RomCrc32;
 }
 
+bool is_state_of_this_game(std::span<const uint8_t, STATE_SIZE> state)
+{
+    uint32_t mark = 0;
+    uint32_t check = 0;
+    transfer_game_mark<record_reader>(state, mark, check);
+    return check == ~mark && mark == Memory.RomCrc32;
+}
+
 } // namespace snes

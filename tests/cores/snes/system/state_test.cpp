@@ -219,6 +219,30 @@ TEST_F(State, OneOfAnotherGameIsRefusedAndChangesNothingButOneWithoutAMarkLoads)
     }
 }
 
+// Before a state file is written over, the frontend asks whether it holds this game's state.
+TEST_F(State, AProbeSaysWhetherAStateIsThisGamesAndLoadsNothing)
+{
+    constexpr size_t MARK_AT = 20;
+    load_cartridge("snes-superfx");
+    run(2);
+    const Bytes others = save_state();
+    load_cartridge("snes-play");
+    run(2);
+    const Bytes own = save_state();
+    run(2);
+    const Bytes before = save_state();
+    Bytes unmarked = own;
+    std::fill_n(&unmarked[MARK_AT], 4, 0);
+
+    probing_states = true;
+    EXPECT_TRUE(zelto_unserialize(own.data(), own.size()));
+    EXPECT_FALSE(zelto_unserialize(others.data(), others.size()));
+    EXPECT_FALSE(zelto_unserialize(unmarked.data(), unmarked.size()));
+    probing_states = false;
+    EXPECT_TRUE(save_state() == before);
+    EXPECT_TRUE(notices.empty());
+}
+
 TEST_F(State, BringsBackTheSa1sBanksAndWindows)
 {
     load(SA1_BOARD);
