@@ -90,6 +90,15 @@ namespace {
         SA1.idle_loop_count = 1;
 }
 
+// Until the IRQ line rises: signal_sa1 and the enable register wake it (see sa1.cpp).
+void sleep_until_irq()
+{
+    if (SA1.irq_line || !Settings.IdleLoopSkip)
+        return;
+    SA1.asleep_until_irq = true;
+    set_sa1_running(false);
+}
+
 // The interpreter's context for the SA-1; see processor.h.
 struct Sa1Cpu {
     static constexpr auto &regs = SA1;
@@ -130,7 +139,14 @@ struct Sa1Cpu {
 
     static void jumped() { branched(); }
     static void counted() { SA1.idle_loop_address = nullptr; }
-    static void wait() { SA1.in_wai = true; }
+
+    // In a branch or jump to itself, as in a WAI, only an interrupt moves the SA-1 on.
+    static void spin(cpu::Cost) { sleep_until_irq(); }
+    static void wait()
+    {
+        SA1.in_wai = true;
+        sleep_until_irq();
+    }
     static void stop() { SA1.event_flags |= STOPPED_FLAG; }
     static void note_brk() {}
 };
@@ -187,7 +203,7 @@ void start_sa1_processor()
 {
     cpu::reset_registers<Sa1Cpu>();
     cpu::jump_far<Sa1Cpu>(shadow_word(SA1_RESET_VECTOR));
-    SA1.in_wai = false;
+    SA1.in_wai = SA1.asleep_until_irq = false;
     set_sa1_running(true);
 }
 

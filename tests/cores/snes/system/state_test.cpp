@@ -222,6 +222,7 @@ TEST_F(State, OneOfAnotherGameIsRefusedAndChangesNothingButOneWithoutAMarkLoads)
 TEST_F(State, BringsBackTheSa1sBanksAndWindows)
 {
     load(SA1_BOARD);
+    open_sa1_memories();
     const Bytes untouched = save_state();
     const uint32_t block = block_of(0xC11000);
     SA1.read_map[block] = Memory.BlockRead[block] = block_entry(Memory.Rom + 0x310000);
