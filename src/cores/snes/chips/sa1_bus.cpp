@@ -36,7 +36,7 @@ uint32_t protected_bwram()
     if ((shadow(SA1_CONSOLE_BWRAM_ENABLE) | shadow(SA1_BWRAM_ENABLE)) & BWRAM_WRITABLE)
         return 0;
     return IRAM_PAGE_SIZE << std::min<uint8_t>(shadow(SA1_PROTECTED_AREA) & 0x0F,
-                                                LARGEST_AREA_SHIFT);
+                                               LARGEST_AREA_SHIFT);
 }
 
 void write_bwram(uint8_t byte, uint32_t offset)
@@ -315,8 +315,7 @@ void apply_sa1_protection()
 
 void console_write_guarded(uint8_t byte, uint32_t address)
 {
-    write_guarded(byte, address, Memory.BwRam - Memory.SaveRam,
-                  shadow(SA1_CONSOLE_IRAM_PAGES));
+    write_guarded(byte, address, Memory.BwRam - Memory.SaveRam, shadow(SA1_CONSOLE_IRAM_PAGES));
 }
 
 void console_write_bwram_window(uint8_t byte, uint32_t address)

@@ -120,10 +120,16 @@ void convert_characters(const DmaChannel &channel, uint16_t start, uint32_t coun
                            std::span(converted_characters).first(count));
 }
 
+bool reaches_work_ram(const DmaChannel &channel)
+{
+    const bool low_ram = is_system_bank(channel.ABank) && channel.AAddress < PPU_BLOCKS_START;
+    return (channel.ABank & ~1) == WORK_RAM_BANK || low_ram;
+}
+
 // Chooses the source of a channel that begins, and lets a chip make its data.
 DmaSource begin_source(DmaChannel &channel, uint32_t count)
 {
-    if ((channel.ABank & ~1) == WORK_RAM_BANK && B_BUS + channel.BAddress == WMDATA)
+    if (reaches_work_ram(channel) && B_BUS + channel.BAddress == WMDATA)
         return DMA_REFUSED; // work RAM cannot be on both buses at once
     DmaSource source = DMA_FROM_BUS;
     if (decompresses(channel)) {
@@ -260,15 +266,22 @@ void send_to_b_bus(DmaChannel &channel, const Transfer &transfer)
     });
 }
 
+// From the work RAM port into work RAM, each byte is written, and it is the byte that the port
+// shows, since the port's address does not move on.
+uint8_t read_b_bus(const DmaChannel &channel, uint32_t index)
+{
+    if (DmaQueue.source == DMA_REFUSED)
+        return Memory.WorkRam[PPU.WramAddress];
+    return MvxGetPPU(b_bus_register(channel, index));
+}
+
 void receive_from_b_bus(DmaChannel &channel, const Transfer &transfer)
 {
     const DmaChannel programmed = channel; // the transfer may write the channel's own registers
-    if (DmaQueue.source == DMA_REFUSED)
-        channel.AAddress += transfer.count * transfer.step;
-    if (programmed.TransferMode == DMA_MODE_UNSET || DmaQueue.source == DMA_REFUSED)
+    if (programmed.TransferMode == DMA_MODE_UNSET)
         return;
     for (uint32_t i = 0; i < transfer.count; ++i, channel.AAddress += transfer.step)
-        MvxSetByte(MvxGetPPU(b_bus_register(programmed, transfer.first + i)),
+        MvxSetByte(read_b_bus(programmed, transfer.first + i),
                    channel.ABank << 16 | channel.AAddress);
 }
 

@@ -258,7 +258,10 @@ TEST_F(Sa1, EachProcessorHasItsOwnWindowAndTheSa1LosesItsOnStarting)
 // BW-RAM for both, from its start, in an area of 256 << $2228 bytes on its 18-bit address.
 TEST_F(Sa1, WritesOnlyWhereTheProtectionAllows)
 {
-    enum Writer { CONSOLE, SA1_CPU };
+    enum Writer {
+        CONSOLE,
+        SA1_CPU
+    };
     using Registers = std::vector<std::pair<uint16_t, uint8_t>>;
     struct Case {
         const char *what;

@@ -107,7 +107,8 @@ TEST_F(Sa1Processor, SleepsInAKnownIdleLoopUntilItsByteIsWritten)
 // until its IRQ line rises, and meanwhile the console's own such loops are skipped.
 TEST_F(Sa1Processor, SleepsInALoopOnItselfUntilItsIrqLineRises)
 {
-    const Bytes loops[] = {{0x80, 0xFE}, {0x4C, 0x01, 0x90}, {0x82, 0xFD, 0xFF}, {0xCB, 0x80, 0xFD}};
+    const Bytes loops[] = {
+        {0x80, 0xFE}, {0x4C, 0x01, 0x90}, {0x82, 0xFD, 0xFF}, {0xCB, 0x80, 0xFD}};
     for (const Bytes &loop : loops) {
         SCOPED_TRACE(int{loop[0]});
         // cli; the loop / $9005: inc $00; lda #$80; sta $220B; rti
@@ -340,7 +341,9 @@ TEST_F(Sa1Processor, GoesOnInWhatItsMapShowsAfterItChangesIt)
 TEST_F(Sa1Processor, CanReplaceTheConsolesVectors)
 {
     start_at(0x9000, {0xDB});
-    const auto rom_word = [](uint32_t offset) { return Memory.Rom[offset] | Memory.Rom[offset + 1] << 8; };
+    const auto rom_word = [](uint32_t offset) {
+        return Memory.Rom[offset] | Memory.Rom[offset + 1] << 8;
+    };
     const uint16_t rom_nmi = rom_word(0x7FEA), rom_irq = rom_word(0x7FEE);
     ASSERT_NE(rom_nmi, 0x9123);
     fill(0x220C, {0x23, 0x91, 0x34, 0x92});
@@ -348,8 +351,9 @@ TEST_F(Sa1Processor, CanReplaceTheConsolesVectors)
         uint8_t control;
         uint16_t nmi, irq;
     } cases[] = {
-        {0x00, rom_nmi, rom_irq}, {0x10, 0x9123, rom_irq}, {0x40, rom_nmi, 0x9234},
-        {0x50, 0x9123, 0x9234},   {0xA0, rom_nmi, rom_irq}, // the IRQ to the console and a bit of no use
+        {0x00, rom_nmi, rom_irq}, {0x10, 0x9123, rom_irq},  {0x40, rom_nmi, 0x9234},
+        {0x50, 0x9123, 0x9234},   {0xA0, rom_nmi, rom_irq}, // the IRQ to the console and a bit of
+                                                            // no use
     };
     for (const auto &[control, nmi, irq] : cases) {
         SCOPED_TRACE(int{control});

@@ -144,7 +144,8 @@ TEST_F(Dma, TheDataPortsAreServed)
     EXPECT_EQ(PPU.Objects[0].PosY, 2);
     transfer(2, CGDATA, 0x1000, 4);
     EXPECT_EQ(PPU.Cgram[1], 0x0403);
-    transfer(0, WMDATA, 0x1000, 2);
+    fill(0x700000, {1, 2});
+    transfer(0, WMDATA, 0x700000, 2);
     EXPECT_EQ(read_word(0), 0x0201);
 
     // From the register shadow, where each byte sent to $2104 replaces the one read there next.
@@ -153,9 +154,22 @@ TEST_F(Dma, TheDataPortsAreServed)
     transfer(0, OAMDATA, 0x002100, 6);
     EXPECT_EQ(PPU.Oam[4], 0);
 
-    transfer(0, WMDATA, 0x7E1002, 2); // work RAM cannot feed itself
-    EXPECT_EQ(CPU.Cycles, TRANSFER + CHANNEL + 2 * 8);
-    EXPECT_EQ(read_word(2), 0x5555);
+    // Work RAM cannot feed itself, by any of its addresses; the port takes nothing and stays.
+    for (const uint32_t source : {0x7E1002, 0x801002}) {
+        fill(WMADDL, {2, 0, 0});
+        transfer(0, WMDATA, source, 2);
+        EXPECT_EQ(CPU.Cycles, TRANSFER + CHANNEL + 2 * 8);
+        EXPECT_EQ(read_word(2), 0x5555);
+        EXPECT_EQ(PPU.WramAddress, 2u);
+    }
+    // The other way each byte is written: the port's, which does not move on.
+    fill(0x7E0040, {0x42, 0x43});
+    fill(WMADDL, {0x40, 0, 0});
+    transfer(0x80, WMDATA, 0x7E2000, 3);
+    EXPECT_EQ(Bytes(&Memory.WorkRam[0x2000], &Memory.WorkRam[0x2004]),
+              (Bytes{0x42, 0x42, 0x42, 0x55}));
+    EXPECT_EQ(PPU.WramAddress, 0x40u);
+    EXPECT_EQ(read_word(0x4302), 0x2003);
 
     write(CGADD, 0);
     transfer(0x80, RDCGRAM, 0x7F0000, 4);
@@ -278,7 +292,7 @@ TEST_F(Dma, ATransferMovesInPiecesThatEndAtEachEvent)
 {
     const auto pieces = [] {
         std::vector<std::pair<int32_t, uint32_t>> ends; // the line and the bytes sent by then
-        program(0, WMDATA, 0x1000, 400);
+        program(0, WMDATA, 0x701000, 400);
         CPU.Cycles = -FAST_CYCLE;
         write(MDMAEN, 1);
         while (CPU.Flags & DMA_RUNNING_FLAG) {
@@ -315,11 +329,12 @@ TEST_F(Dma, HdmaEndsTheTransfersOfItsChannels)
           {"the first, as it moves", 1, 0, 126, 1000},
           {"the second, as it waits", 2, 0, 1000, 0},
           {"the second, at the frame's start", 2, last_line, 1000, 0}}) {
-        // The bytes at $1000, where the transfers begin and HDMA finds its tables, end a table.
+        // The bytes at $70:1000, where the transfers begin and HDMA finds its tables, end a table.
         fill(WMADDL, {0, 0, 0});
-        write(0x1000, 0);
+        write(0x701000, 0);
         for (const uint8_t channel : {0, 1, 2})
-            fill(0x4300 + 16 * channel, {0, WMDATA & 0xFF, 0, 0x10, 0, 0xE8, 0x03, 0, 0, 0x10, 0});
+            fill(0x4300 + 16 * channel,
+                 {0, WMDATA & 0xFF, 0, 0x10, 0x70, 0xE8, 0x03, 0, 0, 0x10, 0});
         write(HDMAEN, hdma);
         IPPU.HdmaChannels = line == 0 ? hdma : 0;
         CPU.VCounter = line;
