@@ -421,8 +421,10 @@ void MvxResetDMA()
         channel.ToCpu = channel.Indirect = channel.Decrement = false;
         channel.FixedAddress = true;
         channel.TransferMode = DMA_MODE_UNSET;
-        channel.ABank = channel.BAddress = 0xFF;
-        channel.AAddress = channel.TableAddress = channel.ByteCount = 0xFFFF;
+        channel.ABank = channel.BAddress = channel.IndirectBank = channel.HdmaLineCount = 0xFF;
+        channel.AAddress = channel.TableAddress = channel.ByteCount = channel.IndirectAddress =
+            0xFFFF;
+        channel.HdmaFirstLine = channel.HdmaEnded = false;
         std::fill_n(&shadow(dma_register(number, DMA_CONTROL)), DMA_SPARE + 1, 0xFF);
         shadow(dma_register(number, DMA_SPARE_MIRROR)) = 0xFF;
         forget_hdma_source(number);
@@ -490,15 +492,28 @@ void resume_dma()
     running = find_source(channel);
 }
 
+// The registers that transfers change read as they stand.
 uint8_t read_dma_register(uint16_t address)
 {
     const unsigned number = channel_of(address);
-    const DmaRegister which = register_of(address);
-    if (which == DMA_INDIRECT_BANK)
-        return DMA[number].IndirectBank;
-    if (which == DMA_LINE_COUNT && (IPPU.HdmaChannels & (1 << number)))
-        return DMA[number].HdmaLineCount;
-    return which <= DMA_SPARE ? shadow(dma_register(number, which)) : OpenBus;
+    const DmaChannel &channel = DMA[number];
+    switch (const DmaRegister which = register_of(address)) {
+    case DMA_A_ADDRESS_LOW:
+    case DMA_A_ADDRESS_HIGH:
+        return channel.AAddress >> 8 * (which - DMA_A_ADDRESS_LOW);
+    case DMA_COUNT_LOW:
+    case DMA_COUNT_HIGH:
+        return channel.IndirectAddress >> 8 * (which - DMA_COUNT_LOW);
+    case DMA_INDIRECT_BANK:
+        return channel.IndirectBank;
+    case DMA_TABLE_LOW:
+    case DMA_TABLE_HIGH:
+        return channel.TableAddress >> 8 * (which - DMA_TABLE_LOW);
+    case DMA_LINE_COUNT:
+        return channel.HdmaLineCount;
+    default:
+        return which <= DMA_SPARE ? shadow(dma_register(number, which)) : OpenBus;
+    }
 }
 
 void write_dma_register(uint8_t byte, uint16_t address)
@@ -533,8 +548,7 @@ void write_dma_register(uint8_t byte, uint16_t address)
     case DMA_TABLE_HIGH:
         return set_half(channel.TableAddress, byte, which == DMA_TABLE_HIGH);
     case DMA_LINE_COUNT:
-        channel.HdmaLineCount = byte & ~HDMA_REPEAT;
-        channel.SingleTransfer = !(byte & HDMA_REPEAT);
+        channel.HdmaLineCount = byte;
         return;
     default:
         return;
