@@ -424,7 +424,7 @@ void MvxResetDMA()
         channel.ABank = channel.BAddress = channel.IndirectBank = channel.HdmaLineCount = 0xFF;
         channel.AAddress = channel.TableAddress = channel.ByteCount = channel.IndirectAddress =
             0xFFFF;
-        channel.HdmaFirstLine = channel.HdmaEnded = false;
+        channel.HdmaDoTransfer = channel.HdmaEnded = false;
         std::fill_n(&shadow(dma_register(number, DMA_CONTROL)), DMA_SPARE + 1, 0xFF);
         shadow(dma_register(number, DMA_SPARE_MIRROR)) = 0xFF;
         forget_hdma_source(number);

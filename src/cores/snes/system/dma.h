@@ -55,7 +55,7 @@ struct DmaChannel {
     uint8_t IndirectBank = 0;
     bool SingleTransfer = false; // as an older state tells the line counter's top bit
     uint8_t HdmaLineCount = 0;   // the line counter, $43xA
-    bool HdmaFirstLine = false;  // this line sends data
+    bool HdmaDoTransfer = false; // the next line sends data
     bool HdmaEnded = false;      // the table has ended in this frame
 };
 

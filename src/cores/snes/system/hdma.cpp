@@ -57,7 +57,7 @@ bool load_entry(unsigned number)
 {
     DmaChannel &channel = DMA[number];
     channel.HdmaLineCount = read_table(channel);
-    channel.HdmaFirstLine = true;
+    channel.HdmaDoTransfer = true;
     if (channel.Indirect && channel.HdmaLineCount == 0) {
         CPU.Cycles += SLOW_CYCLE;
         set_indirect_address(channel, read_table(channel) << 8);
@@ -74,7 +74,7 @@ bool load_entry(unsigned number)
 void end_channel(unsigned number)
 {
     DMA[number].HdmaEnded = true;
-    DMA[number].HdmaFirstLine = false;
+    DMA[number].HdmaDoTransfer = false;
 }
 
 // From byte `i` of a line on, where host memory holds the line's bytes in a row: the pattern is
@@ -183,7 +183,7 @@ bool count_line(unsigned number)
 {
     DmaChannel &channel = DMA[number];
     --channel.HdmaLineCount;
-    channel.HdmaFirstLine = channel.HdmaLineCount & HDMA_REPEAT;
+    channel.HdmaDoTransfer = channel.HdmaLineCount & HDMA_REPEAT;
     if (channel.HdmaLineCount & LINES_LEFT)
         return true;
     if (load_entry(number))
@@ -206,7 +206,7 @@ void MvxStartHDMA()
 {
     IPPU.HdmaStarted = true;
     for (unsigned number = 0; number < DMA_CHANNEL_COUNT; ++number) {
-        DMA[number].HdmaFirstLine = DMA[number].HdmaEnded = false;
+        DMA[number].HdmaDoTransfer = DMA[number].HdmaEnded = false;
         forget_hdma_source(number);
     }
     uint8_t channels = shadow(HDMAEN);
@@ -235,7 +235,7 @@ uint8_t MvxDoHDMA(uint8_t channels)
     CPU.Cycles += HDMA_OVERHEAD_CYCLES;
     for_each_channel(channels, [](unsigned number) {
         CPU.Cycles += SLOW_CYCLE;
-        if (DMA[number].HdmaFirstLine) {
+        if (DMA[number].HdmaDoTransfer) {
             find_data(number);
             transfer_line(number);
         }
@@ -271,7 +271,7 @@ void resume_hdma(bool counted_apart)
         const bool repeats = !channel.SingleTransfer;
         channel.HdmaEnded = false;
         channel.HdmaLineCount = (channel.HdmaLineCount & LINES_LEFT) | (repeats ? HDMA_REPEAT : 0);
-        channel.HdmaFirstLine = repeats;
+        channel.HdmaDoTransfer = repeats;
         if ((running & 1 << number) && (channel.HdmaLineCount & LINES_LEFT) == 0 &&
             !load_entry(number)) {
             end_channel(number);

@@ -186,7 +186,7 @@ template <typename Io> void transfer_dma(Io io, uint8_t &hdma_form)
         channel.SingleTransfer = !(channel.HdmaLineCount & HDMA_REPEAT);
         io.boolean(channel.SingleTransfer);
         io.u8(channel.HdmaLineCount);
-        io.boolean(channel.HdmaFirstLine);
+        io.boolean(channel.HdmaDoTransfer);
         if (channel.TransferMode >= DMA_MODE_COUNT)
             channel.TransferMode = DMA_MODE_UNSET;
     }
