@@ -23,7 +23,8 @@ uint8_t &bwram(uint32_t offset)
 // ---- Write protection
 
 constexpr uint8_t BWRAM_WRITABLE = 0x80; // in either processor's enable register
-constexpr uint8_t LARGEST_AREA_SHIFT = 10;
+constexpr uint32_t SMALLEST_AREA = 0x100;
+constexpr uint8_t LARGEST_AREA_SHIFT = 10; // 256 KiB
 constexpr uint32_t IRAM_PAGE_SIZE = 0x100;
 constexpr uint32_t BWRAM_ADDRESS_MASK = 0x3FFFF; // BW-RAM addresses have 18 bits
 constexpr Banks CONSOLE_BWRAM_BANKS{0x40, 0x4F};
@@ -35,8 +36,8 @@ uint32_t protected_bwram()
 {
     if ((shadow(SA1_CONSOLE_BWRAM_ENABLE) | shadow(SA1_BWRAM_ENABLE)) & BWRAM_WRITABLE)
         return 0;
-    return IRAM_PAGE_SIZE << std::min<uint8_t>(shadow(SA1_PROTECTED_AREA) & 0x0F,
-                                               LARGEST_AREA_SHIFT);
+    return SMALLEST_AREA << std::min<uint8_t>(shadow(SA1_PROTECTED_AREA) & 0x0F,
+                                              LARGEST_AREA_SHIFT);
 }
 
 void write_bwram(uint8_t byte, uint32_t offset)
