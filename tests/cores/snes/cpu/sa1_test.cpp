@@ -107,8 +107,9 @@ TEST_F(Sa1Processor, SleepsInAKnownIdleLoopUntilItsByteIsWritten)
 // until its IRQ line rises, and meanwhile the console's own such loops are skipped.
 TEST_F(Sa1Processor, SleepsInALoopOnItselfUntilItsIrqLineRises)
 {
-    const Bytes loops[] = {
-        {0x80, 0xFE}, {0x4C, 0x01, 0x90}, {0x82, 0xFD, 0xFF}, {0xCB, 0x80, 0xFD}};
+    // bra; jmp; brl; wai, bra back; bne, taken; sec, bcs
+    const Bytes loops[] = {{0x80, 0xFE},       {0x4C, 0x01, 0x90}, {0x82, 0xFD, 0xFF},
+                           {0xCB, 0x80, 0xFD}, {0xD0, 0xFE},       {0x38, 0xB0, 0xFE}};
     for (const Bytes &loop : loops) {
         SCOPED_TRACE(int{loop[0]});
         // cli; the loop / $9005: inc $00; lda #$80; sta $220B; rti
@@ -139,7 +140,8 @@ TEST_F(Sa1Processor, SleepsInALoopOnItselfUntilItsIrqLineRises)
     }
 }
 
-// With its line up but the interrupt masked, it goes round for as long as that lasts.
+// With its line up but the interrupt masked, it goes round for as long as that lasts; a branch
+// to itself that is not taken goes on.
 TEST_F(Sa1Processor, GoesRoundWhileItsIrqIsMasked)
 {
     start_at(0x9000, {0x80, 0xFE});
@@ -147,6 +149,11 @@ TEST_F(Sa1Processor, GoesRoundWhileItsIrqIsMasked)
     signal_sa1(SA1_SIGNAL_IRQ);
     turns(2);
     EXPECT_TRUE(SA1.running);
+
+    start_at(0x9000, {0x80, 0x00, 0xF0, 0xFE, 0xE6, 0x00, 0xDB}); // bra; beq, not taken; inc $00
+    turns(2);
+    EXPECT_TRUE(SA1.running);
+    EXPECT_EQ(read(0x3000), 1);
 }
 
 // The console's stack words wake it too, whichever of their bytes is the one it waits for.
