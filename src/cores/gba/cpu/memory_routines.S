@@ -21,6 +21,7 @@
         .equ    TIMER_PRESCALE_SHIFT, 8
         .equ    TIMER_STATUS, 28
         .equ    TIMER_PRESCALE, 1               /* the status of one that counts cycles */
+        .equ    IO_WORD_NONE, 2                 /* of io_word_kinds, as in io_registers.h */
         .equ    JAL, 0x0C000000
         .equ    NONSEQUENTIAL, 0                /* rows of access_cycles, as in bus.h */
         .equ    SEQUENTIAL, 1
@@ -190,11 +191,12 @@ routine execute_load_\name\()_\kind
         .endm
 
 /*
- * A counting timer's counter is brought up to the cycle of the read, as counter_at() of timers.h
- * does it, with the record laid out as timer_record: the cycles to the next overflow, counted on
- * from the slice's start, reloaded as often as the timer has overflowed since, and shown as the
- * ticks left, rounded up, below 0x10000. A test holds the two to the same results. a1 is kept, for
- * block transfers. Above the registers lie the memory control and open bus.
+ * A read shows the bits of io_read_masks, and a word that holds no readable register leaves the bus
+ * as it was. A counting timer's counter is first brought up to the cycle of the read, as
+ * counter_at() of timers.h does it, with the record laid out as timer_record: the cycles to the next
+ * overflow, counted on from the slice's start, reloaded as often as the timer has overflowed since,
+ * and shown as the ticks left, rounded up, below 0x10000. A test holds the two to the same results.
+ * a1 is kept, for block transfers. Above the registers lie the memory control and open bus.
  */
         .macro  io_load family, kind, bits, low, load, skew
 routine execute_load_io_\kind
@@ -202,14 +204,28 @@ routine execute_load_io_\kind
          ext    v0, a0, 10, 14
         charge  1
         bnez    v0, io_beyond_registers_\family
-         masked_offset 10
-        srl     at, v0, 4
-        xori    at, at, TIMER_REGISTERS >> 4
-        beqz    at, 1f
-         lui    at, %hi(io_registers - \skew)
+         ext    v0, a0, 2, 8                    /* the word */
+        lui     at, %hi(io_word_kinds)
         addu    at, at, v0
-        return_loaded \load, %lo(io_registers-\skew)(at), \skew
-1:      andi    v0, a0, 3 * TIMER_STRIDE
+        lbu     at, %lo(io_word_kinds)(at)
+        bnez    at, 1f
+         masked_offset 10
+4:      sw      a1, FRAME_SPARE(sp)
+        lui     a1, %hi(io_read_masks - \skew)
+        addu    a1, a1, v0
+        \load   a1, %lo(io_read_masks - \skew)(a1)
+        lui     at, %hi(io_registers - \skew)
+        addu    at, at, v0
+        \load   v0, %lo(io_registers - \skew)(at)
+        and     v0, v0, a1
+        .if     \skew
+        rotr    v0, v0, 8 * \skew
+        .endif
+        jr      ra
+         lw     a1, FRAME_SPARE(sp)
+1:      xori    at, at, IO_WORD_NONE
+        beqz    at, open_bus_\family
+         andi   v0, a0, 3 * TIMER_STRIDE
         sll     v0, v0, TIMER_RECORD_BITS - 2
         lui     at, %hi(timer)
         addu    at, at, v0
@@ -242,8 +258,8 @@ routine execute_load_io_\kind
         addu    at, at, v0
         sh      a1, %lo(io_registers)(at)
         lw      a1, FRAME_SPARE(sp)
-5:      masked_offset 10
-        return_element \load, io_registers, \skew
+5:      b       4b
+         masked_offset 10
         .endm
 
         .macro  bios_load family, kind, bits, low, load, skew

@@ -148,9 +148,16 @@ template <typename Unit> std::optional<Unit> read_device(uint32_t address)
             return load<Unit>(io_registers, MEMORY_CONTROL + address % 4);
         if (address % REGION_SIZE >= IO_REGISTER_FILE_SIZE)
             return std::nullopt;
-        if (is_timer_register(address % REGION_SIZE))
+        switch (io_word_kind_at(address % REGION_SIZE)) {
+        case IO_WORD_NONE:
+            return std::nullopt;
+        case IO_WORD_TIMER:
             show_live_counters();
-        return load<Unit>(io_registers, address % REGION_SIZE);
+            break;
+        case IO_WORD_REGISTERS:
+            break;
+        }
+        return read_io_register<Unit>(address % REGION_SIZE);
     case REGION_PALETTE:
         return load<Unit>(palette_ram, address % PALETTE_SIZE);
     case REGION_VRAM:

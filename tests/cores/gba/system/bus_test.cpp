@@ -67,7 +67,7 @@ TEST_F(GbaBus, WritesFollowEachRegionsRules)
     } cases[] = {
         {0x02FC0004, 0x02000004, 0x11223344, 0x112233AB},
         {0x03FF8004, 0x03000004, 0x11223344, 0x112233AB},
-        {0x04000410, 0x04000010, 0, 0},
+        {0x04000448, 0x04000048, 0, 0}, // the registers do not repeat
         {0x04010800, 0x04000800, 0x11000004, 0x1100002B},
         {0x05000404, 0x05000004, 0x11223344, 0x1122ABAB},
         {0x06038004, 0x06010004, 0x11223344, 0x1122ABAB},
@@ -86,26 +86,30 @@ TEST_F(GbaBus, WritesFollowEachRegionsRules)
 
 TEST_F(GbaBus, RegistersKeepWhatTheHardwareKeeps)
 {
-    // From a stored 0x0505: what a halfword 0xFFF1 leaves, or its low byte, or its high byte.
+    // From a stored 0x0505: what a read shows after a halfword 0xFFF1, or its low byte, or its high
+    // byte. SIOCNT's modes differ in their status bits: 0xFxxx is the UART's.
     const struct {
         uint32_t offset;
         uint16_t whole, low, high;
     } cases[] = {
-        {REG_BG0CNT, 0xFFF1, 0x05F1, 0xFF05},     {REG_DISPSTAT, 0xFF35, 0x0535, 0xFF05},
-        {REG_VCOUNT, 0x0505, 0x0505, 0x0505},     {REG_WAITCNT, 0x5FF1, 0x05F1, 0x5F05},
-        {REG_SIOCNT, 0xFFF5, 0x05F5, 0xFF05},     {REG_KEYINPUT, 0xFFF1, 0x0505, 0x0505},
+        {REG_BG0CNT, 0xDFF1, 0x05F1, 0xDF05},     {REG_DISPSTAT, 0xFF35, 0x0535, 0xFF05},
+        {REG_VCOUNT, 0x0005, 0x0005, 0x0005},     {REG_WAITCNT, 0x5FF1, 0x05F1, 0x5F05},
+        {REG_SIOCNT, 0x7FA5, 0x0585, 0x7F25},     {REG_KEYINPUT, 0x03F1, 0x0105, 0x0105},
         {REG_IF, 0x0004, 0x0504, 0x0005},         {REG_TM0CNT_L, 0x0505, 0x0505, 0x0505},
-        {REG_SOUNDCNT_X, 0x0085, 0x0085, 0x0005}, {REG_POSTFLG, 0x0505, 0x05F1, 0x0505},
+        {REG_SOUNDCNT_X, 0x0085, 0x0085, 0x0005}, {REG_POSTFLG, 0x0001, 0x0001, 0x0001},
+    };
+    const auto read_back = [](uint32_t offset) {
+        return read_memory16(region_start(REGION_IO) + offset);
     };
     for (const auto &entry : cases) {
         uint16_t &stored = io16(entry.offset);
         SCOPED_TRACE(entry.offset);
         stored = 0x0505, write_io_register16(entry.offset, 0xFFF1);
-        EXPECT_EQ(stored, entry.whole);
+        EXPECT_EQ(read_back(entry.offset), entry.whole);
         stored = 0x0505, write_io_register8(entry.offset, 0xF1);
-        EXPECT_EQ(stored, entry.low);
+        EXPECT_EQ(read_back(entry.offset), entry.low);
         stored = 0x0505, write_io_register8(entry.offset + 1, 0xFF);
-        EXPECT_EQ(stored, entry.high);
+        EXPECT_EQ(read_back(entry.offset), entry.high);
     }
 }
 

@@ -31,23 +31,33 @@ protected:
 TEST_F(GbaDma, EveryPairOfMemoriesCopiesAsTheBusWouldUnitByUnit)
 {
     // Each a few units before a place where its memory repeats or its page ends, and the
-    // destinations also a few units after one, for the transfers that count down.
-    constexpr uint32_t sources[] = {0x00000010, 0x0207FFF8, 0x03007FF8, 0x0400001C, 0x050003F8,
+    // destinations also a few units after one, for the transfers that count down. Where nothing
+    // answers, in the BIOS, a channel reads the unit it moved last; the registers have a test of
+    // their own.
+    constexpr uint32_t sources[] = {0x00000010, 0x0207FFF8, 0x03007FF8, 0x050003F8,
                                     0x06017FF8, 0x070003F8, 0x08007FF8, 0x0C000100};
     constexpr uint32_t destinations[] = {0x0203FFF0, 0x0300FFF0, 0x04000030, // no bits unread
                                          0x050007F0, 0x0601FFF0, 0x070007F0, 0x02040008, 0x03008008,
                                          0x05000408, 0x06018008, 0x06020008, 0x07000408};
     constexpr int steps[] = {1, -1, 0, 1};
     constexpr int UNITS = 6;
+    constexpr uint32_t LEFT_ON_THE_BUS = 0xCAFEBABE, SCRATCH = 0x03004000;
     std::minstd_rand random;
+    // The registers of the destination as they were stored: most of them are write-only.
+    const auto stored = [](uint32_t address, int size) -> uint32_t {
+        return size == 4 ? io32(address % 0x400) : io16(address % 0x400);
+    };
 
     for (const uint32_t source : sources) {
         for (const uint32_t destination : destinations) {
             for (int variant = 0; variant < 24; ++variant) {
                 if (region_of(source) == region_of(destination))
                     continue;
-                const int size = variant & 1 ? 4 : 2, to = variant / 2 % 4, from = variant / 8;
+                // In the cartridge, the source always counts up.
+                const int size = variant & 1 ? 4 : 2, to = variant / 2 % 4,
+                          from = is_rom_address(source) ? 0 : variant / 8;
                 const auto read = size == 4 ? read_memory32 : read_memory16;
+                const uint16_t width = size == 4 ? WORDS : 0;
                 const auto nth = [&](uint32_t first, int control, int unit) {
                     return first + unit * size * steps[control];
                 };
@@ -55,14 +65,20 @@ TEST_F(GbaDma, EveryPairOfMemoriesCopiesAsTheBusWouldUnitByUnit)
                 for (int unit = 0; unit < UNITS; ++unit)
                     write_memory32(nth(source, from, unit), random());
 
+                write_memory32(SCRATCH, LEFT_ON_THE_BUS);
+                start_dma(3, SCRATCH, SCRATCH + 4, 1, width);
+
                 std::map<uint32_t, uint32_t> expected;
                 for (int unit = 0; unit < UNITS; ++unit)
                     expected[nth(destination, to, unit)] =
-                        source < 0x4000 ? 0 : read(nth(source, from, unit));
-                start_dma(3, source, destination, UNITS,
-                          controls(from, to) | (size == 4 ? WORDS : 0));
+                        source < 0x4000 ? LEFT_ON_THE_BUS & (size == 4 ? ~0u : 0xFFFF)
+                                        : read(nth(source, from, unit));
+                start_dma(3, source, destination, UNITS, controls(from, to) | width);
                 for (const auto &[address, value] : expected)
-                    ASSERT_EQ(read(address), value) << std::hex << source << " to " << address;
+                    ASSERT_EQ(region_of(address) == REGION_IO ? stored(address, size)
+                                                              : read(address),
+                              value)
+                        << std::hex << source << " to " << address;
                 ASSERT_EQ(dma[3].source, nth(source, from, UNITS));
                 ASSERT_EQ(dma[3].destination, nth(destination, to, to == DMA_RELOAD ? 0 : UNITS));
             }
@@ -299,7 +315,7 @@ TEST_F(GbaDma, WhatCannotBeCopiedStillEndsTheTransfer)
         uint16_t control;
     } cases[] = {
         {0x08000000, 0x02000000, controls(DMA_RELOAD, DMA_INCREMENT)},
-        {0x01000000, 0x02000000, 0},
+        {0x02000000, 0x01000000, 0},
         {0x02000000, 0x08000000, 0},
     };
     for (const auto &entry : cases) {
@@ -323,18 +339,18 @@ TEST_F(GbaDma, CountsWrapAtEachChannelsWidth)
 
 TEST_F(GbaDma, BlankingRunsArmedChannelsWhichIgnoreNewSettings)
 {
-    start_dma(0, 0x08000000, 0x02000000, 2, AT_HBLANK | REPEAT | RELOAD);
-    start_dma(0, 0x08000000, 0x03000000, 9);
+    start_dma(2, 0x08000000, 0x02000000, 2, AT_HBLANK | REPEAT | RELOAD);
+    start_dma(2, 0x08000000, 0x03000000, 9);
     start_dma(1, 0x08000000, 0x02000100, 1, AT_VBLANK);
     run(3);
-    EXPECT_EQ(dma[0].source, 0x08000000u + 3 * 160 * 4);
-    EXPECT_EQ(read_memory32(0x02000000), read_memory32(dma[0].source - 4));
+    EXPECT_EQ(dma[2].source, 0x08000000u + 3 * 160 * 4);
+    EXPECT_EQ(read_memory32(0x02000000), read_memory32(dma[2].source - 4));
     EXPECT_EQ(dma[1].source, 0x08000002u);
 
     // What disables one stops it.
-    write_io(REG_DMA0CNT_H, AT_HBLANK | REPEAT | RELOAD);
+    write_io(REG_DMA0CNT_H + 2 * DMA_STRIDE, AT_HBLANK | REPEAT | RELOAD);
     run(1);
-    EXPECT_EQ(dma[0].source, 0x08000000u + 3 * 160 * 4);
+    EXPECT_EQ(dma[2].source, 0x08000000u + 3 * 160 * 4);
 }
 
 TEST_F(GbaDma, AChannelThatRestartsItselfIsNotRunFromInsideItsRun)
