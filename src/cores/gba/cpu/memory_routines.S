@@ -22,6 +22,8 @@
         .equ    TIMER_STATUS, 28
         .equ    TIMER_PRESCALE, 1               /* the status of one that counts cycles */
         .equ    IO_WORD_NONE, 2                 /* of io_word_kinds, as in io_registers.h */
+        .equ    DISPCNT_MODE, 7
+        .equ    FIRST_BITMAP_MODE, 3
         .equ    JAL, 0x0C000000
         .equ    NONSEQUENTIAL, 0                /* rows of access_cycles, as in bus.h */
         .equ    SEQUENTIAL, 1
@@ -334,9 +336,21 @@ routine execute_load_open_\family
          nop
         charge  1
 open_bus_\family:
+        .ifc    \extend, seh
+        andi    at, a0, 1
+        bnez    at, 1f                          /* at an odd address the processor loads a byte */
+         nop
+        host    load_open_bus16
+        jr      ra
+         seh    v0, v0
+1:      host    load_open_bus8
+        jr      ra
+         seb    v0, v0
+        .else
         host    load_open_bus\width
         jr      ra
          \extend v0, v0
+        .endif
 
 io_beyond_registers_\family:
         .ifc    \extend, seh
@@ -354,7 +368,10 @@ routine execute_load_eeprom_\family
         host    load_eeprom
         return
 
-/* The save memory has an 8-bit bus: a wider load finds the addressed byte in every lane. */
+/*
+ * The save memory has an 8-bit bus, which sees the whole address: a wider load finds the addressed
+ * byte in every lane, and a halfword at an odd address comes rotated.
+ */
 routine execute_load_backup_\family
         expect  load_\family, 15, mirrored=1
          nop
@@ -365,6 +382,11 @@ routine execute_load_backup_\family
         .endif
         .if     \width > 16
         ins     v0, v0, 16, 16
+        .endif
+        .ifc    \family, u16
+        andi    at, a0, 1
+        sll     at, at, 3
+        rotrv   v0, v0, at
         .endif
         .ifc    \extend, seh
         andi    at, a0, 1
@@ -496,6 +518,24 @@ routine execute_store_\memory\()_\kind
         sw      a0, %lo(vram_written + 4)(at)   /* its page */
         .endm
 
+/*
+ * The sprites' tiles take no bytes: from 0x10000 of VRAM, or 0x14000 in the bitmap modes (DISPCNT
+ * modes 3 and up), a byte store is lost. The offset is in v0; uses a0.
+ */
+        .macro  objects_ignore_bytes
+        lui     a0, %hi(io_registers)
+        lhu     a0, %lo(io_registers)(a0)       /* DISPCNT */
+        andi    a0, a0, DISPCNT_MODE
+        sltiu   a0, a0, FIRST_BITMAP_MODE       /* 1 in the tile modes */
+        srl     at, v0, 14
+        addu    at, at, a0
+        sltiu   at, at, 5
+        bnez    at, 2f
+         nop
+        return
+2:
+        .endm
+
         .macro  video_stores kind, store, size
 routine execute_store_palette_\kind
         expect  store_\kind, 5
@@ -510,6 +550,9 @@ routine execute_store_vram_\kind
         expect  store_\kind, 6
          vram_offset 17, \size
         charge_by_width 1, 2, \kind\()_WIDTH
+        .ifc    \kind, u8
+        objects_ignore_bytes
+        .endif
         widen_byte \kind
         mark_vram_page
         store_checking_code vram, 6, vram, \store, \size

@@ -188,10 +188,13 @@ template <typename Unit> Unit read_open_bus(uint32_t address)
 
 template <typename Unit> uint32_t read_memory(uint32_t address)
 {
-    if (is_save_memory(address))
-        return read_save_memory<Unit>(address);
-    const std::optional<Unit> answer = read_device<Unit>(aligned<Unit>(address));
-    const uint32_t value = answer ? *answer : read_open_bus<Unit>(aligned<Unit>(address));
+    uint32_t value;
+    if (is_save_memory(address)) {
+        value = read_save_memory<Unit>(address);
+    } else {
+        const std::optional<Unit> answer = read_device<Unit>(aligned<Unit>(address));
+        value = answer ? *answer : read_open_bus<Unit>(aligned<Unit>(address));
+    }
     return std::rotr(value, static_cast<int>(address % sizeof(Unit) * 8));
 }
 
@@ -202,6 +205,15 @@ template <typename Unit> void store_video(void *memory, uint32_t offset, Unit va
         store<uint16_t>(memory, aligned<uint16_t>(offset), value * 0x0101);
     else
         store(memory, offset, value);
+}
+
+// The sprites' tiles take no bytes: from 0x10000 of VRAM, or 0x14000 in the bitmap modes.
+bool takes_no_bytes(uint32_t vram_offset)
+{
+    constexpr uint32_t OBJECT_TILES = 0x10000, OBJECT_TILES_BESIDE_BITMAPS = 0x14000;
+    constexpr uint32_t FIRST_BITMAP_MODE = 3;
+    const bool bitmaps = (io16(REG_DISPCNT) & DISPCNT_MODE) >= FIRST_BITMAP_MODE;
+    return vram_offset >= (bitmaps ? OBJECT_TILES_BESIDE_BITMAPS : OBJECT_TILES);
 }
 
 template <typename Unit> cpu_alert write_memory(uint32_t address, Unit value)
@@ -232,6 +244,8 @@ template <typename Unit> cpu_alert write_memory(uint32_t address, Unit value)
         palette_update = 1;
         break;
     case REGION_VRAM:
+        if (sizeof(Unit) == 1 && takes_no_bytes(vram_offset(address)))
+            break;
         store_video(vram, vram_offset(address), value);
         mark_vram_written(vram_offset(address));
         break;
