@@ -22,6 +22,7 @@
         .equ    TIMER_STATUS, 28
         .equ    TIMER_PRESCALE, 1               /* the status of one that counts cycles */
         .equ    IO_WORD_NONE, 2                 /* of io_word_kinds, as in io_registers.h */
+        .equ    IO_WORD_LIVE, 3
         .equ    DISPCNT_MODE, 7
         .equ    FIRST_BITMAP_MODE, 3
         .equ    JAL, 0x0C000000
@@ -194,11 +195,12 @@ routine execute_load_\name\()_\kind
 
 /*
  * A read shows the bits of io_read_masks, and a word that holds no readable register leaves the bus
- * as it was. A counting timer's counter is first brought up to the cycle of the read, as
- * counter_at() of timers.h does it, with the record laid out as timer_record: the cycles to the next
- * overflow, counted on from the slice's start, reloaded as often as the timer has overflowed since,
- * and shown as the ticks left, rounded up, below 0x10000. A test holds the two to the same results.
- * a1 is kept, for block transfers. Above the registers lie the memory control and open bus.
+ * as it was. A register whose value moves with time is brought up to the cycle of the read first:
+ * by show_live_register(), or here for a counting timer's counter, as counter_at() of timers.h does
+ * it, with the record laid out as timer_record: the cycles to the next overflow, counted on from
+ * the slice's start, reloaded as often as the timer has overflowed since, and shown as the ticks
+ * left, rounded up, below 0x10000. A test holds the two to the same results. a1 is kept, for block
+ * transfers. Above the registers lie the memory control and open bus.
  */
         .macro  io_load family, kind, bits, low, load, skew
 routine execute_load_io_\kind
@@ -225,9 +227,15 @@ routine execute_load_io_\kind
         .endif
         jr      ra
          lw     a1, FRAME_SPARE(sp)
-1:      xori    at, at, IO_WORD_NONE
-        beqz    at, open_bus_\family
-         andi   v0, a0, 3 * TIMER_STRIDE
+1:      xori    v0, at, IO_WORD_NONE
+        beqz    v0, open_bus_\family
+         xori   v0, at, IO_WORD_LIVE
+        bnez    v0, 6f
+         nop
+        host    show_live_register
+        b       4b
+         masked_offset 10
+6:      andi    v0, a0, 3 * TIMER_STRIDE
         sll     v0, v0, TIMER_RECORD_BITS - 2
         lui     at, %hi(timer)
         addu    at, at, v0

@@ -8,6 +8,7 @@
 #include "cores/gba/system/io_registers.h"
 #include "cores/gba/system/memory.h"
 #include "cores/gba/system/rtc.h"
+#include "cores/gba/system/serial.h"
 #include "cores/gba/system/timers.h"
 
 #include <algorithm>
@@ -154,6 +155,9 @@ template <typename Unit> std::optional<Unit> read_device(uint32_t address)
         case IO_WORD_TIMER:
             show_live_counters();
             break;
+        case IO_WORD_LIVE:
+            show_live_register(address);
+            break;
         case IO_WORD_REGISTERS:
             break;
         }
@@ -267,6 +271,11 @@ template <typename Unit> cpu_alert write_memory(uint32_t address, Unit value)
 }
 
 } // namespace
+
+void show_live_register(uint32_t)
+{
+    show_serial_state(); // the only one so far: SIOCNT, with SIODATA8 beside it
+}
 
 uint8_t access_cycles[REGION_COUNT][ACCESS_KIND_COUNT][WIDTH_COUNT];
 uint8_t access_extra_cycles[REGION_COUNT][ACCESS_KIND_COUNT][WIDTH_COUNT];

@@ -90,6 +90,9 @@ template <typename Unit> Unit read_register_unit(uint32_t address)
     case IO_WORD_TIMER:
         show_live_counters();
         break;
+    case IO_WORD_LIVE:
+        show_live_register(address);
+        break;
     case IO_WORD_REGISTERS:
         break;
     }

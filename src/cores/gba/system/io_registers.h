@@ -144,6 +144,7 @@ enum io_word_kind : uint8_t {
     IO_WORD_REGISTERS,
     IO_WORD_TIMER,
     IO_WORD_NONE,
+    IO_WORD_LIVE, // what show_live_register() brings up to the cycle of the read
 };
 
 extern "C" {
@@ -151,6 +152,10 @@ extern "C" {
 // 0. The register file keeps what was written, for the picture and the sound.
 alignas(4) extern const std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> io_read_masks;
 extern const std::array<uint8_t, IO_REGISTER_FILE_SIZE / 4> io_word_kinds;
+
+// Brings a register whose value moves with time, other than a timer's, up to the running cycle.
+// `address` lies in a word of IO_WORD_LIVE.
+void show_live_register(uint32_t address);
 }
 
 inline io_word_kind io_word_kind_at(uint32_t offset)

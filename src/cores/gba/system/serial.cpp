@@ -76,6 +76,19 @@ void start(uint32_t length, uint32_t from)
     shorten_slice(cycles_left);
 }
 
+// What a finished transfer leaves. Nothing drives the input line, so every bit shifted in is a one.
+void show_end()
+{
+    uint16_t &control = io16(REG_SIOCNT);
+    control &= ~SIOCNT_START;
+    if (control & SIOCNT_WORDS) {
+        io16(REG_SIODATA32) = 0xFFFF;
+        io16(REG_SIODATA32 + 2) = 0xFFFF;
+    } else {
+        io16(REG_SIODATA8) = 0x00FF;
+    }
+}
+
 } // namespace
 
 void reset_serial()
@@ -122,6 +135,12 @@ void joy_bus_write(uint32_t offset, uint16_t value)
     io16(offset) = offset == REG_JOYCNT ? value & JOYCNT_IRQ : 0;
 }
 
+void show_serial_state()
+{
+    if (cycles_left != 0 && cycles_left <= slice_cycles_used())
+        show_end();
+}
+
 uint32_t advance_serial(uint32_t cycles)
 {
     if (cycles_left == 0)
@@ -131,16 +150,8 @@ uint32_t advance_serial(uint32_t cycles)
         return 0;
     }
     cycles_left = 0;
-    uint16_t &control = io16(REG_SIOCNT);
-    control &= ~SIOCNT_START;
-    // Nothing drives the input line, so every bit shifted in is a one.
-    if (control & SIOCNT_WORDS) {
-        io16(REG_SIODATA32) = 0xFFFF;
-        io16(REG_SIODATA32 + 2) = 0xFFFF;
-    } else {
-        io16(REG_SIODATA8) = 0x00FF;
-    }
-    return control & SIOCNT_IRQ ? IRQ_SERIAL : 0;
+    show_end();
+    return io16(REG_SIOCNT) & SIOCNT_IRQ ? IRQ_SERIAL : 0;
 }
 
 uint32_t cycles_to_serial_end(uint32_t limit)

@@ -18,6 +18,10 @@ void serial_data_write(uint32_t offset, uint16_t value);
 void serial_lines_write(uint16_t value);
 void joy_bus_write(uint32_t offset, uint16_t value);
 
+// Shows the end of a transfer that has ended by the running cycle. Its interrupt comes at the end
+// of the slice, which ends there.
+void show_serial_state();
+
 // Lets `cycles` pass. Returns the interrupts that a finished transfer requests.
 uint32_t advance_serial(uint32_t cycles);
 
