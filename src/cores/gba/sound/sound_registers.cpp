@@ -154,6 +154,8 @@ cpu_alert write_channel(uint32_t offset, uint16_t value)
         find(channel, value, finder);
         if (!finder.changes)
             return CPU_ALERT_NONE;
+    } else {
+        render_sound_up_to_now(); // the note starts at the cycle of its restart
     }
     return change_channel<make>(channel, value);
 }
@@ -322,6 +324,7 @@ void write_sound_byte_beside_length(uint32_t offset, uint8_t value)
     if (number == GB_CHANNEL_COUNT)
         return;
     channel_record &channel = gbc_sound_channel[number];
+    settle_channel(number); // the length as it stands now
     const uint32_t length_left = channel.length_left;
     write_sound_register(halfword, static_cast<uint16_t>(value << 8 | io8(halfword)));
     channel.length_left = length_left;

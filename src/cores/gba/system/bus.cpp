@@ -2,6 +2,7 @@
 
 #include "cores/gba/cpu/cpu_state.h"
 #include "cores/gba/cpu/processor.h"
+#include "cores/gba/sound/gb_channels.h"
 #include "cores/gba/system/backup.h"
 #include "cores/gba/system/bits.h"
 #include "cores/gba/system/gamepak.h"
@@ -10,6 +11,7 @@
 #include "cores/gba/system/rtc.h"
 #include "cores/gba/system/serial.h"
 #include "cores/gba/system/timers.h"
+#include "cores/gba/system/timing.h"
 
 #include <algorithm>
 #include <cstring>
@@ -272,9 +274,15 @@ template <typename Unit> cpu_alert write_memory(uint32_t address, Unit value)
 
 } // namespace
 
-void show_live_register(uint32_t)
+void show_live_register(uint32_t address)
 {
-    show_serial_state(); // the only one so far: SIOCNT, with SIODATA8 beside it
+    if (address % REGION_SIZE / 4 == REG_SIOCNT / 4) {
+        show_serial_state();
+    } else {
+        uint16_t &status = io16(REG_SOUNDCNT_X);
+        const uint32_t now = cpu_ticks + slice_cycles_used();
+        status = (status & ~SOUNDCNT_X_ACTIVE_CHANNELS) | channels_on_at(now);
+    }
 }
 
 uint8_t access_cycles[REGION_COUNT][ACCESS_KIND_COUNT][WIDTH_COUNT];

@@ -380,7 +380,7 @@ constinit const std::array<uint8_t, IO_REGISTER_FILE_SIZE / 4> io_word_kinds = [
         const uint32_t offset = 4 * word;
         if (is_timer_register(offset))
             kinds[word] = IO_WORD_TIMER;
-        else if (offset == REG_SIOCNT)
+        else if (offset == REG_SIOCNT || offset == REG_SOUNDCNT_X)
             kinds[word] = IO_WORD_LIVE;
         else if (readable_masks[offset / 2] == 0 && readable_masks[offset / 2 + 1] == 0)
             kinds[word] = IO_WORD_NONE;

@@ -88,7 +88,8 @@ TEST_F(GbaBus, WritesFollowEachRegionsRules)
 TEST_F(GbaBus, RegistersKeepWhatTheHardwareKeeps)
 {
     // From a stored 0x0505: what a read shows after a halfword 0xFFF1, or its low byte, or its high
-    // byte. SIOCNT's modes differ in their status bits: 0xFxxx is the UART's.
+    // byte. SIOCNT's modes differ in their status bits: 0xFxxx is the UART's. SOUNDCNT_X shows the
+    // channels that play, and none does.
     const struct {
         uint32_t offset;
         uint16_t whole, low, high;
@@ -97,7 +98,7 @@ TEST_F(GbaBus, RegistersKeepWhatTheHardwareKeeps)
         {REG_VCOUNT, 0x0005, 0x0005, 0x0005},     {REG_WAITCNT, 0x5FF1, 0x05F1, 0x5F05},
         {REG_SIOCNT, 0x7FA5, 0x0585, 0x7F25},     {REG_KEYINPUT, 0x03F1, 0x0105, 0x0105},
         {REG_IF, 0x0004, 0x0504, 0x0005},         {REG_TM0CNT_L, 0x0505, 0x0505, 0x0505},
-        {REG_SOUNDCNT_X, 0x0085, 0x0085, 0x0005}, {REG_POSTFLG, 0x0001, 0x0001, 0x0001},
+        {REG_SOUNDCNT_X, 0x0080, 0x0080, 0x0000}, {REG_POSTFLG, 0x0001, 0x0001, 0x0001},
     };
     const auto read_back = [](uint32_t offset) {
         return read_memory16(region_start(REGION_IO) + offset);

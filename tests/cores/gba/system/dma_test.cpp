@@ -207,7 +207,11 @@ TEST_F(GbaDma, ARunIntoTheRegistersLeavesTheMachineAsTheProcessorsStoresDo)
             for (uint32_t offset = first; offset < END && !is_rom; offset += 2)
                 write_memory16(source + offset - first, table[offset / 2]);
         };
+        // Time stands at the end of a slice used up, so that the copy's own cycles do not move the
+        // sound that it restarts.
+        const auto used_up = [] { slice_cycles_left = INT32_MIN / 2; };
         const auto by_processor = [&] {
+            used_up();
             for (const auto &table : {values, values, changed}) {
                 put(table);
                 for (const auto &[from, to] : runs(first)) {
@@ -218,6 +222,7 @@ TEST_F(GbaDma, ARunIntoTheRegistersLeavesTheMachineAsTheProcessorsStoresDo)
             return machine_state();
         };
         const auto by_dma = [&] {
+            used_up();
             for (const auto &table : {values, values, changed}) {
                 put(table);
                 for (const auto &[from, to] : runs(first))

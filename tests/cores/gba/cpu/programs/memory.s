@@ -110,6 +110,12 @@ other_regions:
         expect  r2, 0xE1D0
         at      load_signed_byte, 0x10000003
         expect  r2, 0xFFFFFFE8
+        at      load_half, 0x10000001               @ misaligned, open bus comes rotated
+        expect  r2, 0xF0000020
+        at      load_word, 0x00004001
+        expect  r2, 0xB0E1D020
+        at      load_signed_half, 0x10000003        @ and at an odd address gives a byte
+        expect  r2, 0xFFFFFFE5
         at      load_multiple, 0x01000000
         expect  r3, 0xE5801000
 
@@ -141,5 +147,7 @@ other_regions:
         expect  r2, 0xFFFF8585
         at      load_signed_half, 0x0F000005
         expect  r2, 0x44
+        at      load_half, 0x0E000005               @ misaligned, it comes rotated
+        expect  r2, 0x44000044
         at      load_half, 0x0D000000
         expect  r2, 1
