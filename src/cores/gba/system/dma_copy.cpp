@@ -223,25 +223,25 @@ struct [[gnu::packed, gnu::aligned(2)]] unaligned_word
 template <memory_kind from>
 cpu_alert copy_array_up_the_registers(uint32_t source, uint32_t offset, uint32_t left)
 {
-    cpu_alert alert = CPU_ALERT_NONE;
+    uint32_t alerts = 0;
     while (left > 0) {
         const std::span<const uint16_t> span = source_span<from>(source);
         const uint16_t *unit = span.data();
         uint32_t count = std::min<uint32_t>(left, span.size());
         left -= count;
         source += 2 * count;
+        const uint16_t *const first = unit;
         while (count > 0) {
             if (const uint32_t plain = io_plain_halfwords[offset / 2]; plain > 0) {
                 const uint32_t stored = std::min(count, plain);
                 store_plain_halfwords(unit, offset, stored);
-                remember(unit[stored - 1]);
                 unit += stored;
                 offset += 2 * stored;
                 count -= stored;
                 if (count == 0)
                     break;
             }
-            alert = graver_alert(alert, write_io_effect(offset, remember(*unit++)));
+            alerts |= 1u << write_io_effect(offset, *unit++);
             offset += 2;
             --count;
             if (from == KIND_GAMEPAK && count > 0) {
@@ -251,8 +251,10 @@ cpu_alert copy_array_up_the_registers(uint32_t source, uint32_t offset, uint32_t
                 break;
             }
         }
+        if (unit != first)
+            remember(unit[-1]);
     }
-    return alert;
+    return gravest_alert(alerts);
 }
 
 // The same from any source, unit after unit.

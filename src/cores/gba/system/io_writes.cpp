@@ -12,6 +12,7 @@
 #include "cores/gba/system/video_memory.h"
 #include "cores/gba/video/video.h"
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 
@@ -32,8 +33,9 @@ constexpr uint16_t DMA_CONTROL_READABLE = 0xF7E0;
 constexpr uint16_t WHOLE = 0xFFFF;
 
 // The halfwords that hold readable registers, and the bits that a read shows of each. The others
-// read as 0, and a word with neither half here does not answer at all. The scrolls, the affine
-// parameters, the windows' edges, mosaic, BLDY, the FIFOs and the addresses of DMA are write-only.
+// read as 0, and a word with neither half here does not answer at all, unless it is one of
+// READ_AS_ZERO. The scrolls, the affine parameters, the windows' edges, mosaic, BLDY, the FIFOs and
+// the addresses of DMA are write-only.
 constexpr readable_bits READABLE_BITS[] = {
     {REG_DISPCNT, 0xFFF7},
     {REG_DISPCNT + 2, WHOLE},
@@ -84,18 +86,12 @@ constexpr readable_bits READABLE_BITS[] = {
     // What the serial registers keep in each mode, their writers decide.
     {REG_SIODATA32, WHOLE},
     {REG_SIODATA32 + 2, WHOLE},
-    {REG_SIOMULTI2, WHOLE},
-    {REG_SIOMULTI3, WHOLE},
     {REG_SIOCNT, WHOLE},
     {REG_SIODATA8, WHOLE},
     {REG_KEYINPUT, 0x03FF},
     {REG_KEYCNT, 0xC3FF},
     {REG_RCNT, WHOLE},
-    {REG_JOYCNT, WHOLE},
-    {REG_JOY_RECV, WHOLE},
-    {REG_JOY_RECV + 2, WHOLE},
-    {REG_JOY_TRANS, WHOLE},
-    {REG_JOY_TRANS + 2, WHOLE},
+    {REG_JOYCNT, 0x0040},  // the interrupt's enable; the flags are for what never arrives
     {REG_JOYSTAT, 0x0030}, // nothing is there to receive or send
     {REG_IE, 0x3FFF},
     {REG_IF, 0x3FFF},
@@ -103,6 +99,9 @@ constexpr readable_bits READABLE_BITS[] = {
     {REG_IME, 0x0001},
     {REG_POSTFLG, 0x0001}, // HALTCNT is write-only
 };
+
+// The words that read as 0 with nothing plugged into the link port: the data of other consoles.
+constexpr uint32_t READ_AS_ZERO[] = {REG_SIOMULTI2, REG_JOY_RECV, REG_JOY_TRANS};
 
 // `offset` lies anywhere in BG2X, BG2Y, BG3X or BG3Y.
 [[gnu::always_inline]] inline void latch_affine_reference(uint32_t offset)
@@ -175,12 +174,6 @@ cpu_alert write_serial_data(uint32_t offset, uint16_t value)
 cpu_alert write_serial_lines(uint32_t, uint16_t value)
 {
     serial_lines_write(value);
-    return CPU_ALERT_NONE;
-}
-
-cpu_alert write_joy_bus(uint32_t offset, uint16_t value)
-{
-    joy_bus_write(offset, value);
     return CPU_ALERT_NONE;
 }
 
@@ -285,14 +278,10 @@ constexpr auto register_writers = [] {
         set(REG_TM0CNT_H + number * TIMER_STRIDE, write_timer_control);
     }
     for (const uint32_t offset :
-         {uint32_t{REG_SIODATA32}, REG_SIODATA32 + 2, uint32_t{REG_SIOMULTI2},
-          uint32_t{REG_SIOMULTI3}, uint32_t{REG_SIODATA8}})
+         {uint32_t{REG_SIODATA32}, REG_SIODATA32 + 2, uint32_t{REG_SIODATA8}})
         set(offset, write_serial_data);
     set(REG_SIOCNT, write_serial_control);
     set(REG_RCNT, write_serial_lines);
-    for (const uint32_t offset : {uint32_t{REG_JOYCNT}, uint32_t{REG_JOY_RECV}, REG_JOY_RECV + 2,
-                                  uint32_t{REG_JOY_TRANS}, REG_JOY_TRANS + 2})
-        set(offset, write_joy_bus);
     set(REG_IE, write_interrupt_control);
     set(REG_IF, acknowledge_interrupts);
     set(REG_WAITCNT, write_wait_control);
@@ -382,7 +371,8 @@ constinit const std::array<uint8_t, IO_REGISTER_FILE_SIZE / 4> io_word_kinds = [
             kinds[word] = IO_WORD_TIMER;
         else if (offset == REG_SIOCNT || offset == REG_SOUNDCNT_X)
             kinds[word] = IO_WORD_LIVE;
-        else if (readable_masks[offset / 2] == 0 && readable_masks[offset / 2 + 1] == 0)
+        else if (readable_masks[offset / 2] == 0 && readable_masks[offset / 2 + 1] == 0 &&
+                 std::ranges::find(READ_AS_ZERO, offset) == std::end(READ_AS_ZERO))
             kinds[word] = IO_WORD_NONE;
         else
             kinds[word] = IO_WORD_REGISTERS;

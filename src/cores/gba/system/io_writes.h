@@ -28,6 +28,16 @@ constexpr cpu_alert graver_alert(cpu_alert first, cpu_alert second)
     return first > second ? first : second;
 }
 
+// The gravest of the alerts whose bits, 1 << alert, are set in `alerts`.
+constexpr cpu_alert gravest_alert(uint32_t alerts)
+{
+    if (alerts & 1u << CPU_ALERT_HALT)
+        return CPU_ALERT_HALT;
+    if (alerts & 1u << CPU_ALERT_IRQ)
+        return CPU_ALERT_IRQ;
+    return alerts & 1u << CPU_ALERT_SMC ? CPU_ALERT_SMC : CPU_ALERT_NONE;
+}
+
 // `offset` is below IO_REGISTER_FILE_SIZE and a multiple of the width.
 cpu_alert write_io_register8(uint32_t offset, uint8_t value);
 cpu_alert write_io_register16(uint32_t offset, uint16_t value);

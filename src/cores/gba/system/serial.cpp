@@ -29,7 +29,6 @@ constexpr uint16_t RCNT_KEPT = 0xC1FF;    // the four lines, their directions an
 // The lines that read as 0 while the port shifts in normal mode, and in the joy bus mode.
 constexpr uint16_t RCNT_NORMAL_LOW = 0x000A;
 constexpr uint16_t RCNT_JOY_BUS_LOW = 0x0003;
-constexpr uint16_t JOYCNT_IRQ = 0x0040; // the other bits are flags that nothing sets
 
 enum serial_mode {
     SERIAL_NORMAL_8,
@@ -113,10 +112,8 @@ void serial_data_write(uint32_t offset, uint16_t value)
     const serial_mode mode = current_mode();
     if (offset == REG_SIODATA8)
         io16(offset) = mode == SERIAL_UART ? 0 : value; // the UART has received nothing
-    else if (offset < REG_SIOMULTI2)
-        io16(offset) = mode == SERIAL_NORMAL_32 ? value : 0; // or no other console's data
     else
-        io16(offset) = 0;
+        io16(offset) = mode == SERIAL_NORMAL_32 ? value : 0; // or no other console's data
 }
 
 void serial_lines_write(uint16_t value)
@@ -128,11 +125,6 @@ void serial_lines_write(uint16_t value)
     else if (mode == SERIAL_NORMAL_8 || mode == SERIAL_NORMAL_32)
         kept &= ~RCNT_NORMAL_LOW;
     io16(REG_RCNT) = kept;
-}
-
-void joy_bus_write(uint32_t offset, uint16_t value)
-{
-    io16(offset) = offset == REG_JOYCNT ? value & JOYCNT_IRQ : 0;
 }
 
 void show_serial_state()

@@ -13,10 +13,9 @@ void reset_serial();
 // A write of SIOCNT.
 void serial_control_write(uint16_t value);
 
-// Writes of SIODATA32 (SIOMULTI0-3) and SIODATA8, of RCNT, and of JOYCNT, JOY_RECV and JOY_TRANS.
+// Writes of SIODATA32 (SIOMULTI0 and SIOMULTI1) and SIODATA8, and of RCNT.
 void serial_data_write(uint32_t offset, uint16_t value);
 void serial_lines_write(uint16_t value);
-void joy_bus_write(uint32_t offset, uint16_t value);
 
 // Shows the end of a transfer that has ended by the running cycle. Its interrupt comes at the end
 // of the slice, which ends there.
