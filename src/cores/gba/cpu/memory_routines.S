@@ -188,7 +188,7 @@ routine patch_call
         .macro  array_load name, region, array, offset, array_bits, narrow, word, family, kind, bits, low, load, skew
 routine execute_load_\name\()_\kind
         expect  load_\family, \region, \bits, \low
-         \offset \array_bits
+         \offset \array_bits, \family\()_ALIGN
         charge_by_width \narrow, \word, \family\()_WIDTH
         return_element \load, \array, \skew
         .endm
@@ -213,7 +213,7 @@ routine execute_load_io_\kind
         addu    at, at, v0
         lbu     at, %lo(io_word_kinds)(at)
         bnez    at, 1f
-         masked_offset 10
+         masked_offset 10, \family\()_ALIGN
 4:      sw      a1, FRAME_SPARE(sp)
         lui     a1, %hi(io_read_masks - \skew)
         addu    a1, a1, v0
@@ -234,7 +234,7 @@ routine execute_load_io_\kind
          nop
         host    show_live_register
         b       4b
-         masked_offset 10
+         masked_offset 10, \family\()_ALIGN
 6:      andi    v0, a0, 3 * TIMER_STRIDE
         sll     v0, v0, TIMER_RECORD_BITS - 2
         lui     at, %hi(timer)
@@ -269,7 +269,7 @@ routine execute_load_io_\kind
         sh      a1, %lo(io_registers)(at)
         lw      a1, FRAME_SPARE(sp)
 5:      b       4b
-         masked_offset 10
+         masked_offset 10, \family\()_ALIGN
         .endm
 
         .macro  bios_load family, kind, bits, low, load, skew
@@ -280,9 +280,9 @@ routine execute_load_bios_\kind
         beqz    at, open_bus_\family
          sltiu  at, a1, BIOS_SIZE
         beqz    at, 1f
-         move   v0, a0
+         andi   v0, a0, BIOS_SIZE - (1 << \family\()_ALIGN)
         return_element \load, bios, \skew
-1:      andi    v0, a0, 3
+1:      andi    v0, a0, 3 & -(1 << \family\()_ALIGN)
         return_element \load, bios_read_protect, \skew
         .endm
 
@@ -295,7 +295,7 @@ routine execute_load_gamepak\digit\()_\kind
         addu    v0, v0, reg
         lw      v0, READ_TABLE(v0)
         beqz    v0, 2f
-1:       andi   at, a0, (1 << PAGE_BITS) - 1
+1:       andi   at, a0, (1 << PAGE_BITS) - (1 << \family\()_ALIGN)
         addu    at, at, v0
         return_loaded \load, -\skew(at), \skew
 2:      host    load_rom_page
@@ -344,6 +344,9 @@ routine execute_load_open_\family
          nop
         charge  1
 open_bus_\family:
+        .if     \family\()_ALIGN
+        ins     a0, zero, 0, \family\()_ALIGN
+        .endif
         .ifc    \extend, seh
         andi    at, a0, 1
         bnez    at, 1f                          /* at an odd address the processor loads a byte */
@@ -361,6 +364,9 @@ open_bus_\family:
         .endif
 
 io_beyond_registers_\family:
+        .if     \family\()_ALIGN
+        ins     a0, zero, 0, \family\()_ALIGN
+        .endif
         .ifc    \extend, seh
         host    load_io_beyond_registers16_signed
         .else
@@ -409,19 +415,33 @@ routine execute_load_backup_\family
         .endif
         .endm
 
-/* The width and the kind of access of each family. */
+/*
+ * The width and the kind of access of each family, and the address bits below `ALIGN` that it
+ * ignores. The words of a block transfer, u32m for its first and u32a for the others, come from an
+ * address that the base gave: each is read at the word that holds it, but the save memory sees the
+ * whole address.
+ */
         .equ    u8_WIDTH, 0
         .equ    s8_WIDTH, 0
         .equ    u16_WIDTH, 1
         .equ    s16_WIDTH, 1
         .equ    u32_WIDTH, 2
+        .equ    u32m_WIDTH, 2
         .equ    u32a_WIDTH, 2
         .equ    u8_ACCESS, NONSEQUENTIAL
         .equ    s8_ACCESS, NONSEQUENTIAL
         .equ    u16_ACCESS, NONSEQUENTIAL
         .equ    s16_ACCESS, NONSEQUENTIAL
         .equ    u32_ACCESS, NONSEQUENTIAL
+        .equ    u32m_ACCESS, NONSEQUENTIAL
         .equ    u32a_ACCESS, SEQUENTIAL
+        .equ    u8_ALIGN, 0
+        .equ    s8_ALIGN, 0
+        .equ    u16_ALIGN, 0
+        .equ    s16_ALIGN, 0
+        .equ    u32_ALIGN, 0
+        .equ    u32m_ALIGN, 2
+        .equ    u32a_ALIGN, 2
 
         load_family u8, 0, 8
         load_kind u8, u8, 0, 0, lbu, 0
@@ -442,6 +462,9 @@ routine execute_load_backup_\family
         load_kind u32, u32u1, 2, 1, lw, 1
         load_kind u32, u32u2, 2, 2, lw, 2
         load_kind u32, u32u3, 2, 3, lw, 3
+
+        load_family u32m, 0, 32
+        load_kind u32m, u32m, 0, 0, lw, 0
 
         load_family u32a, 0, 32
         load_kind u32a, u32a, 0, 0, lw, 0
@@ -661,5 +684,6 @@ routine execute_store_open_\kind
         .irp    kind, u8, u16, u32
         first_target execute_store_\kind, execute_store_iwram_\kind
         .endr
+        first_target execute_first_load32, execute_load_iwram_u32m
         first_target execute_aligned_load32, execute_load_iwram_u32a
         first_target execute_aligned_store32, execute_store_iwram_u32a

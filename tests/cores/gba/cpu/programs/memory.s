@@ -149,5 +149,7 @@ other_regions:
         expect  r2, 0x44
         at      load_half, 0x0E000005               @ misaligned, it comes rotated
         expect  r2, 0x44000044
+        at      load_multiple, 0x0E000005           @ it sees the whole address of a block's word
+        expect  r2, 0x44444444
         at      load_half, 0x0D000000
         expect  r2, 1
