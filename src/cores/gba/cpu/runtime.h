@@ -81,8 +81,10 @@ RUNTIME_ROUTINE routine execute_load_u8, execute_load_s8, execute_load_u16, exec
 // without returning, when the store hits translated code, halts or causes an interrupt.
 RUNTIME_ROUTINE routine execute_store_u8, execute_store_u16, execute_store_u32;
 
-// For block transfers: an aligned address; a1 and a2 are kept. The store always returns.
-RUNTIME_ROUTINE routine execute_aligned_load32, execute_aligned_store32;
+// For block transfers, the words at the address that the base gives, which the save memory sees
+// whole: the first load, the loads after it, and the stores before the last. a1 and a2 are kept.
+// The store always returns.
+RUNTIME_ROUTINE routine execute_first_load32, execute_aligned_load32, execute_aligned_store32;
 
 // ---- Called by the routines, with the registers and the flags stored in `reg`
 
