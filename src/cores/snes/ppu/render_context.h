@@ -74,6 +74,10 @@ inline std::array<LineLook, OVERSCAN_HEIGHT> LineLooks;
 /// blanking changes, for the lines since `IPPU.BlankChangeLine`; those after have the present one.
 inline std::array<bool, OVERSCAN_HEIGHT> LineBlanking;
 
+/// Whether the screen was off while the sprites of a line were fetched, in the H-blank before it,
+/// which leaves it without sprites.
+inline std::array<bool, OVERSCAN_HEIGHT> LineWithoutSprites;
+
 inline bool is_blank(int line)
 {
     return line < IPPU.BlankChangeLine ? LineBlanking[line] : PPU.ForcedBlanking;

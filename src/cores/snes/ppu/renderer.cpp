@@ -117,11 +117,12 @@ void RenderLine(uint8_t line)
 {
     if (IPPU.RenderThisFrame) {
         record_line(line);
+        LineWithoutSprites[line] = PPU.ForcedBlanking || IPPU.SpriteFetchBlankedLine == line;
         IPPU.CurrentLine = line + 1;
         return;
     }
     // A frame that is not drawn still reports its sprite overflows to the game.
-    if (IPPU.ObjChanged)
+    if (obj_lists_stale())
         MvxSetupOBJ();
     PPU.ObjRangeTimeOver |= obj_overflow_down_to(line);
 }
