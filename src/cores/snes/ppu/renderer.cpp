@@ -115,9 +115,11 @@ void MvxStartScreenRefresh()
 
 void RenderLine(uint8_t line)
 {
+    const bool fetch_blanked = IPPU.SpriteFetchBlankedLine == line;
+    IPPU.SpriteFetchBlankedLine = -1; // a mark left by V-blank's lines is of no line's fetch
     if (IPPU.RenderThisFrame) {
         record_line(line);
-        LineWithoutSprites[line] = PPU.ForcedBlanking || IPPU.SpriteFetchBlankedLine == line;
+        LineWithoutSprites[line] = PPU.ForcedBlanking || fetch_blanked;
         IPPU.CurrentLine = line + 1;
         return;
     }

@@ -109,27 +109,27 @@ struct ObjPlace {
     bool operator==(const ObjPlace &) const = default;
 };
 
-// Each object's extent, tiles and place are kept up to date as it changes.
+// Each object's extent, tiles and place, as the lists were last brought up to date. The objects
+// changed since then are listed in `changed`, and are taken again when the lists are next used.
 std::array<ObjExtent, OBJECT_COUNT> extents;
 std::array<ObjTiles, OBJECT_COUNT> tile_words; ///< of the objects that some line lists
 std::array<ObjPlace, OBJECT_COUNT> places;
+std::array<uint8_t, OBJECT_COUNT> changed;
+size_t changed_count;
+std::array<bool, OBJECT_COUNT> is_changed;
+/// Beyond this many changed objects, placing every one anew costs less.
+constexpr size_t FEW_CHANGED = 8;
 
-// What each line meets, by the places that the counts hold; objects moved since then are listed
-// in `moved`, and counted again when the lines are next listed.
-std::array<ObjPlace, OBJECT_COUNT> counted_places;
+/// What each line meets, by the places.
 std::array<uint8_t, OVERSCAN_HEIGHT> line_objects;
 std::array<int16_t, OVERSCAN_HEIGHT> line_tiles;
-std::array<uint8_t, OBJECT_COUNT> moved;
-size_t moved_count;
-std::array<bool, OBJECT_COUNT> is_moved;
-/// Beyond this many moved objects, counting every line anew costs less.
-constexpr size_t FEW_MOVED = 8;
 
 /// The runs of lines that have lists, object by object in the order in which the lines list them
 /// where they all begin with the same object: from `PPU.FirstSprite` on.
 std::array<ObjRun, 2 * OBJECT_COUNT> runs;
 size_t run_count;
 bool runs_stale; ///< an object's runs changed since they were put in order
+bool relist;     ///< the order changed where the lists depend on it
 
 // The lists, made from the counts and the runs.
 std::array<ObjLineRecord, OVERSCAN_HEIGHT> ObjLines;
@@ -229,7 +229,6 @@ void count_all_lines()
         line_objects[line] = objects;
         line_tiles[line] = tiles;
     }
-    counted_places = places;
 }
 
 void count_place(const ObjPlace &place, int sign)
@@ -242,21 +241,11 @@ void count_place(const ObjPlace &place, int sign)
     }
 }
 
-/// Brings the counts up to the places of the objects that moved.
-void count_moved_objects()
+void forget_changes()
 {
-    if (moved_count > FEW_MOVED) {
-        count_all_lines();
-    } else {
-        for (const uint8_t number : std::span(moved).first(moved_count)) {
-            count_place(counted_places[number], -1);
-            count_place(places[number], 1);
-            counted_places[number] = places[number];
-        }
-    }
-    for (const uint8_t number : std::span(moved).first(moved_count))
-        is_moved[number] = false;
-    moved_count = 0;
+    for (const uint8_t number : std::span(changed).first(changed_count))
+        is_changed[number] = false;
+    changed_count = 0;
 }
 
 /// Works out every object's extent, place and, if some line lists it, tiles.
@@ -270,10 +259,34 @@ void place_all_objects()
             read_tiles(object, extent, tile_words[number]);
     }
     count_all_lines();
-    for (const uint8_t number : std::span(moved).first(moved_count))
-        is_moved[number] = false;
-    moved_count = 0;
+    forget_changes();
     runs_stale = true;
+}
+
+/// Takes the objects changed since the lists were made: the tile words of one that some line lists
+/// are rewritten in place, and a new place is counted on the lines that it leaves and those that
+/// it meets. The result says whether any object moved.
+bool take_changed_objects()
+{
+    bool moved = false;
+    for (const uint8_t number : std::span(changed).first(changed_count)) {
+        const PpuObject &object = PPU.Objects[number];
+        const ObjExtent extent = extent_of(object);
+        const ObjPlace place = place_of(number, object, extent);
+        ObjPlace &before = places[number];
+        if (place.count != 0)
+            read_tiles(object, extent, tile_words[number]);
+        if (place != before) {
+            runs_stale |= !std::ranges::equal(place.lines(), before.lines());
+            count_place(before, -1);
+            count_place(place, 1);
+            before = place;
+            moved = true;
+        }
+        extents[number] = extent;
+    }
+    forget_changes();
+    return moved;
 }
 
 void order_runs()
@@ -398,13 +411,6 @@ bool pending_lines_meet(const ObjPlace &place)
     return false;
 }
 
-/// What the tiles of an object's words come from.
-bool same_look(const PpuObject &a, const PpuObject &b)
-{
-    return a.TileNumber == b.TileNumber && a.ObjPalette == b.ObjPalette && a.FlipH == b.FlipH &&
-           a.FlipV == b.FlipV;
-}
-
 struct SpriteDrawers {
     TileDrawer draw;
     int doubled; ///< 1 when a sprite's pixel is two on the screen
@@ -515,10 +521,10 @@ bool without_sprites(int line)
 
 void MvxSetupOBJ()
 {
-    if (IPPU.ObjChanged)
+    if (IPPU.ObjChanged || changed_count > FEW_CHANGED)
         place_all_objects();
-    else
-        count_moved_objects();
+    else if (!take_changed_objects() && !relist)
+        return void(IPPU.ObjListsStale = false); // no object moved, and the order is as listed
     if (runs_stale)
         order_runs();
     lists_rotate = IPPU.ObjRotateByLine;
@@ -536,7 +542,7 @@ void MvxSetupOBJ()
         for (ObjLineRecord &line : ObjLines)
             line.RangeTimeOver = overflow |= line.RangeTimeOver;
     }
-    IPPU.ObjChanged = IPPU.ObjListsStale = false;
+    IPPU.ObjChanged = IPPU.ObjListsStale = relist = false;
 }
 
 void MvxChangeObject(uint8_t number, const PpuObject &object)
@@ -547,36 +553,23 @@ void MvxChangeObject(uint8_t number, const PpuObject &object)
         current = object;
         return;
     }
-    const ObjExtent extent = extent_of(object);
-    const ObjPlace place = place_of(number, object, extent);
-    ObjPlace &before = places[number];
-    if (before.count == 0 && place.count == 0) { // no line meets it
-        current = object;
-        extents[number] = extent;
-        before = place;
-        return;
-    }
-    if (pending_lines_meet(before) || pending_lines_meet(place))
-        FLUSH_REDRAW();
-
-    const ObjExtent was = extents[number];
-    const bool new_tiles = !same_look(current, object) || before.count == 0 ||
-                           extent.width != was.width || extent.height != was.height;
-    current = object;
-    extents[number] = extent;
-    if (place != before) {
-        if (place.lines().size() != before.lines().size() ||
-            !std::ranges::equal(place.lines(), before.lines()))
-            runs_stale = true;
-        before = place;
-        if (!is_moved[number]) {
-            is_moved[number] = true;
-            moved[moved_count++] = number;
+    if (IPPU.PreviousLine != IPPU.CurrentLine) {
+        const ObjPlace before =
+            is_changed[number] ? place_of(number, current, extent_of(current)) : places[number];
+        const ObjPlace after = place_of(number, object, extent_of(object));
+        if (before.count == 0 && after.count == 0) {
+            current = object; // no line meets it
+            return;
         }
-        IPPU.ObjListsStale = true;
+        if (pending_lines_meet(before) || pending_lines_meet(after))
+            FLUSH_REDRAW();
     }
-    if (place.count != 0 && new_tiles)
-        read_tiles(object, extent, tile_words[number]);
+    current = object;
+    if (!is_changed[number]) {
+        is_changed[number] = true;
+        changed[changed_count++] = number;
+    }
+    IPPU.ObjListsStale = true;
 }
 
 void MvxReorderOBJ(uint8_t first, bool by_line)
@@ -589,8 +582,10 @@ void MvxReorderOBJ(uint8_t first, bool by_line)
         MvxDrawBeforeLookChanges(); // which may have put the runs in order
         if (!runs_stale && !IPPU.ObjChanged)
             std::rotate(runs.begin(), runs.begin() + runs_before(first), runs.begin() + run_count);
+        else
+            runs_stale = true;
         if (rotated_by_line || some_line_overflows)
-            IPPU.ObjListsStale = true;
+            relist = IPPU.ObjListsStale = true;
     }
     PPU.FirstSprite = first;
     IPPU.ObjRotateByLine = by_line;

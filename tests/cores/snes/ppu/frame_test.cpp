@@ -1,5 +1,6 @@
 #include "cores/snes/ppu/font.h"
 #include "cores/snes/ppu/render_context.h"
+#include "cores/snes/system/cpu_state.h"
 #include "cores/snes/system/ppu_ports.h"
 #include "picture_unit.h"
 
@@ -270,6 +271,95 @@ TEST_F(Frame, RotatesSpritePriorityByLineAtAnOddAddress)
     run_frame();
     for (int line = 0; line < 8; line++)
         EXPECT_EQ(screen_line(line)[0], line == 2 ? BLUE : RED) << line;
+}
+
+// The picture unit fetches a line's sprites in the H-blank before it, from dot 274 on: the screen
+// off at any moment of that leaves the line without sprites, though the line itself shows.
+TEST_F(Frame, LeavesOutTheSpritesOfALineWhoseFetchFindsTheScreenOff)
+{
+    show_solid_layers();
+    write(TM, 0x11);
+    set_colour(129, 0x7C00);
+    memories.oam[3] = 0x30; // in front of BG1
+    line_up(1, 100);        // lines 100 to 107, at the left edge
+    const struct {
+        int off, on; // the dots of the line before at which the screen goes off and on again
+        bool shown;
+    } cases[] = {{100, 200, true},
+                 {200, 273, true},
+                 {200, 275, false},
+                 {274, 300, false},
+                 {300, 340, false}};
+    for (const auto [off, on, shown] : cases) {
+        run_frame([&](int line) {
+            if (line != 100)
+                return;
+            CPU.VCounter = line;
+            for (const auto &[dot, inidisp] : {std::pair(off, 0x8F), std::pair(on, 0x0F)}) {
+                CPU.Cycles = dot * Settings.LineCycles / DOTS_PER_LINE;
+                write(INIDISP, inidisp);
+            }
+        });
+        CPU.Cycles = CPU.VCounter = 0;
+        EXPECT_EQ(screen_line(100)[0], shown ? BLUE : RED) << off << " to " << on;
+        EXPECT_EQ(screen_line(101)[0], BLUE) << off << " to " << on;
+    }
+    run_frame();
+    EXPECT_EQ(screen_line(100)[0], BLUE) << "in the next frame";
+}
+
+// Objects written between lines: each line shows the table as it stood then. Lines that wait to
+// be drawn together are drawn first by a write that changes what one of them shows, whether the
+// object comes into them, leaves them or changes its look; with a new first sprite on every line,
+// each is drawn by itself and lists the objects from that one on. A few lines list more objects
+// than they show.
+TEST_F(Frame, ShowsEachLineWithTheObjectsOfItsOwnTime)
+{
+    for (const bool rotating : {false, true}) {
+        power_on(true);
+        random.seed(rotating);
+        randomise_memories();
+        for (int object = 0; object < OBJECT_COUNT; object++) {
+            const bool crowded = object < 40;
+            memories.oam[4 * object + 1] = crowded        ? 100 + object % 8
+                                           : random() % 2 ? 240
+                                                          : random();
+        }
+        std::ranges::fill(std::span(memories.oam).subspan(OAM_LOW_TABLE_SIZE), 0);
+        upload_oam();
+        write(OBSEL, 0); // 8 and 16 pixels, so that a place at 240 lies below every line
+        write(TM, 0x11);
+        run_frame(); // lists every object
+
+        std::mt19937 dice{9};
+        std::vector<PictureMemories> memories_by_line;
+        run_frame([&](int) {
+            if (rotating)
+                FLUSH_REDRAW();
+            for (int writes = dice() % 3; writes > 0; writes--) {
+                const uint16_t word = dice() % 8 == 0 ? 0x100 + dice() % 16 : 2 * (dice() % 128);
+                write(OAMADDL, word);
+                write(OAMADDH, word >> 8);
+                for (int i = 0; i < (word < 0x100 ? 4 : 2); i++) {
+                    uint8_t byte = dice();
+                    if (word < 0x100 && i == 1 && dice() % 2)
+                        byte = 240;
+                    memories.oam[2 * word + i] = byte;
+                    write(OAMDATA, byte);
+                }
+            }
+            if (rotating) {
+                const unsigned first = dice() % 128;
+                write(OAMADDL, 2 * first);
+                write(OAMADDH, 0x80);
+            }
+            memories_by_line.push_back(memories);
+        });
+        for (int y = 0; y < PPU.ScreenHeight; y++) {
+            ASSERT_TRUE(screen_line(y) == reference_line(memories_by_line[y], lines[y], y))
+                << y << (rotating ? " rotating" : "");
+        }
+    }
 }
 
 TEST_F(Frame, AveragesTheScreensForPseudoHiRes)
