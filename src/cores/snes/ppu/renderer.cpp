@@ -68,6 +68,14 @@ void record_line(int line)
     }
 }
 
+/// A frame that is not drawn still reports its sprite overflows to the game.
+[[gnu::noinline]] void report_overflows(int line)
+{
+    if (obj_lists_stale())
+        MvxSetupOBJ();
+    PPU.ObjRangeTimeOver |= obj_overflow_down_to(line);
+}
+
 } // namespace
 
 void MvxInitGFX()
@@ -78,6 +86,8 @@ void MvxInitGFX()
     depth_buffers.fill(DEPTH_EMPTY);
     LineData = {};
     LineMatrixData = {};
+    LineWithoutSprites.fill(false);
+    FirstLineWithoutSprites = OVERSCAN_HEIGHT;
     build_colour_tables();
     MvxInvalidateAllTiles();
 
@@ -115,18 +125,12 @@ void MvxStartScreenRefresh()
 
 void RenderLine(uint8_t line)
 {
-    const bool fetch_blanked = IPPU.SpriteFetchBlankedLine == line;
-    IPPU.SpriteFetchBlankedLine = -1; // a mark left by V-blank's lines is of no line's fetch
     if (IPPU.RenderThisFrame) {
         record_line(line);
-        LineWithoutSprites[line] = PPU.ForcedBlanking || fetch_blanked;
         IPPU.CurrentLine = line + 1;
         return;
     }
-    // A frame that is not drawn still reports its sprite overflows to the game.
-    if (obj_lists_stale())
-        MvxSetupOBJ();
-    PPU.ObjRangeTimeOver |= obj_overflow_down_to(line);
+    report_overflows(line);
 }
 
 void MvxDrawLinesBeforeLookChange()
@@ -164,11 +168,23 @@ void MvxNoteBlankingChange()
     IPPU.BlankChangeLine = IPPU.CurrentLine;
 }
 
+void MvxNoteSpriteFetchBlanked(int line)
+{
+    if (line < PPU.ScreenHeight) {
+        LineWithoutSprites[line] = true;
+        FirstLineWithoutSprites = std::min(FirstLineWithoutSprites, line);
+    }
+}
+
 void MvxEndScreenRefresh()
 {
     IPPU.HdmaStarted = false;
     if (IPPU.RenderThisFrame)
         FLUSH_REDRAW();
+    if (FirstLineWithoutSprites != OVERSCAN_HEIGHT) {
+        LineWithoutSprites.fill(false);
+        FirstLineWithoutSprites = OVERSCAN_HEIGHT;
+    }
     MvxApplyCheats();
     if (CPU.SramModified) {
         MvxAutoSaveSRAM();

@@ -144,7 +144,7 @@ std::span<const ObjRun> listed_runs()
 }
 
 /// Nothing for an object that no line lists.
-ObjExtent extent_of(const PpuObject &object)
+[[gnu::always_inline]] inline ObjExtent extent_of(const PpuObject &object)
 {
     const auto [width, full_height] =
         OBJ_SIZES[PPU.ObjSizeSelect % OBJ_SIZES.size()][object.IsLarge != 0];
@@ -170,7 +170,8 @@ ObjExtent extent_of(const PpuObject &object)
     };
 }
 
-ObjPlace place_of(uint8_t number, const PpuObject &object, const ObjExtent &extent)
+[[gnu::always_inline]] inline ObjPlace place_of(uint8_t number, const PpuObject &object,
+                                                const ObjExtent &extent)
 {
     constexpr int LIST_COUNT = OVERSCAN_HEIGHT;
     ObjPlace place{.count = 0, .tiles = extent.tiles, .runs = {}};
@@ -188,7 +189,8 @@ ObjPlace place_of(uint8_t number, const PpuObject &object, const ObjExtent &exte
 
 /// Columns and rows of tiles wrap within the sheet of 16 by 16. The tile drawer, told by the
 /// words, flips each tile.
-void read_tiles(const PpuObject &object, const ObjExtent &extent, ObjTiles &words)
+[[gnu::always_inline]] inline void read_tiles(const PpuObject &object, const ObjExtent &extent,
+                                              ObjTiles &words)
 {
     const unsigned attributes = (object.TileNumber & SECOND_SHEET) |
                                 object.ObjPalette << TILE_PALETTE_SHIFT |
@@ -248,19 +250,25 @@ void forget_changes()
     changed_count = 0;
 }
 
-/// Works out every object's extent, place and, if some line lists it, tiles.
+/// Works out every object's extent, place and, if some line lists it, tiles, and puts the runs in
+/// order.
 void place_all_objects()
 {
-    for (unsigned number = 0; number < OBJECT_COUNT; number++) {
+    run_count = 0;
+    for (unsigned i = 0; i < OBJECT_COUNT; i++) {
+        const uint8_t number = (PPU.FirstSprite + i) % OBJECT_COUNT;
         const PpuObject &object = PPU.Objects[number];
         const ObjExtent &extent = extents[number] = extent_of(object);
         const ObjPlace &place = places[number] = place_of(number, object, extent);
-        if (place.count != 0)
-            read_tiles(object, extent, tile_words[number]);
+        if (place.count == 0)
+            continue;
+        for (const ObjRun &run : place.lines())
+            runs[run_count++] = run;
+        read_tiles(object, extent, tile_words[number]);
     }
+    runs_stale = false;
     count_all_lines();
     forget_changes();
-    runs_stale = true;
 }
 
 /// Takes the objects changed since the lists were made: the tile words of one that some line lists
@@ -600,6 +608,8 @@ void DrawOBJS(ObjMath math)
 {
     select_tiles(TILE_4BIT, PPU.ObjNameBase, nullptr, STYLES[0][0]);
     const SpriteDrawers drawers = choose_drawers(math);
+    if (GFX.LastLine < FirstLineWithoutSprites)
+        return draw_lines(GFX.FirstLine, GFX.LastLine, drawers);
     // In runs of lines with sprites, drawn together; the lines between are skipped.
     for (int line = GFX.FirstLine, last; line <= GFX.LastLine; line = last + 1) {
         for (; line <= GFX.LastLine && without_sprites(line); line++) {

@@ -60,7 +60,8 @@ void step_oam()
     PPU.OamByteFlip ^= 1;
     if (!(PPU.OamByteFlip & 1))
         PPU.OamAddress = (PPU.OamAddress + 1) & OAM_ADDRESS_MASK;
-    follow_oam_address();
+    if (PPU.OamPriorityRotation) // without it the first sprite is the first object throughout
+        follow_oam_address();
 }
 
 void write_high_table(unsigned index, uint8_t byte)

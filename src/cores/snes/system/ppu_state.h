@@ -157,9 +157,6 @@ struct PpuInternalState {
     bool ObjChanged = true;       // every object must be placed anew in the lines' lists
     bool ObjListsStale = false;   // objects moved, or their order changed, since they were listed
     bool ObjRotateByLine = false; // each line lists the objects from one later than the line above
-    // The console line whose H-blank, while the picture unit fetched the next line's sprites, saw
-    // the screen off at some moment.
-    int32_t SpriteFetchBlankedLine = -1;
     bool RenderThisFrame = true;
     uint8_t MaxBrightness = 0;
     uint8_t HdmaChannels = 0; // those still running in this frame

@@ -49,7 +49,7 @@ void write_inidisp(uint8_t byte)
         // From this dot on the picture unit fetches the next line's sprites, which the screen
         // turned off at any moment of it leaves out.
         if (beam_dot() >= SPRITE_FETCH_DOT)
-            IPPU.SpriteFetchBlankedLine = CPU.VCounter;
+            MvxNoteSpriteFetchBlanked(CPU.VCounter);
         // The object table's address, which the sprites' search walks while the screen is on,
         // starts from the one last written.
         if (!PPU.ForcedBlanking)
