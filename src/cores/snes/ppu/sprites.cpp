@@ -91,7 +91,7 @@ struct ObjLineRecord {
 };
 
 /// Lines of an object, from `first` up to `end`.
-struct ObjRun {
+struct alignas(uint32_t) ObjRun { // copied as a word
     uint8_t object;
     uint8_t first, end;
     uint8_t first_row; ///< the object's row on the first line, before any flip
@@ -208,29 +208,26 @@ std::span<const ObjRun> listed_runs()
     }
 }
 
-/// Counts every line anew, from the bottom up, so that a run is met first at its last line and
-/// left above its first.
+/// What the counts gain from one line to the line above it.
+struct LineChange {
+    int16_t objects, tiles;
+};
+/// Counted from the bottom up, a run is met first at its last line and left above its first.
+std::array<LineChange, OVERSCAN_HEIGHT + 1> line_changes;
+bool counted_by_changes; ///< the lines are counted from `line_changes` as they are next listed
+
+/// Counts every line anew by the runs, as the lines are next listed.
 void count_all_lines()
 {
-    struct Change {
-        int16_t objects, tiles;
-    };
-    std::array<Change, OVERSCAN_HEIGHT + 1> changes{};
-    for (const ObjPlace &place : places) {
-        for (const auto [_, first, end, __] : place.lines()) {
-            changes[end].objects++;
-            changes[end].tiles += place.tiles;
-            changes[first].objects--;
-            changes[first].tiles -= place.tiles;
-        }
+    line_changes.fill({});
+    for (const auto [number, first, end, _] : listed_runs()) {
+        const int tiles = places[number].tiles;
+        line_changes[end].objects++;
+        line_changes[end].tiles += tiles;
+        line_changes[first].objects--;
+        line_changes[first].tiles -= tiles;
     }
-    int objects = 0, tiles = 0;
-    for (int line = OVERSCAN_HEIGHT - 1; line >= 0; line--) {
-        objects += changes[line + 1].objects;
-        tiles += changes[line + 1].tiles;
-        line_objects[line] = objects;
-        line_tiles[line] = tiles;
-    }
+    counted_by_changes = true;
 }
 
 void count_place(const ObjPlace &place, int sign)
@@ -250,6 +247,14 @@ void forget_changes()
     changed_count = 0;
 }
 
+/// Of a place that has some. Two stores, where a loop would copy through a call.
+void append_runs(const ObjPlace &place)
+{
+    runs[run_count++] = place.runs[0];
+    if (place.count == 2)
+        runs[run_count++] = place.runs[1];
+}
+
 /// Works out every object's extent, place and, if some line lists it, tiles, and puts the runs in
 /// order.
 void place_all_objects()
@@ -262,8 +267,7 @@ void place_all_objects()
         const ObjPlace &place = places[number] = place_of(number, object, extent);
         if (place.count == 0)
             continue;
-        for (const ObjRun &run : place.lines())
-            runs[run_count++] = run;
+        append_runs(place);
         read_tiles(object, extent, tile_words[number]);
     }
     runs_stale = false;
@@ -301,8 +305,8 @@ void order_runs()
 {
     run_count = 0;
     for (unsigned i = 0; i < OBJECT_COUNT; i++) {
-        for (const ObjRun &run : places[(PPU.FirstSprite + i) % OBJECT_COUNT].lines())
-            runs[run_count++] = run;
+        if (const ObjPlace &place = places[(PPU.FirstSprite + i) % OBJECT_COUNT]; place.count != 0)
+            append_runs(place);
     }
     runs_stale = false;
 }
@@ -336,17 +340,26 @@ void start_list(ObjLineRecord &line)
 
 /// Finds how many lines in a row fit from each line, and starts the lists of the lines that their
 /// objects do not fit. The result says whether there are any.
-bool find_fitting_lines()
+template <bool counting> bool find_fitting_lines()
 {
+    if (some_line_overflows) { // the lines have overflows of the last lists
+        for (ObjLineRecord &line : ObjLines)
+            line.RangeTimeOver = 0;
+    }
     uint8_t fitting = 0;
     bool overflows = false;
+    int objects = 0, tiles = 0;
     for (int line = ObjLines.size() - 1; line >= 0; line--) {
-        ObjLines[line].RangeTimeOver = 0;
+        if (counting) {
+            line_objects[line] = objects += line_changes[line + 1].objects;
+            line_tiles[line] = tiles += line_changes[line + 1].tiles;
+        }
         if (fit(line_objects[line], line_tiles[line])) {
             fitting++;
         } else {
             fitting = 0;
             start_list(ObjLines[line]);
+            ObjLines[line].RangeTimeOver = 0;
             overflows = true;
         }
         fitting_lines[line] = fitting;
@@ -535,14 +548,15 @@ void MvxSetupOBJ()
         return void(IPPU.ObjListsStale = false); // no object moved, and the order is as listed
     if (runs_stale)
         order_runs();
+    some_line_overflows =
+        counted_by_changes ? find_fitting_lines<true>() : find_fitting_lines<false>();
+    counted_by_changes = false;
     lists_rotate = IPPU.ObjRotateByLine;
     if (lists_rotate) {
         list_in_rotating_order();
         some_line_overflows = true;
-    } else {
-        some_line_overflows = find_fitting_lines();
-        if (some_line_overflows)
-            list_overflowing_lines();
+    } else if (some_line_overflows) {
+        list_overflowing_lines();
     }
 
     if (some_line_overflows) {
@@ -578,6 +592,9 @@ void MvxChangeObject(uint8_t number, const PpuObject &object)
         changed[changed_count++] = number;
     }
     IPPU.ObjListsStale = true;
+    // So many are placed anew, and the changes that follow need not be noted.
+    if (changed_count > FEW_CHANGED && IPPU.PreviousLine == IPPU.CurrentLine)
+        IPPU.ObjChanged = true;
 }
 
 void MvxReorderOBJ(uint8_t first, bool by_line)
