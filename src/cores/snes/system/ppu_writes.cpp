@@ -17,13 +17,9 @@ namespace {
 
 // ---- The screen
 
-constexpr int32_t SPRITE_FETCH_DOT = 274;
-
-/// The dot that the beam has reached, as the H counter would latch it now.
-int32_t beam_dot()
-{
-    return static_cast<uint32_t>(CPU.Cycles) * DOTS_PER_LINE / Settings.LineCycles;
-}
+// The picture unit fetches the next line's sprites from dot 274 on. The dots before it last 4
+// master cycles each, so it begins at this cycle of the line.
+constexpr int32_t SPRITE_FETCH_CYCLE = 274 * 4;
 
 // The pending lines have their brightness and blanking recorded, and keep its palette when it
 // changes.
@@ -48,7 +44,7 @@ void write_inidisp(uint8_t byte)
         PPU.ForcedBlanking = byte & INIDISP_FORCED_BLANK;
         // From this dot on the picture unit fetches the next line's sprites, which the screen
         // turned off at any moment of it leaves out.
-        if (beam_dot() >= SPRITE_FETCH_DOT)
+        if (CPU.Cycles >= SPRITE_FETCH_CYCLE)
             MvxNoteSpriteFetchBlanked(CPU.VCounter);
         // The object table's address, which the sprites' search walks while the screen is on,
         // starts from the one last written.

@@ -280,8 +280,9 @@ TEST_F(Frame, LeavesOutTheSpritesOfALineWhoseFetchFindsTheScreenOff)
     show_solid_layers();
     write(TM, 0x11);
     set_colour(129, 0x7C00);
-    memories.oam[3] = 0x30; // in front of BG1
-    line_up(1, 100);        // lines 100 to 107, at the left edge
+    memories.oam[3] = 0x30;           // in front of BG1
+    line_up(1, 100);                  // lines 100 to 107, at the left edge
+    constexpr int CYCLES_PER_DOT = 4; // up to dot 322
     const struct {
         int off, on; // the dots of the line before at which the screen goes off and on again
         bool shown;
@@ -289,14 +290,14 @@ TEST_F(Frame, LeavesOutTheSpritesOfALineWhoseFetchFindsTheScreenOff)
                  {200, 273, true},
                  {200, 275, false},
                  {274, 300, false},
-                 {300, 340, false}};
+                 {300, 320, false}};
     for (const auto [off, on, shown] : cases) {
         run_frame([&](int line) {
             if (line != 100)
                 return;
             CPU.VCounter = line;
             for (const auto &[dot, inidisp] : {std::pair(off, 0x8F), std::pair(on, 0x0F)}) {
-                CPU.Cycles = dot * Settings.LineCycles / DOTS_PER_LINE;
+                CPU.Cycles = dot * CYCLES_PER_DOT;
                 write(INIDISP, inidisp);
             }
         });
