@@ -47,6 +47,12 @@ uint8_t object_at(uint16_t oam_address)
     return (oam_address / 2) % OBJECT_COUNT;
 }
 
+// Half-way through an object's second word, rotation begins each line's list one object later.
+bool rotates_by_line()
+{
+    return PPU.OamPriorityRotation && PPU.OamByteFlip & PPU.OamAddress & 1;
+}
+
 // The byte of the table that the port points at.
 unsigned oam_index()
 {
@@ -204,8 +210,7 @@ void REGISTER_2104(uint8_t byte)
     shadow(OAMDATA) = byte;
 }
 
-// A run of bytes does once what each byte would find already done: the lines before a change of
-// looks are drawn by the first, and the register shadow keeps only the last.
+// A run of bytes leaves what each byte would: the register shadow keeps only the last.
 void write_oam(std::span<const uint8_t> bytes)
 {
     if (bytes.empty())
@@ -231,9 +236,8 @@ uint8_t read_oam()
 
 void follow_oam_address()
 {
-    const bool rotation = PPU.OamPriorityRotation;
-    const uint8_t first = rotation ? object_at(PPU.OamAddress) : 0;
-    const bool by_line = rotation && PPU.OamByteFlip & PPU.OamAddress & 1;
+    const uint8_t first = PPU.OamPriorityRotation ? object_at(PPU.OamAddress) : 0;
+    const bool by_line = rotates_by_line();
     if (first != PPU.FirstSprite || by_line != IPPU.ObjRotateByLine)
         MvxReorderOBJ(first, by_line);
 }
@@ -251,7 +255,7 @@ void decode_all_objects()
         decode_position(number, PPU.Objects[number]);
         decode_look(number, PPU.Objects[number]);
     }
-    IPPU.ObjRotateByLine = PPU.OamPriorityRotation && PPU.OamByteFlip & PPU.OamAddress & 1;
+    IPPU.ObjRotateByLine = rotates_by_line();
     IPPU.ObjChanged = true;
 }
 

@@ -76,7 +76,8 @@ void write_oam(std::span<const uint8_t> bytes);
 // an object's second word, each line's list begins one object later than the line above.
 void follow_oam_address();
 
-// Returns to the address last written, as V-blank does while the screen is on.
+// Returns to the address last written, as V-blank does while the screen is on, and showing the
+// screen does.
 void reload_oam_address();
 
 // Rebuilds PPU.Objects from PPU.Oam.
