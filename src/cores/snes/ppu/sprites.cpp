@@ -544,7 +544,7 @@ void MvxSetupOBJ()
 {
     if (IPPU.ObjChanged || changed_count > FEW_CHANGED)
         place_all_objects();
-    else if (!take_changed_objects() && !relist)
+    else if (!take_changed_objects() && !relist && !runs_stale)
         return void(IPPU.ObjListsStale = false); // no object moved, and the order is as listed
     if (runs_stale)
         order_runs();
@@ -570,10 +570,12 @@ void MvxSetupOBJ()
 void MvxChangeObject(uint8_t number, const PpuObject &object)
 {
     PpuObject &current = PPU.Objects[number];
-    if (IPPU.ObjChanged) { // all are placed anew before the next lines are drawn
-        FLUSH_REDRAW();
-        current = object;
-        return;
+    if (IPPU.ObjChanged) {
+        FLUSH_REDRAW();        // which places all anew if lines are pending
+        if (IPPU.ObjChanged) { // they are, before the next lines are drawn
+            current = object;
+            return;
+        }
     }
     if (IPPU.PreviousLine != IPPU.CurrentLine) {
         const ObjPlace before =
@@ -608,7 +610,7 @@ void MvxReorderOBJ(uint8_t first, bool by_line)
         if (!runs_stale && !IPPU.ObjChanged)
             std::rotate(runs.begin(), runs.begin() + runs_before(first), runs.begin() + run_count);
         else
-            runs_stale = true;
+            runs_stale = IPPU.ObjListsStale = true;
         if (rotated_by_line || some_line_overflows)
             relist = IPPU.ObjListsStale = true;
     }

@@ -309,56 +309,50 @@ TEST_F(Frame, LeavesOutTheSpritesOfALineWhoseFetchFindsTheScreenOff)
     EXPECT_EQ(screen_line(100)[0], BLUE) << "in the next frame";
 }
 
-// Objects written between lines: each line shows the table as it stood then. Lines that wait to
-// be drawn together are drawn first by a write that changes what one of them shows, whether the
-// object comes into them, leaves them or changes its look; with a new first sprite on every line,
-// each is drawn by itself and lists the objects from that one on. A few lines list more objects
-// than they show.
+// Objects written between lines, of every size: each line shows the table as it stood then. Lines
+// that wait to be drawn together are drawn first by a write that changes what one of them shows,
+// whether the object comes into them, leaves them or changes its look, also after many objects
+// changed while no line waited. With a new first sprite on every line, each is drawn by itself
+// and lists the objects from that one on. A few lines list more objects than they show.
 TEST_F(Frame, ShowsEachLineWithTheObjectsOfItsOwnTime)
 {
     for (const bool rotating : {false, true}) {
-        power_on(true);
-        random.seed(rotating);
-        randomise_memories();
-        for (int object = 0; object < OBJECT_COUNT; object++) {
-            const bool crowded = object < 40;
-            memories.oam[4 * object + 1] = crowded        ? 100 + object % 8
-                                           : random() % 2 ? 240
-                                                          : random();
-        }
-        std::ranges::fill(std::span(memories.oam).subspan(OAM_LOW_TABLE_SIZE), 0);
-        upload_oam();
-        write(OBSEL, 0); // 8 and 16 pixels, so that a place at 240 lies below every line
-        write(TM, 0x11);
-        run_frame(); // lists every object
+        for (int seed = 0; seed < 8; seed++) {
+            power_on(true);
+            random.seed(seed);
+            randomise_memories();
+            for (int object = 0; object < 40; object++)
+                memories.oam[4 * object + 1] = 100 + object % 8;
+            upload_oam();
+            write(OBSEL, seed << 5);
+            write(TM, 0x11);
+            run_frame(); // lists every object
 
-        std::mt19937 dice{9};
-        std::vector<PictureMemories> memories_by_line;
-        run_frame([&](int) {
-            if (rotating)
-                FLUSH_REDRAW();
-            for (int writes = dice() % 3; writes > 0; writes--) {
-                const uint16_t word = dice() % 8 == 0 ? 0x100 + dice() % 16 : 2 * (dice() % 128);
-                write(OAMADDL, word);
-                write(OAMADDH, word >> 8);
-                for (int i = 0; i < (word < 0x100 ? 4 : 2); i++) {
-                    uint8_t byte = dice();
-                    if (word < 0x100 && i == 1 && dice() % 2)
-                        byte = 240;
-                    memories.oam[2 * word + i] = byte;
-                    write(OAMDATA, byte);
+            std::mt19937 dice(seed);
+            std::vector<PictureMemories> memories_by_line;
+            run_frame([&](int line) {
+                const bool many = line % 50 == 0;
+                if (rotating || many)
+                    FLUSH_REDRAW();
+                for (int writes = many ? 12 : dice() % 4; writes > 0; writes--) {
+                    const uint16_t word = dice() % 8 == 0 ? 0x100 + dice() % 16 : dice() % 256;
+                    write(OAMADDH, word >> 8);
+                    write(OAMADDL, word);
+                    for (int i = 0, bytes = 1 + dice() % 5; i < bytes; i++)
+                        write(OAMDATA, dice() % 3 == 0 ? 240 : dice());
                 }
+                if (rotating) {
+                    const unsigned first = dice() % 128;
+                    write(OAMADDL, 2 * first);
+                    write(OAMADDH, 0x80);
+                }
+                std::ranges::copy(PPU.Oam, memories.oam.begin()); // the bytes that the port took
+                memories_by_line.push_back(memories);
+            });
+            for (int y = 0; y < PPU.ScreenHeight; y++) {
+                ASSERT_TRUE(screen_line(y) == reference_line(memories_by_line[y], lines[y], y))
+                    << "line " << y << ", sizes " << seed << (rotating ? ", rotating" : "");
             }
-            if (rotating) {
-                const unsigned first = dice() % 128;
-                write(OAMADDL, 2 * first);
-                write(OAMADDH, 0x80);
-            }
-            memories_by_line.push_back(memories);
-        });
-        for (int y = 0; y < PPU.ScreenHeight; y++) {
-            ASSERT_TRUE(screen_line(y) == reference_line(memories_by_line[y], lines[y], y))
-                << y << (rotating ? " rotating" : "");
         }
     }
 }
