@@ -6,6 +6,7 @@
 #include "cores/gba/system/bus.h"
 #include "cores/gba/system/game_config.h"
 #include "cores/gba/system/memory.h"
+#include "cores/gba/system/timing.h"
 
 #include <array>
 #include <span>
@@ -93,33 +94,41 @@ void emit_idle_loop_skip(translation &block, uint32_t target)
 
 // Follows the load of the address to go on at into a0, whose last instruction goes into the delay
 // slot. Nothing may be pending.
+// Plain code tests the budget, which is less the window before the slice's end; code that steps
+// tests what is left of the slice itself.
 void emit_cycle_check(translation &block)
 {
     emitter &emit = block.emit;
     block.checked_cycles = block.charged_cycles;
     const uint32_t last = emit.retract();
+    host_reg left = cycles_left;
+    if (block.steps) {
+        emit.addiu(at, cycles_left, STEP_WINDOW);
+        left = at;
+    }
     if (emitter::can_reach(emit.here(), block.head)) {
-        emitter::aim(emit.bltzal(cycles_left), block.head);
+        emitter::aim(emit.bltzal(left), block.head);
         emit.put(last);
     } else {
-        uint32_t *has_time = emit.bgez(cycles_left);
+        uint32_t *has_time = emit.bgez(left);
         emit.put(last);
-        emit_call_without_arguments(block, mips_update_gba);
+        emit_call_without_arguments(block, block.steps ? mips_step_end : mips_check_time);
         emitter::aim(has_time, emit.here());
     }
 }
 
 void emit_budget_check(translation &block)
 {
-    if (is_idle_loop_branch(block.pc())) {
+    if (is_idle_loop_branch(block.pc()) && !block.steps) {
         block.checked_cycles = block.charged_cycles;
         return emit_call(block, mips_update_gba);
     }
     emit_cycle_check(block);
 }
 
-// Code in RAM may change, so it is looked up each time. The rest is linked for good: now if it has
-// been translated, and otherwise when the exit is first taken.
+// Code in RAM may change, so it is looked up each time, as is every exit of code that steps, which
+// goes on stepping while the window lasts. The rest is linked for good: now if it has been
+// translated, and otherwise when the exit is first taken.
 void emit_jump(translation &block, uint32_t target, instruction_set set)
 {
     const bool is_thumb = set == instruction_set::thumb;
@@ -127,7 +136,7 @@ void emit_jump(translation &block, uint32_t target, instruction_set set)
     if (set == source.set && source.index_of(target) < source.count) {
         block.inner_jumps[block.inner_jump_count++] = {block.emit.here(), source.index_of(target)};
         block.emit.nop();
-    } else if (target >= BIOS_SIZE && !is_rom_address(target)) {
+    } else if (block.steps || (target >= BIOS_SIZE && !is_rom_address(target))) {
         block.emit.j(address_of(is_thumb ? mips_indirect_branch_thumb : mips_indirect_branch_arm));
     } else if (const uint32_t entry = find_block(target, set)) {
         block.emit.j(entry);
@@ -187,7 +196,7 @@ void emit_direct_branch(translation &block, uint32_t target, instruction_set set
         set == instruction_set::thumb ? branch_refill_cycles_thumb : branch_refill_cycles_arm;
     block.pending_cycles += refill[region_of(target) % REGION_COUNT];
     emit_charge_if_pending(block);
-    if (set == block.source.set && !is_idle_loop_branch(block.pc()))
+    if (set == block.source.set && !is_idle_loop_branch(block.pc()) && !block.steps)
         emit_idle_loop_skip(block, target);
     emit_address(block, a0, target);
     emit_budget_check(block);

@@ -97,13 +97,15 @@ void flush_translation_cache(code_cache &cache)
 }
 
 // Translates into the cache, after room for a header. Returns the header's place.
-uint32_t *append_block(code_cache &cache, const scanned_block &source, uint32_t header_words)
+uint32_t *append_block(code_cache &cache, const scanned_block &source, uint32_t header_words,
+                       bool steps = false)
 {
     for (;;) {
         uint32_t *header = cache.next_code;
         const bool has_room = cache.limit() - header > static_cast<ptrdiff_t>(header_words);
-        if (uint32_t *end = has_room ? translate_block(source, header + header_words, cache.limit())
-                                     : nullptr) {
+        if (uint32_t *end =
+                has_room ? translate_block(source, header + header_words, cache.limit(), steps)
+                         : nullptr) {
             uint32_t *head = header + header_words;
             Ombrel_MakeCodeVisible(head, static_cast<uint32_t>(end - head) * 4);
             cache.next_code = end;
@@ -141,13 +143,18 @@ uint32_t reuse_or_add_ram_block(const scanned_block &source)
     return entry_after(header + RAM_HEADER_WORDS + source.count);
 }
 
-uint32_t lookup_block(uint32_t address, instruction_set set)
+// Where the block of an address is kept: the BIOS is mirrored.
+uint32_t block_address(uint32_t address, instruction_set set)
 {
     address &= -instruction_size(set);
     if (!can_hold_code(address))
         Ombrel_BadJump(reg[REG_PC], address);
-    if (region_of(address) == REGION_BIOS)
-        address %= BIOS_SIZE;
+    return region_of(address) == REGION_BIOS ? address % BIOS_SIZE : address;
+}
+
+uint32_t lookup_block(uint32_t address, instruction_set set)
+{
+    address = block_address(address, set);
     if (const uint32_t entry = find_block(address, set))
         return entry;
 
@@ -158,6 +165,36 @@ uint32_t lookup_block(uint32_t address, instruction_set set)
                                ? reuse_or_add_ram_block(source)
                                : entry_after(append_block(readonly_code_cache, source, 0));
     tag_block(address, source.size(), source.is_closed, set, entry);
+    return entry;
+}
+
+// The blocks that test the time at every instruction, each beside its plain block in the same
+// cache, and good while that block is: it is looked up first, which sees to code that has changed.
+struct stepped_block {
+    uint32_t key;
+    uint32_t plain_entry;
+    uint32_t entry;
+    uint32_t flushes; // translation_flush_count when it was translated
+};
+
+constexpr uint32_t STEPPED_BLOCK_COUNT = 1024;
+stepped_block stepped_blocks[STEPPED_BLOCK_COUNT];
+
+uint32_t lookup_stepped_block(uint32_t address, instruction_set set)
+{
+    const uint32_t plain_entry = lookup_block(address, set);
+    address = block_address(address, set);
+    const uint32_t key = key_of(address, set);
+    stepped_block &slot = stepped_blocks[bucket_of(key) % STEPPED_BLOCK_COUNT];
+    if (slot.key == key && slot.plain_entry == plain_entry &&
+        slot.flushes == translation_flush_count)
+        return slot.entry;
+
+    const scanned_block &source = scan_block(address, set);
+    code_cache &cache = is_ram_address(address) ? writable_code_cache : readonly_code_cache;
+    const uint32_t flushes = translation_flush_count; // one meanwhile has taken the plain block
+    const uint32_t entry = entry_after(append_block(cache, source, 0, true));
+    slot = {key, plain_entry, entry, flushes};
     return entry;
 }
 
@@ -185,6 +222,12 @@ uint32_t block_lookup_address_arm(uint32_t address)
 uint32_t block_lookup_address_thumb(uint32_t address)
 {
     return lookup_block(address, instruction_set::thumb);
+}
+
+uint32_t stepped_block_at(uint32_t address)
+{
+    return lookup_stepped_block(address,
+                                in_thumb_state() ? instruction_set::thumb : instruction_set::arm);
 }
 
 uint32_t link_exit(uint32_t address, uint32_t *place, instruction_set set)

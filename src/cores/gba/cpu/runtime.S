@@ -6,7 +6,6 @@
 #include "cores/gba/cpu/runtime.inc"
 
         .equ    PSR_THUMB_BIT, 5
-        .equ    INDIRECT_OVERDRAFT, 512         /* cycles */
         .equ    CPU_ALERT_HALT, 1
 
 /* A cartridge block's chain header, and the hash of its address; see code_cache.cpp. */
@@ -42,6 +41,23 @@
         ext     v_flag, at, 28, 1
         .endm
 
+/* cycles_left holds what is left of the slice less slice_window: these convert. Use at. */
+        .macro  store_budget
+        lui     at, %hi(slice_window)
+        lw      at, %lo(slice_window)(at)
+        addu    cycles_left, cycles_left, at
+        lui     at, %hi(slice_cycles_left)
+        sw      cycles_left, %lo(slice_cycles_left)(at)
+        .endm
+
+        .macro  load_budget
+        lui     at, %hi(slice_cycles_left)
+        lw      cycles_left, %lo(slice_cycles_left)(at)
+        lui     at, %hi(slice_window)
+        lw      at, %lo(slice_window)(at)
+        subu    cycles_left, cycles_left, at
+        .endm
+
 /*
  * The body of the `host` macro: calls the function at v0, which sees the whole CPU in `reg`, and
  * what is left of the slice in slice_cycles_left, which it may lower.
@@ -52,13 +68,11 @@ routine call_host
         sw      a1, FRAME_ARGUMENTS + 4(sp)
         fold_flags
         for_guest_registers sw
-        lui     at, %hi(slice_cycles_left)
-        sw      cycles_left, %lo(slice_cycles_left)(at)
+        store_budget
         move    t9, v0
         jalr    t9
          sw     a2, FRAME_ARGUMENTS + 8(sp)
-        lui     at, %hi(slice_cycles_left)
-        lw      cycles_left, %lo(slice_cycles_left)(at)
+        load_budget
         lw      ra, FRAME_HOST_RETURN(sp)
         for_guest_registers lw
         lw      a0, FRAME_ARGUMENTS(sp)
@@ -71,28 +85,69 @@ routine call_host
 routine execute_arm_translate
         addiu   sp, sp, -FRAME_SIZE
         sw      zero, FRAME_MISSES_LEFT(sp)
-        move    cycles_left, a0
+        load_budget                             /* as in a0, which update_gba leaves there too */
         lui     reg, %hi(cpu_context - READ_TABLE)
         addiu   reg, reg, %lo(cpu_context - READ_TABLE)
         for_guest_registers lw
         lw      block_start, REG_PC(reg)
 
-/* Goes on from the PC and the CPSR in `reg`, wherever generated code came from. */
+/*
+ * Goes on from the PC and the CPSR in `reg`, wherever generated code came from, after a call of
+ * the host. Within the window before the slice's end, in the code that tests at every instruction.
+ */
 routine lookup_pc
         unfold_flags
+        bltz    cycles_left, step_at_a0
+         lw     a0, REG_PC(reg)
         andi    at, at, 1 << PSR_THUMB_BIT
         bnez    at, lookup_thumb
-         lw     a0, REG_PC(reg)
+         nop
         b       lookup_arm
          nop
 
+/*
+ * The target of a block's head, where a test of the budget has found it below the window: ends a
+ * used-up slice at a0, or else goes on at a0 in the code that tests at every instruction.
+ */
+routine mips_check_time
+        lui     at, %hi(slice_window)
+        lw      at, %lo(slice_window)(at)
+        addu    at, cycles_left, at
+        bgez    at, step_at_a0
+         nop
+
+/* Returns into generated code only with the budget above the window. */
 routine mips_update_gba
         sw      a0, REG_PC(reg)
         host    update_gba
         lw      at, CHANGED_PC_STATUS(reg)
         bnez    at, lookup_pc
-         move   cycles_left, v0
+         nop
+        bltz    cycles_left, step_at_a0
+         nop
         return
+
+/*
+ * Goes on at a0 within the window, in a block that tests the time before every instruction; in
+ * the CPSR's instruction set, which is current. Ends a used-up slice there first.
+ */
+step_at_a0:
+        lui     at, %hi(slice_window)
+        lw      at, %lo(slice_window)(at)
+        addu    at, cycles_left, at
+        bltz    at, end_slice_at_a0
+         sw     a0, REG_PC(reg)
+        host    stepped_block_at
+        jr      v0
+         nop
+
+/* The head of a block that tests at every instruction: its slice is used up, before a0. */
+routine mips_step_end
+        sw      a0, REG_PC(reg)
+end_slice_at_a0:
+        host    update_gba
+        b       lookup_pc
+         nop
 
 /*
  * Acts on the cpu_alert in v0, after a store that has put the next instruction, a2, in REG_PC.
@@ -103,14 +158,15 @@ routine write_io_epilogue
          lw     at, REG_PC(reg)
         bne     at, a2, lookup_pc
          nop
+        bltz    cycles_left, lookup_pc          /* the write has brought the slice's end near */
+         nop
         return
 1:      xori    at, v0, CPU_ALERT_HALT
         bnez    at, lookup_pc
          nop
-end_slice_at_pc:
         host    update_gba
         b       lookup_pc
-         move   cycles_left, v0
+         nop
 
 /* ---- From a guest address in a0 to its block */
 
@@ -135,16 +191,12 @@ end_slice_at_pc:
 
         .macro  branch_routines set, is_thumb
 /*
- * A used-up slice ends at the first direct branch or test of straight code past it, or at an
- * indirect branch once it is well overdrawn. Code that only branches indirectly, as garbage does,
- * cannot run far past its slices.
+ * Within the window before the slice's end, or past it, an indirect branch goes on in the code
+ * that tests at every instruction, or ends the slice.
  */
-overdrawn_\set:
-        addiu   at, cycles_left, INDIRECT_OVERDRAFT
-        bgez    at, lookup_\set
-         nop
-        b       end_slice_at_pc
-         sw     a0, REG_PC(reg)
+near_end_\set:
+        b       step_at_a0
+         ins    a0, zero, 0, 2 - \is_thumb
 
 /* A taken branch refills the pipeline: two fetches at its target, by the target's region. */
 routine mips_taken_branch_\set
@@ -153,7 +205,7 @@ routine mips_taken_branch_\set
         subu    cycles_left, cycles_left, v0
 
 routine mips_indirect_branch_\set
-        bltz    cycles_left, overdrawn_\set
+        bltz    cycles_left, near_end_\set
          nop
 lookup_\set:
         srl     at, a0, 27

@@ -18,7 +18,8 @@ inline constexpr mips32::host_reg arm_to_mips_reg[16] = {
     mips32::t6, mips32::t7, mips32::s2, mips32::t8, mips32::t9, mips32::gp, mips32::fp, mips32::a0,
 };
 
-constexpr mips32::host_reg cycles_left = mips32::s1; // of the slice; negative when it is used up
+// What is left of the slice, less slice_window: negative within the window before its end.
+constexpr mips32::host_reg cycles_left = mips32::s1;
 constexpr mips32::host_reg block_start = mips32::s3; // the guest address of the running block
 
 // Each 0 or 1.
@@ -49,8 +50,18 @@ RUNTIME_ROUTINE void execute_arm_translate(uint32_t cycles);
 // Goes on at REG_PC, with the guest's registers in place.
 RUNTIME_ROUTINE routine lookup_pc;
 
-// Ends the slice at the guest address a0. Returns with a0 kept, unless the PC was changed.
+// Ends the slice at the guest address a0. Returns with a0 kept, unless the PC was changed or the
+// next slice is short enough to need the code that tests at every instruction.
 RUNTIME_ROUTINE routine mips_update_gba;
+
+// What a block's head jumps to, with the budget found below the window and where to go on in a0:
+// ends the slice if it is used up, as mips_update_gba, and otherwise goes on in the code that tests
+// at every instruction.
+RUNTIME_ROUTINE routine mips_check_time;
+
+// The head of a block that tests at every instruction: ends the slice before a0 and goes on at
+// REG_PC.
+RUNTIME_ROUTINE routine mips_step_end;
 
 // Jumped to, with the target in a0.
 RUNTIME_ROUTINE routine mips_indirect_branch_arm, mips_indirect_branch_thumb;
@@ -85,6 +96,10 @@ RUNTIME_ROUTINE routine execute_store_u8, execute_store_u16, execute_store_u32;
 RUNTIME_ROUTINE routine execute_aligned_load32, execute_aligned_store32;
 
 // ---- Called by the routines, with the registers and the flags stored in `reg`
+
+// The entry of the block at `address` that tests the time before each instruction, in the CPSR's
+// instruction set, translated if need be.
+uint32_t stepped_block_at(uint32_t address);
 
 // Enters supervisor mode. The generated code goes to the vector by itself.
 void execute_swi_body(uint32_t next_instruction);

@@ -70,8 +70,14 @@ void start(uint32_t number, uint16_t control)
     record.irq = (control & CONTROL_IRQ) != 0;
     record.count = period_of(record);
     show_counter(number);
-    if (!cascades) // counted from the slice's start, as the slice's end takes off the whole of it
-        record.count += static_cast<int32_t>(slice_cycles_used() + TIMER_START_DELAY);
+    if (!cascades) {
+        // Counted from the slice's start, as the slice's end takes off the whole of it. The
+        // prescaler runs on its own from the reset: the first tick comes where it ticks next.
+        const uint32_t begins = slice_cycles_used() + TIMER_START_DELAY;
+        const uint32_t tick = 1u << record.prescale;
+        const uint32_t first_tick = tick - ((cpu_ticks + begins) & (tick - 1));
+        record.count += static_cast<int32_t>(begins + first_tick - tick);
+    }
     notice_timer_changes(); // this one, or the one below it that it now counts
 
     if (number >= SOUND_TIMER_COUNT)
@@ -154,7 +160,8 @@ void timer_control_write(uint32_t number, uint16_t value)
 {
     if (!(value & CONTROL_ENABLE)) {
         if (timer[number].status == TIMER_PRESCALE)
-            show_live_counter(number, slice_cycles_used()); // a stopped timer keeps what it showed
+            show_live_counter(number,
+                              slice_cycles_used() + 1); // a stopped timer keeps what it showed
         timer[number].status = TIMER_INACTIVE;
     } else if (timer[number].status == TIMER_INACTIVE)
         start(number, value);
@@ -211,6 +218,19 @@ uint32_t cycles_to_next_overflow(uint32_t limit)
             limit = static_cast<uint32_t>(record.count);
     }
     return limit;
+}
+
+bool timer_may_request_by(uint32_t cycles)
+{
+    for (uint32_t number = 0; number < TIMER_COUNT; ++number) {
+        const timer_record &record = timer[number];
+        if (record.status != TIMER_PRESCALE || static_cast<uint32_t>(record.count) > cycles)
+            continue;
+        const timer_record *above = number + 1 < TIMER_COUNT ? &timer[number + 1] : nullptr;
+        if (record.irq || (above && above->status == TIMER_CASCADE && above->irq))
+            return true;
+    }
+    return false;
 }
 
 bool timers_state_is_possible()

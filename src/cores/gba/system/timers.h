@@ -113,6 +113,10 @@ inline uint32_t cycles_to_next_tick(uint32_t number, uint32_t used)
     return ((count - 1) & ((1u << record.prescale) - 1)) + 1;
 }
 
+// Whether a timer that counts cycles may request an interrupt within `cycles` of the running
+// slice's start: by its own overflow, or by moving a cascade to its overflow.
+bool timer_may_request_by(uint32_t cycles);
+
 // The cycles until the next overflow, if that is below `limit`; otherwise `limit`.
 uint32_t cycles_to_next_overflow(uint32_t limit);
 

@@ -15,6 +15,7 @@
 #include "cores/gba/video/video.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace gba {
 
@@ -23,10 +24,20 @@ uint32_t execute_cycles = HDRAW_CYCLES;
 int32_t video_count = HDRAW_CYCLES;
 int32_t slice_cycles_left = HDRAW_CYCLES;
 int32_t slice_held_cycles;
+int32_t slice_window;
 
 namespace {
 
 constexpr uint32_t LAST_VISIBLE_LINE = SCREEN_HEIGHT - 1;
+
+// The processor takes an interrupt before the first instruction that starts this many cycles or
+// more after the request.
+constexpr int32_t IRQ_ENTRY_DELAY = 3;
+
+// The cycles until the end of the slice where an interrupt requested at an earlier slice's end is
+// entered, or 0.
+int32_t irq_entry_wait;
+constexpr int32_t WAKE_CYCLES = 7;
 
 // Each display step returns the interrupts that it requests.
 uint32_t request_if(uint32_t enable, uint32_t interrupt)
@@ -98,19 +109,65 @@ uint32_t step_display(uint32_t requests, int32_t &carried)
     if (line != LAST_VISIBLE_LINE)
         return requests | begin_line(line + 1 == LINE_COUNT ? 0 : line + 1, status);
 
-    request(requests); // a state holds nothing of this stack
+    // A state holds nothing of this stack, nor an entry that waits.
+    if (std::exchange(irq_entry_wait, 0) > 0)
+        take_interrupt_if_due();
+    request(requests);
     carried = 0;
     switch_to_main_thread();
     slice_cycles_left = static_cast<int32_t>(execute_cycles); // of the machine as it is now
     return begin_vblank_if_due();
 }
 
+// Whether the next display event may request an interrupt.
+bool display_may_request()
+{
+    const uint16_t status = io16(REG_DISPSTAT);
+    if (!(status & DISPSTAT_HBLANK))
+        return (status & DISPSTAT_HBLANK_IRQ) != 0;
+    const uint32_t line = io16(REG_VCOUNT) + 1u == LINE_COUNT ? 0 : io16(REG_VCOUNT) + 1u;
+    return (line == SCREEN_HEIGHT && (status & DISPSTAT_VBLANK_IRQ)) ||
+           (line == status >> 8u && (status & DISPSTAT_VCOUNT_IRQ));
+}
+
+// Whether an event that may request an interrupt comes at the slice's end or within the window
+// after it: the code has to stop at the exact instruction there, not to run past the next one.
+bool slice_end_may_request()
+{
+    const uint32_t soon = execute_cycles + STEP_WINDOW;
+    if (irq_entry_wait > 0 || timer_may_request_by(soon))
+        return true;
+    return static_cast<uint32_t>(video_count) <= soon && display_may_request();
+}
+
 void choose_slice(int32_t carried)
 {
     execute_cycles =
         cycles_to_serial_end(cycles_to_next_overflow(static_cast<uint32_t>(video_count)));
+    if (irq_entry_wait > 0)
+        execute_cycles = std::min(execute_cycles, static_cast<uint32_t>(irq_entry_wait));
     slice_cycles_left = static_cast<int32_t>(execute_cycles) - carried;
     slice_held_cycles = carried;
+    slice_window = slice_end_may_request() ? STEP_WINDOW : 0;
+}
+
+// Requests raised at the slice's end, which the processor has run past by `carried` cycles. An
+// interrupt is entered only where the processor is IRQ_ENTRY_DELAY cycles past its request.
+void request_at_end(uint32_t requests, int32_t carried)
+{
+    if (!requests)
+        return;
+    if (reg[CPU_HALT_STATE] != CPU_ACTIVE) {
+        raise_interrupt(requests);
+        if (reg[CPU_HALT_STATE] == CPU_ACTIVE)
+            slice_cycles_left -= WAKE_CYCLES;
+        return;
+    }
+    if (carried >= IRQ_ENTRY_DELAY)
+        return raise_interrupt(requests);
+    io16(REG_IF) |= requests;
+    if (interrupt_is_due() && irq_entry_wait <= 0)
+        irq_entry_wait = IRQ_ENTRY_DELAY - 1; // the slice that ends there tests past it
 }
 
 void finish_slice()
@@ -123,6 +180,11 @@ void finish_slice()
         static_cast<int32_t>(execute_cycles); // what happens now, happens at its end
     cpu_ticks += execute_cycles;
     reg[CHANGED_PC_STATUS] = 0;
+    if (irq_entry_wait > 0) {
+        irq_entry_wait -= static_cast<int32_t>(execute_cycles);
+        if (irq_entry_wait <= 0)
+            take_interrupt_if_due(); // unless the processor has masked it meanwhile
+    }
     if (gbc_sound_update)
         update_gbc_sound(cpu_ticks);
 
@@ -130,7 +192,7 @@ void finish_slice()
     video_count -= static_cast<int32_t>(execute_cycles);
     if (video_count <= 0)
         requests = step_display(requests, carried);
-    request(requests);
+    request_at_end(requests, carried);
     // A transfer that ran meanwhile holds the processor into the next slice.
     carried += static_cast<int32_t>(execute_cycles) - slice_cycles_left;
     choose_slice(carried);
@@ -146,6 +208,8 @@ void init_main()
     execute_cycles = HDRAW_CYCLES;
     slice_cycles_left = HDRAW_CYCLES;
     slice_held_cycles = 0;
+    slice_window = 0;
+    irq_entry_wait = 0;
     video_count = HDRAW_CYCLES;
     forget_all_code();
 }
@@ -168,6 +232,10 @@ uint32_t slice_cycles_used()
 
 void shorten_slice(uint32_t length)
 {
+    // What ends the slice now, or follows soon after its end, may request an interrupt. The window
+    // is never closed within a slice, which code that tests at every instruction relies on.
+    if (length <= execute_cycles + STEP_WINDOW)
+        slice_window = STEP_WINDOW;
     if (length >= execute_cycles)
         return;
     slice_cycles_left -= static_cast<int32_t>(execute_cycles - length);
@@ -184,8 +252,9 @@ uint32_t update_gba()
 
 uint32_t resume_gba()
 {
+    irq_entry_wait = 0; // never pending at a frame's hand-off
     slice_cycles_left = static_cast<int32_t>(execute_cycles);
-    request(begin_vblank_if_due());
+    request_at_end(begin_vblank_if_due(), 0);
     choose_slice(static_cast<int32_t>(execute_cycles) - slice_cycles_left); // transfers' time
     return reg[CPU_HALT_STATE] == CPU_ACTIVE ? static_cast<uint32_t>(slice_cycles_left)
                                              : update_gba();
