@@ -51,7 +51,7 @@ uint32_t charged_at_access[MAX_BLOCK_SIZE];
 
 void emit_head(translation &block)
 {
-    block.emit.j(address_of(block.steps ? mips_step_end : mips_check_time));
+    block.emit.j(address_of(block.steps ? mips_step_end : mips_update_gba));
     block.emit.nop();
     block.emit.li(block_start, block.source.start);
 }
@@ -97,6 +97,11 @@ void emit_way_on(translation &block)
 }
 
 } // namespace
+
+uint32_t *const *translated_instruction_starts()
+{
+    return instruction_starts;
+}
 
 uint32_t *translate_block(const scanned_block &source, uint32_t *head, const uint32_t *limit,
                           bool steps)

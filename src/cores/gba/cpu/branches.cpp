@@ -6,10 +6,10 @@
 #include "cores/gba/system/bus.h"
 #include "cores/gba/system/game_config.h"
 #include "cores/gba/system/memory.h"
-#include "cores/gba/system/timing.h"
 
 #include <array>
 #include <span>
+#include <utility>
 
 namespace gba {
 
@@ -94,25 +94,18 @@ void emit_idle_loop_skip(translation &block, uint32_t target)
 
 // Follows the load of the address to go on at into a0, whose last instruction goes into the delay
 // slot. Nothing may be pending.
-// Plain code tests the budget, which is less the window before the slice's end; code that steps
-// tests what is left of the slice itself.
 void emit_cycle_check(translation &block)
 {
     emitter &emit = block.emit;
     block.checked_cycles = block.charged_cycles;
     const uint32_t last = emit.retract();
-    host_reg left = cycles_left;
-    if (block.steps) {
-        emit.addiu(at, cycles_left, STEP_WINDOW);
-        left = at;
-    }
     if (emitter::can_reach(emit.here(), block.head)) {
-        emitter::aim(emit.bltzal(left), block.head);
+        emitter::aim(emit.bltzal(cycles_left), block.head);
         emit.put(last);
     } else {
-        uint32_t *has_time = emit.bgez(left);
+        uint32_t *has_time = emit.bgez(cycles_left);
         emit.put(last);
-        emit_call_without_arguments(block, block.steps ? mips_step_end : mips_check_time);
+        emit_call_without_arguments(block, block.steps ? mips_step_end : mips_update_gba);
         emitter::aim(has_time, emit.here());
     }
 }
@@ -136,7 +129,10 @@ void emit_jump(translation &block, uint32_t target, instruction_set set)
     if (set == source.set && source.index_of(target) < source.count) {
         block.inner_jumps[block.inner_jump_count++] = {block.emit.here(), source.index_of(target)};
         block.emit.nop();
-    } else if (block.steps || (target >= BIOS_SIZE && !is_rom_address(target))) {
+    } else if (block.steps) {
+        block.emit.j(
+            address_of(is_thumb ? mips_step_indirect_branch_thumb : mips_step_indirect_branch_arm));
+    } else if (target >= BIOS_SIZE && !is_rom_address(target)) {
         block.emit.j(address_of(is_thumb ? mips_indirect_branch_thumb : mips_indirect_branch_arm));
     } else if (const uint32_t entry = find_block(target, set)) {
         block.emit.j(entry);
@@ -157,6 +153,23 @@ void emit_division(emitter &emit, host_reg dividend, host_reg divisor)
     emit.sra(at, quotient, 31);
     emit.xor_(magnitude, quotient, at);
     emit.subu(magnitude, magnitude, at);
+}
+
+// Code that steps goes on stepping, through routines of its own that do the same.
+routine *stepping_form(routine *lookup)
+{
+    const std::pair<routine *, routine *> forms[] = {
+        {mips_taken_branch_arm, mips_step_taken_branch_arm},
+        {mips_taken_branch_thumb, mips_step_taken_branch_thumb},
+        {mips_taken_branch_dual, mips_step_taken_branch_dual},
+        {mips_indirect_branch_arm, mips_step_indirect_branch_arm},
+        {mips_indirect_branch_thumb, mips_step_indirect_branch_thumb},
+    };
+    for (const auto &[plain, stepping] : forms) {
+        if (lookup == plain)
+            return stepping;
+    }
+    return lookup;
 }
 
 } // namespace
@@ -214,7 +227,7 @@ void emit_time_check(translation &block)
 void emit_indirect_branch(translation &block, routine *lookup)
 {
     block.body_leaves = block.is_conditional;
-    block.emit.j(address_of(lookup));
+    block.emit.j(address_of(block.steps ? stepping_form(lookup) : lookup));
     emit_charge(block);
 }
 

@@ -13,6 +13,7 @@ namespace gba {
 
 uint32_t translation_flush_count;
 uint32_t rom_branch_hash[HASH_BUCKET_COUNT];
+uint32_t stepped_block_start;
 
 namespace {
 
@@ -169,33 +170,75 @@ uint32_t lookup_block(uint32_t address, instruction_set set)
 }
 
 // The blocks that test the time at every instruction, each beside its plain block in the same
-// cache, and good while that block is: it is looked up first, which sees to code that has changed.
+// cache. One is entered at any of its instructions, where the plain code stopped, so each keeps
+// where the code of every instruction begins. One from RAM is good while its plain block is, which
+// sees to code that has changed.
 struct stepped_block {
     uint32_t key;
     uint32_t plain_entry;
-    uint32_t entry;
     uint32_t flushes; // translation_flush_count when it was translated
+    uint32_t count;
+    const uint32_t *starts; // in stepped_starts
 };
 
 constexpr uint32_t STEPPED_BLOCK_COUNT = 1024;
+constexpr uint32_t STEPPED_START_WORDS = 0x10000;
 stepped_block stepped_blocks[STEPPED_BLOCK_COUNT];
+uint32_t stepped_starts[STEPPED_START_WORDS];
+uint32_t stepped_starts_used;
 
-uint32_t lookup_stepped_block(uint32_t address, instruction_set set)
+stepped_block &stepped_slot(uint32_t start, instruction_set set)
 {
-    const uint32_t plain_entry = lookup_block(address, set);
-    address = block_address(address, set);
-    const uint32_t key = key_of(address, set);
-    stepped_block &slot = stepped_blocks[bucket_of(key) % STEPPED_BLOCK_COUNT];
-    if (slot.key == key && slot.plain_entry == plain_entry &&
-        slot.flushes == translation_flush_count)
-        return slot.entry;
+    return stepped_blocks[bucket_of(key_of(start, set)) % STEPPED_BLOCK_COUNT];
+}
 
-    const scanned_block &source = scan_block(address, set);
-    code_cache &cache = is_ram_address(address) ? writable_code_cache : readonly_code_cache;
+bool is_current(const stepped_block &block, uint32_t start, instruction_set set)
+{
+    return block.key == key_of(start, set) && block.flushes == translation_flush_count &&
+           (!is_ram_address(start) || find_block(start, set) == block.plain_entry);
+}
+
+// The block at `start` that steps, as it is now, translated if need be.
+const stepped_block &stepped_block_of(uint32_t start, instruction_set set)
+{
+    stepped_block &slot = stepped_slot(start, set);
+    if (is_current(slot, start, set))
+        return slot;
+    const uint32_t plain_entry = lookup_block(start, set);
+    const scanned_block &source = scan_block(start, set); // after any that the lookup made
+    if (STEPPED_START_WORDS - stepped_starts_used < source.count) {
+        std::ranges::fill(stepped_blocks, stepped_block{});
+        stepped_starts_used = 0;
+    }
+    code_cache &cache = is_ram_address(start) ? writable_code_cache : readonly_code_cache;
     const uint32_t flushes = translation_flush_count; // one meanwhile has taken the plain block
-    const uint32_t entry = entry_after(append_block(cache, source, 0, true));
-    slot = {key, plain_entry, entry, flushes};
-    return entry;
+    append_block(cache, source, 0, true);
+    uint32_t *starts = stepped_starts + stepped_starts_used;
+    stepped_starts_used += source.count;
+    const std::span translated(translated_instruction_starts(), source.count);
+    std::ranges::transform(translated, starts, [](uint32_t *code) { return address_of(code); });
+    slot = {key_of(start, set), plain_entry, flushes, source.count, starts};
+    return slot;
+}
+
+// The entry for `address` of the block that steps which holds it: that of the block at `running`,
+// where the plain code stopped, or else one of its own.
+uint32_t lookup_stepped_block(uint32_t address, uint32_t running, instruction_set set)
+{
+    address = block_address(address, set);
+    const uint32_t size = instruction_size(set);
+    const bool runs_here =
+        running % size == 0 && can_hold_code(running) && block_address(running, set) <= address;
+    if (runs_here) {
+        const uint32_t start = block_address(running, set);
+        const stepped_block &block = stepped_block_of(start, set);
+        if ((address - start) / size < block.count) {
+            stepped_block_start = start;
+            return block.starts[(address - start) / size];
+        }
+    }
+    stepped_block_start = address;
+    return stepped_block_of(address, set).starts[0];
 }
 
 } // namespace
@@ -224,9 +267,9 @@ uint32_t block_lookup_address_thumb(uint32_t address)
     return lookup_block(address, instruction_set::thumb);
 }
 
-uint32_t stepped_block_at(uint32_t address)
+uint32_t stepped_block_at(uint32_t address, uint32_t running)
 {
-    return lookup_stepped_block(address,
+    return lookup_stepped_block(address, running,
                                 in_thumb_state() ? instruction_set::thumb : instruction_set::arm);
 }
 

@@ -584,15 +584,13 @@ constexpr uint32_t READS_MORE_THAN_COUNTERS = 1u << 31;
                 return 0;
             read.value = value;
         }
-        slice_cycles_left = budget + slice_window;
+        slice_cycles_left = budget;
         if (iterations == 0)
             return 0;
         ++idle_loop_skips;
         timer_wait_skips += iterations < whole_slice;
-        slice_cycles_left = budget + slice_window - static_cast<int32_t>(iterations * period);
-        // Within the window before the slice's end, the code that tests at every instruction
-        // finds where the slice ends.
-        if (iterations < whole_slice || (reads & READS_MORE_THAN_COUNTERS) || slice_window != 0)
+        slice_cycles_left = budget - static_cast<int32_t>(iterations * period);
+        if (iterations < whole_slice || (reads & READS_MORE_THAN_COUNTERS))
             return 0;
 
         // The slice ends within the last iteration charged, and the loop reads nothing but
@@ -602,12 +600,12 @@ constexpr uint32_t READS_MORE_THAN_COUNTERS = 1u << 31;
         slice_cycles_left = static_cast<int32_t>(update_gba());
         if (reg[CHANGED_PC_STATUS] != 0)
             return 1;
-        // An iteration that would run into the window, or past this slice's end, is run from the
-        // loop's start.
-        budget = slice_cycles_left - slice_window - cycles_per_iteration;
-        if (budget < 0)
+        // An iteration that would run past this slice's end too is run, from the loop's start, as
+        // is every one in a slice that steps.
+        budget = slice_cycles_left - cycles_per_iteration;
+        if (budget < 0 || slice_steps)
             return 1;
-        used = static_cast<int32_t>(execute_cycles) - slice_cycles_left + cycles_per_iteration;
+        used = static_cast<int32_t>(execute_cycles) - budget;
         is_next_slice = true;
     }
 }
@@ -618,15 +616,13 @@ extern "C" uint32_t skip_idle_loop(idle_loop *remembered, uint32_t key,
                                    int32_t cycles_per_iteration)
 {
     idle_loop &loop = *remembered;
-    // The iterations stop short of the window before the slice's end, which the code that tests at
-    // every instruction takes over.
-    const int32_t budget = slice_cycles_left - slice_window;
+    const int32_t budget = slice_cycles_left;
     if (budget < 0 || loop.key != key || loop.is_noisy)
         return 0;
     // An iteration costs a cycle at least. One that began before the processor went on in this
     // slice may have read what an event changed; the test waits for what the reads take beyond
     // their first cycles.
-    const int32_t used = static_cast<int32_t>(execute_cycles) - slice_cycles_left;
+    const int32_t used = static_cast<int32_t>(execute_cycles) - budget;
     cycles_per_iteration += static_cast<int32_t>(loop.known_access_cycles);
     if (used - slice_held_cycles < cycles_per_iteration)
         return 0;
@@ -657,8 +653,7 @@ extern "C" uint32_t skip_idle_loop(idle_loop *remembered, uint32_t key,
         return skip_counting_loop(loop, budget, used, cycles_per_iteration, reads, costs);
     ++idle_loop_skips;
     const auto period = static_cast<uint32_t>(cycles_per_iteration);
-    slice_cycles_left =
-        budget + slice_window - static_cast<int32_t>(iterations_in(budget, period) * period);
+    slice_cycles_left = budget - static_cast<int32_t>(iterations_in(budget, period) * period);
     return 0;
 }
 

@@ -222,9 +222,6 @@ routine execute_load_io_\kind
         lw      a1, %lo(timer + TIMER_COUNT)(at)
         subu    a1, a1, v0
         addu    a1, a1, cycles_left             /* past the slice's end too: time runs on */
-        lui     v0, %hi(slice_window)
-        lw      v0, %lo(slice_window)(v0)
-        addu    a1, a1, v0                      /* which cycles_left holds less */
         lw      v0, %lo(timer + TIMER_RELOAD)(at)
         lw      at, %lo(timer + TIMER_PRESCALE_SHIFT)(at)
         bgtz    a1, 3f

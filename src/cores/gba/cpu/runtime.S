@@ -41,21 +41,10 @@
         ext     v_flag, at, 28, 1
         .endm
 
-/* cycles_left holds what is left of the slice less slice_window: these convert. Use at. */
-        .macro  store_budget
-        lui     at, %hi(slice_window)
-        lw      at, %lo(slice_window)(at)
-        addu    cycles_left, cycles_left, at
-        lui     at, %hi(slice_cycles_left)
-        sw      cycles_left, %lo(slice_cycles_left)(at)
-        .endm
-
-        .macro  load_budget
-        lui     at, %hi(slice_cycles_left)
-        lw      cycles_left, %lo(slice_cycles_left)(at)
-        lui     at, %hi(slice_window)
-        lw      at, %lo(slice_window)(at)
-        subu    cycles_left, cycles_left, at
+/* Whether the running slice is one in which code tests the time before every instruction. */
+        .macro  load_slice_steps target
+        lui     \target, %hi(slice_steps)
+        lw      \target, %lo(slice_steps)(\target)
         .endm
 
 /*
@@ -68,11 +57,13 @@ routine call_host
         sw      a1, FRAME_ARGUMENTS + 4(sp)
         fold_flags
         for_guest_registers sw
-        store_budget
+        lui     at, %hi(slice_cycles_left)
+        sw      cycles_left, %lo(slice_cycles_left)(at)
         move    t9, v0
         jalr    t9
          sw     a2, FRAME_ARGUMENTS + 8(sp)
-        load_budget
+        lui     at, %hi(slice_cycles_left)
+        lw      cycles_left, %lo(slice_cycles_left)(at)
         lw      ra, FRAME_HOST_RETURN(sp)
         for_guest_registers lw
         lw      a0, FRAME_ARGUMENTS(sp)
@@ -85,7 +76,7 @@ routine call_host
 routine execute_arm_translate
         addiu   sp, sp, -FRAME_SIZE
         sw      zero, FRAME_MISSES_LEFT(sp)
-        load_budget                             /* as in a0, which update_gba leaves there too */
+        move    cycles_left, a0
         lui     reg, %hi(cpu_context - READ_TABLE)
         addiu   reg, reg, %lo(cpu_context - READ_TABLE)
         for_guest_registers lw
@@ -93,11 +84,12 @@ routine execute_arm_translate
 
 /*
  * Goes on from the PC and the CPSR in `reg`, wherever generated code came from, after a call of
- * the host. Within the window before the slice's end, in the code that tests at every instruction.
+ * the host: in a slice that steps, in the code that tests at every instruction.
  */
 routine lookup_pc
         unfold_flags
-        bltz    cycles_left, step_at_a0
+        load_slice_steps a0
+        bnez    a0, step_at_a0
          lw     a0, REG_PC(reg)
         andi    at, at, 1 << PSR_THUMB_BIT
         bnez    at, lookup_thumb
@@ -105,41 +97,30 @@ routine lookup_pc
         b       lookup_arm
          nop
 
-/*
- * The target of a block's head, where a test of the budget has found it below the window: ends a
- * used-up slice at a0, or else goes on at a0 in the code that tests at every instruction.
- */
-routine mips_check_time
-        lui     at, %hi(slice_window)
-        lw      at, %lo(slice_window)(at)
-        addu    at, cycles_left, at
-        bgez    at, step_at_a0
-         nop
-
-/* Returns into generated code only with the budget above the window. */
+/* Returns into generated code only in a slice that does not step. */
 routine mips_update_gba
         sw      a0, REG_PC(reg)
         host    update_gba
         lw      at, CHANGED_PC_STATUS(reg)
         bnez    at, lookup_pc
          nop
-        bltz    cycles_left, step_at_a0
+        load_slice_steps at
+        bnez    at, step_at_a0
          nop
         return
 
 /*
- * Goes on at a0 within the window, in a block that tests the time before every instruction; in
- * the CPSR's instruction set, which is current. Ends a used-up slice there first.
+ * Goes on at a0 in a block that tests the time before every instruction, in the CPSR's
+ * instruction set, which is current; or ends a used-up slice there first.
  */
 step_at_a0:
-        lui     at, %hi(slice_window)
-        lw      at, %lo(slice_window)(at)
-        addu    at, cycles_left, at
-        bltz    at, end_slice_at_a0
+        bltz    cycles_left, end_slice_at_a0
          sw     a0, REG_PC(reg)
+        move    a1, block_start                 /* the block that the plain code ran */
         host    stepped_block_at
+        lui     at, %hi(stepped_block_start)
         jr      v0
-         nop
+         lw     block_start, %lo(stepped_block_start)(at)
 
 /* The head of a block that tests at every instruction: its slice is used up, before a0. */
 routine mips_step_end
@@ -158,7 +139,8 @@ routine write_io_epilogue
          lw     at, REG_PC(reg)
         bne     at, a2, lookup_pc
          nop
-        bltz    cycles_left, lookup_pc          /* the write has brought the slice's end near */
+        load_slice_steps at                     /* the write has brought an interrupt near */
+        bnez    at, lookup_pc
          nop
         return
 1:      xori    at, v0, CPU_ALERT_HALT
@@ -190,13 +172,10 @@ routine write_io_epilogue
         .endm
 
         .macro  branch_routines set, is_thumb
-/*
- * Within the window before the slice's end, or past it, an indirect branch goes on in the code
- * that tests at every instruction, or ends the slice.
- */
-near_end_\set:
-        b       step_at_a0
-         ins    a0, zero, 0, 2 - \is_thumb
+/* A used-up slice ends at the first branch or test of the time past its end. */
+used_up_\set:
+        b       end_slice_at_a0
+         sw     a0, REG_PC(reg)
 
 /* A taken branch refills the pipeline: two fetches at its target, by the target's region. */
 routine mips_taken_branch_\set
@@ -205,8 +184,8 @@ routine mips_taken_branch_\set
         subu    cycles_left, cycles_left, v0
 
 routine mips_indirect_branch_\set
-        bltz    cycles_left, near_end_\set
-         nop
+        bltz    cycles_left, used_up_\set
+         ins    a0, zero, 0, 2 - \is_thumb
 lookup_\set:
         srl     at, a0, 27
         beqz    at, below_cartridge_\set
@@ -238,6 +217,16 @@ translate_\set:
         jr      v0
          nop
 
+/* For code that steps, which goes on stepping. */
+routine mips_step_taken_branch_\set
+        ext     v0, a0, 24, 4
+        load_indexed lbu, v0, branch_refill_cycles_\set
+        subu    cycles_left, cycles_left, v0
+
+routine mips_step_indirect_branch_\set
+        b       step_at_a0
+         ins    a0, zero, 0, 2 - \is_thumb
+
 routine mips_link_\set
         addiu   a1, ra, -8
         ori     a2, zero, \is_thumb
@@ -249,14 +238,19 @@ routine mips_link_\set
         branch_routines arm, 0
         branch_routines thumb, 1
 
-routine mips_taken_branch_dual
+        .macro  dual_branch name, kind
+routine \name
         lbu     at, REG_CPSR(reg)
         andi    v0, a0, 1
         ins     at, a0, PSR_THUMB_BIT, 1
-        bnez    v0, mips_taken_branch_thumb
+        bnez    v0, \kind\()_thumb
          sb     at, REG_CPSR(reg)
-        b       mips_taken_branch_arm
+        b       \kind\()_arm
          addiu  a0, a0, 2                       /* a halfway address rounds up */
+        .endm
+
+        dual_branch mips_taken_branch_dual, mips_taken_branch
+        dual_branch mips_step_taken_branch_dual, mips_step_taken_branch
 
 /* ---- Modes and status registers */
 

@@ -18,8 +18,7 @@ inline constexpr mips32::host_reg arm_to_mips_reg[16] = {
     mips32::t6, mips32::t7, mips32::s2, mips32::t8, mips32::t9, mips32::gp, mips32::fp, mips32::a0,
 };
 
-// What is left of the slice, less slice_window: negative within the window before its end.
-constexpr mips32::host_reg cycles_left = mips32::s1;
+constexpr mips32::host_reg cycles_left = mips32::s1; // of the slice; negative when it is used up
 constexpr mips32::host_reg block_start = mips32::s3; // the guest address of the running block
 
 // Each 0 or 1.
@@ -51,13 +50,8 @@ RUNTIME_ROUTINE void execute_arm_translate(uint32_t cycles);
 RUNTIME_ROUTINE routine lookup_pc;
 
 // Ends the slice at the guest address a0. Returns with a0 kept, unless the PC was changed or the
-// next slice is short enough to need the code that tests at every instruction.
+// next slice steps (slice_steps).
 RUNTIME_ROUTINE routine mips_update_gba;
-
-// What a block's head jumps to, with the budget found below the window and where to go on in a0:
-// ends the slice if it is used up, as mips_update_gba, and otherwise goes on in the code that tests
-// at every instruction.
-RUNTIME_ROUTINE routine mips_check_time;
 
 // The head of a block that tests at every instruction: ends the slice before a0 and goes on at
 // REG_PC.
@@ -69,6 +63,10 @@ RUNTIME_ROUTINE routine mips_indirect_branch_arm, mips_indirect_branch_thumb;
 // The same for a taken branch, which first charges its refill, branch_refill_cycles (bus.h) of the
 // target's region. For the dual one, bit 0 chooses Thumb.
 RUNTIME_ROUTINE routine mips_taken_branch_arm, mips_taken_branch_thumb, mips_taken_branch_dual;
+
+// For code that steps, which goes on stepping: as mips_taken_branch_* and mips_indirect_branch_*.
+RUNTIME_ROUTINE routine mips_step_taken_branch_arm, mips_step_taken_branch_thumb,
+    mips_step_taken_branch_dual, mips_step_indirect_branch_arm, mips_step_indirect_branch_thumb;
 
 // Go to the target in a0, and turn their own call into a direct jump there.
 RUNTIME_ROUTINE routine mips_link_arm, mips_link_thumb;
@@ -97,9 +95,11 @@ RUNTIME_ROUTINE routine execute_aligned_load32, execute_aligned_store32;
 
 // ---- Called by the routines, with the registers and the flags stored in `reg`
 
-// The entry of the block at `address` that tests the time before each instruction, in the CPSR's
-// instruction set, translated if need be.
-uint32_t stepped_block_at(uint32_t address);
+// The entry for `address` in a block that tests the time before each instruction, in the CPSR's
+// instruction set, translated if need be: in that of the block at `running`, which the plain code
+// was running, if it holds the address. Leaves the block's start in stepped_block_start.
+uint32_t stepped_block_at(uint32_t address, uint32_t running);
+extern uint32_t stepped_block_start;
 
 // Enters supervisor mode. The generated code goes to the vector by itself.
 void execute_swi_body(uint32_t next_instruction);

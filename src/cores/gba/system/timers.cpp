@@ -49,6 +49,18 @@ void show_live_counter(uint32_t number, uint32_t used)
     show_count(number, live_count(timer[number], used));
 }
 
+// Whether the next overflow requests an interrupt, its own or one of the cascade above it. A
+// request already flagged is not made anew.
+bool overflow_requests(uint32_t number)
+{
+    const auto requests = [](uint32_t which) {
+        return timer[which].irq && !(io16(REG_IF) & IRQ_TIMER0 << which);
+    };
+    const uint32_t above = number + 1;
+    return requests(number) ||
+           (above < TIMER_COUNT && timer[above].status == TIMER_CASCADE && requests(above));
+}
+
 // Whether the next overflow changes anything but the counter: a request that is not yet flagged, a
 // cascade above, or a FIFO that DMA refills. Overflows that change nothing else end no slice.
 [[gnu::always_inline]] inline bool overflow_matters(uint32_t number)
@@ -205,7 +217,8 @@ void notice_timer_changes()
     const uint32_t used = slice_cycles_used();
     for (uint32_t number = 0; number < TIMER_COUNT; ++number) {
         if (timer[number].status == TIMER_PRESCALE && overflow_matters(number))
-            shorten_slice(used + static_cast<uint32_t>(live_count(timer[number], used)));
+            shorten_slice(used + static_cast<uint32_t>(live_count(timer[number], used)),
+                          overflow_requests(number));
     }
 }
 
@@ -224,10 +237,8 @@ bool timer_may_request_by(uint32_t cycles)
 {
     for (uint32_t number = 0; number < TIMER_COUNT; ++number) {
         const timer_record &record = timer[number];
-        if (record.status != TIMER_PRESCALE || static_cast<uint32_t>(record.count) > cycles)
-            continue;
-        const timer_record *above = number + 1 < TIMER_COUNT ? &timer[number + 1] : nullptr;
-        if (record.irq || (above && above->status == TIMER_CASCADE && above->irq))
+        if (record.status == TIMER_PRESCALE && static_cast<uint32_t>(record.count) <= cycles &&
+            overflow_requests(number))
             return true;
     }
     return false;

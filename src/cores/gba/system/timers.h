@@ -1,11 +1,12 @@
 // The four hardware timers. They move at the end of a time slice, which is chosen so that no
 // overflow that matters falls inside one: one that requests an interrupt not yet requested, moves
 // a cascade or feeds a FIFO that DMA fills. Other overflows, however fast they come, are counted at
-// the slice's end. Within a slice, a counter that is read is brought up to the cycle of the read,
-// and a timer that a write starts counts from the cycle of the write: translated code charges the
-// cycles before an I/O access, its own included. So no overflow comes early; its interrupt is taken
-// at the processor's next test of its budget, as docs/architecture.md says. A running timer keeps
-// its settings until it is started again.
+// the slice's end. Within a slice, and past its end, a counter that is read is brought up to the
+// cycle of the read, and a timer that a write starts begins to count 2 cycles after the write, at
+// the prescaler's next tick: translated code charges the cycles before an I/O access, its own
+// included. So no overflow comes early, and its interrupt is taken at the instruction where it
+// falls due, as docs/architecture.md says. A running timer keeps its settings until it is started
+// again.
 #pragma once
 
 #include "cores/gba/system/io_registers.h"

@@ -24,7 +24,7 @@ uint32_t execute_cycles = HDRAW_CYCLES;
 int32_t video_count = HDRAW_CYCLES;
 int32_t slice_cycles_left = HDRAW_CYCLES;
 int32_t slice_held_cycles;
-int32_t slice_window;
+uint32_t slice_steps;
 
 namespace {
 
@@ -119,25 +119,29 @@ uint32_t step_display(uint32_t requests, int32_t &carried)
     return begin_vblank_if_due();
 }
 
-// Whether the next display event may request an interrupt.
-bool display_may_request()
+constexpr uint32_t TIMER_IRQS = 0xF * IRQ_TIMER0;
+
+// Whether the next display event may request an interrupt that IE enables.
+bool display_may_request(uint16_t enabled)
 {
     const uint16_t status = io16(REG_DISPSTAT);
     if (!(status & DISPSTAT_HBLANK))
-        return (status & DISPSTAT_HBLANK_IRQ) != 0;
+        return (status & DISPSTAT_HBLANK_IRQ) && (enabled & IRQ_HBLANK);
     const uint32_t line = io16(REG_VCOUNT) + 1u == LINE_COUNT ? 0 : io16(REG_VCOUNT) + 1u;
-    return (line == SCREEN_HEIGHT && (status & DISPSTAT_VBLANK_IRQ)) ||
-           (line == status >> 8u && (status & DISPSTAT_VCOUNT_IRQ));
+    return (line == SCREEN_HEIGHT && (status & DISPSTAT_VBLANK_IRQ) && (enabled & IRQ_VBLANK)) ||
+           (line == status >> 8u && (status & DISPSTAT_VCOUNT_IRQ) && (enabled & IRQ_VCOUNT));
 }
 
-// Whether an event that may request an interrupt comes at the slice's end or within the window
-// after it: the code has to stop at the exact instruction there, not to run past the next one.
-bool slice_end_may_request()
+// Whether an event that may request an interrupt comes at the slice's end or soon after it: the
+// code has to stop at the exact instruction there, not to run on past the next one. A request that
+// IE does not enable can be neither taken nor end a halt. Out of the way of the choice of a slice.
+[[gnu::noinline]] bool slice_end_may_request()
 {
     const uint32_t soon = execute_cycles + STEP_WINDOW;
-    if (irq_entry_wait > 0 || timer_may_request_by(soon))
+    const uint16_t enabled = io16(REG_IE);
+    if (irq_entry_wait > 0 || ((enabled & TIMER_IRQS) && timer_may_request_by(soon)))
         return true;
-    return static_cast<uint32_t>(video_count) <= soon && display_may_request();
+    return static_cast<uint32_t>(video_count) <= soon && display_may_request(enabled);
 }
 
 void choose_slice(int32_t carried)
@@ -146,9 +150,15 @@ void choose_slice(int32_t carried)
         cycles_to_serial_end(cycles_to_next_overflow(static_cast<uint32_t>(video_count)));
     if (irq_entry_wait > 0)
         execute_cycles = std::min(execute_cycles, static_cast<uint32_t>(irq_entry_wait));
+    // A halted processor has nothing to step through: it wakes at a slice's end.
+    slice_steps = 0;
+    if (reg[CPU_HALT_STATE] == CPU_ACTIVE && slice_end_may_request()) {
+        slice_steps = execute_cycles <= STEP_WINDOW;
+        if (!slice_steps)
+            execute_cycles -= STEP_WINDOW; // where stepping begins: nothing happens there
+    }
     slice_cycles_left = static_cast<int32_t>(execute_cycles) - carried;
     slice_held_cycles = carried;
-    slice_window = slice_end_may_request() ? STEP_WINDOW : 0;
 }
 
 // Requests raised at the slice's end, which the processor has run past by `carried` cycles. An
@@ -208,7 +218,7 @@ void init_main()
     execute_cycles = HDRAW_CYCLES;
     slice_cycles_left = HDRAW_CYCLES;
     slice_held_cycles = 0;
-    slice_window = 0;
+    slice_steps = 0;
     irq_entry_wait = 0;
     video_count = HDRAW_CYCLES;
     forget_all_code();
@@ -230,16 +240,19 @@ uint32_t slice_cycles_used()
         std::max(static_cast<int32_t>(execute_cycles) - slice_cycles_left, 0));
 }
 
-void shorten_slice(uint32_t length)
+void shorten_slice(uint32_t length, bool may_request)
 {
-    // What ends the slice now, or follows soon after its end, may request an interrupt. The window
-    // is never closed within a slice, which code that tests at every instruction relies on.
-    if (length <= execute_cycles + STEP_WINDOW)
-        slice_window = STEP_WINDOW;
-    if (length >= execute_cycles)
+    // Stepping begins STEP_WINDOW cycles before the event, or now. A slice that ends sooner finds
+    // the event close when it ends.
+    uint32_t end = length;
+    if (may_request && length <= slice_cycles_used() + STEP_WINDOW)
+        slice_steps = 1;
+    else if (may_request)
+        end -= STEP_WINDOW;
+    if (end >= execute_cycles)
         return;
-    slice_cycles_left -= static_cast<int32_t>(execute_cycles - length);
-    execute_cycles = length;
+    slice_cycles_left -= static_cast<int32_t>(execute_cycles - end);
+    execute_cycles = end;
 }
 
 uint32_t update_gba()

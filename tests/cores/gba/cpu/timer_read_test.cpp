@@ -41,7 +41,6 @@ TEST(GbaTimerReads, TheLoadRoutineCountsAsTheTimers)
             for (const int32_t count : {1, period / 2 + 1, period, period + 2}) {
                 for (const int32_t used : {0, 1, count - 1, count, count + 1, 3 * period + 5}) {
                     // What is left of the slice: below 0, time has run on past its end.
-                    // Translated code holds it less the window before the end.
                     for (const int32_t cycles_left : {20, 1, 0, -1, -17}) {
                         if (used + cycles_left < 0)
                             continue;
@@ -50,8 +49,7 @@ TEST(GbaTimerReads, TheLoadRoutineCountsAsTheTimers)
                                          .prescale = prescale,
                                          .status = TIMER_PRESCALE};
                         execute_cycles = static_cast<uint32_t>(used + cycles_left);
-                        slice_window = (used & 1) != 0 ? STEP_WINDOW : 0;
-                        EXPECT_EQ(load_from_routine(0x04000104, cycles_left - slice_window),
+                        EXPECT_EQ(load_from_routine(0x04000104, cycles_left),
                                   counter_at(NUMBER, static_cast<uint32_t>(used)))
                             << prescale << " " << reload << " " << count << " " << used << " "
                             << cycles_left;
@@ -61,7 +59,6 @@ TEST(GbaTimerReads, TheLoadRoutineCountsAsTheTimers)
         }
     }
     timer[NUMBER] = {};
-    slice_window = 0;
 }
 
 } // namespace

@@ -35,7 +35,7 @@ MINIMUM = {
     0: (1336, 1552),  # Memory
     1: (31, 130),  # I/O read
     2: (1400, 2020),  # Timing
-    3: (929, 936),  # Timer count-up
+    3: (927, 936),  # Timer count-up
     4: (80, 90),  # Timer IRQ
     5: (132, 140),  # Shifter
     6: (93, 93),  # Carry

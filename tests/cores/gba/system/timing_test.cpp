@@ -185,7 +185,9 @@ TEST_F(GbaTiming, AHaltEndsAtAnEnabledRequestAndAStopAtOneThatIsTaken)
         EXPECT_EQ(write_io_register8(REG_HALTCNT, test.haltcnt), CPU_ALERT_HALT);
         slices = 0;
         run(2);
-        EXPECT_EQ(slices, test.wakes ? 2 * 60 + 2 * 228 : 0);
+        // Two a line since the wake, and one where the woken processor begins to step before the
+        // next frame's request.
+        EXPECT_EQ(slices, test.wakes ? 2 * 60 + 2 * 228 + 1 : 0);
         EXPECT_EQ(reg[CPU_HALT_STATE], test.wakes ? CPU_ACTIVE : CPU_STOP);
         EXPECT_EQ(reg[REG_PC], test.enters ? 0x18u : 0x08000102u);
         if (!test.enters)
