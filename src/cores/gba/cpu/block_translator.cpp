@@ -18,7 +18,8 @@ namespace {
 constexpr uint32_t MAX_PENDING_CYCLES = 0x7000;
 
 // How long straight code may run before it tests the budget, as a branch does. An event that falls
-// inside it waits until the next test, so this bounds how late an interrupt can be taken.
+// inside it waits until the next test, unless the slice steps; STEP_WINDOW has to be well beyond
+// it.
 constexpr uint32_t TIME_CHECK_INTERVAL = 16; // cycles
 
 // A loop whose pass fetches no more than this is tested only on the way in and at its branch back,

@@ -171,8 +171,8 @@ uint32_t lookup_block(uint32_t address, instruction_set set)
 
 // The blocks that test the time at every instruction, each beside its plain block in the same
 // cache. One is entered at any of its instructions, where the plain code stopped, so each keeps
-// where the code of every instruction begins. One from RAM is good while its plain block is, which
-// sees to code that has changed.
+// where the code of every instruction begins. One from RAM is good while the lookup of its plain
+// block finds the same one, which sees to code that has changed.
 struct stepped_block {
     uint32_t key;
     uint32_t plain_entry;
@@ -194,17 +194,19 @@ stepped_block &stepped_slot(uint32_t start, instruction_set set)
 
 bool is_current(const stepped_block &block, uint32_t start, instruction_set set)
 {
-    return block.key == key_of(start, set) && block.flushes == translation_flush_count &&
-           (!is_ram_address(start) || find_block(start, set) == block.plain_entry);
+    return block.key == key_of(start, set) && block.flushes == translation_flush_count;
 }
 
 // The block at `start` that steps, as it is now, translated if need be.
 const stepped_block &stepped_block_of(uint32_t start, instruction_set set)
 {
     stepped_block &slot = stepped_slot(start, set);
-    if (is_current(slot, start, set))
+    if (is_current(slot, start, set) && !is_ram_address(start))
         return slot;
+    // Code in RAM that is the same as before finds its plain block again.
     const uint32_t plain_entry = lookup_block(start, set);
+    if (is_current(slot, start, set) && slot.plain_entry == plain_entry)
+        return slot;
     const scanned_block &source = scan_block(start, set); // after any that the lookup made
     if (STEPPED_START_WORDS - stepped_starts_used < source.count) {
         std::ranges::fill(stepped_blocks, stepped_block{});
