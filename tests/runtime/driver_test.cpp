@@ -41,6 +41,7 @@ TEST_F(Drivers, StepThroughAFamilyByItsLabel)
 // Also without verbosity: otherwise the player would not know why a setting does nothing.
 TEST_F(Drivers, AnUnknownNameIsReportedWithTheChoicesAndTheFirstIsTaken)
 {
+    *zelto_main_verbosity() = false;
     settings().camera.driver = "webcam";
     settings().audio.driver = "pulse";
     testing::internal::CaptureStderr();
