@@ -24,7 +24,7 @@ class Sessions(harness.TestCase):
         self.write("games/game.bin", "content")
 
     def play(self, content="games/game.bin", program="sorvik", settings="", options=()):
-        drivers = self.write("drivers.cfg", settings + NULL_DRIVERS)
+        drivers = self.write("drivers.cfg", NULL_DRIVERS + settings)
         return self.run_program(f"tests/runtime/shoot-{program}", *options, "--appendconfig",
                                 drivers, content)
 
