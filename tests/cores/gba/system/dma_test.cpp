@@ -209,8 +209,8 @@ TEST_F(GbaDma, ARunIntoTheRegistersLeavesTheMachineAsTheProcessorsStoresDo)
             for (uint32_t offset = first; offset < END && !is_rom; offset += 2)
                 write_memory16(source + offset - first, table[offset / 2]);
         };
-        // Time stands at the end of a slice used up, so that the copy's own cycles do not move the
-        // sound that it restarts.
+        // Time stands at the end of a slice used up, and is put back there after each copy, so
+        // that the copy's own cycles do not move the sound that it restarts.
         const auto used_up = [] { slice_cycles_left = INT32_MIN / 2; };
         const auto by_processor = [&] {
             used_up();
@@ -227,8 +227,10 @@ TEST_F(GbaDma, ARunIntoTheRegistersLeavesTheMachineAsTheProcessorsStoresDo)
             used_up();
             for (const auto &table : {values, values, changed}) {
                 put(table);
-                for (const auto &[from, to] : runs(first))
+                for (const auto &[from, to] : runs(first)) {
                     start_dma(3, source + from - first, 0x04000000 + from, (to - from) / 2);
+                    used_up();
+                }
             }
             return machine_state();
         };
