@@ -95,70 +95,158 @@ struct ConsoleCpu {
         return cost.fetches * CPU.FetchSpeed + cost.internal * FAST_CYCLE;
     }
 
-    static void charge(cpu::Cost cost) { CPU.Cycles += cycles_of(cost); }
-    static void charge_opcode() { CPU.Cycles += CPU.FetchSpeed; }
+    // The fetches come before the internal operations; the last of them is what polls.
+    static void charge(cpu::Cost cost)
+    {
+        const int32_t cycles = cycles_of(cost);
+        const int32_t last = cost.internal ? FAST_CYCLE : CPU.FetchSpeed;
+        CPU.PollCycle = CPU.Cycles + cycles - last;
+        CPU.Cycles += cycles;
+    }
+
+    static void charge_opcode()
+    {
+        CPU.PollCycle = CPU.Cycles;
+        CPU.Cycles += CPU.FetchSpeed;
+    }
 
     static uint8_t *plain_low_ram_at(uint32_t address, uint32_t bytes)
     {
         return in_plain_low_ram(address, bytes);
     }
 
+    // A bus cycle that does not reach memory sees the time: it begins here, and the events that
+    // are due by its moment run first. A read takes effect 2 cycles into its cycle, a write at
+    // once.
+    static constexpr int32_t READ_EFFECT = 2;
+
+    static void begin_device_access(int32_t effect)
+    {
+        CPU.PollCycle = CPU.Cycles;
+        run_events_before_access(effect);
+        CPU.Cycles += effect;
+    }
+
+    static void polled_with_old_i(bool disabled)
+    {
+        CPU.IrqDisabledAtPoll = disabled;
+        CPU.Flags |= OLD_I_POLLED_FLAG;
+    }
+
+    // Bus cycles of `cycles` in all that begin now; the last, of `last`, polls.
+    static void bus_cycles(int32_t cycles, int32_t last)
+    {
+        CPU.PollCycle = CPU.Cycles + cycles - last;
+        CPU.Cycles += cycles;
+    }
+
     // No instruction begins during a DMA transfer, so every access is charged. Those to plain
-    // low RAM do what the block map would have them do, without asking it.
+    // low RAM do what the block map would have them do, without asking it. What is not plain
+    // memory may see the time: the events due before it are run first, and a read sees the time
+    // 2 cycles into its bus cycle, a write as its cycle begins.
     static uint8_t read8(uint32_t address)
     {
         if (const uint8_t *byte = plain_low_ram_at(address, 1)) [[likely]] {
-            CPU.Cycles += SLOW_CYCLE;
-            note_poll();
+            note_poll_at(CPU.Cycles);
+            bus_cycles(SLOW_CYCLE, SLOW_CYCLE);
             return *byte;
         }
-        CPU.Cycles += access_time(address);
-        return bus_read(address);
+        const BlockEntry entry = Memory.BlockRead[block_of(address)];
+        const int32_t time = access_time(address);
+        if (is_host_memory(entry)) [[likely]] {
+            if (Memory.BlockIsRam[block_of(address)])
+                note_poll_at(CPU.Cycles);
+            bus_cycles(time, time);
+            return *host_byte(entry, address);
+        }
+        return read_device_at_its_time(address, time);
+    }
+
+    [[gnu::noinline]] static uint8_t read_device_at_its_time(uint32_t address, int32_t time)
+    {
+        begin_device_access(READ_EFFECT);
+        const uint8_t byte = read_device(address);
+        CPU.Cycles += time - READ_EFFECT;
+        return byte;
     }
 
     static uint16_t read16(uint32_t address)
     {
         if (const uint8_t *bytes = plain_low_ram_at(address, 2)) [[likely]] {
-            CPU.Cycles += 2 * SLOW_CYCLE;
-            note_poll();
+            note_poll_at(CPU.Cycles + SLOW_CYCLE);
+            bus_cycles(2 * SLOW_CYCLE, SLOW_CYCLE);
             return bytes[0] | bytes[1] << 8;
         }
-        CPU.Cycles += 2 * access_time(address);
-        return bus_read_word(address);
+        const BlockEntry entry = Memory.BlockRead[block_of(address)];
+        if (is_host_memory(entry)) [[likely]] {
+            const int32_t time = access_time(address);
+            if (Memory.BlockIsRam[block_of(address)])
+                note_poll_at(CPU.Cycles + time);
+            bus_cycles(2 * time, time);
+            const uint8_t *bytes = host_byte(entry, address);
+            return bytes[0] | bytes[1] << 8;
+        }
+        return cpu::read_apart<ConsoleCpu>(address, address + 1);
     }
 
     static void write8(uint8_t byte, uint32_t address)
     {
         if (uint8_t *target = plain_low_ram_at(address, 1)) [[likely]] {
-            CPU.Cycles += SLOW_CYCLE;
+            bus_cycles(SLOW_CYCLE, SLOW_CYCLE);
             CPU.IdleLoopAddress = nullptr;
             wake_sa1_for_write(target);
             *target = byte;
             return;
         }
-        CPU.Cycles += access_time(address);
-        bus_write(byte, address);
+        const BlockEntry entry = Memory.BlockWrite[block_of(address)];
+        const int32_t time = access_time(address);
+        if (is_host_memory(entry)) [[likely]] {
+            bus_cycles(time, time);
+            CPU.IdleLoopAddress = nullptr;
+            *reach_for_write(entry, address) = byte;
+            return;
+        }
+        write_device_at_its_time(byte, address, time);
+    }
+
+    [[gnu::noinline]] static void write_device_at_its_time(uint8_t byte, uint32_t address,
+                                                           int32_t time)
+    {
+        CPU.IdleLoopAddress = nullptr;
+        begin_device_access(0);
+        write_device(byte, address);
+        CPU.Cycles += time;
     }
 
     static void write16(uint16_t word, uint32_t address)
     {
         if (uint8_t *bytes = plain_low_ram_at(address, 2)) [[likely]] {
-            CPU.Cycles += 2 * SLOW_CYCLE;
+            bus_cycles(2 * SLOW_CYCLE, SLOW_CYCLE);
             CPU.IdleLoopAddress = nullptr;
             wake_sa1_for_write(bytes);
             bytes[0] = word & 0xFF;
             bytes[1] = word >> 8;
             return;
         }
-        CPU.Cycles += 2 * access_time(address);
-        bus_write_word(word, address);
+        const BlockEntry entry = Memory.BlockWrite[block_of(address)];
+        if (is_host_memory(entry)) [[likely]] {
+            const int32_t time = access_time(address);
+            bus_cycles(2 * time, time);
+            CPU.IdleLoopAddress = nullptr;
+            uint8_t *bytes = reach_for_write(entry, address);
+            bytes[0] = word & 0xFF;
+            bytes[1] = word >> 8;
+            return;
+        }
+        cpu::write_apart<ConsoleCpu>(word, address, address + 1);
     }
 
     // A stack word in one block of host memory: its two accesses, high byte first for a push,
     // with nothing in between that could tell them from one.
     static void pushed_stack_word(uint16_t low, uint8_t *bytes)
     {
-        CPU.Cycles += 2 * (plain_low_ram_at(low, 2) ? SLOW_CYCLE : access_time(low));
+        const int32_t time = plain_low_ram_at(low, 2) ? SLOW_CYCLE : access_time(low);
+        bus_cycles(2 * time, time);
         CPU.IdleLoopAddress = nullptr;
         wake_sa1_for_write(bytes, 2);
     }
@@ -166,11 +254,13 @@ struct ConsoleCpu {
     static void pulled_stack_word(uint16_t low)
     {
         if (plain_low_ram_at(low, 2)) [[likely]] {
-            CPU.Cycles += 2 * SLOW_CYCLE;
-            return note_poll();
+            note_poll_at(CPU.Cycles + SLOW_CYCLE);
+            return bus_cycles(2 * SLOW_CYCLE, SLOW_CYCLE);
         }
-        CPU.Cycles += 2 * access_time(low);
-        note_read_of(low);
+        const int32_t time = access_time(low);
+        if (Memory.BlockIsRam[block_of(low)])
+            note_poll_at(CPU.Cycles + time);
+        bus_cycles(2 * time, time);
     }
 
     static void jump(uint32_t address) { MvxSetPCBase(address); }

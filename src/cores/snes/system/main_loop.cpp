@@ -13,36 +13,40 @@
 namespace snes {
 namespace {
 
-void count_down_nmi()
+// The NMI is an edge that the processor keeps once it has seen it. True when it is taken.
+bool count_down_nmi()
 {
-    if (--CPU.NmiCountdown != 0)
-        return;
+    if (CPU.NmiLine > CPU.PollCycle || --CPU.NmiCountdown > 0)
+        return false;
     CPU.Flags &= ~NMI_PENDING_FLAG;
     leave_wai();
     MvxOpcode_NMI();
+    return true;
 }
 
-void count_down_irq()
+// The IRQ is a level: it is taken where the poll saw it high and I clear, even if the polled
+// cycle then dropped it; a line that fell before the poll is forgotten. The instructions that set
+// or clear I poll with the I that they found.
+void attend_to_irq()
 {
-    if (CPU.IrqCountdown != 0) {
-        --CPU.IrqCountdown;
+    const bool disabled =
+        CPU.Flags & OLD_I_POLLED_FLAG ? CPU.IrqDisabledAtPoll : ICPU.P & STATUS_IRQ_DISABLE;
+    CPU.Flags &= ~OLD_I_POLLED_FLAG;
+    if (!(CPU.Flags & IRQ_PENDING_FLAG))
+        return;
+    const bool seen = CPU.IrqLine <= CPU.PollCycle;
+    if (CPU.IrqSources == 0) {
+        if (!seen || CPU.IrqDropped < CPU.PollCycle) {
+            CPU.Flags &= ~IRQ_PENDING_FLAG;
+            return;
+        }
+        CPU.Flags &= ~IRQ_PENDING_FLAG;
+    } else if (!seen) {
         return;
     }
     leave_wai();
-    if (CPU.IrqSources == 0)
-        CPU.Flags &= ~IRQ_PENDING_FLAG;
-    else if (!(ICPU.P & STATUS_IRQ_DISABLE))
+    if (!disabled)
         MvxOpcode_IRQ();
-}
-
-// What became due during a transfer is taken a little later than what comes while instructions
-// run: after the instruction that started it, two more.
-void hold_interrupts_after_dma()
-{
-    if (CPU.Flags & NMI_PENDING_FLAG)
-        CPU.NmiCountdown = std::max(CPU.NmiCountdown, INTERRUPT_HOLD_AFTER_DMA + 1);
-    if (CPU.Flags & IRQ_PENDING_FLAG)
-        CPU.IrqCountdown = INTERRUPT_HOLD_AFTER_DMA;
 }
 
 // The processor waits while a DMA transfer moves its bytes, interrupts and all; the transfer
@@ -68,10 +72,10 @@ bool attend_to_flags()
     if ((CPU.Flags & DMA_RUNNING_FLAG) && !wait_for_dma())
         return false;
     if (!(CPU.Flags & STOPPED_FLAG)) {
-        if (CPU.Flags & NMI_PENDING_FLAG)
-            count_down_nmi();
-        if (CPU.Flags & IRQ_PENDING_FLAG)
-            count_down_irq();
+        if ((CPU.Flags & NMI_PENDING_FLAG) && count_down_nmi())
+            CPU.Flags &= ~OLD_I_POLLED_FLAG; // the NMI's entry has set I
+        if (CPU.Flags & (IRQ_PENDING_FLAG | OLD_I_POLLED_FLAG))
+            attend_to_irq();
     }
     return !(CPU.Flags & FRAME_DONE_FLAG);
 }
@@ -107,6 +111,15 @@ template <bool has_sa1> [[gnu::flatten]] void run_frame()
 }
 
 } // namespace
+
+void hold_interrupts_after_dma()
+{
+    const int32_t held = CPU.Cycles + INTERRUPT_HOLD_AFTER_DMA;
+    if (CPU.Flags & NMI_PENDING_FLAG)
+        CPU.NmiLine = std::max(CPU.NmiLine, held);
+    if (CPU.Flags & IRQ_PENDING_FLAG)
+        CPU.IrqLine = std::max(CPU.IrqLine, held);
+}
 
 void MvxMainLoop()
 {
