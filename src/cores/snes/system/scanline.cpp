@@ -46,9 +46,14 @@ bool odd_field()
     return shadow(STAT78) & STAT78_FIELD;
 }
 
+bool interlaced()
+{
+    return shadow(SETINI) & SETINI_INTERLACE;
+}
+
 bool is_short(int32_t line)
 {
-    return line == SHORT_LINE && !IPPU.Interlace && odd_field();
+    return line == SHORT_LINE && !interlaced() && odd_field();
 }
 
 int32_t cycles_of_line(int32_t line)
@@ -272,7 +277,7 @@ void run_events_before_access(int32_t effect)
 
 void pass_refresh_with_timer()
 {
-    reschedule_with_timer(EVENT_HBLANK_START, Settings.HBlankStart);
+    reschedule_with_timer(EVENT_HBLANK_START, hdma_cycle());
 }
 
 void MvxDoHBlankProcessing()
@@ -301,7 +306,7 @@ int32_t current_line_cycles()
 int32_t frame_lines()
 {
     const int32_t lines = lines_per_frame();
-    return IPPU.Interlace && !odd_field() ? lines + 1 : lines;
+    return interlaced() && !odd_field() ? lines + 1 : lines;
 }
 
 bool fit_timer_into_line()
