@@ -418,12 +418,13 @@ template <typename Cpu> uint16_t read_vector(Vector vector)
 template <typename Cpu> void enter_handler(uint16_t handler)
 {
     jump_far<Cpu>(handler);
-    Cpu::charge({0, in_emulation<Cpu>() ? 1 : 2});
 }
 
+// BRK and COP fetch their signature byte before they push.
 template <typename Cpu> void software_interrupt(Vector vector)
 {
-    step_pc<Cpu>(1); // the signature byte
+    step_pc<Cpu>(1);
+    Cpu::charge({1, 0});
     begin_interrupt<Cpu>(Cause::Instruction);
     enter_handler<Cpu>(read_vector<Cpu>(vector));
 }

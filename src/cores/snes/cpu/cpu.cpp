@@ -312,13 +312,17 @@ struct ConsoleCpu {
     static void note_brk() { CPU.BrkSeen = true; }
 };
 
-// An SA-1 can put a vector of its own in place of the one in ROM.
+// The entry begins as an instruction would, with the fetch of the opcode that it puts off, a real
+// read where that lies in a register, and an internal operation. An SA-1 can put a vector of its
+// own in place of the one in ROM.
 void take_interrupt(cpu::Vector vector, uint8_t sa1_switch, uint16_t sa1_vector)
 {
+    ConsoleCpu::read8(ICPU.ProgramBankBase | CPU.PC);
+    ConsoleCpu::charge(cpu::ONE_INTERNAL);
     cpu::begin_interrupt<ConsoleCpu>(cpu::Cause::Signal);
     const bool replaced = Settings.Sa1 && (shadow(SA1_CONSOLE_CONTROL) & sa1_switch);
-    cpu::enter_handler<ConsoleCpu>(replaced ? shadow_word(sa1_vector)
-                                            : cpu::read_vector<ConsoleCpu>(vector));
+    cpu::jump_far<ConsoleCpu>(replaced ? shadow_word(sa1_vector)
+                                       : cpu::read_vector<ConsoleCpu>(vector));
 }
 
 } // namespace

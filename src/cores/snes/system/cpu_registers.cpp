@@ -108,10 +108,18 @@ uint8_t REGISTER_4212()
 
 // ---- $4200-$421F
 
+// The I/O port's line falls as the write's bus cycle ends, and the counters latch then.
+void latch_at_end_of_write()
+{
+    CPU.Cycles += FAST_CYCLE;
+    MvxLatchCounters(false);
+    CPU.Cycles -= FAST_CYCLE;
+}
+
 void write_wrio(uint8_t byte)
 {
     if (!(byte & WRIO_PORT2))
-        MvxLatchCounters(false); // latches only if the line was high
+        latch_at_end_of_write(); // only if the line was high
     shadow(RDIO) = byte;
 }
 
