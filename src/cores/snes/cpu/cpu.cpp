@@ -1,6 +1,7 @@
 #include "cores/snes/cpu/cpu.h"
 
 #include <algorithm>
+#include <array>
 
 #include "cores/snes/apu/apu.h"
 #include "cores/snes/chips/sa1.h"
@@ -325,7 +326,46 @@ void take_interrupt(cpu::Vector vector, uint8_t sa1_switch, uint16_t sa1_vector)
                                        : cpu::read_vector<ConsoleCpu>(vector));
 }
 
+// The operand bytes of each opcode: a digit, or m and x for an immediate as wide as A or the
+// index registers.
+constexpr char OPERAND_BYTES[] = "111111110m0022231111111102002223213111110m0022231111111102002223"
+                                 "011121110m0022231111211102003223012111110m0022231111111102002223"
+                                 "112111110m0022231111111102002223x1x111110m0022231111111102002223"
+                                 "x11111110m0022231111111102002223x11111110m0022231111211102002223";
+
+unsigned operand_bytes(uint8_t opcode)
+{
+    const char bytes = OPERAND_BYTES[opcode];
+    if (bytes == 'm')
+        return ICPU.P & STATUS_MEMORY_8BIT ? 1 : 2;
+    if (bytes == 'x')
+        return ICPU.P & STATUS_INDEX_8BIT ? 1 : 2;
+    return bytes - '0';
+}
+
+// The bytes that the instruction from a device was fetched as, at their offsets in the bank.
+std::array<uint8_t, BANK_SIZE> device_code;
+
 } // namespace
+
+void execute_from_device()
+{
+    const uint16_t pc = CPU.PC;
+    const auto fetch = [pc](unsigned offset) {
+        const uint16_t at = pc + offset;
+        OpenBus = device_code[at] = ConsoleCpu::read8(ICPU.ProgramBankBase | at);
+    };
+    fetch(0);
+    const unsigned bytes = operand_bytes(device_code[pc]);
+    for (unsigned offset = 1; offset <= bytes; ++offset)
+        fetch(offset);
+    CPU.Cycles -= (1 + bytes) * CPU.FetchSpeed; // the handler charges them in its own order
+    const uint8_t *base = CPU.PCBase;
+    CPU.PCBase = device_code.data();
+    execute_opcode(&device_code[pc]);
+    if (CPU.PCBase == device_code.data())
+        CPU.PCBase = base; // no jump
+}
 
 void MvxResetCPU()
 {

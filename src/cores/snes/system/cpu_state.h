@@ -12,6 +12,7 @@ constexpr uint32_t FRAME_DONE_FLAG = 0x10;
 constexpr uint32_t DMA_RUNNING_FLAG = 0x20;  // a general DMA transfer holds the processor: dma.h
 constexpr uint32_t OLD_I_POLLED_FLAG = 0x40; // the last instruction polled with I as it was before
 constexpr uint32_t NMI_PENDING_FLAG = 0x80;
+constexpr uint32_t CODE_IN_DEVICE_FLAG = 0x200; // the program counter is not in memory: cpu.h
 constexpr uint32_t IRQ_PENDING_FLAG = 0x800;
 
 // Bits of MainCpuState::IrqSources.

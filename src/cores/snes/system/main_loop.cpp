@@ -100,9 +100,13 @@ template <bool has_sa1> [[gnu::flatten]] void run_frame()
         if (flags != 0) [[unlikely]] {
             if (!attend_to_flags())
                 return;
-            opcode = next_opcode(); // an interrupt moves the program counter
+            if (CPU.Flags & CODE_IN_DEVICE_FLAG)
+                execute_from_device();
+            else
+                execute_opcode(next_opcode()); // an interrupt moves the program counter
+        } else {
+            execute_opcode(opcode);
         }
-        execute_opcode(opcode);
         if (has_sa1)
             MvxSA1MainLoop();
         if (CPU.Cycles >= CPU.NextEventCycle) [[unlikely]]
