@@ -13,7 +13,8 @@ constexpr uint32_t DMA_RUNNING_FLAG = 0x20;  // a general DMA transfer holds the
 constexpr uint32_t OLD_I_POLLED_FLAG = 0x40; // the last instruction polled with I as it was before
 constexpr uint32_t NMI_PENDING_FLAG = 0x80;
 constexpr uint32_t CODE_IN_DEVICE_FLAG = 0x200; // the program counter is not in memory: cpu.h
-constexpr uint32_t IRQ_PENDING_FLAG = 0x800;
+constexpr uint32_t IRQ_PENDING_FLAG = 0x800;    // the IRQ line is high
+constexpr uint32_t IRQ_DROPPED_FLAG = 0x1000;   // it fell after a poll that saw it: CPU.IrqDropped
 
 // Bits of MainCpuState::IrqSources.
 constexpr uint8_t IRQ_SOURCE_HTIMER = 0x01;
@@ -131,13 +132,18 @@ inline void MvxSetIRQ(uint8_t sources)
     MvxSetIRQ(sources, CPU.Cycles);
 }
 
-// Drops IRQ sources, and the line with the last of them. A poll in the bus cycle that drops it
-// has still seen it: the pending interrupt waits for the main loop to judge.
+// Drops IRQ sources, and the line with the last of them. A poll that saw it high has seen it: the
+// main loop judges whether that was the last instruction's.
 inline void MvxClearIRQ(uint8_t sources)
 {
     CPU.IrqSources &= ~sources;
-    if (CPU.IrqSources == 0 && (CPU.Flags & IRQ_PENDING_FLAG))
-        CPU.IrqDropped = CPU.Cycles;
+    if (CPU.IrqSources != 0 || !(CPU.Flags & IRQ_PENDING_FLAG))
+        return;
+    CPU.Flags &= ~IRQ_PENDING_FLAG;
+    if (CPU.IrqLine <= CPU.PollCycle) {
+        CPU.Flags |= IRQ_DROPPED_FLAG;
+        CPU.IrqDropped = CPU.PollCycle;
+    }
 }
 
 // Raises the NMI, whose line rises at `line`.

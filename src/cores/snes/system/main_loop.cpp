@@ -25,27 +25,16 @@ bool count_down_nmi()
 }
 
 // The IRQ is a level: it is taken where the poll saw it high and I clear, even if the polled
-// cycle then dropped it; a line that fell before the poll is forgotten. The instructions that set
-// or clear I poll with the I that they found.
+// cycle then dropped it. The instructions that set or clear I poll with the I that they found.
 void attend_to_irq()
 {
     const bool disabled =
         CPU.Flags & OLD_I_POLLED_FLAG ? CPU.IrqDisabledAtPoll : ICPU.P & STATUS_IRQ_DISABLE;
-    CPU.Flags &= ~OLD_I_POLLED_FLAG;
-    if (!(CPU.Flags & IRQ_PENDING_FLAG))
-        return;
-    const bool seen = CPU.IrqLine <= CPU.PollCycle;
-    if (CPU.IrqSources == 0) {
-        if (!seen || CPU.IrqDropped < CPU.PollCycle) {
-            CPU.Flags &= ~IRQ_PENDING_FLAG;
-            return;
-        }
-        CPU.Flags &= ~IRQ_PENDING_FLAG;
-    } else if (!seen) {
-        return;
-    }
-    leave_wai();
-    if (!disabled)
+    const bool seen = CPU.Flags & IRQ_PENDING_FLAG
+                          ? CPU.IrqLine <= CPU.PollCycle
+                          : (CPU.Flags & IRQ_DROPPED_FLAG) && CPU.IrqDropped == CPU.PollCycle;
+    CPU.Flags &= ~(OLD_I_POLLED_FLAG | IRQ_DROPPED_FLAG);
+    if (seen && !disabled)
         MvxOpcode_IRQ();
 }
 
@@ -73,8 +62,8 @@ bool attend_to_flags()
         return false;
     if (!(CPU.Flags & STOPPED_FLAG)) {
         if ((CPU.Flags & NMI_PENDING_FLAG) && count_down_nmi())
-            CPU.Flags &= ~OLD_I_POLLED_FLAG; // the NMI's entry has set I
-        if (CPU.Flags & (IRQ_PENDING_FLAG | OLD_I_POLLED_FLAG))
+            CPU.Flags &= ~(OLD_I_POLLED_FLAG | IRQ_DROPPED_FLAG); // the NMI's entry set I
+        if (CPU.Flags & (IRQ_PENDING_FLAG | IRQ_DROPPED_FLAG | OLD_I_POLLED_FLAG))
             attend_to_irq();
     }
     return !(CPU.Flags & FRAME_DONE_FLAG);

@@ -86,12 +86,13 @@ TEST_F(Program, TheNmiComesAsTheInstructionInProgressEnds)
     write(NMITIMEN, NMITIMEN_NMI);
     CPU.VCounter = 224;
     CPU.NextEventKind = EVENT_LINE_END;
-    CPU.NextEventCycle = 1368;
-    CPU.Cycles = 1367; // the first INX ends the line
+    CPU.NextEventCycle = STANDARD_LINE_CYCLES;
+    CPU.Cycles = STANDARD_LINE_CYCLES - 1; // the first INX ends the line
     run();
     EXPECT_EQ(read(0), 1);
 }
 
+// CLI polls with the I that it found, so the IRQ comes after the instruction that follows it.
 TEST_F(Program, AMaskedIrqEndsAWaitAndIsTakenAfterCli)
 {
     // wai; inc $00; cli; inx; inx; inx; stp / stx $01; stp
@@ -103,7 +104,7 @@ TEST_F(Program, AMaskedIrqEndsAWaitAndIsTakenAfterCli)
     write(NMITIMEN, NMITIMEN_VTIMER);
     run();
     EXPECT_EQ(read(0), 1);
-    EXPECT_EQ(read(1), 0);
+    EXPECT_EQ(read(1), 1);
 }
 
 TEST_F(Program, ABlockMoveSurvivesInterrupts)

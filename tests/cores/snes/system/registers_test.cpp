@@ -234,7 +234,8 @@ TEST_F(Registers, TheBeamCanBeLatchedAndPolled)
 }
 
 // The IRQ rises 3.5 dots after the beam meets HTIME, or 2.5 dots into line VTIME for the V timer
-// alone, 4 cycles a dot.
+// alone, 4 cycles a dot. From H 339 that is past the line's end, early in the next; H 340 and above
+// is never met.
 TEST_F(Registers, TimersFireWhereTheyAreSet)
 {
     struct TimerCase {
@@ -246,7 +247,8 @@ TEST_F(Registers, TimersFireWhereTheyAreSet)
                                                                   {0x10, 50, 262, 261, 214},
                                                                   {0x30, 300, 1, 30, 1214},
                                                                   {0x30, 256, 1, 30, 1038},
-                                                                  {0x30, 342, 1, 30, 1367},
+                                                                  {0x30, 339, 1, 31, 6},
+                                                                  {0x30, 340, 0, 0, 0},
                                                                   {0x30, 0, 1, 30, 14},
                                                                   {0x30, 400, 0, 0, 0}}) {
         fill(HTIMEL, {uint8_t(dot), uint8_t(dot >> 8), 30, 0});
@@ -275,20 +277,25 @@ TEST_F(Registers, TimersFireWhereTheyAreSet)
               std::tuple(EVENT_LINE_END, Settings.LineCycles));
 }
 
-TEST_F(Registers, AnNmiEnabledLateIsRaisedOnlyEarlyInAnUnreadVblank)
+// Each enabling of the NMI while RDNMI shows a V-blank that nobody has read raises it, anywhere in
+// the V-blank and as often as it comes.
+TEST_F(Registers, AnNmiEnabledInAnUnreadVblankIsRaisedEachTime)
 {
     for (const auto &[line, acknowledged, raised] : {std::tuple{239, false, true},
-                                                     {240, false, false},
+                                                     {261, false, true},
                                                      {230, true, false},
                                                      {224, false, false}}) {
         write(NMITIMEN, 0);
-        CPU.Flags &= ~NMI_PENDING_FLAG; // as if the last case's had been taken
         go_to_line(1);
         go_to_line(line);
         if (acknowledged)
             read(RDNMI);
-        write(NMITIMEN, NMITIMEN_NMI);
-        EXPECT_EQ(bool(CPU.Flags & NMI_PENDING_FLAG), raised) << line;
+        for (int time = 0; time < 2; ++time) {
+            CPU.Flags &= ~NMI_PENDING_FLAG; // as if the last one had been taken
+            write(NMITIMEN, NMITIMEN_NMI);
+            EXPECT_EQ(bool(CPU.Flags & NMI_PENDING_FLAG), raised) << line << ' ' << time;
+            write(NMITIMEN, 0);
+        }
     }
 }
 
