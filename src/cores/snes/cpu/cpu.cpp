@@ -59,6 +59,53 @@ void go_round_until_next_event(int32_t turn)
     CPU.Cycles = start + skipped;
 }
 
+// The time that a skip of turns has let pass, given to the SA-1 and the sound processor.
+void catch_up_with(int32_t start)
+{
+    if (Settings.Sa1)
+        CPU.Cycles = start + run_sa1_through_wait(CPU.Cycles - start);
+    MvxAPURunToEvent(CPU.Cycles);
+}
+
+// Lets a polling loop go round, all at once, as many turns as it would have before the next
+// event, and no more: the turns whose read comes before the event's moment, so that the loop sees
+// the event in the same turn as it would have. A turn is measured between two returns of the
+// branch; the refresh, which holds the loop on the way, is passed through where the turns reach
+// it (not with an SA-1, which may end the wait before it).
+void skip_polling_turns()
+{
+    const int32_t start = CPU.Cycles;
+    const int32_t last_turn_end = CPU.IdleLoopTurnEnd;
+    const int32_t turn = start - last_turn_end;
+    CPU.IdleLoopTurnEnd = start;
+    const int32_t read = CPU.IdleLoopReadCycle; // in the turn that has just ended
+    if (read < last_turn_end || read > start || turn <= 0 || start >= CPU.NextEventCycle)
+        return;
+    const bool through_refresh = CPU.NextEventKind == EVENT_REFRESH && !Settings.Sa1;
+    int32_t event = CPU.NextEventCycle;
+    if (through_refresh) {
+        MvxPassRefresh();
+        event = CPU.NextEventCycle - REFRESH_CYCLES; // on the scale of the turns before it
+    }
+    int32_t turns = (event - 1 - read) / turn;
+    bool passed_refresh = through_refresh && start + turns * turn >= REFRESH_START;
+    if (through_refresh && !passed_refresh) {
+        // Only the turns before the refresh: it is the next event again.
+        CPU.NextEventKind = EVENT_REFRESH;
+        CPU.NextEventCycle = REFRESH_START;
+        turns = std::min(turns, (REFRESH_START - 1 - read) / turn);
+    }
+    if (turns <= 0)
+        return;
+    const int32_t skipped = turns * turn + (passed_refresh ? REFRESH_CYCLES : 0);
+    CPU.Cycles = start + skipped;
+    CPU.IdleLoopReadCycle = read + skipped;
+    CPU.IdleLoopTurnEnd = CPU.Cycles;
+    if (passed_refresh)
+        CPU.IdleLoopTurnEnd = LONG_AGO; // the turn that held it was longer
+    catch_up_with(start);
+}
+
 // A branch has come back to a poll with no write or count in between. After a scanline event the
 // loop gets two more turns to notice what changed, and so it does while an interrupt is pending.
 [[gnu::noinline]] void CPUShutdown()
@@ -70,9 +117,10 @@ void go_round_until_next_event(int32_t turn)
     } else if (CPU.IdleLoopCounter == 1 || (CPU.Flags & INTERRUPT_PENDING)) {
         --CPU.IdleLoopCounter;
     } else {
-        CPU.IdleLoopAddress = nullptr;
-        skip_to_next_event();
+        skip_polling_turns();
+        return;
     }
+    CPU.IdleLoopTurnEnd = CPU.Cycles;
 }
 
 // The interpreter's context for the console; see processor.h.

@@ -116,7 +116,8 @@ void hold_interrupts_after_dma()
 
 void MvxMainLoop()
 {
-    find_plain_low_ram(); // nothing that runs in a frame changes the map there
+    find_plain_low_ram();           // nothing that runs in a frame changes the map there
+    CPU.IdleLoopTurnEnd = LONG_AGO; // a frame begins alike after a state is loaded
     if (Settings.Sa1)
         run_frame<true>();
     else

@@ -162,6 +162,7 @@ void hold_processor(int32_t cycle, int32_t cycles)
 {
     if (CPU.PollCycle >= cycle)
         CPU.PollCycle += cycles;
+    CPU.IdleLoopTurnEnd = LONG_AGO; // a polling loop's turn is longer for it
 }
 
 [[gnu::noinline]] void wrap_frame()

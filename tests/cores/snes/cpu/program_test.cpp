@@ -6,6 +6,7 @@
 #include "api/ruzidaze.h"
 #include "cores/snes/cpu/cpu.h"
 #include "cores/snes/system/bus.h"
+#include "cores/snes/system/main_loop.h"
 #include "cores/snes/system/registers.h"
 #include "cores/snes/system/settings.h"
 #include "ruzidaze-common/hash/vhash.h"
@@ -37,18 +38,32 @@ protected:
         fill(0, Bytes(0x100));
     }
 
-    // Passes until the end of the first skipped wait; 0 when none is skipped.
+    // Passes until the end of the first skipped wait, which takes the time of many turns at once;
+    // 0 when none is skipped.
     int instructions_until_skip()
     {
         CPU.NextEventKind = EVENT_LINE_END;
         CPU.NextEventCycle = 100000;
         for (int count = 1; count < 50; ++count) {
+            const int32_t before = CPU.Cycles;
             execute_instruction();
-            if (CPU.Cycles == CPU.NextEventCycle)
+            if (CPU.Cycles - before > LONGEST_TURN)
                 return count;
         }
         return 0;
     }
+
+    // Runs instructions and the events between them until the program reaches an STP.
+    static void run_to_stop()
+    {
+        while (*next_opcode() != 0xDB) {
+            execute_instruction();
+            if (CPU.Cycles >= CPU.NextEventCycle)
+                MvxDoHBlankProcessing();
+        }
+    }
+
+    static constexpr int32_t LONGEST_TURN = 200;
 };
 
 TEST_F(Program, EveryDataInstructionDoesWhatTheAssemblerMeans)
@@ -157,6 +172,25 @@ TEST_F(Program, OnlyLoopsThatMerelyPollAreSkipped)
     start_program(std::end(loops)[-1].first);
     MvxSetIRQ(IRQ_SOURCE_VTIMER); // with I set, it only ends the wait
     EXPECT_EQ(instructions_until_skip(), 0) << "a WAI that ends at once";
+}
+
+// A skipped wait lets whole turns of the loop pass, only those whose read comes before the event
+// that it waits for: the loop leaves in the same turn, at the same cycle, as without the skip.
+TEST_F(Program, ASkippedPollingLoopEndsInTheTurnThatItWouldHave)
+{
+    for (int32_t phase = 0; phase < 24; phase += 5) {
+        std::pair<int32_t, int32_t> ends[2];
+        for (const bool skipping : {false, true}) {
+            start_program({0xAD, 0x12, 0x42, 0x10, 0xFB, 0xDB}); // lda $4212; bpl; stp
+            Settings.IdleLoopSkip = skipping;
+            CPU.VCounter = 200;
+            CPU.Cycles = phase;
+            run_to_stop();
+            ends[skipping] = {CPU.VCounter, CPU.Cycles};
+        }
+        EXPECT_EQ(ends[1], ends[0]) << phase;
+        EXPECT_EQ(ends[1].first, 225) << phase;
+    }
 }
 
 // In a frame the processor reaches bank 0's first 8 KiB without the block map, but only where the
