@@ -568,11 +568,11 @@ TEST_F(DmaCartridge, TransfersThatOutlastAFrameGoOnInTheNext)
     ASSERT_GE(read_word(REPORT + 8), 2) << "transfers done";
 
     // From one look at the beam to the next, four frames and some lines: the three transfers, and
-    // some 30 instructions of the NMI handler that waited for them and of the program around, in
-    // the 1324 cycles of each line that the refresh leaves.
+    // some 30 instructions of the NMI handler that waited for them and of the program around, of
+    // some four bytes of slow ROM each, in the 1324 cycles of each line that the refresh leaves.
     const int lines = (read_word(REPORT + 4) - read_word(REPORT) + 262) % 262 + 4 * 262;
     const int dots = read_word(REPORT + 6) - read_word(REPORT + 2);
-    constexpr int INSTRUCTIONS = 30 * 24;
+    constexpr int INSTRUCTIONS = 30 * 4 * 8;
     EXPECT_NEAR(lines * 1364 + dots * 4,
                 (12 + 3 * (8 + 8 * 65536) + INSTRUCTIONS) * 1364.0 / (1364 - 40), INSTRUCTIONS / 2);
     EXPECT_EQ(read(0x7F0000 + 0x7FFF), read(0x018000 + 0x7FFF)) << "the copy to work RAM";
