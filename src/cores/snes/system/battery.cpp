@@ -47,7 +47,8 @@ bool has_unflagged_ram_writes()
 {
     for (uint32_t block = 0; block < BLOCK_COUNT; ++block) {
         const BlockEntry entry = Memory.BlockWrite[block];
-        if (entry == BLOCK_SETA_DSP || entry == BLOCK_ST018)
+        // An SA-1's BW-RAM, protected after power-on, becomes plain memory when opened.
+        if (entry == BLOCK_SETA_DSP || entry == BLOCK_ST018 || entry == BLOCK_SA1_GUARDED)
             return true;
         if (is_host_memory(entry) && is_save_ram(host_byte(entry, block * BLOCK_SIZE)))
             return true;

@@ -66,6 +66,8 @@ TEST_F(Battery, RamThatTheBusDoesNotFlagIsSavedWithinSeconds)
         Bytes image = board.bytes();
         image[0x7FBD] = 5; // a SuperFX's RAM size
         load_bytes(image);
+        if (board.map_mode == 0x23)
+            open_sa1_memories();
         run(4 * SECOND);
         EXPECT_FALSE(take_battery_file()) << "nothing has changed";
         store(42, address);
@@ -80,6 +82,7 @@ TEST_F(Battery, RamThatTheBusDoesNotFlagIsSavedWithinSeconds)
 TEST_F(Battery, AChipsBusyRamIsNotWrittenEveryFrame)
 {
     load({.map_mode = 0x23, .chip_type = 0x35});
+    open_sa1_memories();
     write(0x006000, 1);
     run();
     EXPECT_TRUE(take_battery_file());
@@ -122,11 +125,13 @@ TEST_F(Battery, RamThatIsPlainMemoryIsSavedWhenTheGameEnds)
 {
     const SnesImage sa1{.map_mode = 0x23, .chip_type = 0x35};
     load(sa1);
+    open_sa1_memories();
     write(0x400000, 1);
     restart();
     EXPECT_EQ(read_bytes(scratch_path("game.srm")).at(0), 1);
 
     load(sa1);
+    open_sa1_memories();
     write(0x400000, 2);
     EXPECT_FALSE(load_file("missing.sfc"));
     EXPECT_EQ(read_bytes(scratch_path("game.srm")).at(0), 2);

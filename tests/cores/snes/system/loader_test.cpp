@@ -88,8 +88,8 @@ const MapCase MAPS[] = {
     {"64 KiB banks above a LoROM", {.size = MB, .map_mode = 0x22}, {{0x208000, 0}, {0x519000, 0x19000}}},
     {"SuperFX", {.size = MB, .chip_type = 0x15}, {{0x018000, 0x8000}, {0x519000, 0x19000}}, {},
      {{0x806001, 1}, {0x71FFFF, 0x1FFFF}}},
-    {"SA-1", {.size = MB, .map_mode = 0x23, .chip_type = 0x35}, {{0x818000, 0x8000}, {0xD19000, 0x19000}}, {},
-     {{0x006001, 1}, {0x43FFFF, 0x1FFFF}}},
+    {"SA-1", {.size = MB, .map_mode = 0x23, .chip_type = 0x35}, {{0x818000, 0x8000}, {0xD19000, 0x19000}},
+     {{0x500000, BLOCK_NONE}, {0x7D0000, BLOCK_NONE}}, {{0x006001, 1}, {0x43FFFF, 0x1FFFF}, {0x4C0002, 2}}},
     {"SPC7110", {.size = 5 * MB, .header = HIGH, .map_mode = 0x3A, .chip_type = 0xF9}, {{0xC11000, 0x11000}},
      {{0x500000, BLOCK_SPC7110_PORT}, {0xD00000, BLOCK_SPC7110_ROM}, {0x806000, BLOCK_NONE}}},
     {"OBC1", {.chip_type = 0x25}, {}, {{0x007000, BLOCK_OBC1}}},
@@ -112,6 +112,8 @@ TEST_F(Loader, MapsEachKindOfBoard)
     for (const MapCase &map : MAPS) {
         SCOPED_TRACE(map.board);
         load(map.image);
+        if (Settings.Sa1)
+            open_sa1_memories();
         for (const auto &[address, offset] : map.rom) {
             write(address, 0xEE);
             EXPECT_EQ(stamp_at(address), offset) << std::hex << address;

@@ -191,6 +191,14 @@ TEST_F(Registers, ProductsPortsAndOpenBusesReadBack)
     OpenBus = 0x42;
     EXPECT_EQ(read_word(OAMADDH), 0xFF42) << "the processor's bus, then the first chip's";
 
+    // A colour's second byte has seven bits; the eighth is the second chip's bus, which the
+    // first byte left.
+    write(CGADD, 0);
+    write(CGDATA, {0x80, 0x7F, 0x00, 0x7F});
+    write(CGADD, 0);
+    for (const uint8_t byte : {0x80, 0xFF, 0x00, 0x7F})
+        EXPECT_EQ(read(RDCGRAM), byte);
+
     fill(WRDIVL, {0x34, 0x12, 0});
     EXPECT_EQ(read_word(RDDIV), 0xFFFF);
     write(RDMPY, 0);
