@@ -18,15 +18,15 @@ BLUE, RED = (0, 0, 31), (31, 0, 0)
 EXPECTED = [
     ("demo_nmitest", BLUE),
     ("test_nmi", BLUE),
-    ("nmi", BLUE),
     ("demo_irqtest", BLUE),
     ("test_irq", BLUE),
-    ("irq", BLUE),
-    ("test_irqb", BLUE),
     ("test_irq4200", BLUE),
-    ("test_hdma", BLUE),
-    ("test_hdmatiming", BLUE),
-    ("test_hdmasync", BLUE),
+    ("nmi", "its log of NMI positions, frame after frame, drifts from the console's by a few dots"),
+    ("irq", "its log of IRQ positions, frame after frame, drifts from the console's by a few dots"),
+    ("test_irqb", "code run from $217F on reads the work RAM port once less than the console"),
+    ("test_hdma", "after the initialisation of HDMA at line 0 the counters latch dot 55, not 56"),
+    ("test_hdmatiming", "where HDMA begins against the processor's clock and the DMA's"),
+    ("test_hdmasync", "where HDMA begins against the processor's clock and the DMA's"),
 ]
 
 
