@@ -230,6 +230,26 @@ TEST_F(Program, TheNmiFollowsWritesToItsSwitchAtTheirMoments)
     EXPECT_EQ(read(0), 1);
 }
 
+// The V timer's flag rises 10 cycles into its line, the IRQ line 4 later. A read of $4211 whose
+// cycle the poll begins after the line's rise clears the flag, and the IRQ is taken all the same;
+// one that begins before it clears the flag before the poll could see the line.
+TEST_F(Program, AnIrqThatThePollSawIsTakenThoughItsCycleClearsIt)
+{
+    constexpr int32_t LINE = STANDARD_LINE_CYCLES;
+    for (const auto &[data_cycle, taken] : {std::pair{12, 0}, {20, 1}}) {
+        // cli; lda $4211; stp / inc $00; rti
+        start_program({0x58, 0xAD, 0x11, 0x42, 0xDB}, {0xE6, 0x00, 0x40});
+        fill(VTIMEL, {50, 0});
+        CPU.VCounter = 49;
+        write(NMITIMEN, NMITIMEN_VTIMER);
+        CPU.Cycles = LINE + data_cycle - (SLOW_CYCLE + FAST_CYCLE) - 3 * SLOW_CYCLE;
+        CPU.NextEventKind = EVENT_LINE_END;
+        CPU.NextEventCycle = LINE;
+        run(); // to the frame's end, with its interrupts
+        EXPECT_EQ(read(0), taken) << data_cycle;
+    }
+}
+
 // A read of the H counter's latch latches the dot that the beam is in 2 cycles into the read's
 // data cycle; dots 323 and 327 last 6 cycles.
 TEST_F(Program, TheCounterLatchTakesTheDotOfTheReadsMoment)
