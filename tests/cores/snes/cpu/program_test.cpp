@@ -250,6 +250,21 @@ TEST_F(Program, AnIrqThatThePollSawIsTakenThoughItsCycleClearsIt)
     }
 }
 
+// WAI sees the line as it rises: the handler comes before the instruction after the WAI.
+TEST_F(Program, AnIrqEndsAWaitWithItsHandler)
+{
+    for (const bool skipping : {true, false}) {
+        // cli; wai; inx; stp / stx $00; rti
+        start_program({0x58, 0xCB, 0xE8, 0xDB}, {0x86, 0x00, 0x40});
+        write(0, 0xFF);
+        Settings.IdleLoopSkip = skipping;
+        fill(VTIMEL, {50, 0});
+        write(NMITIMEN, NMITIMEN_VTIMER);
+        run();
+        EXPECT_EQ(read(0), 0) << skipping;
+    }
+}
+
 // A read of the H counter's latch latches the dot that the beam is in 2 cycles into the read's
 // data cycle; dots 323 and 327 last 6 cycles.
 TEST_F(Program, TheCounterLatchTakesTheDotOfTheReadsMoment)
