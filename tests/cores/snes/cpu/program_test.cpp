@@ -320,6 +320,24 @@ TEST_F(Program, ASkippedPollingLoopEndsInTheTurnThatItWouldHave)
     }
 }
 
+// A state loaded between a loop's read and its branch holds no measure of the loop's turn, nor
+// the read's moment; the loop then goes round before it is skipped, and never past the event.
+TEST_F(Program, ASkipWithoutAMeasuredTurnWaitsForOne)
+{
+    start_program({0xA5, 0x10, 0xF0, 0xFC}); // lda $10; beq
+    Settings.IdleLoopSkip = true;
+    CPU.IdleLoopCounter = 0;
+    CPU.Cycles = 0;
+    CPU.NextEventKind = EVENT_LINE_END;
+    CPU.NextEventCycle = STANDARD_LINE_CYCLES;
+    execute_instruction();                                  // lda
+    CPU.IdleLoopReadCycle = CPU.IdleLoopTurnEnd = LONG_AGO; // as a state load leaves them
+    for (int instruction = 0; instruction < 100 && CPU.Cycles < CPU.NextEventCycle; ++instruction)
+        execute_instruction();
+    EXPECT_GE(CPU.Cycles, CPU.NextEventCycle);
+    EXPECT_LT(CPU.Cycles, CPU.NextEventCycle + LONGEST_TURN);
+}
+
 // In a frame the processor reaches bank 0's first 8 KiB without the block map, but only where the
 // map holds work RAM there as every console's does. Each access must find what the map would.
 TEST_F(Program, LowRamIsReachedWhereTheMapHasIt)
