@@ -6,10 +6,12 @@
 
 namespace snes {
 
-// All time is counted in master cycles since the start of the current line.
-constexpr int32_t STANDARD_LINE_CYCLES = 1368;
-constexpr int32_t STANDARD_HBLANK_START = 1024;
-constexpr int32_t DOTS_PER_LINE = 342;
+// All time is counted in master cycles since the start of the current line. A line has 340 dots
+// of 4 cycles, but for dots 323 and 327, which take 6; H-blank begins at dot 274.
+constexpr int32_t STANDARD_LINE_CYCLES = 1364;
+constexpr int32_t STANDARD_HBLANK_START = 274 * 4;
+constexpr int32_t DOTS_PER_LINE = 340;
+constexpr int32_t CYCLES_PER_DOT = 4;
 constexpr int32_t NTSC_LINES = 262;
 constexpr int32_t PAL_LINES = 312;
 
@@ -77,7 +79,6 @@ struct CoreSettings {
 
 // Departures from the general rules that single titles need; reset by every load.
 struct GameFixes {
-    bool LongNmiWindow = false;     // enabling the NMI late in V-blank still raises it
     bool RandomSoundPorts = false;  // the sound ports read as noise on line 0
     bool EnvelopeReadable = false;  // a voice's ENVX register shows its level
     uint8_t SaveRamFill = 0x60;     // battery RAM before its file is read
