@@ -1,6 +1,7 @@
 #include "cores/gba/cpu/block_scan.h"
 
 #include "cores/gba/cpu/cpu_state.h"
+#include "cores/gba/cpu/code_fetches.h"
 #include "cores/gba/cpu/opcodes.h"
 #include "cores/gba/system/gamepak.h"
 #include "cores/gba/system/port.h"
@@ -56,12 +57,9 @@ control_flow append_instruction()
 {
     const uint32_t index = block.count++;
     const uint32_t pc = block.address_of(index);
-    const uint8_t *page = gamepak_page_at(pc); // the other memories are always mapped
-    if (block.set == instruction_set::arm) {
-        block.opcodes[index] = load<uint32_t>(page, pc % READ_PAGE_SIZE);
+    block.opcodes[index] = fetch_opcode(pc, block.start, block.set);
+    if (block.set == instruction_set::arm)
         return arm_flow(block.opcodes[index], pc);
-    }
-    block.opcodes[index] = load<uint16_t>(page, pc % READ_PAGE_SIZE);
     return thumb_flow(block.opcodes[index], index > 0 ? block.opcodes[index - 1] : 0, pc);
 }
 

@@ -144,8 +144,6 @@ uint32_t reuse_or_add_ram_block(const scanned_block &source)
 uint32_t lookup_block(uint32_t address, instruction_set set)
 {
     address &= -instruction_size(set);
-    if (!can_hold_code(address))
-        Ombrel_BadJump(reg[REG_PC], address);
     if (region_of(address) == REGION_BIOS)
         address %= BIOS_SIZE;
     if (const uint32_t entry = find_block(address, set))
@@ -154,6 +152,10 @@ uint32_t lookup_block(uint32_t address, instruction_set set)
     const scanned_block &source = scan_block(address, set);
     if (is_rom_address(address))
         return add_rom_block(source);
+    // Nothing watches the writes to the other memories, so their code is found by its opcodes,
+    // read afresh at every entry.
+    if (!can_hold_code(address))
+        return reuse_or_add_ram_block(source);
     const uint32_t entry = is_ram_address(address)
                                ? reuse_or_add_ram_block(source)
                                : entry_after(append_block(readonly_code_cache, source, 0));
@@ -170,6 +172,8 @@ std::span<uint32_t> code_cache_memory()
 
 uint32_t find_block(uint32_t address, instruction_set set)
 {
+    if (!can_hold_code(address))
+        return 0;
     if (!is_rom_address(address))
         return find_tagged_block(address, set);
     uint32_t *header = search_chain(rom_branch_hash[bucket_of(address)], key_of(address, set),
@@ -191,7 +195,8 @@ uint32_t link_exit(uint32_t address, uint32_t *place, instruction_set set)
 {
     const uint32_t flushes = translation_flush_count;
     const uint32_t entry = lookup_block(address, set);
-    if (translation_flush_count == flushes) { // otherwise the exit is gone
+    // Otherwise the exit is gone, or the code that it leads to may change unseen.
+    if (translation_flush_count == flushes && can_hold_code(address)) {
         mips32::emitter emit(place);
         emit.j(entry);
         emit.nop(); // unchanged, but see patch_call in memory_routines.S

@@ -238,14 +238,41 @@ private:
     static inline std::bitset<MAX_BLOCK_SIZE + LOOKBACK / 2> reached;
 };
 
+// Nothing answers in region 1, between the regions and the end of the 28-bit address space, or
+// in the I/O region past its registers, apart from the mirrors of the memory control.
+bool is_open_bus(uint32_t address)
+{
+    constexpr uint32_t FIRST_ZERO_REGION = 0x20; // from here on the bus reads as 0
+    const uint32_t region = region_of(address);
+    if (region == REGION_IO)
+        return address % REGION_SIZE >= IO_REGISTER_FILE_SIZE && !is_memory_control(address);
+    return region == 1 || (region >= REGION_COUNT && region < FIRST_ZERO_REGION);
+}
+
+// Code outside the memories that hold code, which is rare, is fetched the slow way.
+uint32_t fetch_word(uint32_t address, uint32_t code_start)
+{
+    return is_open_bus(address) ? code_start : read_memory32(address & ~3u);
+}
+
 } // namespace
+
+uint32_t fetch_opcode(uint32_t address, uint32_t code_start, instruction_set set)
+{
+    if (can_hold_code(address))
+        return opcode_at(address, set);
+    const uint32_t word = fetch_word(address, code_start);
+    return set == instruction_set::arm ? word : field(word, address % 4 * 8, 16);
+}
 
 void find_fetch_cycles(const scanned_block &block, uint8_t *cycles)
 {
     const bool is_arm = block.set == instruction_set::arm;
     if (!is_rom_address(block.start)) {
-        const uint8_t each =
-            access_cycles[region_of(block.start)][ACCESS_SEQUENTIAL][is_arm ? WIDTH_32 : WIDTH_16];
+        const uint32_t region = region_of(block.start);
+        const uint8_t each = region < REGION_COUNT
+                                 ? access_cycles[region][ACCESS_SEQUENTIAL][is_arm ? WIDTH_32 : WIDTH_16]
+                                 : 1; // above the regions, open bus answers at once
         std::fill_n(cycles, block.count, each);
         return;
     }

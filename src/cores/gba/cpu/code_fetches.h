@@ -28,6 +28,11 @@ struct bus_use {
 bus_use arm_bus_use(uint32_t opcode);
 bus_use thumb_bus_use(uint32_t opcode);
 
+// The opcode at an aligned address of any region, as a load there reads it. Where nothing answers,
+// the bus still holds its last value: after the load into r15 that led there, that is the loaded
+// word, which is where the code starts, and every fetch gets it again.
+uint32_t fetch_opcode(uint32_t address, uint32_t code_start, instruction_set set);
+
 // The cycles of the fetch of each instruction of the block.
 void find_fetch_cycles(const scanned_block &block, uint8_t *cycles);
 
