@@ -1,7 +1,7 @@
 #include "cores/gba/cpu/block_scan.h"
 
-#include "cores/gba/cpu/cpu_state.h"
 #include "cores/gba/cpu/code_fetches.h"
+#include "cores/gba/cpu/cpu_state.h"
 #include "cores/gba/cpu/opcodes.h"
 #include "cores/gba/system/gamepak.h"
 #include "cores/gba/system/port.h"

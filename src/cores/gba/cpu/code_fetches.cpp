@@ -270,9 +270,10 @@ void find_fetch_cycles(const scanned_block &block, uint8_t *cycles)
     const bool is_arm = block.set == instruction_set::arm;
     if (!is_rom_address(block.start)) {
         const uint32_t region = region_of(block.start);
-        const uint8_t each = region < REGION_COUNT
-                                 ? access_cycles[region][ACCESS_SEQUENTIAL][is_arm ? WIDTH_32 : WIDTH_16]
-                                 : 1; // above the regions, open bus answers at once
+        const uint8_t each =
+            region < REGION_COUNT
+                ? access_cycles[region][ACCESS_SEQUENTIAL][is_arm ? WIDTH_32 : WIDTH_16]
+                : 1; // above the regions, open bus answers at once
         std::fill_n(cycles, block.count, each);
         return;
     }
