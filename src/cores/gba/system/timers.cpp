@@ -23,6 +23,10 @@ constexpr uint32_t CONTROL_ENABLE = 0x80;
 
 constexpr uint32_t prescale_table[] = {0, 6, 8, 10};
 
+// The counter shows its start value for this many cycles after the write that starts it, before it
+// begins to count.
+constexpr uint32_t TIMER_START_DELAY = 2;
+
 // The prescaler is left out: sound timers run at the full clock.
 constexpr uint32_t frequency_step_for(uint32_t reload)
 {
@@ -67,7 +71,7 @@ void start(uint32_t number, uint16_t control)
     record.count = period_of(record);
     show_counter(number);
     if (!cascades) // counted from the slice's start, as the slice's end takes off the whole of it
-        record.count += static_cast<int32_t>(slice_cycles_used());
+        record.count += static_cast<int32_t>(slice_cycles_used() + TIMER_START_DELAY);
     notice_timer_changes(); // this one, or the one below it that it now counts
 
     if (number >= SOUND_TIMER_COUNT)
@@ -119,8 +123,10 @@ bool is_possible(uint32_t number)
         return false;
     if (record.status == TIMER_INACTIVE)
         return true;
-    if (record.count <= 0 || static_cast<uint32_t>(record.count) > TIMER_COUNTER_RANGE
-                                                                       << record.prescale)
+    // A timer started late in a slice, or past its end, counts from a little beyond it.
+    const uint32_t longest =
+        (TIMER_COUNTER_RANGE << record.prescale) + TIMER_START_DELAY + HDRAW_CYCLES;
+    if (record.count <= 0 || static_cast<uint32_t>(record.count) > longest)
         return false;
     return number >= SOUND_TIMER_COUNT ||
            (record.frequency_step >= frequency_step_for(TIMER_COUNTER_RANGE) &&

@@ -10,6 +10,7 @@
 
 #include "cores/gba/system/io_registers.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace gba {
@@ -87,6 +88,7 @@ inline int32_t live_count(const timer_record &record, uint32_t used)
 // cycles, so the ticks left are rounded up.
 inline uint16_t shown_count(const timer_record &record, int32_t count)
 {
+    count = std::min(count, period_of(record)); // it starts counting a little after its start
     return static_cast<uint16_t>(-((count + (1 << record.prescale) - 1) >> record.prescale));
 }
 

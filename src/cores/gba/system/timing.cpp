@@ -162,9 +162,9 @@ void reset_gba()
 
 uint32_t slice_cycles_used()
 {
-    // A slice ends at the first test of the budget past its end; time stands still till then.
-    const int32_t used = static_cast<int32_t>(execute_cycles) - slice_cycles_left;
-    return static_cast<uint32_t>(std::clamp(used, 0, static_cast<int32_t>(execute_cycles)));
+    // A slice ends at the first test of the budget past its end, and time runs on till then.
+    return static_cast<uint32_t>(
+        std::max(static_cast<int32_t>(execute_cycles) - slice_cycles_left, 0));
 }
 
 void shorten_slice(uint32_t length)

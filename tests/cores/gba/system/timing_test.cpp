@@ -10,6 +10,9 @@ namespace {
 
 using namespace gba;
 
+// A timer begins to count this many cycles after the write that starts it.
+constexpr uint32_t START_DELAY = 2;
+
 class GbaTiming : public test::GbaConsole {
 protected:
     void SetUp() override
@@ -72,7 +75,7 @@ TEST_F(GbaTiming, TimersOverflowAtTheirRatesAndCascade)
     EXPECT_EQ(counts[4], overflows(7000));
     EXPECT_EQ(counts[5], overflows(6400));
     EXPECT_EQ(counts[6], overflows(30720));
-    EXPECT_EQ(io16(REG_TM0CNT_L), 0x10000 - 1000 + 10 * 280896 % 1000);
+    EXPECT_EQ(io16(REG_TM0CNT_L), 0x10000 - 1000 + (10 * 280896 - START_DELAY) % 1000);
 }
 
 TEST_F(GbaTiming, AnAcknowledgedRequestOrAFifoNewlyFedIsMetAtTheNextOverflow)
@@ -123,15 +126,22 @@ TEST_F(GbaTiming, ACounterReadWithinASliceCountsTheCyclesUsedOfIt)
     start_timer(2, 100, 1); // 64 cycles a tick
     const uint32_t slice = execute_cycles;
     ASSERT_GT(slice, 100u);
+    // Both count from START_DELAY cycles after their start, and on past the slice's end, where the
+    // processor runs to its next test of the budget.
+    const auto counted = [](uint32_t cycles) { return cycles - START_DELAY; };
     const struct {
         uint32_t cycles, full_speed, slow;
     } cases[] = {
         {0, 0x10000 - 1000, 0x10000 - 100},
-        {1, 0x10000 - 999, 0x10000 - 100},
-        {64, 0x10000 - 936, 0x10000 - 99},
-        {100, 0x10000 - 900, 0x10000 - 99},
-        {slice, 0x10000 - 1000 + slice, 0x10000 - 100 + slice / 64},
-        {slice + 50, 0x10000 - 1000 + slice, 0x10000 - 100 + slice / 64},
+        {1, 0x10000 - 1000, 0x10000 - 100},
+        {2, 0x10000 - 1000, 0x10000 - 100},
+        {3, 0x10000 - 999, 0x10000 - 100},
+        {64, 0x10000 - 1000 + counted(64), 0x10000 - 100},
+        {66, 0x10000 - 1000 + counted(66), 0x10000 - 99},
+        {100, 0x10000 - 1000 + counted(100), 0x10000 - 99},
+        {slice, 0x10000 - 1000 + counted(slice), 0x10000 - 100 + counted(slice) / 64},
+        {slice + 50, 0x10000 - 1000 + counted(slice + 50),
+         0x10000 - 100 + counted(slice + 50) / 64},
     };
     for (const auto &test : cases) {
         use_of_slice(test.cycles);
@@ -140,16 +150,16 @@ TEST_F(GbaTiming, ACounterReadWithinASliceCountsTheCyclesUsedOfIt)
         EXPECT_EQ(io16(REG_TM0CNT_L + 2 * TIMER_STRIDE), test.slow) << test.cycles;
     }
 
-    // One stopped keeps what it showed; one started counts from now, and ends the slice when it
-    // overflows within it.
+    // One stopped keeps what it showed; one started counts from a little after now, and ends the
+    // slice when it overflows within it.
     use_of_slice(100);
     write_io(REG_TM0CNT_H, 0);
-    EXPECT_EQ(io16(REG_TM0CNT_L), 0x10000 - 900);
+    EXPECT_EQ(io16(REG_TM0CNT_L), 0x10000 - 1000 + counted(100));
     start_timer(1, 30, 0);
-    EXPECT_EQ(execute_cycles, 130u);
-    EXPECT_EQ(slice_cycles_left, 30);
+    EXPECT_EQ(execute_cycles, 100 + START_DELAY + 30);
+    EXPECT_EQ(slice_cycles_left, static_cast<int32_t>(START_DELAY + 30));
     start_timer(3, 1, 3);
-    EXPECT_EQ(execute_cycles, 130u);
+    EXPECT_EQ(execute_cycles, 100 + START_DELAY + 30);
 }
 
 // A V-count request at line 100 ends a halt whether it is taken or not, and a stop only if it is.
