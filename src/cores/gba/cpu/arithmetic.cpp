@@ -281,7 +281,6 @@ void emit_multiply_cycles(translation &block, mips32::host_reg multiplier, bool 
                           uint32_t extra)
 {
     using namespace mips32;
-    constexpr uint32_t MOST_STEPS = 4;
     emitter &emit = block.emit;
     if (is_signed) {
         emit.sra(at, multiplier, 31);
@@ -292,8 +291,17 @@ void emit_multiply_cycles(translation &block, mips32::host_reg multiplier, bool 
     }
     emit.clz(at, at); // 24 at most
     emit.srl(at, at, 3);
-    block.pending_cycles += MOST_STEPS + extra;
+    block.pending_cycles += MULTIPLY_STEPS + extra;
     emit.addu(cycles_left, cycles_left, at); // the steps that it saves
+
+    // Code in the cartridge has the steps that it takes partly back, from the prefetch buffer.
+    if (const uint32_t savings = fetch_corrections_of(block.index).multiply_savings) {
+        emit.sll(at, at, 3);
+        emit.li(v0, savings);
+        emit.srlv(v0, v0, at);
+        emit.andi(v0, v0, 0xFF);
+        emit.addu(cycles_left, cycles_left, v0);
+    }
 }
 
 } // namespace gba

@@ -67,7 +67,7 @@ void emit_alu(translation &block, alu_operation operation, mips32::host_reg resu
 
 // Charges the internal cycles of a multiply, `extra` and one for each byte of the multiplier that
 // it has to take: the processor stops once the bits that are left are all 0, or for a signed
-// multiply all 1. Uses at.
+// multiply all 1. Uses at and v0.
 void emit_multiply_cycles(translation &block, mips32::host_reg multiplier, bool is_signed,
                           uint32_t extra);
 

@@ -216,7 +216,8 @@ public:
         }
     }
 
-    uint32_t cycles_at(uint32_t pc) const
+    // With `instead`, as if the instruction at `changed` did that.
+    uint32_t cycles_at(uint32_t pc, uint32_t changed = 0, const bus_use *instead = nullptr) const
     {
         uint32_t start = pc;
         while (pc - start < LOOKBACK && start > first && !reached[(start - first) / size] &&
@@ -224,8 +225,21 @@ public:
             start -= size;
         cartridge_fetches fetches(region_of(pc), set);
         for (uint32_t address = start; address < pc; address += size)
-            fetches.next(bus_use_of(opcode_at(address, set), set));
+            fetches.next(instead && address == changed ? *instead
+                                                       : bus_use_of(opcode_at(address, set), set));
         return fetches.next(bus_use_of(opcode_at(pc, set), set));
+    }
+
+    // What the fetches of up to `instructions` after the one at `pc`, short of `end`, cost
+    // more if it did `instead`.
+    int32_t change_after(uint32_t pc, const bus_use &instead, uint32_t end,
+                         uint32_t instructions) const
+    {
+        int32_t change = 0;
+        const uint32_t last = pc + std::min(instructions * size, LOOKBACK);
+        for (uint32_t next = pc + size; next < end && next <= last; next += size)
+            change += static_cast<int32_t>(cycles_at(next, pc, &instead) - cycles_at(next));
+        return change;
     }
 
 private:
@@ -255,7 +269,54 @@ uint32_t fetch_word(uint32_t address, uint32_t code_start)
     return is_open_bus(address) ? code_start : read_memory32(address & ~3u);
 }
 
+fetch_corrections corrections[MAX_BLOCK_SIZE];
+
+bool is_multiply(uint32_t opcode, instruction_set set)
+{
+    if (set == instruction_set::thumb)
+        return opcode >> 6 == 0x10D;
+    return (opcode & 0x0F0000F0) == 0x00000090;
+}
+
+// What the buffer makes of what only the run can tell: whether a load reaches the cartridge, and
+// how many steps a multiply takes.
+fetch_corrections corrections_at(const fetch_window &window, const scanned_block &block,
+                                 uint32_t index)
+{
+    const uint32_t pc = block.address_of(index);
+    const uint32_t end = block.start + block.size();
+    const uint32_t opcode = block.opcodes[index];
+    const bus_use use = bus_use_of(opcode, block.set);
+    fetch_corrections result{};
+    if (use.data_accesses > 0 && !use.stores && !use.reads_literal) {
+        bus_use reads_cartridge = use;
+        reads_cartridge.reads_literal = true;
+        result.cartridge_load =
+            static_cast<uint8_t>(window.change_after(pc, reads_cartridge, end, MAX_BLOCK_SIZE));
+    }
+    if (is_multiply(opcode, block.set)) {
+        // Up to the next multiply, whose own steps may fill the buffer as well.
+        uint32_t reach = 1;
+        while (index + reach + 1 < block.count &&
+               !is_multiply(block.opcodes[index + reach], block.set))
+            ++reach;
+        for (uint32_t more = 1; more < MULTIPLY_STEPS; ++more) {
+            bus_use longer = use;
+            longer.internal_cycles += more;
+            const int32_t saved = -window.change_after(pc, longer, end, reach);
+            result.multiply_savings |= static_cast<uint32_t>(saved)
+                                       << 8 * (MULTIPLY_STEPS - 1 - more);
+        }
+    }
+    return result;
+}
+
 } // namespace
+
+fetch_corrections fetch_corrections_of(uint32_t index)
+{
+    return corrections[index];
+}
 
 uint32_t fetch_opcode(uint32_t address, uint32_t code_start, instruction_set set)
 {
@@ -275,11 +336,15 @@ void find_fetch_cycles(const scanned_block &block, uint8_t *cycles)
                 ? access_cycles[region][ACCESS_SEQUENTIAL][is_arm ? WIDTH_32 : WIDTH_16]
                 : 1; // above the regions, open bus answers at once
         std::fill_n(cycles, block.count, each);
+        std::fill_n(corrections, block.count, fetch_corrections{});
         return;
     }
     const fetch_window window(block);
-    for (uint32_t index = 0; index < block.count; ++index)
+    for (uint32_t index = 0; index < block.count; ++index) {
         cycles[index] = static_cast<uint8_t>(window.cycles_at(block.address_of(index)));
+        corrections[index] =
+            rom_prefetch_enabled ? corrections_at(window, block, index) : fetch_corrections{};
+    }
 }
 
 } // namespace gba
