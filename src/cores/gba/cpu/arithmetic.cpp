@@ -1,5 +1,7 @@
 #include "cores/gba/cpu/arithmetic.h"
 
+#include <bit>
+
 namespace gba {
 
 using namespace mips32;
@@ -267,6 +269,38 @@ void emit_alu(translation &block, alu_operation operation, host_reg result, host
     else
         flags = emit_arithmetic(block, operation, result, first, second, flags);
     emit_sign_and_zero(block, result, flags);
+}
+
+uint32_t multiply_steps(uint32_t multiplier, bool is_signed)
+{
+    const uint32_t significant =
+        is_signed ? multiplier ^ static_cast<uint32_t>(static_cast<int32_t>(multiplier) >> 31)
+                  : multiplier;
+    return MULTIPLY_STEPS - static_cast<uint32_t>(std::countl_zero(significant | 0xFF)) / 8;
+}
+
+uint32_t execute_multiply_carry_body(uint32_t multiplicand, uint32_t multiplier, uint32_t is_signed)
+{
+    constexpr int64_t BOOTH_DIGITS[8] = {0, 1, 1, 2, -2, -1, -1, 0}; // by three bits of it
+    const uint32_t steps = multiply_steps(multiplier, is_signed);
+    const uint32_t last_digit = 4 * steps - 1; // of two bits, with the bit below
+    const int64_t digit = BOOTH_DIGITS[multiplier >> (2 * last_digit - 1) & 7];
+    const int64_t factor = is_signed ? int64_t{static_cast<int32_t>(multiplicand)} : multiplicand;
+    uint64_t added = digit >= 0 ? static_cast<uint64_t>(digit * factor)
+                                : ~static_cast<uint64_t>(-digit * factor);
+    if (!is_signed && steps == MULTIPLY_STEPS && multiplier >> 31)
+        added += (digit < 0) + (static_cast<uint64_t>(factor) << 2);
+    return added >> 32 & 1;
+}
+
+void emit_multiply_carry(translation &block, uint32_t multiplicand, uint32_t multiplier,
+                         bool is_signed)
+{
+    emit_move(block, a0, read_register(block, multiplicand, a0));
+    emit_move(block, a1, read_register(block, multiplier, a1));
+    block.emit.li(a2, is_signed);
+    emit_call(block, execute_multiply_carry);
+    block.emit.move(c_flag, v0);
 }
 
 void emit_sign_and_zero(translation &block, host_reg result, uint32_t flags)

@@ -98,6 +98,8 @@ void data_processing(translation &block, instruction op)
 
 void multiply(translation &block, instruction op)
 {
+    if (op.sets_flags())
+        emit_multiply_carry(block, op.rm(), op.rs(), true);
     const host_reg result = arm_to_mips_reg[op.rn()];
     const host_reg left = read_register(block, op.rm(), a0);
     const host_reg right = read_register(block, op.rs(), a1);
@@ -115,6 +117,8 @@ void multiply_long(translation &block, instruction op)
 {
     emitter &emit = block.emit;
     const bool is_signed = bit(op.opcode, 22);
+    if (op.sets_flags())
+        emit_multiply_carry(block, op.rm(), op.rs(), is_signed);
     const host_reg high = arm_to_mips_reg[op.rn()];
     const host_reg low = arm_to_mips_reg[op.rd()];
     const host_reg left = read_register(block, op.rm(), a1);

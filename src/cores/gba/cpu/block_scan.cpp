@@ -126,12 +126,13 @@ constexpr flag_status REGISTER_SHIFT = {FLAGS_NZC, FLAGS_NZ, FLAGS_NONE}; // by 
 constexpr flag_status ARITHMETIC = {FLAGS_ALL, FLAGS_ALL, FLAGS_NONE};
 constexpr flag_status WITH_CARRY = {FLAGS_ALL, FLAGS_ALL, FLAG_C};
 constexpr flag_status BRANCH = {FLAGS_NONE, FLAGS_NONE, FLAGS_ALL};
+constexpr flag_status MULTIPLY = SHIFT; // C as its last step leaves it
 
 constexpr flag_status register_operation_status[16] = {
     LOGICAL,        LOGICAL,    REGISTER_SHIFT, REGISTER_SHIFT, // AND EOR LSL LSR
     REGISTER_SHIFT, WITH_CARRY, WITH_CARRY,     REGISTER_SHIFT, // ASR ADC SBC ROR
     LOGICAL,        ARITHMETIC, ARITHMETIC,     ARITHMETIC,     // TST NEG CMP CMN
-    LOGICAL,        LOGICAL,    LOGICAL,        LOGICAL,        // ORR MUL BIC MVN
+    LOGICAL,        MULTIPLY,   LOGICAL,        LOGICAL,        // ORR MUL BIC MVN
 };
 
 } // namespace
