@@ -296,11 +296,34 @@ uint32_t execute_multiply_carry_body(uint32_t multiplicand, uint32_t multiplier,
 void emit_multiply_carry(translation &block, uint32_t multiplicand, uint32_t multiplier,
                          bool is_signed)
 {
-    emit_move(block, a0, read_register(block, multiplicand, a0));
-    emit_move(block, a1, read_register(block, multiplier, a1));
-    block.emit.li(a2, is_signed);
-    emit_call(block, execute_multiply_carry);
-    block.emit.move(c_flag, v0);
+    emitter &emit = block.emit;
+    const host_reg factor = read_register(block, multiplicand, a0);
+    const host_reg digits = read_register(block, multiplier, a1);
+    if (!is_signed) { // rare, and with a step more
+        emit_move(block, a0, factor);
+        emit_move(block, a1, digits);
+        emit.li(a2, 0);
+        emit_call(block, execute_multiply_carry);
+        return emit.move(c_flag, v0);
+    }
+    // The last digit's three bits stand 29 - 8 * (steps saved) up. Bit 32 of the multiplicand
+    // times the digit, or of its inverse for a negative one, is its sign, the other way round for
+    // a negative digit, and 0 for a digit of 0.
+    emit.sra(v0, digits, 31);
+    emit.xor_(v0, v0, digits);
+    emit.ori(v0, v0, 0xFF);
+    emit.clz(v0, v0);
+    emit.ins(v0, zero, 0, 3); // 8 for each step saved
+    emit.li(at, 29);
+    emit.subu(v0, at, v0);
+    emit.srlv(v0, digits, v0);
+    emit.andi(v0, v0, 7);
+    emit.addiu(at, v0, -1);
+    emit.sltiu(at, at, 6); // a digit other than 0
+    emit.srl(v0, v0, 2);   // a negative one
+    emit.srl(c_flag, factor, 31);
+    emit.xor_(c_flag, c_flag, v0);
+    emit.and_(c_flag, c_flag, at);
 }
 
 void emit_sign_and_zero(translation &block, host_reg result, uint32_t flags)
