@@ -289,10 +289,13 @@ fetch_corrections corrections_at(const fetch_window &window, const scanned_block
     const bus_use use = bus_use_of(opcode, block.set);
     fetch_corrections result{};
     if (use.data_accesses > 0 && !use.stores && !use.reads_literal) {
+        // It is charged at the load, so only for the fetches that follow it closely: those of
+        // later instructions would be charged before their time.
+        constexpr uint32_t CHARGED_FETCHES = 2;
         bus_use reads_cartridge = use;
         reads_cartridge.reads_literal = true;
         result.cartridge_load =
-            static_cast<uint8_t>(window.change_after(pc, reads_cartridge, end, MAX_BLOCK_SIZE));
+            static_cast<uint8_t>(window.change_after(pc, reads_cartridge, end, CHARGED_FETCHES));
     }
     if (is_multiply(opcode, block.set)) {
         // Up to the next multiply, whose own steps may fill the buffer as well.
