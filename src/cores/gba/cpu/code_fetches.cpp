@@ -117,10 +117,11 @@ public:
             if (!use.reads_literal)
                 let_buffer_run(use.internal_cycles + use.data_accesses);
         }
-        // A read of the code's own memory takes the bus, and the buffer with it.
+        // A read of the code's own memory takes the bus, and the buffer with it. Without the
+        // buffer, the fetch after a load starts afresh already.
         if (use.reads_literal) {
             buffered = progress = 0;
-            is_nonsequential = true;
+            is_nonsequential = has_buffer;
         }
         return total;
     }

@@ -124,6 +124,10 @@
         set_waitcnt 0
         measure in_place, rom_load
         expect  r0, 17
+@ A literal costs what any load of the cartridge does: without the buffer, the fetch after it is
+@ nonsequential for its internal cycle alone, 8 + 8 + 1, and the move after it takes 6
+        measure in_place, literal_loads
+        expect  r0, 16 * 23
 @ An LDM from IWRAM of a word of OAM and four of the cartridge pays for each in its region, and
 @ the first of the cartridge is nonsequential: 1 + 1 + (5 + 3 + 3 * 6) + 1
         measure copied, oam_to_rom_transfers, IWRAM_CODE
@@ -211,6 +215,17 @@ rom_load_few:
         rom_load 0
 rom_load_many:
         rom_load 1
+
+        .macro  literal_loads count
+        timed   \count, "ldr r2, 1f; mov r3, r3"
+        .endm
+
+literal_loads_few:
+        literal_loads 4
+1:      .word   0
+literal_loads_many:
+        literal_loads 20
+1:      .word   0
 
         .macro  oam_to_rom_transfers count
         ldr     r10, =0x07FFFFFC
