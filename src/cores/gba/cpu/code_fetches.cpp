@@ -112,8 +112,15 @@ public:
                           [halfwords == 2 ? WIDTH_32 : WIDTH_16];
             is_nonsequential = false;
         } else {
-            for (uint32_t halfword = 0; halfword < halfwords; ++halfword)
-                total += fetch_halfword();
+            if (!is_nonsequential && buffered >= halfwords) {
+                // The buffer hands over a whole opcode in a cycle.
+                buffered -= halfwords;
+                total = 1;
+                let_buffer_run(1);
+            } else {
+                for (uint32_t halfword = 0; halfword < halfwords; ++halfword)
+                    total += fetch_halfword();
+            }
             if (!use.reads_literal)
                 let_buffer_run(use.internal_cycles + use.data_accesses);
         }

@@ -128,6 +128,12 @@
 @ nonsequential for its internal cycle alone, 8 + 8 + 1, and the move after it takes 6
         measure in_place, literal_loads
         expect  r0, 16 * 23
+@ The buffer fills during the 6 + 1 cycles of an LDM of six words from IWRAM, and hands over
+@ the next opcode in a cycle
+        set_waitcnt 0x4000
+        measure in_place, iwram_transfer
+        expect  r0, 8
+        set_waitcnt 0
 @ An LDM from IWRAM of a word of OAM and four of the cartridge pays for each in its region, and
 @ the first of the cartridge is nonsequential: 1 + 1 + (5 + 3 + 3 * 6) + 1
         measure copied, oam_to_rom_transfers, IWRAM_CODE
@@ -192,19 +198,20 @@ narrow_multiplies_many:
         multiplies 20
 1:      .word   0x78
 
-@ Times what follows the write that starts the timer, up to the timer's read, after a literal.
-        .macro  rom_load count
+@ Times `body` from the write that starts the timer up to the timer's read, after a literal.
+        .macro  once count, body
         mov     r9, #IO
         line_start r9, r0
         add     r1, r9, #TM0CNT
         mov     r0, #0
         strh    r0, [r1, #2]                    @ stopped, to start afresh
         mov     r3, #0x08000000
+        ldr     r10, =IWRAM_DATA
         ldr     r0, =IO + TM0CNT
         mov     r1, #0x00800000
         str     r1, [r0]
         .rept   \count
-        ldr     r2, [r3]
+        \body
         .endr
         ldrh    r0, [r0]
         bx      lr
@@ -212,9 +219,13 @@ narrow_multiplies_many:
         .endm
 
 rom_load_few:
-        rom_load 0
+        once    0
 rom_load_many:
-        rom_load 1
+        once    1, "ldr r2, [r3]"
+iwram_transfer_few:
+        once    0
+iwram_transfer_many:
+        once    1, "ldmia r10, {r1, r2, r4-r7}"
 
         .macro  literal_loads count
         timed   \count, "ldr r2, 1f; mov r3, r3"
