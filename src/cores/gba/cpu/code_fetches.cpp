@@ -306,15 +306,12 @@ fetch_corrections corrections_at(const fetch_window &window, const scanned_block
             static_cast<uint8_t>(window.change_after(pc, reads_cartridge, end, CHARGED_FETCHES));
     }
     if (is_multiply(opcode, block.set)) {
-        // Up to the next multiply, whose own steps may fill the buffer as well.
-        uint32_t reach = 1;
-        while (index + reach + 1 < block.count &&
-               !is_multiply(block.opcodes[index + reach], block.set))
-            ++reach;
+        // The next fetch gains: it is charged here, and those after it have the next
+        // instructions' own idle cycles as well.
         for (uint32_t more = 1; more < MULTIPLY_STEPS; ++more) {
             bus_use longer = use;
             longer.internal_cycles += more;
-            const int32_t saved = -window.change_after(pc, longer, end, reach);
+            const int32_t saved = -window.change_after(pc, longer, end, 1);
             result.multiply_savings |= static_cast<uint32_t>(saved)
                                        << 8 * (MULTIPLY_STEPS - 1 - more);
         }
