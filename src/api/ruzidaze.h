@@ -629,6 +629,10 @@ enum : unsigned {
     // No record. True when the player wants the game as it is: a core that finds and applies a
     // patch itself then leaves it out.
     ZELTO_ENVIRONMENT_ARE_PATCHES_BLOCKED = 0x102 | ZELTO_ENVIRONMENT_EXPERIMENTAL,
+    // No record. True while the frontend only asks whether a state is the loaded game's, before it
+    // writes another over its file: the core's unserialize then answers that and loads nothing.
+    // A core that asks this is taken to have left its machine alone.
+    ZELTO_ENVIRONMENT_IS_STATE_PROBE = 0x103 | ZELTO_ENVIRONMENT_EXPERIMENTAL,
 };
 
 // ---- The callbacks handed to a core ----

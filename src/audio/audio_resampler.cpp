@@ -38,9 +38,7 @@ bool kesta_resampler_realloc(void **state, const kesta_resampler_t **backend,
     if (*state && *backend)
         (*backend)->free(*state);
 
-    const kesta_resampler_t *chosen = driver_table_find(resampler_drivers(), ident);
-    if (!chosen)
-        chosen = resampler_drivers().front();
+    const kesta_resampler_t *chosen = driver_table_choose(resampler_drivers(), "resampler", ident);
 
     const bool possible =
         bandwidth_mod >= RESAMPLER_MIN_RATIO && bandwidth_mod <= RESAMPLER_MAX_RATIO;

@@ -12,7 +12,6 @@ struct program_identity {
 };
 
 struct program_traits_t {
-    const char *version;
     program_identity self;
     // The other program, which a player may have meant: its games are refused with its name.
     program_identity other;

@@ -1,7 +1,6 @@
 #include "frontend/program_traits.h"
 
 const program_traits_t program_traits = {
-    .version = "1.3.2",
     .self = {"sorvik", "Game Boy Advance", "gba|bin|agb|gbz"},
     .other = {"vispar", "Super Nintendo", "smc|fig|sfc|gd3|gd7|dx2|bsx|swc"},
     .netplay_magic = 0x534F5256, // "SORV"

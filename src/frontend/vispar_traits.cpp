@@ -1,7 +1,6 @@
 #include "frontend/program_traits.h"
 
 const program_traits_t program_traits = {
-    .version = "1.3.0",
     .self = {"vispar", "Super Nintendo", "smc|fig|sfc|gd3|gd7|dx2|bsx|swc"},
     .other = {"sorvik", "Game Boy Advance", "gba|bin|agb|gbz"},
     .netplay_magic = 0x56495350, // "VISP"

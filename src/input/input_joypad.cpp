@@ -4,6 +4,7 @@
 #include "runtime/driver_table.h"
 #include "runtime/special_lists.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -68,7 +69,10 @@ const input_device_driver_t *input_joypad_init_driver(std::string_view ident, vo
         if (driver->ident == ident && start(*driver, input_data))
             return driver;
     }
-    return input_joypad_init_first(input_data);
+    const input_device_driver_t *first = input_joypad_init_first(input_data);
+    if (std::ranges::none_of(joypad_drivers, [&](auto driver) { return driver->ident == ident; }))
+        driver_table_report_unknown(joypad_drivers, "joypad", ident, first ? first->ident : "none");
+    return first;
 }
 
 const input_device_driver_t *input_joypad_init_first(void *input_data)

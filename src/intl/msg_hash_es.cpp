@@ -83,6 +83,7 @@ constexpr text_row MESSAGES[] = {
     {MSG_SRAM_WILL_NOT_BE_SAVED, "La SRAM no se guardará."},
     {MSG_STARTING_MOVIE_PLAYBACK, "Reproduciendo la repetición."},
     {MSG_STARTING_MOVIE_RECORD_TO, "Grabando la repetición en"},
+    {MSG_STATE_NOT_REPLACED, "No guardado, el archivo no tiene ningún estado de este juego:"},
     {MSG_STATE_OF_ANOTHER_GAME, "No cargado, el estado es de otro juego:"},
     {MSG_STATE_SIZE, "Tamaño del estado"},
     {MSG_STATE_SLOT, "Ranura de estado"},

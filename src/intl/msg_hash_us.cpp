@@ -82,6 +82,7 @@ constexpr text_row MESSAGES[] = {
     {MSG_SRAM_WILL_NOT_BE_SAVED, "SRAM will not be saved."},
     {MSG_STARTING_MOVIE_PLAYBACK, "Starting movie playback."},
     {MSG_STARTING_MOVIE_RECORD_TO, "Starting movie record to"},
+    {MSG_STATE_NOT_REPLACED, "Not saved, the file holds no state of this game:"},
     {MSG_STATE_OF_ANOTHER_GAME, "Not loaded, the state is of another game:"},
     {MSG_STATE_SIZE, "State size"},
     {MSG_STATE_SLOT, "State slot"},

@@ -1,10 +1,10 @@
 #include "menu/menu_entries.h"
 
-#include "frontend/program_traits.h"
 #include "menu/menu_driver.h"
 #include "menu/menu_hash.h"
 #include "menu/menu_navigation.h"
 #include "menu/menu_setting.h"
+#include "runtime/build_info.h"
 #include "runtime/config/settings.h"
 #include "runtime/dispatch.h"
 #include "runtime/system_info.h"
@@ -287,5 +287,5 @@ std::optional<std::string> menu_entries_get_core_title()
 {
     if (!config_get_ptr()->menu.core_enable)
         return std::nullopt;
-    return string_format("%s - %s", program_traits.version, menu_entries_core_name().c_str());
+    return string_format("%s - %s", KESTAVANE_VERSION, menu_entries_core_name().c_str());
 }

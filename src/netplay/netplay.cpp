@@ -8,6 +8,7 @@
 #include "runtime/global.h"
 #include "runtime/log.h"
 #include "runtime/movie.h"
+#include "runtime/performance.h"
 #include "runtime/runloop_messages.h"
 #include "ruzidaze-common/utils/allocation.h"
 
@@ -15,12 +16,18 @@ std::unique_ptr<netplay_t> netplay_data;
 
 namespace {
 
+// A player that has shaken hands sends its first frame at once. Until then a newcomer may take
+// its place, so that one who says nothing more keeps nobody out.
+constexpr int64_t FIRST_FRAME_GRACE_USEC = 1'000'000;
+constexpr int64_t FIRST_FRAME_LIMIT_USEC = 8'000'000;
+
 // Makes a caller who has said its hello the player: the rest of the handshake, the datagrams and
 // the ring.
 bool welcome_player(netplay_t &netplay, netplay_caller caller)
 {
     netplay.connection = std::move(caller.connection);
     netplay.other_nick = np_caller_nick(netplay.lobby, caller);
+    netplay.welcomed_at = zelto_get_time_usec();
     if (netplay.net_cbs->info_cb(netplay, netplay.delay_frames))
         return true;
     const std::string peer = np_address_text(netplay.connection.address);
@@ -31,55 +38,57 @@ bool welcome_player(netplay_t &netplay, netplay_caller caller)
     return false;
 }
 
-// A connection that fails the handshake is dropped, and the host waits for the next.
-bool wait_for_player(netplay_t &netplay)
+// Whoever comes after a player starts where the first one did.
+bool start_anew(netplay_t &netplay)
 {
-    if (!np_lobby_open(netplay.lobby, netplay.port))
+    if (netplay.ring.frame_count != 0) {
+        lock_autosave();
+        const bool restored = core_unserialize(netplay.start_state);
+        unlock_autosave();
+        if (!restored)
+            return np_fail("Failed to load the state of the first frame.");
+    }
+    np_forget_player(netplay);
+    return true;
+}
+
+// The game stands still until a player has joined and been heard from, and then starts again
+// where the last one started. The lobby stays open until then, and one who has shaken hands and
+// says nothing more makes way for the next after a while. True while it waits.
+bool take_next_player(netplay_t &netplay)
+{
+    netplay_lobby &lobby = netplay.lobby;
+    if (!lobby.listener)
         return false;
-    for (bool interrupted = false; !interrupted;) {
-        std::optional<netplay_caller> caller =
-            np_lobby_poll(netplay.lobby, netplay.identity, NETPLAY_WAIT_FOR_EVER, interrupted);
-        if (caller && welcome_player(netplay, std::move(*caller))) {
-            np_lobby_close(netplay.lobby);
-            // Whoever comes after this player starts where this one did.
-            if (!try_resize(netplay.start_state, netplay.identity.state_size) ||
-                !core_serialize(netplay.start_state))
-                netplay.start_state.clear();
+    const int64_t now = zelto_get_time_usec();
+    if (netplay.connection.fd) {
+        if (!np_listen_to_player(netplay) || now - netplay.welcomed_at >= FIRST_FRAME_LIMIT_USEC) {
+            np_drop_player(netplay);
+        } else if (netplay.their_addr) {
+            np_lobby_close(lobby);
+            return false;
+        } else if (now - netplay.welcomed_at < FIRST_FRAME_GRACE_USEC) {
             return true;
         }
     }
-    np_lobby_close(netplay.lobby);
-    return np_fail("Failed to set up netplay sockets.");
-}
 
-// The game stands still until the next player has joined, and then starts again where the last
-// one started. True while it waits.
-bool take_next_player(netplay_t &netplay)
-{
-    if (!netplay.lobby.listener)
-        return false;
-    bool interrupted = false;
-    std::optional<netplay_caller> caller =
-        np_lobby_poll(netplay.lobby, netplay.identity, 0, interrupted);
-    if (interrupted) {
-        np_lobby_close(netplay.lobby);
+    bool failed = false;
+    std::optional<netplay_caller> caller = np_lobby_poll(lobby, netplay.identity, failed);
+    if (failed) {
+        np_lobby_close(lobby);
+        np_hang_up(netplay);
         return np_fail("Failed to set up netplay sockets. The game goes on alone.");
     }
     if (!caller)
         return true;
-
-    lock_autosave();
-    const bool restored = core_unserialize(netplay.start_state);
-    unlock_autosave();
-    if (!restored) {
-        np_lobby_close(netplay.lobby);
-        return np_fail("Failed to load the state of the first frame.");
+    if (netplay.connection.fd)
+        np_drop_player(netplay);
+    if (!start_anew(netplay)) {
+        np_lobby_close(lobby);
+        return false;
     }
-    np_forget_player(netplay);
-    if (!welcome_player(netplay, std::move(*caller)))
-        return true;
-    np_lobby_close(netplay.lobby);
-    return false;
+    welcome_player(netplay, std::move(*caller));
+    return true;
 }
 
 bool set_up_tcp(netplay_t &netplay, const char *server, uint16_t port)
@@ -105,8 +114,13 @@ std::unique_ptr<netplay_t> netplay_new(const char *server, uint16_t port, unsign
     netplay->port = port;
     netplay->delay_frames = frames;
     network_init();
-    if (!server && !spectate)
-        return wait_for_player(*netplay) ? std::move(netplay) : nullptr;
+    if (!server && !spectate) {
+        // Each player starts from the state before the first frame.
+        if (!try_resize(netplay->start_state, netplay->identity.state_size) ||
+            !core_serialize(netplay->start_state))
+            netplay->start_state.clear();
+        return np_await_player(*netplay) ? std::move(netplay) : nullptr;
+    }
     if (!set_up_tcp(*netplay, server, port) || !netplay->net_cbs->info_cb(*netplay, frames))
         return nullptr;
     return netplay;

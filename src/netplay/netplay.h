@@ -20,7 +20,7 @@ enum kesta_netplay_ctl_state {
 bool netplay_driver_ctl(kesta_netplay_ctl_state state, void *data = nullptr);
 
 // Starts netplay when the global record enables it; false when it does not run afterwards. A host
-// waits here for its client, until that comes or a signal does.
+// of two players does not wait here: its game stands still until a player has joined.
 bool init_netplay();
 void deinit_netplay();
 

@@ -34,6 +34,12 @@ uint32_t np_impl_magic()
            program_traits.netplay_magic;
 }
 
+// Also without verbosity: a host that stands still would look stuck.
+void say_that_it_waits(const netplay_t &netplay)
+{
+    kesta_notice("Netplay: waiting for a player on port %u.\n", netplay.port);
+}
+
 } // namespace
 
 netplay_identity np_identity()
@@ -120,12 +126,26 @@ bool np_fail(const char *reason)
     return false;
 }
 
+bool np_await_player(netplay_t &netplay)
+{
+    if (!np_lobby_open(netplay.lobby, netplay.port))
+        return false;
+    say_that_it_waits(netplay);
+    return true;
+}
+
 void np_lose_peer(netplay_t &netplay)
 {
     const bool has_played = netplay.ring.read_frame_count > 1;
     if (!netplay.is_server || has_played || netplay.start_state.empty() || !netplay.connection.fd ||
         !np_lobby_open(netplay.lobby, netplay.port))
         return np_hang_up(netplay);
+    np_drop_player(netplay);
+    say_that_it_waits(netplay);
+}
+
+void np_drop_player(netplay_t &netplay)
+{
     const std::string peer = np_address_text(netplay.connection.address);
     netplay.connection = {};
     netplay.udp_fd.reset();
@@ -142,7 +162,6 @@ void np_forget_player(netplay_t &netplay)
     netplay.peer_packet = {};
     netplay.their_addr.reset();
     netplay.timeout_cnt = 0;
-    netplay.strangers = 0;
 }
 
 void np_hang_up(netplay_t &netplay)

@@ -108,7 +108,7 @@ netplay_connection np_accept(const unique_fd &listener)
     return connection;
 }
 
-unique_fd np_open_udp(const netplay_connection &connection, bool is_server)
+unique_fd np_open_udp(const netplay_connection &connection)
 {
     netplay_address own;
     const bool known = getsockname(connection.fd.get(), own.get(), &own.size) == 0;
@@ -119,9 +119,10 @@ unique_fd np_open_udp(const netplay_connection &connection, bool is_server)
     address.ai_addrlen = own.size;
 
     unique_fd fd = known ? socket_open(address) : unique_fd();
+    netplay_address peer = connection.address;
     if (!fd) {
         KESTA_ERR("Failed to initialize socket.\n");
-    } else if (is_server && !socket_bind(fd.get(), address)) {
+    } else if (!socket_bind(fd.get(), address) || connect(fd.get(), peer.get(), peer.size) != 0) {
         KESTA_ERR("Failed to bind socket.\n");
         fd.reset();
     }

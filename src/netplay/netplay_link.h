@@ -35,14 +35,14 @@ unique_fd np_listen(uint16_t port, int backlog);
 
 // Waits until there is something to read or accept; false after `milliseconds` or a signal.
 bool np_wait_readable(const unique_fd &fd, int milliseconds);
-constexpr int NETPLAY_WAIT_FOR_EVER = -1;
 
 // Does not wait.
 netplay_connection np_accept(const unique_fd &listener);
 
-// The UDP socket that goes with a connection. The host's has the very address that the client has
-// connected to, so that its datagrams come from there, too.
-unique_fd np_open_udp(const netplay_connection &connection, bool is_server);
+// The UDP socket that goes with a connection. Each side's has the very address and port of its end
+// of the connection, so that its datagrams come from there too, and is connected to the other end:
+// nobody else's datagrams count, nor crowd the peer's out of its buffer.
+unique_fd np_open_udp(const netplay_connection &connection);
 
 // Transfer all of the bytes. False when the connection ends, or five seconds do.
 bool np_send(const unique_fd &fd, std::span<const uint8_t> bytes);

@@ -9,12 +9,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <poll.h>
+#include <span>
 
 namespace {
 
 constexpr int64_t HELLO_LIMIT_USEC = 5'000'000;
-constexpr size_t MAX_CALLERS = 64;
 constexpr int BACKLOG = 64;
 
 // What the caller has to say before the host answers: a player its identity, then its nickname; a
@@ -55,7 +54,7 @@ void take_callers(netplay_lobby &lobby)
         netplay_connection newcomer = np_accept(lobby.listener);
         if (!newcomer.fd)
             return;
-        if (lobby.callers.size() == MAX_CALLERS)
+        if (lobby.callers.size() == NETPLAY_MAX_CALLERS)
             drop(lobby, 0, "Too many connections say nothing; the oldest is dropped.");
         socket_nonblock(newcomer.fd.get());
         lobby.callers.push_back(
@@ -100,6 +99,7 @@ bool listen_to(const netplay_lobby &lobby, netplay_caller &caller, const netplay
 bool np_lobby_open(netplay_lobby &lobby, uint16_t port)
 {
     lobby.callers.clear();
+    lobby.callers.reserve(NETPLAY_MAX_CALLERS);
     lobby.listener = np_listen(port, BACKLOG);
     return lobby.listener || np_fail("Failed to set up netplay sockets.");
 }
@@ -111,37 +111,31 @@ void np_lobby_close(netplay_lobby &lobby)
 }
 
 std::optional<netplay_caller> np_lobby_poll(netplay_lobby &lobby, const netplay_identity &own,
-                                            int milliseconds, bool &interrupted)
+                                            bool &failed)
 {
-    interrupted = false;
-    const int64_t deadline = zelto_get_time_usec() + int64_t{milliseconds} * 1000;
-    do {
-        int64_t next = milliseconds == NETPLAY_WAIT_FOR_EVER ? INT64_MAX : deadline;
-        std::vector<pollfd> sockets = {{.fd = lobby.listener.get(), .events = POLLIN}};
-        for (const netplay_caller &caller : lobby.callers) {
-            sockets.push_back({.fd = caller.connection.fd.get(), .events = POLLIN});
-            next = std::min(next, caller.deadline);
-        }
-        const int wait = next == INT64_MAX ? NETPLAY_WAIT_FOR_EVER : np_milliseconds_until(next);
-        if (poll(sockets.data(), sockets.size(), wait) < 0) {
-            interrupted = milliseconds == NETPLAY_WAIT_FOR_EVER || errno != EINTR;
-            return std::nullopt;
-        }
+    failed = false;
+    std::span<pollfd> sockets(lobby.sockets.data(), lobby.callers.size() + 1);
+    sockets[0] = {.fd = lobby.listener.get(), .events = POLLIN};
+    for (size_t i = 0; i < lobby.callers.size(); ++i)
+        sockets[i + 1] = {.fd = lobby.callers[i].connection.fd.get(), .events = POLLIN};
+    if (poll(sockets.data(), sockets.size(), 0) < 0) {
+        failed = errno != EINTR;
+        return std::nullopt;
+    }
 
-        const int64_t now = zelto_get_time_usec();
-        for (size_t i = lobby.callers.size(); i-- > 0;) {
-            netplay_caller &caller = lobby.callers[i];
-            const char *reason = nullptr;
-            if (sockets[i + 1].revents && !listen_to(lobby, caller, own, reason))
-                drop(lobby, i, reason);
-            else if (caller.hello.size() == hello_size(lobby, caller))
-                return take(lobby, i);
-            else if (now >= caller.deadline)
-                drop(lobby, i, unfinished_part(lobby, caller));
-        }
-        if (sockets[0].revents)
-            take_callers(lobby);
-    } while (milliseconds == NETPLAY_WAIT_FOR_EVER || zelto_get_time_usec() < deadline);
+    const int64_t now = zelto_get_time_usec();
+    for (size_t i = lobby.callers.size(); i-- > 0;) {
+        netplay_caller &caller = lobby.callers[i];
+        const char *reason = nullptr;
+        if (sockets[i + 1].revents && !listen_to(lobby, caller, own, reason))
+            drop(lobby, i, reason);
+        else if (caller.hello.size() == hello_size(lobby, caller))
+            return take(lobby, i);
+        else if (now >= caller.deadline)
+            drop(lobby, i, unfinished_part(lobby, caller));
+    }
+    if (sockets[0].revents)
+        take_callers(lobby);
     return std::nullopt;
 }
 

@@ -66,37 +66,27 @@ int16_t answer_from(const netplay_pad &pad, unsigned device, unsigned index, uns
 
 // ---- The exchange. Each step is false when the connection is lost.
 
+// The socket is connected to the peer, and so reports where the peer's machine refused a
+// datagram, which the peer's silence tells as well.
+bool is_refusal(ssize_t result)
+{
+    return result < 0 && errno == ECONNREFUSED;
+}
+
 bool send_packet(netplay_t &netplay)
 {
     if (!netplay.their_addr)
         return true;
     const netplay_packet_bytes bytes = np_packet_generate(netplay.packet_buffer);
-    return sendto(netplay.udp_fd.get(), bytes.data(), bytes.size(), 0, netplay.their_addr->get(),
-                  netplay.their_addr->size) == std::ssize(bytes);
+    const ssize_t sent = sendto(netplay.udp_fd.get(), bytes.data(), bytes.size(), 0,
+                                netplay.their_addr->get(), netplay.their_addr->size);
+    return sent == std::ssize(bytes) || is_refusal(sent);
 }
 
 void take_peer_frames(netplay_t &netplay)
 {
     if (netplay_ring_take(netplay.ring, netplay.peer_packet))
         netplay.timeout_cnt = 0;
-}
-
-// Datagrams come from the peer's address, and once the host has heard from the peer, from its port
-// alone; before that, the first packet from the peer's machine tells the host that port.
-bool is_from_peer(const netplay_t &netplay, const netplay_address &sender)
-{
-    if (netplay.their_addr)
-        return np_is_same_address(sender, *netplay.their_addr);
-    return np_is_same_host(sender, netplay.connection.address);
-}
-
-void ignore_stranger(netplay_t &netplay, const netplay_address &sender, ssize_t size)
-{
-    constexpr unsigned LOGGED = 8;
-    if (++netplay.strangers <= LOGGED)
-        KESTA_WARN("Dropped a datagram of %zd bytes from %s port %u, which is not the peer's%s\n",
-                   size, np_address_text(sender).c_str(), np_address_port(sender),
-                   netplay.strangers == LOGGED ? "; more are dropped without a word." : ".");
 }
 
 bool receive_packet(netplay_t &netplay)
@@ -106,17 +96,15 @@ bool receive_packet(netplay_t &netplay)
     const ssize_t size = recvfrom(netplay.udp_fd.get(), datagram, sizeof datagram, MSG_DONTWAIT,
                                   sender.get(), &sender.size);
     if (size < 0)
-        return errno == EAGAIN;
-    const std::optional<netplay_packet> packet = np_packet_parse(std::span(datagram, size));
-    if (!is_from_peer(netplay, sender) || (!packet && !netplay.their_addr)) {
-        ignore_stranger(netplay, sender, size);
+        return errno == EAGAIN || is_refusal(size);
+    // One may have come in before the socket was connected.
+    if (!np_is_same_address(sender, netplay.connection.address))
         return true;
-    }
     // From the peer itself, the wrong size means that the two no longer understand each other.
+    const std::optional<netplay_packet> packet = np_packet_parse(std::span(datagram, size));
     if (!packet)
         return false;
-    if (netplay.is_server)
-        netplay.their_addr = sender;
+    netplay.their_addr = sender;
     netplay.peer_packet = *packet;
     take_peer_frames(netplay);
     return true;
@@ -203,7 +191,7 @@ void netplay_net_post_frame(netplay_t &netplay)
 
 bool netplay_net_info_cb(netplay_t &netplay, unsigned frames)
 {
-    netplay.udp_fd = np_open_udp(netplay.connection, netplay.is_server);
+    netplay.udp_fd = np_open_udp(netplay.connection);
     if (!netplay.udp_fd || !netplay_ring_init(netplay.ring, frames, netplay.identity.state_size))
         return false;
     if (netplay.is_server)
@@ -213,6 +201,22 @@ bool netplay_net_info_cb(netplay_t &netplay, unsigned frames)
 }
 
 } // namespace
+
+bool np_listen_to_player(netplay_t &netplay)
+{
+    for (unsigned reads = 0; !netplay.their_addr && reads < READS_PER_POLL; ++reads) {
+        pollfd sockets[] = {{.fd = netplay.connection.fd.get(), .events = POLLIN},
+                            {.fd = netplay.udp_fd.get(), .events = POLLIN}};
+        const int ready = poll(sockets, std::size(sockets), 0);
+        if (ready <= 0)
+            return ready == 0 || errno == EINTR;
+        const auto &[tcp, udp] = sockets;
+        if ((tcp.revents && !netplay_get_command(netplay)) ||
+            (udp.revents && !receive_packet(netplay)))
+            return false;
+    }
+    return true;
+}
 
 const netplay_callbacks &netplay_get_cbs_net()
 {

@@ -6,12 +6,16 @@
 #include "netplay/netplay_wire.h"
 #include "runtime/core.h"
 
+#include <poll.h>
+
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 constexpr unsigned NETPLAY_MAX_SPECTATORS = 16;
+constexpr size_t NETPLAY_MAX_CALLERS = 64;
 
 struct netplay_t;
 
@@ -25,7 +29,8 @@ struct netplay_caller {
 struct netplay_lobby {
     unique_fd listener; // closed while nobody is awaited
     std::vector<netplay_caller> callers;
-    bool for_spectators = false; // who say only their nickname
+    bool for_spectators = false;                         // who say only their nickname
+    std::array<pollfd, NETPLAY_MAX_CALLERS + 1> sockets; // the listener's and the callers'
 };
 
 // A mode's operations.
@@ -49,13 +54,13 @@ struct netplay_t {
     netplay_connection connection;
 
     // Two players.
-    netplay_lobby lobby; // a host's, while it waits for a player
-    uint16_t port = 0;   // where it waits
+    netplay_lobby lobby;     // a host's, until it has heard from its player
+    uint16_t port = 0;       // where it waits
+    int64_t welcomed_at = 0; // of zelto_get_time_usec(), when the player shook hands
     unsigned delay_frames = 0;
     std::vector<uint8_t> start_state; // the core's before the first frame, for the next player
-    unsigned strangers = 0;           // datagrams that did not come from the peer
     unique_fd udp_fd;
-    std::optional<netplay_address> their_addr; // a host learns it from the client's datagrams
+    std::optional<netplay_address> their_addr; // once a host has heard from the client
     netplay_packet packet_buffer;              // our last frames
     netplay_packet peer_packet = {};           // the peer's last, which may hold frames to come
     unsigned timeout_cnt = 0;                  // waits since the peer's last news
@@ -81,11 +86,11 @@ const zelto_callbacks &np_frontend();
 bool np_lobby_open(netplay_lobby &lobby, uint16_t port);
 void np_lobby_close(netplay_lobby &lobby);
 
-// Takes those who call and listens to them, for `milliseconds` (NETPLAY_WAIT_FOR_EVER too), and
-// gives the first caller who has said a whole hello, whose identity agrees with `own`. Each one
-// dropped is logged. `interrupted` is set when the wait has ended for good.
+// Takes those who call and listens to them, without waiting, and gives the first caller who has
+// said a whole hello, whose identity agrees with `own`. Each one dropped is logged. `failed` is set
+// when the sockets can no longer be watched. Allocates only for a newcomer or what it says.
 std::optional<netplay_caller> np_lobby_poll(netplay_lobby &lobby, const netplay_identity &own,
-                                            int milliseconds, bool &interrupted);
+                                            bool &failed);
 
 // The nickname that a caller has said.
 std::string np_caller_nick(const netplay_lobby &lobby, const netplay_caller &caller);
@@ -114,12 +119,24 @@ bool np_fail(const char *reason);
 // Ends the connection between two players and tells the user, unless it has ended already.
 void np_hang_up(netplay_t &netplay);
 
+// A host opens its lobby and says that it waits; false after a failure has been logged.
+bool np_await_player(netplay_t &netplay);
+
 // The connection to the peer has failed. A host whose peer has not yet played waits for the next
 // player; otherwise the game goes on alone.
 void np_lose_peer(netplay_t &netplay);
 
+// Lets go of a player who has not played, and says so.
+void np_drop_player(netplay_t &netplay);
+
 // Makes ready for a new player, from the first frame.
 void np_forget_player(netplay_t &netplay);
+
+// ---- netplay_net.cpp
+
+// A host's player who has shaken hands has not yet been heard over UDP. Reads what has come from
+// it, without waiting; false when it is to be dropped.
+bool np_listen_to_player(netplay_t &netplay);
 
 // ---- netplay_command.cpp
 

@@ -41,9 +41,14 @@ bool greet_spectator(netplay_t &netplay, const unique_fd &fd)
 void netplay_spectate_pre_frame(netplay_t &netplay)
 {
     netplay_lobby &lobby = netplay.spectate.lobby;
-    bool interrupted = false;
-    std::optional<netplay_caller> newcomer =
-        netplay.is_server ? np_lobby_poll(lobby, netplay.identity, 0, interrupted) : std::nullopt;
+    if (!lobby.listener)
+        return;
+    bool failed = false;
+    std::optional<netplay_caller> newcomer = np_lobby_poll(lobby, netplay.identity, failed);
+    if (failed) {
+        np_lobby_close(lobby);
+        np_fail("Failed to watch the netplay sockets. No more spectators can join.");
+    }
     if (!newcomer)
         return;
 

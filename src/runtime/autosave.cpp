@@ -5,6 +5,7 @@
 #include "runtime/core.h"
 #include "runtime/global.h"
 #include "runtime/log.h"
+#include "runtime/save_memory.h"
 #include "ruzidaze-common/file/file_replace.h"
 #include "ruzidaze-common/utils/allocation.h"
 #include "ruzidaze-common/vthreads/vthreads.h"
@@ -53,7 +54,7 @@ bool write_copy(const autosave &block, bool first_write)
     else
         KESTA_LOG("SRAM changed ... autosaving ...\n");
 
-    const bool written = file_replace(block.path, block.copy);
+    const bool written = write_save_memory(block.path, block.copy);
     if (!written)
         KESTA_WARN("Failed to autosave SRAM. Disk might be full.\n");
     return written;

@@ -1,6 +1,5 @@
 #include "runtime/build_info.h"
 
-#include "frontend/program_traits.h"
 #include "intl/msg_hash.h"
 #include "runtime/log.h"
 #include "runtime/performance.h"
@@ -97,7 +96,7 @@ const char *kesta_build_revision()
 void kesta_print_version()
 {
     std::printf("%s: Frontend for libzelto -- v%s -- %s --\n", msg_hash_to_str(MSG_KESTAVANE),
-                program_traits.version, kesta_build_revision());
+                KESTAVANE_VERSION, kesta_build_revision());
     std::printf("%s\nBuilt: %s\n", kesta_info_get_capabilities(KESTA_CAPABILITIES_COMPILER).c_str(),
                 kesta_build_date());
 }
@@ -117,7 +116,7 @@ void kesta_log_build_banner()
     KESTA_LOG_OUTPUT("=== Build =======================================");
     std::fprintf(stderr, "%sBuilt: %s\n",
                  kesta_info_get_capabilities(KESTA_CAPABILITIES_CPU).c_str(), kesta_build_date());
-    KESTA_LOG_OUTPUT("Version: %s\n", program_traits.version);
+    KESTA_LOG_OUTPUT("Version: %s\n", KESTAVANE_VERSION);
     KESTA_LOG_OUTPUT("Git: %s\n", kesta_build_revision());
     KESTA_LOG_OUTPUT("=================================================\n");
 }

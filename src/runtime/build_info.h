@@ -5,6 +5,9 @@
 #include <span>
 #include <string>
 
+// The frontend's, and so both programs' alike.
+inline constexpr char KESTAVANE_VERSION[] = "1.3.2";
+
 enum kesta_capabilities {
     KESTA_CAPABILITIES_NONE,
     KESTA_CAPABILITIES_CPU,      // the processor's features, each followed by a space

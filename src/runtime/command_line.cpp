@@ -45,7 +45,8 @@ enum : int {
     OPTION_LOG_FILE,
 };
 
-constexpr char SHORT_OPTIONS[] = "hs:fvS:A:c:U:DN:d:P:R:M:HC:F:r:";
+// The leading ':' tells a missing value from an unknown option.
+constexpr char SHORT_OPTIONS[] = ":hs:fvS:A:c:U:DN:d:P:R:M:HC:F:r:";
 
 constexpr option LONG_OPTIONS[] = {
     {"menu", no_argument, nullptr, OPTION_MENU},
@@ -294,8 +295,6 @@ bool apply_option(global_t &global, int code, const char *argument)
         global.patch.block_patch = true;
         break;
 
-    case '?': // getopt_long has said what is wrong
-        return false;
     default:
         return refuse("Error parsing arguments.");
     }
@@ -328,6 +327,17 @@ bool take_option(int code, char *argument, const char *program)
         return false;
     }
     std::exit(EXIT_SUCCESS);
+}
+
+// getopt_long is kept quiet, so that this comes after the help rather than above it.
+void refuse_word(int code, char **argv)
+{
+    const std::string_view word = argv[optind - 1];
+    const std::string option = word.starts_with("--") ? std::string(word.substr(0, word.find('=')))
+                                                      : std::string{'-', static_cast<char>(optopt)};
+    kesta_print_help(argv[0]);
+    refuse((option + (code == ':' ? " needs a value." : " is not an option.")).c_str());
+    zelto_fail(1, FAILED_STEP);
 }
 
 // A path that is not there and has no extension is meant for a folder: one file would take the
@@ -395,7 +405,12 @@ std::optional<kesta_core_type> kesta_parse_command_line(int argc, char **argv)
 
     bool menu = false;
     optind = 0;
+    opterr = 0;
     for (int code; (code = getopt_long(argc, argv, SHORT_OPTIONS, LONG_OPTIONS, nullptr)) != -1;) {
+        if (code == '?' || code == ':') {
+            refuse_word(code, argv);
+            return std::nullopt;
+        }
         if (code == OPTION_MENU)
             menu = true;
         else if (!take_option(code, optarg, argv[0]))

@@ -228,7 +228,7 @@ void name_archived_game(const content_entry &entry)
 bool prepare(content_entry &entry, bool first)
 {
     if (entry.path.empty() && entry.slot.required) {
-        KESTA_ERR("ruzidaze core requires content, but nothing was provided.\n");
+        KESTA_ERR("No game was given: name a game file, or start with --menu.\n");
         return false;
     }
     if (!usable(entry))

@@ -7,6 +7,7 @@
 #include "ruzidaze-common/file/file_path.h"
 #include "ruzidaze-common/file/vfile.h"
 #include "ruzidaze-common/string/stdstring.h"
+#include "ruzidaze-common/string/string_list.h"
 
 #include <cerrno>
 #include <cstring>
@@ -20,6 +21,7 @@ bool has_extension(std::string_view path, std::string_view extension)
 
 struct unpacked_member {
     std::string name; // empty when no member matched
+    bool fits = true; // in the largest game's size, which was said if not
     bool intact = false;
 };
 
@@ -34,7 +36,8 @@ unpacked_member unpack_first(const std::string &zip, Predicate matches,
             return true;
         result.name = member.name;
         KESTA_LOG("[deflate] Path: %s, CRC32: 0x%x\n", result.name.c_str(), member.crc32);
-        if (!content_member_fits(zip, member.name, member.size))
+        result.fits = content_member_fits(zip, member.name, member.size);
+        if (!result.fits)
             return false;
         result.intact = file_archive_read_member(member, contents);
         if (!result.intact)
@@ -133,24 +136,32 @@ std::optional<std::string> content_extract_first_file(const std::string &archive
                                                       std::string_view extensions,
                                                       const std::string &directory)
 {
-    bool refused = false;
+    bool refused = false; // and said why
     bool found = false;
+    bool unpacked = false;
     std::optional<std::string> file;
     if (has_extension(archive, "7z")) {
         std::vector<uint8_t> contents;
         const auto member = content_7zip_first_file_read(archive, extensions, contents, refused);
         found = member.has_value() || refused;
+        unpacked = member.has_value();
         if (member)
             file = place(archive, *member, contents, directory);
     } else {
-        file = file_archive_extract_first_content_file(
-            archive, extensions, directory, [&](const file_archive_member &member) {
-                found = true;
-                refused = !content_member_fits(archive, member.name, member.size);
-                return !refused;
-            });
+        const string_list wanted = string_split(extensions, "|");
+        const auto playable = [&](std::string_view name) {
+            return string_list_find_elem(wanted, path_get_extension(name)) != 0;
+        };
+        std::vector<uint8_t> contents;
+        const unpacked_member member = unpack_first(archive, playable, contents);
+        found = !member.name.empty();
+        refused = !member.fits;
+        unpacked = member.intact;
+        if (member.intact)
+            file = place(archive, member.name, contents, directory);
     }
-    if (!file && !refused) {
+    // A copy that could not be made has said why, and that is the player's last word.
+    if (!file && !refused && !unpacked) {
         KESTA_ERR("Failed to extract content from zipped file: %s.\n", archive.c_str());
         if (!found)
             explain_missing_member(archive, extensions);

@@ -34,18 +34,26 @@ template <typename Table> auto driver_table_find(const Table &table, std::string
     return driver_table_handle(table, index);
 }
 
-/// The entry named `ident`; when there is none, logs the choices and gives the first entry.
-/// `family` is the word that the log uses, such as "audio".
+/// Tells the user, at any verbosity, that no driver of the family has the name, which one is
+/// taken instead, and which there are. `family` is the word to use, such as "audio".
+template <typename Table>
+void driver_table_report_unknown(const Table &table, const char *family, std::string_view ident,
+                                 const char *taken)
+{
+    std::string names;
+    for (const auto driver : table)
+        names.append(names.empty() ? "" : ", ").append(driver->ident);
+    kesta_notice(
+        "There is no %s driver named \"%.*s\": %s is used instead. The %s drivers are %s.\n",
+        family, static_cast<int>(ident.size()), ident.data(), taken, family, names.c_str());
+}
+
+/// The entry named `ident`; when there is none, says so and gives the first entry.
 template <typename Table>
 auto driver_table_choose(const Table &table, const char *family, const std::string &ident)
 {
     if (const auto driver = driver_table_find(table, ident))
         return driver;
-
-    KESTA_ERR("Couldn't find any %s driver named \"%s\"\n", family, ident.c_str());
-    KESTA_LOG_OUTPUT("Available %s drivers are:\n", family);
-    for (const auto driver : table)
-        KESTA_LOG_OUTPUT("\t%s\n", driver->ident);
-    KESTA_WARN("Going to default to first %s driver...\n", family);
+    driver_table_report_unknown(table, family, ident, table[0]->ident);
     return table[0];
 }

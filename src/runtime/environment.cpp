@@ -21,6 +21,7 @@
 #include "runtime/system_info.h"
 #include "ruzidaze-common/file/file_path.h"
 #include "ruzidaze-common/string/stdstring.h"
+#include "ruzidaze-common/string/string_format.h"
 
 #include <cstdarg>
 #include <cstddef>
@@ -314,6 +315,8 @@ bool kesta_environment_cb(unsigned cmd, void *data)
     case ZELTO_ENVIRONMENT_REFUSE_STATE_OF_ANOTHER_GAME:
         content_refuse_state_of_another_game();
         return true;
+    case ZELTO_ENVIRONMENT_IS_STATE_PROBE:
+        return content_is_probing_state();
     case ZELTO_ENVIRONMENT_ARE_PATCHES_BLOCKED:
         return global_get_ptr()->patch.block_patch;
     case ZELTO_ENVIRONMENT_GET_LANGUAGE:
@@ -429,7 +432,12 @@ void kesta_log_ruzidaze(zelto_log_level level, const char *format, ...)
 
     va_list arguments;
     va_start(arguments, format);
-    KESTA_LOG_V(LOG_TAGS[index], format, arguments);
+    // A core's warning is for the player, as a doubtful cartridge is, and is shown as the
+    // frontend's own are.
+    if (level == ZELTO_LOG_WARN)
+        kesta_notice("%s", string_vformat(format, arguments).c_str());
+    else
+        KESTA_LOG_V(LOG_TAGS[index], format, arguments);
     va_end(arguments);
 
     // Only the core knows why it does not start: for want of a BIOS image, say.

@@ -21,11 +21,12 @@ constexpr char FIRST_OPTIONS[] =
     "      --features        Prints available features compiled into program.\n"
     "      --menu            Do not require content or libzelto core to be loaded,\n"
     "                        starts directly in menu. If no arguments are passed to\n"
-    "                        the program, it is equivalent to using --menu as only argument.\n"
-    "  -s, --save=PATH       Path for save files (*.srm).\n";
+    "                        the program, it is equivalent to using --menu as only argument.\n";
+
+constexpr char SAVE_OPTION[] = "  -s, --save=PATH       Path for save files (*.srm).\n";
 
 constexpr char SAVES_BESIDE_THE_GAME[] =
-    "                        Not used: %s keeps a game's save beside the game.\n";
+    "  -s, --save=PATH       Not used: %s keeps a game's save (*.sav) beside the game.\n";
 
 constexpr char STATE_OPTION[] =
     "  -S, --savestate=PATH  Path for the save state files (*.state).\n";
@@ -53,7 +54,7 @@ constexpr char MORE_OPTIONS[] =
     "  -N, --nodevice=PORT\n"
     "                        Disconnects controller device connected to PORT (1 to 16).\n"
     "  -A, --dualanalog=PORT\n"
-    "                        Connect a DualAnalog controller to PORT (1 to 16).\n"
+    "                        Not used: %s takes only the standard pad.\n"
     "  -d, --device=PORT:ID\n"
     "                        Connect a generic device into PORT of the device (1 to 16).\n"
     "                        Format is PORT:ID, where ID is a number corresponding to the "
@@ -120,13 +121,15 @@ void kesta_print_help(const char *program)
     std::printf("Plays %s games: FILE is %s file,\nor a zip or 7z archive that holds one.\n\n",
                 self.console, spelled_extensions(self.extensions).c_str());
     std::fputs(FIRST_OPTIONS, stdout);
-    if (program_traits.core_ignores_save_directory)
+    if (program_traits.core_ignores_save_directory) {
         std::printf(SAVES_BESIDE_THE_GAME, self.name);
-    else
+    } else {
+        std::fputs(SAVE_OPTION, stdout);
         std::fputs(MADE_AS_FOLDER, stdout);
+    }
     std::fputs(STATE_OPTION, stdout);
     std::fputs(MADE_AS_FOLDER, stdout);
     std::fputs(CONFIG_OPTIONS, stdout);
     std::fputs(configuration_place().c_str(), stdout);
-    std::fputs(MORE_OPTIONS, stdout);
+    std::printf(MORE_OPTIONS, self.name);
 }

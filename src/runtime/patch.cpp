@@ -106,14 +106,14 @@ std::string by_path_rule(std::string_view opened)
     if (!program_traits.core_applies_ips_beside_content)
         return name + " applies no patch";
     return name + " applies only the IPS patch beside the game that has its name, " +
-           fill_pathname(file_archive_standing_for(opened), ".ips");
+           file_archive_saves_name(opened) + ".ips";
 }
 
 // The core finds this patch itself, beside the file that it opens.
 bool core_applies(const patch_candidate &candidate, std::string_view opened)
 {
     return program_traits.core_applies_ips_beside_content && candidate.decode == ips_apply_patch &&
-           path_is_same(candidate.path, fill_pathname(file_archive_standing_for(opened), ".ips"));
+           path_is_same(candidate.path, file_archive_saves_name(opened) + ".ips");
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "runtime/movie.h"
 #include "runtime/runloop.h"
 #include "runtime/system_info.h"
+#include "ruzidaze-common/file/file_archive_extract.h"
 #include "ruzidaze-common/file/file_path.h"
 #include "ruzidaze-common/string/stdstring.h"
 #include "ruzidaze-common/string/string_list.h"
@@ -19,6 +20,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -135,7 +137,16 @@ bool beside_is_a_game_named(const std::string &folder, std::string_view name)
     return false;
 }
 
-// A link fails rather than replace a file; a card without links takes a rename after a check.
+// Two names of one file, as a link makes them; a symbolic link is not followed.
+bool name_one_file(const std::string &one, const std::string &other)
+{
+    struct stat first, second;
+    return lstat(one.c_str(), &first) == 0 && lstat(other.c_str(), &second) == 0 &&
+           S_ISREG(first.st_mode) && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// A link fails rather than replace a file; a card without links takes a rename after a check. A
+// move that a kill cut short between the link and the unlink is finished by the next.
 bool move_without_replacing(const std::string &from, const std::string &to)
 {
     if (link(from.c_str(), to.c_str()) == 0) {
@@ -158,9 +169,12 @@ void take_over_member_saves(const std::string &folder, std::string_view member,
     for (const string_list_elem &extension : string_split(extensions, "|")) {
         const std::string old = fill_pathname_join(saves, member) + "." + extension.data;
         const std::string now = fill_pathname_join(saves, game) + "." + extension.data;
-        if (!path_file_exists(old) || path_is_valid(now))
+        if (!path_file_exists(old))
             continue;
-        if (move_without_replacing(old, now))
+        const bool cut_short = name_one_file(old, now);
+        if (!cut_short && path_is_valid(now))
+            continue;
+        if (cut_short ? unlink(old.c_str()) == 0 : move_without_replacing(old, now))
             kesta_notice("The save %s is now %s.\n", old.c_str(), now.c_str());
     }
 }
@@ -234,7 +248,7 @@ void kesta_set_archived_content(std::string_view standing_for)
     const size_t slash = standing_for.rfind('/');
     const std::string folder =
         slash == std::string_view::npos ? "." : std::string(standing_for.substr(0, slash + 1));
-    global.name.base = fill_pathname(standing_for, "");
+    global.name.base = file_archive_saves_name(standing_for);
     const std::string_view game = kesta_content_file_name();
     const std::string_view member_file = path_basename(standing_for);
     const std::string member(member_file.substr(member_file.rfind('#') + 1));

@@ -238,9 +238,11 @@ pace run_core(const settings_t &settings, event_cmd_state_t &binds)
         core_ctl(CORE_CTL_ZELTO_CTX_POLL_CB);
         return pace::idle;
     }
-    // A host whose player has left waits for the next one, and the game with it.
-    if (netplay_driver_ctl(KESTA_NETPLAY_CTL_WAITS_FOR_PLAYER))
+    // A host waits for its player, and the game with it; commands still reach it.
+    if (netplay_driver_ctl(KESTA_NETPLAY_CTL_WAITS_FOR_PLAYER)) {
+        core_ctl(CORE_CTL_ZELTO_CTX_POLL_CB);
         return pace::idle;
+    }
     run_core_frame(settings);
     return needs_limiter(settings) ? pace::limited : pace::free;
 }

@@ -36,15 +36,16 @@ struct hotkey {
     event_command command;
 };
 
-// Runs the command of the first hotkey that is in the set.
-void run_first_of(zelto_input_t set, std::initializer_list<hotkey> hotkeys)
+// Runs the command of the first hotkey that is in the set, and tells whether there was one.
+bool run_first_of(zelto_input_t set, std::initializer_list<hotkey> hotkeys)
 {
     for (const hotkey &key : hotkeys) {
         if (input_has(set, key.bind)) {
             event_cmd_ctl(key.command);
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 // The ones that also work in a paused game.
@@ -79,16 +80,28 @@ void check_fast_forward(const event_cmd_state_t &binds)
         set_fast_forward(held);
 }
 
-void check_state_slot(const event_cmd_state_t &binds)
+bool check_state_slot(const event_cmd_state_t &binds)
 {
     const int &slot = config_get_ptr()->state_slot;
     if (binds.triggered(KESTA_STATE_SLOT_PLUS))
         event_cmd_ctl(EVENT_CMD_SAVE_STATE_INCREMENT);
     else if (!binds.triggered(KESTA_STATE_SLOT_MINUS))
-        return;
+        return false;
     else if (slot > 0)
         event_cmd_ctl(EVENT_CMD_SAVE_STATE_DECREMENT);
     runloop_announce(string_format("%s: %d", msg_hash_to_str(MSG_STATE_SLOT), slot));
+    return true;
+}
+
+// True when one of them acted.
+bool check_state_hotkeys(const event_cmd_state_t &binds)
+{
+    const bool slot_changed = check_state_slot(binds);
+    const bool state_used =
+        run_first_of(binds.trigger_state, {{KESTA_SAVE_STATE_KEY, EVENT_CMD_SAVE_STATE},
+                                           {KESTA_LOAD_STATE_KEY, EVENT_CMD_LOAD_STATE}});
+    return run_first_of(binds.trigger_state, {{KESTA_RESET, EVENT_CMD_RESET}}) || slot_changed ||
+           state_used;
 }
 
 void select_shader(size_t index)
@@ -124,13 +137,17 @@ bool hotkeys_check_state(const event_cmd_state_t &binds)
     if (runloop_ctl(RUNLOOP_CTL_IS_IDLE))
         return false;
     check_standing_hotkeys(binds);
-    if (!hotkeys_check_idle_state(binds))
+    const bool runs = hotkeys_check_idle_state(binds);
+    // A player often stops the game to save it, or to go back to a state. A paused game draws no
+    // frames, so the outcome's message gets a redraw of its own.
+    const bool paused =
+        !runs && runloop_ctl(RUNLOOP_CTL_IS_PAUSED) && runloop_ctl(RUNLOOP_CTL_CHECK_FOCUS);
+    if ((runs || paused) && check_state_hotkeys(binds) && paused)
+        video_driver_ctl(KESTA_DISPLAY_CTL_CACHED_FRAME_RENDER);
+    if (!runs)
         return false;
 
     check_fast_forward(binds);
-    check_state_slot(binds);
-    run_first_of(binds.trigger_state, {{KESTA_SAVE_STATE_KEY, EVENT_CMD_SAVE_STATE},
-                                       {KESTA_LOAD_STATE_KEY, EVENT_CMD_LOAD_STATE}});
     if (!kesta_hardcore_mode())
         state_manager_check_rewind(binds.pressed(KESTA_REWIND));
     hotkeys_check_slowmotion(binds.pressed(KESTA_SLOWMOTION));
@@ -140,7 +157,6 @@ bool hotkeys_check_state(const event_cmd_state_t &binds)
     run_first_of(binds.trigger_state, {{KESTA_DISK_EJECT_TOGGLE, EVENT_CMD_DISK_EJECT_TOGGLE},
                                        {KESTA_DISK_NEXT, EVENT_CMD_DISK_NEXT},
                                        {KESTA_DISK_PREV, EVENT_CMD_DISK_PREV}});
-    run_first_of(binds.trigger_state, {{KESTA_RESET, EVENT_CMD_RESET}});
     cheat_manager_state_checks(binds.triggered(KESTA_CHEAT_INDEX_PLUS),
                                binds.triggered(KESTA_CHEAT_INDEX_MINUS),
                                binds.triggered(KESTA_CHEAT_TOGGLE));

@@ -12,8 +12,15 @@
 #include "ruzidaze-common/string/string_format.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
+
+namespace {
+
+constexpr int64_t LARGEST_KEPT_FILE = 16 << 20; // past it, a file is no save
+
+} // namespace
 
 bool load_ram_file(const ram_type &file)
 {
@@ -31,12 +38,28 @@ bool load_ram_file(const ram_type &file)
     return true;
 }
 
+bool write_save_memory(const std::string &path, std::span<const uint8_t> block,
+                       file_durability durability)
+{
+    const auto size = path_get_size(path);
+    if (size <= static_cast<int64_t>(block.size()))
+        return file_replace(path, block, durability);
+    std::vector<uint8_t> stored;
+    if (size > LARGEST_KEPT_FILE || zelto_read_saved_data(path, stored, size) != saved_data::read ||
+        stored.size() < block.size()) {
+        errno = EFBIG;
+        return false;
+    }
+    std::ranges::copy(block, stored.begin());
+    return file_replace(path, stored, durability);
+}
+
 bool save_ram_file(const ram_type &file)
 {
     const std::span<const uint8_t> block = core_memory(file.type);
     if (block.empty())
         return true;
-    if (file_replace(file.path, block)) {
+    if (write_save_memory(file.path, block)) {
         KESTA_LOG("%s \"%s\".\n", msg_hash_to_str(MSG_SAVED_SUCCESSFULLY_TO), file.path.c_str());
         return true;
     }

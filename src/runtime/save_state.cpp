@@ -58,6 +58,46 @@ uint32_t load_failure()
     return refused_as_another_games ? MSG_STATE_OF_ANOTHER_GAME : MSG_FAILED_TO_LOAD_STATE;
 }
 
+// Set while a save is refused because the file holds something else than this game's state.
+bool refused_to_replace;
+
+uint32_t save_failure()
+{
+    return refused_to_replace ? MSG_STATE_NOT_REPLACED : MSG_FAILED_TO_SAVE_STATE_TO;
+}
+
+// Set while the core is only asked whether a state is the loaded game's; `probe_heard` once it
+// has asked whether it is being probed, which a core that loads nothing on a probe does.
+bool probing;
+bool probe_heard;
+
+// A state takes the place of nothing but a state of the same game: a file that -S names may be
+// a list of another game's states, or no state at all. The core is the judge: it is given the
+// file to load as a probe. A core that knows no probes loads it, and is then given the state that
+// has just been taken, which puts the game back as it was.
+bool may_replace(const std::string &path, std::span<const uint8_t> state)
+{
+    std::vector<uint8_t> stored;
+    // A state of this core is as long as the one it takes now.
+    switch (zelto_read_saved_data(path, stored, state.size() + 1)) {
+    case saved_data::absent:
+        return true;
+    case saved_data::unreadable:
+        return false;
+    case saved_data::read:
+        break;
+    }
+    if (stored.empty() || std::ranges::equal(stored, state))
+        return true;
+    probing = true;
+    probe_heard = false;
+    const bool taken = core_unserialize(stored);
+    probing = false;
+    if (!probe_heard)
+        core_unserialize(state);
+    return taken;
+}
+
 bool unserialize_keeping_save_memory(std::span<const uint8_t> state)
 {
     const std::vector<ram_type> &files = global_get_ptr()->savefiles;
@@ -95,8 +135,20 @@ bool content_save_state(const std::string &path)
     if (!try_resize(state, core_serialize_size()) || state.empty())
         return false;
     log_state_size(state.size());
-    return (core_serialize(state) && file_replace(path, state)) ||
-           fail(MSG_FAILED_TO_SAVE_STATE_TO, path);
+    refused_to_replace = false;
+    if (!core_serialize(state))
+        return fail(MSG_FAILED_TO_SAVE_STATE_TO, path);
+    if (!may_replace(path, state)) {
+        refused_to_replace = true;
+        return fail(MSG_STATE_NOT_REPLACED, path);
+    }
+    return file_replace(path, state) || fail(MSG_FAILED_TO_SAVE_STATE_TO, path);
+}
+
+bool content_is_probing_state()
+{
+    probe_heard = true;
+    return probing;
 }
 
 void content_refuse_state_of_another_game()
@@ -129,7 +181,7 @@ void event_main_state(event_command command)
         text = msg_hash_to_str(MSG_CORE_DOES_NOT_SUPPORT_SAVESTATES);
     else if (command == EVENT_CMD_SAVE_STATE)
         text = content_save_state(path) ? success_text(MSG_SAVED_STATE_TO_SLOT, slot)
-                                        : failure_text(MSG_FAILED_TO_SAVE_STATE_TO, path);
+                                        : failure_text(save_failure(), path);
     else
         text = content_load_state(path) ? success_text(MSG_LOADED_STATE_FROM_SLOT, slot)
                                         : failure_text(load_failure(), path);

@@ -12,6 +12,9 @@ bool content_load_state(const std::string &path);
 
 // Called by the core while it refuses a state that another game left, so that the failure says so.
 void content_refuse_state_of_another_game();
+// Asked by the core in its unserialize: true when it is only to say whether the state is the
+// loaded game's, and to load nothing.
+bool content_is_probing_state();
 
 // Saves or loads the current slot, for EVENT_CMD_SAVE_STATE or EVENT_CMD_LOAD_STATE, and reports
 // the outcome on screen.

@@ -5,19 +5,25 @@
 #include "runtime/config/settings.h"
 #include "runtime/global.h"
 #include "runtime/log.h"
+#include "runtime/paths.h"
 #include "runtime/runloop_messages.h"
 #include "ruzidaze-common/file/file_path.h"
+#include "ruzidaze-common/file/file_replace.h"
 #include "ruzidaze-common/formats/png/vpng.h"
 #include "ruzidaze-common/gfx/scaler/scaler.h"
 #include "ruzidaze-common/utils/allocation.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <span>
 #include <vector>
 
 namespace {
 
 constexpr int BGR24_BYTES = 3;
+constexpr unsigned MAX_SHOT_NUMBER = 9999; // a bound on the search for a free name
 
 // Empty when there is nowhere to put a shot.
 std::string target_directory()
@@ -27,16 +33,44 @@ std::string target_directory()
     return !chosen.empty() || content.empty() ? chosen : fill_pathname_basedir(content);
 }
 
-// A shot of the image viewer must not take the place of the picture that it shows.
-std::string target_path(std::string_view folder)
+// A shot is named after the game where the player asked for that, and after the time otherwise.
+// Without the extension, which a number may come before.
+std::string shot_stem(std::string_view folder)
 {
     const std::string &content = global_get_ptr()->name.base;
-    if (!config_get_ptr()->auto_screenshot_filename && !content.empty()) {
-        const std::string path = fill_pathname_dir(folder, content, ".png");
-        if (!path_is_same(path, runloop_content_path()))
-            return path;
+    if (!config_get_ptr()->auto_screenshot_filename && !content.empty())
+        return fill_pathname_dir(folder, content, "");
+    std::string dated = fill_dated_filename("png");
+    path_remove_extension(dated);
+    return fill_pathname_join(folder, dated);
+}
+
+// A shot never takes the place of a file, be it an earlier shot of the same second or the picture
+// that the image viewer shows: a name in use gets the first free number.
+bool store_shot(std::string_view folder, std::span<const uint8_t> file)
+{
+    const std::string stem = shot_stem(folder);
+    for (unsigned number = 0; number <= MAX_SHOT_NUMBER; number++) {
+        const std::string path =
+            number == 0 ? stem + ".png" : stem + '-' + std::to_string(number) + ".png";
+        if (file_create(path, file))
+            return true;
+        if (errno != EEXIST) {
+            KESTA_ERR("Cannot write the screenshot %s: %s.\n", path.c_str(), std::strerror(errno));
+            return false;
+        }
     }
-    return fill_pathname_join(folder, fill_dated_filename("png"));
+    KESTA_ERR("Every name for the screenshot %s.png is taken.\n", stem.c_str());
+    return false;
+}
+
+// A folder that the player named is made, as the save folders are.
+bool make_folder(const std::string &folder)
+{
+    if (folder.empty() || path_is_directory(folder) || path_mkdir(folder))
+        return true;
+    kesta_report_unwritable_folder(folder, errno, "");
+    return false;
 }
 
 const uint8_t *row_at(const void *first_row, unsigned row, ptrdiff_t pitch)
@@ -99,7 +133,8 @@ void report(const char *message)
 
 bool take_screenshot()
 {
-    const bool taken = !target_directory().empty() && take_from_best_source();
+    const std::string folder = target_directory();
+    const bool taken = !folder.empty() && make_folder(folder) && take_from_best_source();
     report(msg_hash_to_str(taken ? MSG_TAKING_SCREENSHOT : MSG_FAILED_TO_TAKE_SCREENSHOT));
     return taken;
 }
@@ -145,7 +180,9 @@ bool screenshot_dump(std::string_view folder, const void *frame, unsigned width,
     scaler_ctx_scale(scaler, pixels.data(), row_at(frame, height - 1, pitch));
 
     KESTA_LOG("Using VPNG for PNG screenshots.\n");
-    if (vpng_save_image_bgr24(target_path(folder), pixels.data(), width, height, scaler.out_stride))
+    std::vector<uint8_t> file;
+    if (vpng_encode_image_bgr24(pixels.data(), width, height, scaler.out_stride, file) &&
+        store_shot(folder, file))
         return true;
     KESTA_ERR("Failed to take screenshot.\n");
     return false;

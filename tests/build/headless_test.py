@@ -41,10 +41,22 @@ class HeadlessTest(harness.TestCase):
         frame, _, _, first_pad, second_pad = struct.unpack("<IIIHH", state)
         self.assertEqual((frame, first_pad, second_pad), (9, 0x108, 0))
 
-    def test_failures_are_named(self):
+    def test_the_help_names_the_buttons(self):
+        usage = self.run_program(PROGRAM, "--help")
+        self.assertIn("  0 B, 1 Y, 2 Select, 3 Start, 4 Up, 5 Down, 6 Left, 7 Right\n"
+                      "  8 A, 9 X, 10 L, 11 R,", usage)
         self.assertIn("Usage", self.play("--frames", "many", status=2))
-        self.assertIn("state", self.play("--frames", 1, "--load-state", "game.tst", status=1))
-        self.assertIn("picture", self.play("--frames", 1, "--png", "no/such/out.png", status=1))
+
+    def test_failures_are_named_with_their_reason(self):
+        for arguments, complaint in (
+                (("--load-state", "game.tst"),
+                 'Cannot load the state "game.tst": it holds 6 bytes, where a state of this core '
+                 "holds 16.\n"),
+                (("--load-state", "missing"), 'Cannot load the state "missing": No such file'),
+                (("--png", "no/such/out.png"),
+                 'Cannot write the picture "no/such/out.png": No such file or directory.\n')):
+            with self.subTest(arguments):
+                self.assertIn(complaint, self.play("--frames", 1, *arguments, status=1))
         self.write("game.tst", "BAD")
         self.assertIn('Cannot load "game.tst"', self.play("--frames", 1, status=1))
 

@@ -176,7 +176,7 @@ TEST_F(Overlay, AFaultyDescriptionInstallsNothing)
         {"overlays = 4294967295\n", ""},
         {"overlays = 2\n" + page(0, {good}), "from config key: overlay1_descs."},
         {"overlays = 1\noverlay0_descs = 4294967295\n", "Failed to allocate descs."},
-        {"overlay0_descs = 2\n" + single({good}), "Didn't find key: overlay0_desc1."},
+        {single({good}) + "overlay0_descs = 2\n", "Didn't find key: overlay0_desc1."},
         {"overlay0_desc0_normalized = false\n" + single({good}), "Base overlay is not set"},
         {"overlay0_overlay = pad.cfg\n" + single({good}), "Failed to load image"},
         {"overlay0_rect = \"0.5, 0.5\"\n" + single({good}), "Failed to split rect \"0.5, 0.5\""},

@@ -1,6 +1,8 @@
 """Netplay between the real programs, on our demonstration cartridges."""
 
+import socket
 import threading
+import time
 import unittest
 import zlib
 
@@ -88,6 +90,36 @@ class Vispar(wire.TestCase):
 
     def test_so_they_do_after_wrong_guesses(self):
         self.play_together(delay=4)
+
+    def test_a_flood_from_another_port_of_the_players_machine_leaves_the_game_alone(self):
+        port, frames = network.free_port(), "--max-frames=1000"
+        host = self.start("--host", f"--port={port}", frames)
+        network.wait_for_listener(port)
+        flooding, done = threading.Event(), threading.Event()
+
+        # From the client's first datagram on, which the host then hears only after some others.
+        def hold_the_first(datagram, direction):
+            if not flooding.is_set():
+                flooding.set()
+                time.sleep(0.2)
+            return [datagram]
+
+        def flood():
+            flooding.wait()
+            with socket.socket(type=socket.SOCK_DGRAM) as sender:
+                sender.bind((network.LOOPBACK, 0))
+                while not done.is_set():
+                    sender.sendto(bytes(256), (network.LOOPBACK, port))
+        relay = wire.Relay(self, port, hold_the_first)
+        client = self.start("--connect=localhost", f"--port={relay.port}", frames)
+        flooders = [threading.Thread(target=flood, daemon=True) for _ in range(2)]
+        for flooder in flooders:
+            flooder.start()
+        self.addCleanup(done.set)
+        state = self.final_state(host)
+        done.set()
+        self.assertTrue(state == self.final_state(client), host.log + client.log)
+        self.assertNotIn(wire.LOST, host.log)
 
     def test_another_game_is_refused_and_the_host_waits_for_its_own(self):
         port = network.free_port()

@@ -12,8 +12,6 @@
 #include "support/menu_fixture.h"
 #include "support/test_files.h"
 
-#include <csignal>
-#include <sys/time.h>
 #include <thread>
 
 namespace {
@@ -29,7 +27,7 @@ protected:
             if (!np_wait_readable(listener, PATIENCE_MS))
                 return;
             connection = np_accept(listener);
-            udp = np_open_udp(connection, true);
+            udp = np_open_udp(connection);
             np_send(connection.fd, std::vector<uint8_t>(test_core::SAVE_SIZE + 1));
         });
     }
@@ -243,19 +241,34 @@ TEST_F(NetplayClient, IsSetUpInTheMenuAndJoinsWithTheNextGame)
 
 using NetplayHost = FrontendTest;
 
-TEST_F(NetplayHost, StopsWaitingForItsClientOnASignalThatIsHandled)
+// The start does not wait: the game stands still until a player has come, and the user is told.
+TEST_F(NetplayHost, WaitsForItsPlayerWithTheGameStandingStill)
 {
-    std::signal(SIGALRM, [](int) {});
-    itimerval timer = {{0, 100'000}, {0, 100'000}};
-    setitimer(ITIMER_REAL, &timer, nullptr);
-    const std::string port = std::to_string(test::free_port());
-    const bool started = start({"-H", "--port", port, GAME});
-    timer = {};
-    setitimer(ITIMER_REAL, &timer, nullptr);
+    const uint16_t port = test::free_port();
+    ASSERT_TRUE(start({"-H", "--port", std::to_string(port), GAME}));
+    run(5);
+    EXPECT_TRUE(netplay_driver_ctl(KESTA_NETPLAY_CTL_IS_DATA_INITED));
+    EXPECT_EQ(machine().frame, 0u);
+    EXPECT_TRUE(netplay_driver_ctl(KESTA_NETPLAY_CTL_WAITS_FOR_PLAYER));
+}
 
-    ASSERT_TRUE(started);
-    EXPECT_FALSE(netplay_driver_ctl(KESTA_NETPLAY_CTL_IS_DATA_INITED));
-    EXPECT_EQ(message(), "Netplay could not start on port " + port + ": playing alone.");
+// Spectators who connect and say nothing are listened to in every frame, at no allocation.
+TEST_F(NetplayHost, ItsLobbyAllocatesNothingInAFrame)
+{
+#ifdef COUNTS_ALLOCATIONS
+    const uint16_t port = test::free_port();
+    ASSERT_TRUE(start({"-H", "--spectate", "--port", std::to_string(port), GAME}));
+    std::vector<netplay_connection> silent;
+    for (int caller = 0; caller < 3; ++caller)
+        silent.push_back(np_connect("127.0.0.1", port));
+    run(2); // takes them in
+    const unsigned before = allocations;
+    run(10);
+    EXPECT_EQ(allocations - before, 0u);
+    EXPECT_EQ(machine().frame, 12u);
+#else
+    GTEST_SKIP() << "the sanitizer owns the allocator";
+#endif
 }
 
 } // namespace

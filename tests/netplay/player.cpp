@@ -1,6 +1,6 @@
 // The frontend with the test core, played from the file "script": one little-endian 64-bit set of
-// binds for each pass of the main loop, and nothing held after that. It prints how often the core
-// ran, replays included.
+// binds for each pass of the main loop in which the core runs, and nothing held after that. It
+// prints how often the core ran, replays included.
 
 #include "frontend/frontend.h"
 #include "input/input_driver.h"
@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <utility>
 
 namespace {
 
@@ -42,9 +43,12 @@ int main(int argc, char **argv)
     input_driver_ctl(KESTA_INPUT_CTL_UNSET_FLUSHING_INPUT);
 
     std::ifstream script("script", std::ios::binary);
-    for (int answer = 0; answer != -1;) {
-        char binds[sizeof held];
-        held = script.read(binds, sizeof binds) ? load_le64(binds) : 0;
+    for (int answer = 0, runs = -1; answer != -1;) {
+        // A host that waits for its player runs no frames, and holds on to the first binds.
+        if (std::exchange(runs, core_runs) != int(core_runs)) {
+            char binds[sizeof held];
+            held = script.read(binds, sizeof binds) ? load_le64(binds) : 0;
+        }
         unsigned sleep_ms = 0;
         answer = runloop_iterate(&sleep_ms);
         runloop_sleep(sleep_ms);

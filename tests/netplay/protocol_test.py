@@ -3,8 +3,12 @@
 import concurrent.futures
 import socket
 import struct
+import subprocess
+import time
 import unittest
 
+import frontend
+import harness
 import network
 import wire
 
@@ -22,7 +26,8 @@ class Protocol(wire.TestCase):
         first, second = wire.play(3, 40, rest=1), wire.play(4, 40, rest=1)
         save = bytes(range(256))
         host = self.host("--nick=host", script=first, frames=40, files={"game.srm": save})
-        connection, udp = self.connect(host.port), self.udp()
+        connection = self.connect(host.port)
+        udp = self.udp_beside(connection)
         connection.sendall(wire.hello() + wire.nickname(b"py"))
         self.assertEqual(wire.receive(connection, 261), save + wire.nickname(b"host"))
 
@@ -36,11 +41,9 @@ class Protocol(wire.TestCase):
 
     def test_a_host_that_may_run_far_ahead_still_sends_its_first_frames(self):
         host = self.host("--frames=20")
-        self.join(host)
-        host.wait_for_log("Network is stalling")
-        udp = self.udp()
+        udp = self.udp_beside(self.join(host))
         self.send_frames(udp, host, [0], 0)
-        self.assertEqual(udp.recv(999), wire.packet([0] * 3, 2))
+        self.assertEqual(udp.recv(999), wire.packet([0], 0))
 
     def test_the_host_drops_whoever_fails_the_handshake_and_waits_for_a_player(self):
         host = self.host(frames=3)
@@ -58,8 +61,7 @@ class Protocol(wire.TestCase):
             self.assertIn(reason, host.log)
         self.connect(host.port)  # silent, until the host gives up on it
 
-        self.join(host)
-        udp = self.udp()
+        udp = self.udp_beside(self.join(host))
         self.send_frames(udp, host, [0] * 3, 1)
         while udp.recv(999)[-16:-12] != struct.pack(">I", 2):
             pass
@@ -86,7 +88,7 @@ class Protocol(wire.TestCase):
     def test_the_host_answers_commands(self):
         host = self.host(frames=5)
         connection = self.join(host)
-        self.send_frames(self.udp(), host, [0] * 2, 1)  # a player, who has played a frame
+        self.send_frames(self.udp_beside(connection), host, [0] * 2, 1)  # a player, who has played a frame
         disguised = wire.command(wire.DISCONNECT) * 16000
         self.converse(connection, [
             (wire.command(wire.FLIP, struct.pack(">I", 50)), wire.NAK),
@@ -116,7 +118,8 @@ class Protocol(wire.TestCase):
         first, second = wire.play(5, 90, rest=1), wire.play(6, 90, rest=1)
         script = [held | wire.FLIP_BIND * (frame in (31, 33)) for frame, held in enumerate(first)]
         host = self.host(script=script, frames=90)
-        connection, udp = self.join(host), self.udp()
+        connection = self.join(host)
+        udp = self.udp_beside(connection)
         for frame in range(1, 90):
             self.send_frames(udp, host, second, frame)
         self.assertEqual(wire.receive(connection, 8),
@@ -129,26 +132,26 @@ class Protocol(wire.TestCase):
     def test_only_the_peers_own_datagrams_count(self):
         first, second = [0] + [1] * 7, wire.play(7, 8, rest=1)
         host = self.host(script=first, frames=8)
-        self.join(host)
-        udp = self.udp()
-        self.send_frames(udp, host, second, 1)  # from now on the host knows our port
+        udp = self.udp_beside(self.join(host))
+
+        def strangers(frame):
+            """The same address, but other ports: a stray datagram and a forgery."""
+            network.send_datagram(host.port, bytes(64))
+            network.send_datagram(host.port, wire.packet([0xFFFF] * 8, frame))
+        strangers(1)  # also before the host has heard from us
+        self.send_frames(udp, host, second, 1)
         for frame in range(2, 8):
             while udp.recv(999)[-16:-12] != struct.pack(">I", frame):
                 pass
-            # The same address, but other ports: a stray datagram and a forgery.
-            network.send_datagram(host.port, bytes(64))
-            network.send_datagram(host.port, wire.packet([0xFFFF] * 8, frame))
+            strangers(frame)
             self.send_frames(udp, host, second, frame)
         self.assertEqual(self.final_machine(host).input_hash, wire.input_hash(first, second))
         self.assertNotIn(wire.LOST, host.log)
-        self.assertIn("Dropped a datagram of 64 bytes from 127.0.0.1 port", host.log)
-        self.assertIn("more are dropped without a word", host.log)
 
     def test_a_datagram_of_another_size_from_the_peer_ends_the_session(self):
         for size in (0, 255, 257):
             host = self.host(script=[1] * 5, frames=5)
-            self.join(host)
-            udp = self.udp()
+            udp = self.udp_beside(self.join(host))
             self.send_frames(udp, host, [0] * 2, 1)
             udp.sendto(bytes(size), (network.LOOPBACK, host.port))
             self.assertEqual(self.final_machine(host).buttons1, 1)
@@ -157,8 +160,7 @@ class Protocol(wire.TestCase):
 
     def test_a_command_that_arrives_before_a_replay_is_not_lost(self):
         host = self.host("--frames=1")
-        self.join(host)
-        udp = self.udp()
+        udp = self.udp_beside(self.join(host))
         buttons = list(range(10))  # every guess is wrong, so every frame ends with a replay
         self.send_frames(udp, host, buttons, 1)
         for frame in range(2, 10):
@@ -178,8 +180,7 @@ class Protocol(wire.TestCase):
 
         def no_reply_to_a_flip():
             host = self.host(script=[0] * 33 + [wire.FLIP_BIND], frames=40)
-            self.join(host)
-            udp = self.udp()
+            udp = self.udp_beside(self.join(host))
             for frame in range(1, 33):
                 self.send_frames(udp, host, [0] * 33, frame)
             return host, 'Failed to send command "flip users"'
@@ -211,9 +212,14 @@ class Protocol(wire.TestCase):
         expected = wire.input_hash([0] + [5] * (frames - 1), second)
 
         def case(trouble):
-            # Before it gives up it shows two frames, which the next player plays anew.
+            # Once it has heard from its first player, it shows two frames before it gives up,
+            # which the next player plays anew.
             host = self.host(script=[5] * 5000, frames=frames + 2)
-            trouble(self.join(host), host)
+            connection = self.join(host)
+            udp = self.udp_beside(connection)
+            self.send_frames(udp, host, [0], 0)
+            udp.recv(999)
+            trouble(connection, host)
             host.wait_for_log("who has not played. Waiting for client...")
             client = self.player(host.port, "--connect=127.0.0.1", script=second, frames=frames)
             return host, client
@@ -226,6 +232,36 @@ class Protocol(wire.TestCase):
                                      player.log)
                 self.assertNotIn(wire.LOST, client.log)
                 self.assertNotIn(wire.LOST, host.log)
+
+    def test_a_player_who_says_nothing_after_the_handshake_keeps_nobody_out(self):
+        frames = 10
+        host = self.host(frames=frames)
+        self.join(host)
+        start = time.monotonic()
+        client = self.player(host.port, "--connect=127.0.0.1", frames=frames)
+        for player in (host, client):
+            self.assertEqual(self.final_machine(player).frame, frames, player.log)
+        self.assertNotIn(wire.LOST, client.log)
+        self.assertIn("who has not played", host.log)
+        # Sooner than the silent one would have been given up for lost.
+        self.assertLess(time.monotonic() - start, 8)
+
+    def test_the_waiting_host_says_so_and_ends_on_command(self):
+        port = network.free_port()
+        self.write("test.cfg", frontend.config_text(frontend.NULL_DRIVERS | {
+            "stdin_cmd_enable": True}))
+        self.write("game.tst", wire.GAME)
+        host = self.enterContext(subprocess.Popen(
+            harness.command("tests/netplay/netplay-player", "-c", "test.cfg", "--host",
+                            f"--port={port}", "game.tst"),
+            cwd=self.home, env=self.env, stdin=subprocess.PIPE, stderr=subprocess.PIPE))
+        self.addCleanup(host.kill)
+        network.wait_for_listener(port)
+        host.stdin.write(b"QUIT\n")
+        host.stdin.flush()
+        self.assertEqual(host.wait(harness.RUN_SECONDS / 4), 0)
+        self.assertIn(f"Netplay: waiting for a player on port {port}.",
+                      host.stderr.read().decode())
 
     def test_callers_who_say_nothing_keep_no_player_out(self):
         frames = 10

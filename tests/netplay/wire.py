@@ -94,11 +94,13 @@ class Relay(threading.Thread):
         self.spoil = spoil
         self.port = network.free_port()
         self.listener = test.listen(self.port)
-        self.front, self.back = test.udp(self.port), test.udp()
+        self.front = test.udp(self.port)
+        self.test = test
         self.start()
 
     def run(self):
         with self.listener.accept()[0] as client, socket.create_connection(self.host) as host:
+            self.back = self.test.udp_beside(host)
             other = {client: host, host: client}
             while True:
                 for source in select.select([client, host, self.front, self.back], [], [])[0]:
@@ -166,6 +168,10 @@ class TestCase(frontend.TestCase):
 
     def connect(self, port):
         return self.patient(socket.create_connection((network.LOOPBACK, port)))
+
+    def udp_beside(self, connection):
+        """The host hears datagrams only from the address and port of our end of the connection."""
+        return self.udp(connection.getsockname()[1])
 
     def udp(self, port=0):
         sock = self.patient(socket.socket(type=socket.SOCK_DGRAM))

@@ -39,9 +39,10 @@ struct Recording : service_fixture {
     // Starts the test core on null drivers, except where `more` says otherwise.
     static void start(const std::string &more = "")
     {
-        write_file("test.cfg", more + "video_driver = null\naudio_driver = null\n"
-                                      "input_driver = null\ninput_joypad_driver = null\n"
-                                      "pause_nonactive = false\n");
+        write_file("test.cfg", "video_driver = null\naudio_driver = null\n"
+                               "input_driver = null\ninput_joypad_driver = null\n"
+                               "pause_nonactive = false\n" +
+                                   more);
         std::string words[] = {"test", "-c", "test.cfg", write_file("game.bin", "content")};
         char *argv[] = {words[0].data(), words[1].data(), words[2].data(), words[3].data(),
                         nullptr};

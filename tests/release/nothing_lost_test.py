@@ -18,6 +18,12 @@ KILLS = 12
 START_FRAMES = 8  # by which each cartridge has counted its launch
 
 
+def on_a_read_only_card(folder):
+    """A command's prefix that runs it with `folder` read-only, which binds root too."""
+    return ["unshare", "--map-root-user", "--mount", "sh", "-c",
+            'mount --bind -o ro "$0" "$0" && exec "$@"', folder]
+
+
 class FolderWatch:
     """Tells when files in some folders are created, written to or renamed."""
 
@@ -98,8 +104,7 @@ class NothingLost:
             signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
             resource.setrlimit(resource.RLIMIT_FSIZE, (1000, 1000))
 
-        read_only = ["unshare", "--map-root-user", "--mount", "sh", "-c",
-                     'mount --bind -o ro "$0" "$0" && exec "$@"', self.home]
+        read_only = on_a_read_only_card(self.home)
 
         self.play(START_FRAMES)
         old, names = self.contents(), set(self.home.rglob("*"))
@@ -156,15 +161,92 @@ class NothingLost:
         self.assertEqual(sorted(set(self.home.iterdir()) - after), sorted(before))
 
 
+    def pack(self, member, content):
+        """An archive of the program's kind that holds one member."""
+        archive = self.home / f"pack.{self.archive}"
+        self.write(f"packing/{member}", content)
+        subprocess.run(["7z", "a", f"-t{self.archive}", archive, member], cwd=self.home / "packing",
+                       check=True, stdout=subprocess.DEVNULL)
+        return archive
+
+    def output(self, command, **options):
+        """Runs a command in `home` to its end, whatever its status, and returns all it printed."""
+        return subprocess.run(command, env=self.env, cwd=self.home, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                              errors="replace", timeout=harness.RUN_SECONDS, **options).stdout
+
+    def saving_a_state(self, *arguments):
+        """Starts the game, saves a state, loads it back, and returns the log."""
+        self.configure()
+        with self.running(*arguments):
+            self.send("SAVE_STATE")
+            self.send("LOAD_STATE")
+        return self.log.read_text()
+
+    def test_a_state_takes_the_place_of_no_other_games_state_and_of_no_other_file(self):
+        states = self.home / "my.states"
+        self.saving_a_state("-S", states, self.game)
+        first = states.read_bytes()
+        notes = self.write("notes.txt", "the player's notes")
+        other = self.cartridge(self.other_cartridge_name)
+        for path, game in ((states, other), (notes, self.game)):
+            with self.subTest(path=path.name):
+                kept = path.read_bytes()
+                log = self.saving_a_state("-S", path, game)
+                self.assertIn(f'Not saved, the file holds no state of this game: "{path}".', log)
+                self.assertEqual(path.read_bytes(), kept)
+        self.assertEqual(states.read_bytes(), first)
+
+    def test_a_paused_game_saves_and_loads_its_state(self):
+        self.configure()
+        with self.running(self.game):
+            self.send("PAUSE_TOGGLE")
+            self.send("SAVE_STATE")
+            self.assertTrue(self.game.with_suffix(".state").exists(), self.log.read_text())
+            self.send("LOAD_STATE")
+        self.assertIn("Loaded state from slot #0.", self.log.read_text())
+
+    def test_a_file_that_is_no_game_leaves_nothing_behind_and_is_named(self):
+        notes = self.write("notes.sfc" if self.program == "vispar" else "notes.gba",
+                           "A line of the player's notes, which is no game at all.\n" * 1400)
+        before = set(self.home.iterdir())
+        self.configure()
+        log = self.output(harness.command(self.program, "--max-frames=120", notes))
+        self.assertIn(str(notes), log)
+        self.assertIn(self.not_a_game, log)
+        # Beside it nothing but the state that the settings ask for at the end.
+        made = {path.name for path in set(self.home.iterdir()) - before} - {".config"}
+        self.assertLessEqual(made, {notes.stem + ".state.auto"}, log)
+
+    def test_a_packed_member_without_an_extension_has_saves_of_its_own(self):
+        archive = self.pack("game", self.game.read_bytes())
+        others = self.home / f"pack{self.save_suffix}"  # another packed game's
+        others.write_bytes(b"the save of another pack")
+        self.save = self.home / f"{archive.name}#game{self.save_suffix}"
+        self.play(START_FRAMES, f"{archive}#game")
+        self.assertTrue(self.save.exists(), sorted(self.home.iterdir()))
+        self.assertEqual(others.read_bytes(), b"the save of another pack")
+
+    def test_a_packed_game_that_cannot_be_copied_says_why(self):
+        archive = self.pack(self.game.name, self.game.read_bytes())
+        self.configure()
+        log = self.output([*on_a_read_only_card(self.home),
+                           *harness.command(self.program, "--max-frames=5", archive)])
+        self.assertIn(f"Could not copy {self.game.name} out of {archive} into "
+                      f"{self.home}/.kestavane-unpacked: Read-only file system.", log)
+
+
 class Vispar(NothingLost, frontend.TestCase):
-    program, cartridge_name = "vispar", "demo.sfc"
+    program, cartridge_name, other_cartridge_name = "vispar", "demo.sfc", "snes-add.sfc"
     save_suffix, launches_at, archive = ".srm", 2, "zip"
+    not_a_game = "does not look like a SNES cartridge"
 
 
 @unittest.skipUnless(harness.EMULATOR, "GBA games need the MIPS build")
 class Sorvik(NothingLost, frontend.TestCase):
-    program, cartridge_name = "sorvik", "launch_counter.gba"
+    program, cartridge_name, other_cartridge_name = "sorvik", "launch_counter.gba", "gba-demo.gba"
     save_suffix, launches_at, archive = ".sav", 0, "7z"
+    not_a_game = "Unsupported file type"
 
 
 if __name__ == "__main__":

@@ -25,7 +25,9 @@ class CommandLine(frontend.TestCase):
                 ("test-frontend", "--version",
                  r"^Kestavane: Frontend for libzelto -- v1\.3\.2 -- [0-9a-f]{7,} --\n"
                  r"Compiler: GCC \([0-9.]+\) \d+-bit\nBuilt: [^\n]+\n$"),
-                ("vispar", "--version", r"^Kestavane: Frontend for libzelto -- v1\.3\.0 -- "),
+                # The one frontend's version, in both programs.
+                ("vispar", "--version", r"^Kestavane: Frontend for libzelto -- v1\.3\.2 -- "),
+                ("sorvik", "--version", r"^Kestavane: Frontend for libzelto -- v1\.3\.2 -- "),
                 ("vispar", "-h", r"(?s)^={67}\nKestavane.*Usage: \S+vispar \[OPTIONS\]... \[FILE\]\n"
                                  r"Plays Super Nintendo games: FILE is a \.smc, .* or \.swc file,\n"
                                  r".*\(1 to 16\)"),
@@ -59,7 +61,7 @@ class CommandLine(frontend.TestCase):
                 ("-F 4x game.tst", '--frames takes a number'),
                 ("--max-frames 0x10 game.tst", '--max-frames takes a number'),
                 ("--menu game.tst", "--menu was used, but content file was passed as well."),
-                ("-f", "requires content, but nothing was provided."),
+                ("-f", "No game was given: name a game file, or start with --menu.\n"),
                 ("missing.tst", 'Could not read content file "missing.tst".'),
                 ("-v --log-file log bad.tst", "Failed to load content."),
                 ("-P missing.bsv game.tst", 'Failed to load movie file: "missing.bsv".'),
@@ -111,10 +113,23 @@ class CommandLine(frontend.TestCase):
         self.assertNotIn("Saving RAM type", printed)
         self.assertFalse((self.home / "my.srm").exists())
         help_text = self.run_program("sorvik", "--help")
-        self.assertIn("  -s, --save=PATH       Path for save files (*.srm).\n"
-                      "                        Not used: sorvik keeps a game's save beside the game.\n",
-                      help_text)
+        self.assertIn("  -s, --save=PATH       Not used: sorvik keeps a game's save (*.sav) beside "
+                      "the game.\n  -S, --savestate", help_text)
         self.assertIn("This build records no video.", help_text)
+        for program in ("vispar", "sorvik"):
+            self.assertIn(f"  -A, --dualanalog=PORT\n                        Not used: {program} "
+                          "takes only the standard pad.\n", self.run_program(program, "--help"))
+
+    def test_a_word_that_is_no_option_is_named_after_the_help(self):
+        for word, complaint in (("--no-such-option=1", "--no-such-option is not an option."),
+                                ("-Q", "-Q is not an option."), ("--config", "--config needs a value."),
+                                ("-c", "-c needs a value.")):
+            with self.subTest(word):
+                result = subprocess.run(harness.command("vispar", word), env=self.env,
+                                        cwd=self.home, capture_output=True, text=True)
+                self.assertEqual(result.returncode, 1)
+                self.assertIn("Usage:", result.stdout)
+                self.assertEqual(result.stderr.splitlines()[0], complaint, result.stderr)
 
     def test_a_netplay_host_that_cannot_be_reached_is_reported_and_the_game_goes_on(self):
         port = ports.free_port()

@@ -1,6 +1,7 @@
 """Archives made by zip and 7z, and patches from writers of our own: what reaches the core."""
 
 import itertools
+import os
 import pathlib
 import random
 import re
@@ -114,16 +115,19 @@ class Archives(ContentTest):
 
     def test_a_save_of_the_members_name_is_taken_over_when_no_game_has_that_name(self):
         archive = self.pack("pack.zip", "zip")
-        for beside in (None, "Super Game.tst"):
+        taken = self.roms / "pack.zip#Super Game.srm"
+        # With a game of the member's name beside, and after a move that a kill cut short.
+        for beside in (None, "Super Game.tst", "cut short"):
             with self.subTest(beside=beside):
                 for file in self.roms.glob("*Super Game*"):
                     file.unlink()
                 (self.roms / "Super Game.srm").write_bytes(b"kept by an earlier version")
-                if beside:
+                if beside == "cut short":
+                    os.link(self.roms / "Super Game.srm", taken)
+                elif beside:
                     (self.roms / beside).write_bytes(b"my own 9b")
                 log = self.run_frontend("-v", "-M", "load-nosave", archive)
-                taken = self.roms / "pack.zip#Super Game.srm"
-                if beside:
+                if beside == "Super Game.tst":
                     self.assertFalse(taken.exists(), log)
                     self.assertEqual((self.roms / "Super Game.srm").read_bytes(),
                                      b"kept by an earlier version")

@@ -1,5 +1,6 @@
 #include "runtime/driver.h"
 
+#include "audio/audio_driver.h"
 #include "camera/camera_driver.h"
 #include "location/location_driver.h"
 #include "runtime/special_lists.h"
@@ -37,15 +38,20 @@ TEST_F(Drivers, StepThroughAFamilyByItsLabel)
     EXPECT_EQ(char_list_new_special(STRING_LIST_VIDEO_DRIVERS), "gl|sdl2|null");
 }
 
-TEST_F(Drivers, AnUnknownIdentListsTheChoicesAndTakesTheFirst)
+// Also without verbosity: otherwise the player would not know why a setting does nothing.
+TEST_F(Drivers, AnUnknownNameIsReportedWithTheChoicesAndTheFirstIsTaken)
 {
-    start_log();
+    *zelto_main_verbosity() = false;
     settings().camera.driver = "webcam";
+    settings().audio.driver = "pulse";
+    testing::internal::CaptureStderr();
     camera_driver_ctl(KESTA_CAMERA_CTL_FIND_DRIVER);
-    EXPECT_EQ(log_text(), "Kestavane [ERROR] :: Couldn't find any camera driver named \"webcam\"\n"
-                          "Kestavane [INFO] :: Available camera drivers are:\n"
-                          "Kestavane [INFO] :: \tnull\n"
-                          "Kestavane [WARN] :: Going to default to first camera driver...\n");
+    audio_driver_ctl(KESTA_AUDIO_CTL_FIND_DRIVER);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "There is no camera driver named \"webcam\": null is used instead. The camera "
+              "drivers are null.\n"
+              "There is no audio driver named \"pulse\": alsa is used instead. The audio drivers "
+              "are alsa, alsathread, oss, openal, sdl2, null.\n");
 }
 
 TEST_F(Drivers, TheCameraStartsOnlyWhenAskedForAndAllowed)

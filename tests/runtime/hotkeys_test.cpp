@@ -40,6 +40,29 @@ TEST_F(RunLoop, APausedGameRestsAndAdvancesOneFrameForEachPress)
     EXPECT_EQ(machine().frame, 9u);
 }
 
+TEST_F(RunLoop, APausedGameStillSavesLoadsChangesSlotsAndResets)
+{
+    ASSERT_TRUE(start());
+    run(3, input_bit(ZELTO_DEVICE_ID_JOYPAD_A));
+    press(KESTA_PAUSE_TOGGLE);
+    const auto paused = machine();
+    press(KESTA_SAVE_STATE_KEY);
+    EXPECT_EQ(message(), "Saved state to slot #0.");
+    EXPECT_TRUE(test::exists("game.state"));
+
+    press(KESTA_STATE_SLOT_PLUS);
+    EXPECT_EQ(config_get_ptr()->state_slot, 1);
+    press(KESTA_STATE_SLOT_MINUS);
+    EXPECT_EQ(config_get_ptr()->state_slot, 0);
+
+    press(KESTA_RESET);
+    EXPECT_EQ(machine().frame, 0u);
+    press(KESTA_LOAD_STATE_KEY);
+    EXPECT_EQ(message(), "Loaded state from slot #0.");
+    EXPECT_EQ(machine().input_hash, paused.input_hash);
+    EXPECT_EQ(machine().frame, paused.frame) << "and stays paused";
+}
+
 TEST_F(RunLoop, FastForwardIsToggledOrHeld)
 {
     const auto fast = [] { return input_driver_ctl(KESTA_INPUT_CTL_IS_NONBLOCK_STATE); };

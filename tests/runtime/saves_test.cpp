@@ -5,6 +5,7 @@
 #include "runtime/global.h"
 #include "runtime/movie.h"
 #include "support/frontend_fixture.h"
+#include "support/test_core.h"
 #include "support/test_files.h"
 
 #include <algorithm>
@@ -64,16 +65,73 @@ TEST_F(States, EachSlotIsARawStateInAFileOfItsOwn)
 
 TEST_F(States, AFailureCostsNeitherTheSlotNorTheGame)
 {
-    test::write_file("game.state", "of another core");
     ASSERT_TRUE(start());
+    event_cmd_ctl(EVENT_CMD_SAVE_STATE);
+    const auto old = test::read_bytes("game.state");
     run(3);
     with_a_full_card([] { event_cmd_ctl(EVENT_CMD_SAVE_STATE); });
     EXPECT_EQ(message(), "Failed to save state to \"./game.state\".");
-    EXPECT_EQ(test::read_text("game.state"), "of another core");
+    EXPECT_EQ(test::read_bytes("game.state"), old);
 
+    test::write_file("game.state", "of another core");
     event_cmd_ctl(EVENT_CMD_LOAD_STATE);
     EXPECT_EQ(message(), "Failed to load state from \"./game.state\".");
     EXPECT_EQ(machine().frame, 3u);
+}
+
+TEST_F(States, TakeThePlaceOfNothingButAStateThatTheCoreTakes)
+{
+    ASSERT_TRUE(start());
+    const auto of_another_game = snapshot();
+    for (const bool notes : {true, false}) {
+        if (notes) {
+            test::write_file("game.state", "the player's notes");
+        } else {
+            test::write_file("game.state", of_another_game);
+            test_core::behaviour.refuses_to_unserialize = true; // as a core refuses such a state
+        }
+        const std::string held = test::read_text("game.state");
+        run(2, BUTTON_A);
+        const auto before = snapshot();
+        event_cmd_ctl(EVENT_CMD_SAVE_STATE);
+        EXPECT_EQ(message(), "Not saved, the file holds no state of this game: \"./game.state\".");
+        EXPECT_EQ(test::read_text("game.state"), held);
+        EXPECT_EQ(snapshot(), before) << "the game goes on as it was";
+    }
+
+    // A state that it takes, it replaces, and an empty file holds nothing to lose.
+    test_core::behaviour.refuses_to_unserialize = false;
+    for (const bool empty : {false, true}) {
+        if (empty)
+            test::write_file("game.state", "");
+        run(2, BUTTON_A);
+        const auto before = snapshot();
+        event_cmd_ctl(EVENT_CMD_SAVE_STATE);
+        EXPECT_EQ(test::read_bytes("game.state"), before);
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+// A core that answers the probe is not made to load the file and then its own state again, which
+// would cost a game with sound its held notes.
+TEST_F(States, AreReplacedWithoutALoadWhereTheCoreAnswersTheProbe)
+{
+    test_core::behaviour.answers_probes = true;
+    ASSERT_TRUE(start());
+    event_cmd_ctl(EVENT_CMD_SAVE_STATE);
+    run(2, BUTTON_A);
+    const auto before = snapshot();
+    const unsigned loaded = test_core::states_loaded;
+    event_cmd_ctl(EVENT_CMD_SAVE_STATE);
+    EXPECT_EQ(test::read_bytes("game.state"), before);
+    EXPECT_EQ(test_core::states_loaded, loaded);
+
+    test_core::behaviour.refuses_to_unserialize = true; // as it refuses another game's state
+    run(2, BUTTON_A);
+    event_cmd_ctl(EVENT_CMD_SAVE_STATE);
+    EXPECT_EQ(message(), "Not saved, the file holds no state of this game: \"./game.state\".");
+    EXPECT_EQ(test::read_bytes("game.state"), before);
+    EXPECT_EQ(test_core::states_loaded, loaded);
 }
 
 TEST_F(States, AutomaticNumberingGoesOnFromTheHighestSlotOfThisGame)
@@ -117,7 +175,10 @@ TEST_F(SaveMemory, IsLoadedAndSavedAsTheModeSays)
         EXPECT_EQ(core_memory(ZELTO_MEMORY_SAVE_RAM).back(), loaded) << mode;
         run(2, BUTTON_A);
         stop();
-        EXPECT_EQ(test::read_bytes("game.srm").at(0), stored) << mode;
+        const auto file = test::read_bytes("game.srm");
+        EXPECT_EQ(file.at(0), stored) << mode;
+        EXPECT_EQ(file.size(), test_core::SAVE_SIZE + 50) << "what lies past the memory stays";
+        EXPECT_EQ(file.back(), 10) << mode;
     }
     EXPECT_FALSE(test::exists("game.rtc"));
 }

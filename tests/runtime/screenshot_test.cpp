@@ -53,11 +53,34 @@ TEST_F(Screenshot, NeverReplacesThePictureThatIsBeingViewed)
     EXPECT_EQ(files_in("roms"), 2);
 }
 
+TEST_F(Screenshot, ABurstGivesEveryShotAFileOfItsOwn)
+{
+    settings().screenshot_directory = "roms";
+    for (int shot = 0; shot < 3; shot++)
+        ASSERT_TRUE(take_screenshot());
+    EXPECT_EQ(files_in("roms"), 3);
+
+    // Named after the game, the second shot of it keeps the first.
+    settings().auto_screenshot_filename = false;
+    global().name.base = "roms/game";
+    ASSERT_TRUE(take_screenshot());
+    ASSERT_TRUE(take_screenshot());
+    EXPECT_TRUE(std::filesystem::is_regular_file("roms/game.png"));
+    EXPECT_TRUE(std::filesystem::is_regular_file("roms/game-1.png"));
+}
+
+TEST_F(Screenshot, MakesTheFolderThatIsNamedForThem)
+{
+    settings().screenshot_directory = "absent/shots";
+    ASSERT_TRUE(take_screenshot());
+    EXPECT_EQ(files_in("absent/shots"), 1);
+}
+
 TEST_F(Screenshot, FailsCleanlyWithoutAPlaceOrAPicture)
 {
     EXPECT_FALSE(take_screenshot());
     EXPECT_EQ(shown_message(), "Failed to take screenshot.");
-    settings().screenshot_directory = "absent";
+    settings().screenshot_directory = write_file(scratch_path("in-the-way"), "") + "/shots";
     EXPECT_FALSE(take_screenshot());
 
     // The null driver offers a read-back, but has no viewport.

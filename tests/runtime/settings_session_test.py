@@ -24,7 +24,7 @@ class Sessions(harness.TestCase):
         self.write("games/game.bin", "content")
 
     def play(self, content="games/game.bin", program="sorvik", settings="", options=()):
-        drivers = self.write("drivers.cfg", settings + NULL_DRIVERS)
+        drivers = self.write("drivers.cfg", NULL_DRIVERS + settings)
         return self.run_program(f"tests/runtime/shoot-{program}", *options, "--appendconfig",
                                 drivers, content)
 
@@ -32,7 +32,7 @@ class Sessions(harness.TestCase):
         return [line.split(" = ")[0] for line in self.config.read_text().splitlines()]
 
     def take_the_shot(self):
-        [path] = self.home.glob("games/Kestavane-????-??????.png")
+        [path] = self.home.glob("games/Kestavane-????????-??????.png")
         with Image.open(path) as shot:
             self.assertEqual(shot.mode, "RGB")
             pixels = numpy.asarray(shot)

@@ -41,7 +41,7 @@ TEST(ConfigFile, Syntax)
 {
     const std::pair<const char *, std::optional<std::string>> cases[] = {
         {"a = b c", "b"},      {" \ta =b\r\n", "b"},      {"a = \"b # c\" # comment", "b # c"},
-        {"a = b#c", "b"},      {"a = \"abc", "abc"},      {"a = 1\n\na = 2", "1"},
+        {"a = b#c", "b"},      {"a = \"abc", "abc"},      {"a = 1\n\na = 2", "2"},
         {"a=b", nullopt},      {"a= b", nullopt},         {"a =", nullopt},
         {"a = \"\"", nullopt}, {"a = \"\"\r\n", nullopt}, {"# a = b", nullopt},
         {"A = b", nullopt},
@@ -82,6 +82,28 @@ TEST(ConfigFile, IncludedEntriesAreReadButNeverWritten)
     EXPECT_EQ(lookup(*conf, "shared", config_get_string), "included");
     EXPECT_EQ(written(*conf), "#include \"other.cfg\"\n#include \"missing.cfg\"\n"
                               "own = \"1\"\nshared = \"second\"\n");
+}
+
+// A player appends a line to a file that already sets the key. Between files the first still
+// counts, so that an include keeps its say over the keys that the program writes after it.
+TEST(ConfigFile, OfTwoLinesOfOneFileTheLaterHolds)
+{
+    write("cfg/other.cfg", "x = 1\nx = 2\n");
+    const std::string main = write("cfg/main.cfg", "#include other.cfg\nx = 3\n"
+                                                   "a = 1\n# note\na = 2\nb = 1\nb = \"\"\n");
+    for (const auto &conf : {config_file_new(main), config_file_new_for_update(main)}) {
+        EXPECT_EQ(lookup(*conf, "x", config_get_int), 2);
+        EXPECT_EQ(lookup(*conf, "a", config_get_int), 2);
+        EXPECT_NE(lookup(*conf, "b", config_get_string), "1");
+        std::vector<std::string> repeats;
+        for (const config_repeated_line &line : conf->repeated)
+            repeats.push_back(*line.origin.file + ":" + std::to_string(line.origin.line) + " " +
+                              line.key + " " + std::to_string(line.earlier_line));
+        EXPECT_EQ(repeats, (std::vector<std::string>{test::scratch_path("cfg/other.cfg") + ":2 x 1",
+                                                     main + ":5 a 3", main + ":7 b 6"}));
+    }
+    EXPECT_EQ(written(*config_file_new_for_update(main)),
+              "#include \"other.cfg\"\nx = \"3\"\n# note\na = \"2\"\nb = \"\"\n");
 }
 
 TEST(ConfigFile, IncludeCyclesEnd)

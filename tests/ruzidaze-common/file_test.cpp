@@ -199,6 +199,14 @@ TEST(ArchiveMembers, ACopyLiesInTheProgramsOwnFolderAndNoFileOfThePlayersIsTouch
         EXPECT_TRUE(test::read_bytes(*copy) == MEMBER);
         EXPECT_EQ(file_archive_standing_for(*copy), "card/pack.zip#pack#game.sfc");
 
+        // A path that is none of the copies is not removed, though it names a copy's place.
+        const std::string player_named = "card/.kestavane-unpacked/" +
+                                         fs::path(*copy).parent_path().filename().string() +
+                                         "/../../game.sfc";
+        EXPECT_FALSE(file_archive_remove_placed(player_named));
+        EXPECT_FALSE(file_archive_remove_placed("card/game.sfc"));
+        EXPECT_TRUE(test::exists("card/game.sfc"));
+
         EXPECT_TRUE(file_archive_remove_placed(*copy));
         EXPECT_EQ(names_in("card"), before);
         EXPECT_EQ(test::read_text("card/game.sfc"), own);
@@ -282,6 +290,25 @@ TEST(ArchiveMembers, AMemberStandsForOneNameBesideItsArchive)
     for (const auto &[archive, member, standing] : cases)
         EXPECT_EQ(file_archive_member_standing(archive, member), standing) << archive;
     EXPECT_EQ(file_archive_standing_for("card/game.sfc"), "card/game.sfc");
+}
+
+TEST(ArchiveMembers, TheSavesOfAGameAreNamedAfterAllButItsOwnExtension)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"card/pack.zip#game.sfc", "card/pack.zip#game"},
+        {"card/pack.zip#game", "card/pack.zip#game"}, // not "card/pack"
+        {"v1.2/pack.7z#dir#Hit #1.sfc", "v1.2/pack.7z#dir#Hit #1"},
+        {"card/game.sfc", "card/game"},
+        {"card.d/game", "card.d/game"},
+    };
+    for (const auto &[path, saves] : cases)
+        EXPECT_EQ(file_archive_saves_name(path), saves) << path;
+
+    fs::create_directory("card");
+    const auto copy = file_archive_place("card/pack.zip", "game", MEMBER);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(file_archive_saves_name(*copy), "card/pack.zip#game");
+    EXPECT_TRUE(file_archive_remove_placed(*copy));
 }
 
 TEST(ReadFile, GoesByTheContentsNotByTheClaimedSize)

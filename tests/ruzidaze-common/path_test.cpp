@@ -59,7 +59,7 @@ TEST(Paths, AreBuiltFromPieces)
 
     std::string dated = fill_dated_filename("png");
     std::replace_if(dated.begin(), dated.end(), isdigit, '0');
-    EXPECT_EQ(dated, "Kestavane-0000-000000.png");
+    EXPECT_EQ(dated, "Kestavane-00000000-000000.png");
 }
 
 TEST(Paths, ThatDoNotFitComeOutEmptyRatherThanCut)

@@ -7,6 +7,8 @@
 #include "support/test_files.h"
 
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -18,6 +20,20 @@ constexpr char BASE_SETTINGS[] = "video_driver = null\n"
                                  "lumo_show_start_screen = false\n";
 
 zelto_input_t held_binds;
+
+// The base settings that the test's own leave alone, then the test's own.
+std::string with_base_settings(const std::string &settings)
+{
+    std::string text;
+    for (std::string_view rest = BASE_SETTINGS; !rest.empty();) {
+        const std::string_view line = rest.substr(0, rest.find('\n') + 1);
+        rest.remove_prefix(line.size());
+        const std::string key(line.substr(0, line.find(' ')));
+        if (("\n" + settings).find("\n" + key + " ") == std::string::npos)
+            text += line;
+    }
+    return text + settings + "\n";
+}
 
 int16_t scripted_state(void *, const input_bind_tables *, unsigned port, unsigned device, unsigned,
                        unsigned id)
@@ -57,7 +73,7 @@ void FrontendTest::TearDown()
 bool FrontendTest::start(std::vector<std::string> arguments, const std::string &settings)
 {
     stop();
-    test::write_file(test::scratch_path(CONFIG), settings + "\n" + BASE_SETTINGS);
+    test::write_file(test::scratch_path(CONFIG), with_base_settings(settings));
     arguments.insert(arguments.begin(), {"test-frontend", "-c", test::scratch_path(CONFIG)});
     std::vector<char *> argv;
     for (std::string &argument : arguments)

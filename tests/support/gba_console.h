@@ -26,7 +26,8 @@ protected:
     // What the core is told, and what it hands over.
     static inline std::string system_directory;
     static inline bool accepts_rgb565 = true;
-    static inline unsigned buttons; // bit n: joypad id n
+    static inline bool probing_states; // the frontend's answer to whether a state is probed
+    static inline unsigned buttons;    // bit n: joypad id n
     static inline std::string log;
     static inline std::string shown; // the last message for the screen
     static inline std::vector<uint16_t> picture;
@@ -41,6 +42,7 @@ protected:
         real_processor();
         system_directory.clear();
         accepts_rgb565 = true;
+        probing_states = false;
         buttons = 0;
         log.clear();
         shown.clear();
@@ -86,7 +88,18 @@ protected:
             image[place] = static_cast<uint8_t>((place / 4 * 2654435761u) >> place % 4 * 8);
         image[3] = 0xEA;
         std::ranges::copy(std::string_view("TWELVE CHARSCODE01"), image.begin() + 0xA0);
+        seal_header(image);
         return image;
+    }
+
+    // Gives a header the fixed byte and the checksum that every cartridge's has.
+    static void seal_header(bytes &image)
+    {
+        image[0xB2] = 0x96;
+        uint8_t sum = 0;
+        for (size_t place = 0xA0; place < 0xBD; ++place)
+            sum += image[place];
+        image[0xBD] = static_cast<uint8_t>(-(sum + 0x19));
     }
 
     static bool load(const std::string &path)
@@ -164,6 +177,8 @@ private:
     {
         if (command == ZELTO_ENVIRONMENT_SET_PIXEL_FORMAT)
             return accepts_rgb565;
+        if (command == ZELTO_ENVIRONMENT_IS_STATE_PROBE)
+            return probing_states;
         if (command == ZELTO_ENVIRONMENT_GET_LOG_INTERFACE)
             static_cast<zelto_log_callback *>(data)->log = record_log;
         else if (command == ZELTO_ENVIRONMENT_SET_MESSAGE)

@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "api/ruzidaze.h"
+#include "cores/snes/chips/sa1.h"
 #include "cores/snes/system/bus.h"
 #include "cores/snes/system/dma.h"
 #include "cores/snes/system/main_loop.h"
@@ -84,6 +85,8 @@ bool SnesConsole::environment(unsigned command, void *data)
     }
     case ZELTO_ENVIRONMENT_GET_VARIABLE_UPDATE:
         return *static_cast<bool *>(data) = true;
+    case ZELTO_ENVIRONMENT_IS_STATE_PROBE:
+        return probing_states;
     case ZELTO_ENVIRONMENT_SET_MESSAGE:
         notices.push_back(static_cast<const zelto_message *>(data)->msg);
         return true;
@@ -161,6 +164,14 @@ void SnesConsole::write(uint32_t address, std::initializer_list<uint8_t> bytes)
 {
     for (const uint8_t byte : bytes)
         snes::MvxSetByte(byte, address);
+}
+
+void SnesConsole::open_sa1_memories()
+{
+    write(0x2226, 0x80);
+    write(0x2229, 0xFF);
+    snes::sa1_write_register(0x80, 0x2227);
+    snes::sa1_write_register(0xFF, 0x222A);
 }
 
 void SnesConsole::fill(uint32_t address, const Bytes &bytes)

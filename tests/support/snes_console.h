@@ -59,6 +59,9 @@ protected:
     static void write(uint32_t address, uint8_t byte) { write(address, {byte}); }
     static void fill(uint32_t address, const Bytes &bytes);
 
+    // After power-on an SA-1 lets neither processor write I-RAM or BW-RAM; this opens both to both.
+    static void open_sa1_memories();
+
     // Lets the scanline events come, as the main loop does, until the DMA transfers are over.
     static void finish_transfers();
 
@@ -78,6 +81,7 @@ protected:
     std::vector<size_t> audio_batches;
     std::vector<int16_t> sound; // left and right in turn
     std::vector<std::string> notices;
+    bool probing_states = false; // the frontend's answer to whether a state is probed
 
 private:
     void start();

@@ -215,6 +215,9 @@ bool zelto_unserialize(const void *data, size_t size)
 {
     if (size != sizeof state || behaviour.refuses_to_unserialize)
         return false;
+    if (behaviour.answers_probes && environment(ZELTO_ENVIRONMENT_IS_STATE_PROBE, nullptr))
+        return true;
+    ++states_loaded;
     std::memcpy(&state, data, sizeof state);
     if (behaviour.states_clear_save_memory)
         save_memory = {};

@@ -43,6 +43,7 @@ struct behaviour_record {
     bool refuses_to_serialize = false;
     bool refuses_to_unserialize = false;
     bool states_clear_save_memory = false;
+    bool answers_probes = false; // says whether it takes a probed state, as the emulator cores do
     unsigned api_version = ZELTO_API_VERSION;
     void (*announce)(zelto_environment_t environment) = nullptr; // from zelto_set_environment
 };
@@ -51,5 +52,8 @@ inline behaviour_record behaviour;
 
 // The life-cycle, cheat and device calls so far, such as "load_game PATH" or "device 1 0".
 inline std::vector<std::string> calls;
+
+// The states that the core has taken in place of its machine.
+inline unsigned states_loaded;
 
 } // namespace test_core

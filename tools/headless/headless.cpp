@@ -6,11 +6,16 @@
 #include "ruzidaze-common/formats/png/vpng.h"
 #include "ruzidaze-common/utils/byte_order.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <map>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -18,8 +23,16 @@ namespace {
 constexpr const char *USAGE =
     "Usage: %s CONTENT --frames N [--system-dir DIR] [--png FILE] [--wav FILE]\n"
     "       [--load-state FILE] [--save-state FILE] [--press FRAME:BUTTONMASK]...\n"
+    "       %s --help\n"
+    "Runs the core for N frames. At the end --png writes the last picture, --wav all of the\n"
+    "sound and --save-state the core's state.\n"
+    "The system directory is the content's own unless --system-dir names another.\n"
     "Frames count from 0. From FRAME until the next --press, player 1 holds the buttons of the\n"
-    "mask, in which bit n is joypad id n.\n";
+    "mask, in which bit n is joypad id n: the mask of A and Start is 0x108. The ids:\n";
+
+// What the core's pad has, by joypad id.
+constexpr const char *BUTTONS[] = {"B", "Y", "Select", "Start", "Up", "Down", "Left", "Right",
+                                   "A", "X", "L",      "R",     "L2", "R2",   "L3",   "R3"};
 
 constexpr int EXIT_USAGE = 2;
 
@@ -87,6 +100,14 @@ bool parse_option(std::string_view name, const std::string &value)
         return options.frames.has_value();
     }
     return name == "--press" && parse_press(value);
+}
+
+void print_usage(FILE *stream, const char *program)
+{
+    std::fprintf(stream, USAGE, program, program);
+    for (unsigned id = 0; id < std::size(BUTTONS); ++id)
+        std::fprintf(stream, "%s%u %s%s", id % 8 == 0 ? "  " : "", id, BUTTONS[id],
+                     id % 8 == 7 ? "\n" : ", ");
 }
 
 bool parse_command_line(int argc, char **argv)
@@ -214,10 +235,22 @@ bool write_wav(const std::string &path)
     return file_replace(path, file);
 }
 
+// Why the last action failed, when the system does not say.
+std::string failure_reason;
+
 bool read_state(const std::string &path)
 {
     std::vector<uint8_t> state;
-    return zelto_read_file(path, state) && zelto_unserialize(state.data(), state.size());
+    if (!zelto_read_file(path, state))
+        return false;
+    if (zelto_unserialize(state.data(), state.size()))
+        return true;
+    const size_t size = zelto_serialize_size();
+    failure_reason = state.size() == size
+                         ? "the core refuses it"
+                         : "it holds " + std::to_string(state.size()) +
+                               " bytes, where a state of this core holds " + std::to_string(size);
+    return false;
 }
 
 bool write_state(const std::string &path)
@@ -226,12 +259,17 @@ bool write_state(const std::string &path)
     return zelto_serialize(state.data(), state.size()) && file_replace(path, state);
 }
 
-// Acts on a file if the command line named one, and reports a failure.
+// Acts on a file if the command line named one, and reports a failure with its reason.
 bool with_file(const std::string &path, bool (*action)(const std::string &), const char *what)
 {
+    errno = 0;
+    failure_reason.clear();
     if (path.empty() || action(path))
         return true;
-    std::fprintf(stderr, "Cannot %s \"%s\".\n", what, path.c_str());
+    if (failure_reason.empty() && errno != 0)
+        failure_reason = std::strerror(errno);
+    std::fprintf(stderr, "Cannot %s \"%s\"%s%s.\n", what, path.c_str(),
+                 failure_reason.empty() ? "" : ": ", failure_reason.c_str());
     return false;
 }
 
@@ -274,8 +312,12 @@ bool play()
 
 int main(int argc, char **argv)
 {
+    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+        print_usage(stdout, argv[0]);
+        return EXIT_SUCCESS;
+    }
     if (!parse_command_line(argc, argv)) {
-        std::fprintf(stderr, USAGE, argv[0]);
+        print_usage(stderr, argv[0]);
         return EXIT_USAGE;
     }
 

@@ -278,6 +278,9 @@ void config_keys_report_unknown(const config_file_t &conf)
 
     for (const config_rejected_line &line : conf.rejected)
         report(line.origin, "\"" + line.text + "\" is no line of the form key = \"value\".");
+    for (const config_repeated_line &line : conf.repeated)
+        report(line.origin, line.key + " is set again: this line holds, not line " +
+                                std::to_string(line.earlier_line) + ".");
     for (const config_entry &entry : conf.entries)
         if (!entry.key.empty() && !known.contains(entry.key))
             report(entry.origin, entry.key + " is not a setting.");

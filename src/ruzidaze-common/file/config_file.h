@@ -3,9 +3,10 @@
 //     #include "other.cfg"
 //     key = "a value"   # a comment
 //
-// A key needs a blank before its '='. An empty value gives no entry, there is no escape for a
-// double quote, and of several entries with one key the first counts. Writing puts the includes
-// first and drops the comments.
+// A key needs a blank before its '='. An empty value gives no entry, and there is no escape for a
+// double quote. Of two lines of one file that set a key the later holds, and the earlier is
+// forgotten; of entries from several files, such as an included one, the first counts. Writing
+// puts the includes first and drops the comments.
 #pragma once
 
 #include "ruzidaze-common/file/file_replace.h"
@@ -42,11 +43,19 @@ struct config_rejected_line {
     std::string text;
 };
 
+// A line that sets a key which an earlier line of its file has set already.
+struct config_repeated_line {
+    config_origin origin;
+    std::string key;
+    unsigned earlier_line = 0;
+};
+
 struct config_file_t {
     std::string path; // empty unless it was read from a file
     std::vector<config_entry> entries;
     std::vector<std::string> includes;          // as they were written
     std::vector<config_rejected_line> rejected; // of this file and those that it includes
+    std::vector<config_repeated_line> repeated; // the same
     std::vector<config_entry> blanks;           // "key = """, which gives no entry
 };
 

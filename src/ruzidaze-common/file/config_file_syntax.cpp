@@ -73,6 +73,26 @@ void keep_line(config_file_t &conf, std::string_view line, const config_origin &
     conf.entries.push_back({.origin = origin, .line = std::string(line.substr(0, end + 1))});
 }
 
+// A file that says a key twice means the later line, as a player who appends a line expects.
+void forget_earlier(config_file_t &conf, std::string_view key, const config_origin &origin)
+{
+    unsigned earlier_line = 0;
+    const auto own = [&](const config_entry &entry) {
+        return entry.key == key && !entry.readonly && entry.origin.file == origin.file;
+    };
+    if (const auto entry = std::ranges::find_if(conf.entries, own); entry != conf.entries.end()) {
+        earlier_line = entry->origin.line;
+        conf.entries.erase(entry);
+    } else if (const auto blank = std::ranges::find_if(conf.blanks, own);
+               blank != conf.blanks.end()) {
+        earlier_line = blank->origin.line;
+        conf.blanks.erase(blank);
+    } else {
+        return;
+    }
+    conf.repeated.push_back({origin, std::string(key), earlier_line});
+}
+
 void parse_entry(config_file_t &conf, std::string_view whole_line, const config_origin &origin,
                  bool keep_lines)
 {
@@ -88,6 +108,8 @@ void parse_entry(config_file_t &conf, std::string_view whole_line, const config_
     const auto value = line.starts_with('=') ? parse_value(line.substr(1)) : std::nullopt;
     const bool has_form = !key.empty() && line.starts_with('=');
     const bool is_blank = has_form && !value && is_deliberately_empty(line.substr(1));
+    if (has_form && (value || is_blank))
+        forget_earlier(conf, key, origin);
     if (has_form && (value || (is_blank && keep_lines))) {
         conf.entries.push_back({std::string(key), std::string(value.value_or("")),
                                 djb2_calculate(key), false, origin});
@@ -127,6 +149,7 @@ void add_sub_conf(config_file_t &conf, std::string_view argument, include_state 
         conf.entries.push_back(std::move(entry));
     }
     std::ranges::move(included->rejected, std::back_inserter(conf.rejected));
+    std::ranges::move(included->repeated, std::back_inserter(conf.repeated));
     std::ranges::move(included->blanks, std::back_inserter(conf.blanks));
 }
 
@@ -221,6 +244,7 @@ bool config_append_file(config_file_t &conf, std::string_view path)
     conf.entries.insert(conf.entries.begin(), std::make_move_iterator(other->entries.begin()),
                         std::make_move_iterator(other->entries.end()));
     std::ranges::move(other->rejected, std::back_inserter(conf.rejected));
+    std::ranges::move(other->repeated, std::back_inserter(conf.repeated));
     conf.blanks.insert(conf.blanks.begin(), std::make_move_iterator(other->blanks.begin()),
                        std::make_move_iterator(other->blanks.end()));
     return true;

@@ -198,18 +198,26 @@ std::string file_archive_standing_for(std::string_view path)
     return copy != copies.end() ? copy->second.standing_for : std::string(path);
 }
 
+std::string file_archive_saves_name(std::string_view path)
+{
+    return fill_pathname(file_archive_standing_for(path), "");
+}
+
 bool file_archive_remove_placed(const std::string &path)
 {
-    const bool removed = unlink(path.c_str()) == 0 || errno == ENOENT;
     placed_copy copy;
     {
         const std::lock_guard guard(copies_lock);
         auto held = copies.extract(path);
         if (!held)
-            return removed;
+            return false;
         copy = std::move(held.mapped());
     }
+    // Relative to the run's own folder, which the lock holds open: whatever the path's folders
+    // have become meanwhile, only the copy goes.
     const std::string run = folder_of(path);
+    const std::string name = path.substr(path.rfind('/') + 1);
+    const bool removed = unlinkat(copy.run_lock.get(), name.c_str(), 0) == 0 || errno == ENOENT;
     remove_run_folder(run, copy.run_lock);
     copy.run_lock.reset();
     remove_copy_folder_if_empty(folder_of(run));

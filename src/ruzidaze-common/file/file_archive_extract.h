@@ -45,6 +45,12 @@ constexpr std::string_view ARCHIVE_COPY_FOLDER = ".kestavane-unpacked";
 [[nodiscard]] std::string file_archive_member_standing(std::string_view archive,
                                                        std::string_view member_name);
 
-// Removes a copy that file_archive_place made, with its folder. False when the copy could not be
-// removed.
+// The name that a game's saves, states and side files take, without their extension: what the
+// game stands for less the game's own extension. "DIR/pack.zip#game.sfc" and "DIR/pack.zip#game"
+// give "DIR/pack.zip#game", whichever dots the archive's name holds; "DIR/game.sfc" gives
+// "DIR/game". Every part of the program that names such a file asks this.
+[[nodiscard]] std::string file_archive_saves_name(std::string_view path);
+
+// Removes a copy that file_archive_place made, with its folder. Any other path is left alone.
+// False when the copy could not be removed, or the path is none of this process's copies.
 bool file_archive_remove_placed(const std::string &path);

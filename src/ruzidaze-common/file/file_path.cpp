@@ -219,7 +219,8 @@ std::string fill_dated_filename(std::string_view extension)
     localtime_r(&now, &local);
 
     std::array<char, 32> name;
-    const size_t length = std::strftime(name.data(), name.size(), "Kestavane-%m%d-%H%M%S.", &local);
+    const size_t length =
+        std::strftime(name.data(), name.size(), "Kestavane-%Y%m%d-%H%M%S.", &local);
     return std::string(name.data(), length).append(extension);
 }
 

@@ -90,7 +90,7 @@ void fill_string_join(std::string &text, std::string_view tail);
 // The name to show for a path: its base name without the extension.
 [[nodiscard]] std::string fill_short_pathname_representation(std::string_view path);
 
-// "Kestavane-MMDD-HHMMSS." in local time, followed by the extension.
+// "Kestavane-YYYYMMDD-HHMMSS." in local time, followed by the extension.
 [[nodiscard]] std::string fill_dated_filename(std::string_view extension);
 
 // ---- The file system

@@ -15,6 +15,9 @@ _start: b       boot
         .ascii  "KESTAVANE\0\0\0"               @ title
         .ascii  "OURS"                          @ game code
         .ascii  "00"                            @ maker
+        .byte   0x96                            @ fixed in every cartridge
+        .org    0xBD
+        .byte   0x06                            @ -(0x19 + the bytes from 0xA0 to 0xBC)
         .org    0xD0                            @ past the clock's ports
 
 boot:   ldr     r0, =iwram_image

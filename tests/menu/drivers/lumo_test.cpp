@@ -1,4 +1,3 @@
-#include "frontend/program_traits.h"
 #include "gfx/bitmap_font.h"
 #include "intl/glyph_text.h"
 #include "menu/drivers/lumo_canvas.h"
@@ -9,6 +8,7 @@
 #include "menu/menu_input.h"
 #include "menu/menu_navigation.h"
 #include "renderer_fixture.h"
+#include "runtime/build_info.h"
 
 #include <algorithm>
 
@@ -188,7 +188,7 @@ TEST_F(Lumo, TextsTooLongForThePictureAreCutOrClipped)
     EXPECT_TRUE(shows(45 + 37 * 6, 15, "T", GREEN));
     EXPECT_TRUE(shows(45 + 38 * 6, 15, " ", GREEN));
     // The bottom line runs off the right edge, where the last glyph just fits.
-    EXPECT_TRUE(shows(15, 215, std::string(program_traits.version) + " - NNN", GREEN));
+    EXPECT_TRUE(shows(15, 215, std::string(KESTAVANE_VERSION) + " - NNN", GREEN));
     EXPECT_TRUE(shows(15 + 50 * 6, 215, "N", GREEN));
 
     std::string tall;

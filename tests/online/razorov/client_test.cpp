@@ -43,9 +43,10 @@ protected:
     void start_game(const std::string &settings = "")
     {
         ASSERT_TRUE(start({"-v", "--log-file", "log", GAME},
-                          settings + "\nrazorov_enable = true\nrazorov_username = \"A.b&é\"\n" +
-                              "razorov_password = \"" + PASSWORD + "\"\n" +
-                              "razorov_server_url = \"" + server.url("/") + "\""));
+                          "razorov_enable = true\nrazorov_username = \"A.b&é\"\n"
+                          "razorov_password = \"" +
+                              PASSWORD + "\"\n" + "razorov_server_url = \"" + server.url("/") +
+                              "\"\n" + settings));
     }
 
     // The next requests of this kind get these replies, in place of the usual one.

@@ -9,6 +9,7 @@
 #include "runtime/special_paths.h"
 #include "support/service_fixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
@@ -163,6 +164,32 @@ TEST_F(Configuration, WhatIsNotUnderstoodIsReportedOnceAndTheUsersLineStays)
     ASSERT_TRUE(config_save_file(path));
     EXPECT_EQ(read_keys(path)["video_vsync"], "false");
     EXPECT_EQ(read_keys(path)["state_slot"], "abc");
+}
+
+// The program writes every key, so a line that the player appends repeats one of them.
+TEST_F(Configuration, ALineAppendedToAWrittenFileHoldsAndIsReported)
+{
+    config_set_defaults();
+    const std::string path = scratch_path("mine.cfg");
+    ASSERT_TRUE(config_save_file(path));
+    const std::string written = read_text(path);
+    const auto first = written.begin() + written.find("video_vsync = ");
+    const unsigned line = 1 + std::count(written.begin(), first, '\n');
+    const unsigned lines = std::ranges::count(written, '\n');
+    write_file(path, written + "video_vsync = false\n");
+
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(config_load_file(path.c_str(), true));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              path + ":" + std::to_string(lines + 1) +
+                  ": video_vsync is set again: this line holds, not line " + std::to_string(line) +
+                  ".\n");
+    EXPECT_FALSE(settings().video.vsync);
+
+    ASSERT_TRUE(config_save_file(path));
+    const std::string text = read_text(path);
+    EXPECT_EQ(text.find("video_vsync = "), text.rfind("video_vsync = "));
+    EXPECT_EQ(read_keys(path)["video_vsync"], "false");
 }
 
 TEST_F(Configuration, AFileThatItWroteReadsBackWithoutAWord)

@@ -21,6 +21,10 @@
         .equ    TIMER_PRESCALE_SHIFT, 8
         .equ    TIMER_STATUS, 28
         .equ    TIMER_PRESCALE, 1               /* the status of one that counts cycles */
+        .equ    IO_WORD_NONE, 2                 /* of io_word_kinds, as in io_registers.h */
+        .equ    IO_WORD_LIVE, 3
+        .equ    DISPCNT_MODE, 7
+        .equ    FIRST_BITMAP_MODE, 3
         .equ    JAL, 0x0C000000
         .equ    NONSEQUENTIAL, 0                /* rows of access_cycles, as in bus.h */
         .equ    SEQUENTIAL, 1
@@ -184,17 +188,19 @@ routine patch_call
         .macro  array_load name, region, array, offset, array_bits, narrow, word, family, kind, bits, low, load, skew
 routine execute_load_\name\()_\kind
         expect  load_\family, \region, \bits, \low
-         \offset \array_bits
+         \offset \array_bits, \family\()_ALIGN
         charge_by_width \narrow, \word, \family\()_WIDTH
         return_element \load, \array, \skew
         .endm
 
 /*
- * A counting timer's counter is brought up to the cycle of the read, as counter_at() of timers.h
- * does it, with the record laid out as timer_record: the cycles to the next overflow, counted on
- * from the slice's start, reloaded as often as the timer has overflowed since, and shown as the
- * ticks left, rounded up, below 0x10000. A test holds the two to the same results. a1 and a2 are
- * kept, for block transfers. Above the registers lie the memory control and open bus.
+ * A read shows the bits of io_read_masks, and a word that holds no readable register leaves the bus
+ * as it was. A register whose value moves with time is brought up to the cycle of the read first:
+ * by show_live_register(), or here for a counting timer's counter, as counter_at() of timers.h does
+ * it, with the record laid out as timer_record: the cycles to the next overflow, counted on from
+ * the slice's start, reloaded as often as the timer has overflowed since, and shown as the ticks
+ * left, rounded up, below 0x10000. A test holds the two to the same results. a1 and a2
+ * are kept, for block transfers. Above the registers lie the memory control and open bus.
  */
         .macro  io_load family, kind, bits, low, load, skew
 routine execute_load_io_\kind
@@ -202,14 +208,34 @@ routine execute_load_io_\kind
          ext    v0, a0, 10, 14
         charge  1
         bnez    v0, io_beyond_registers_\family
-         masked_offset 10
-        srl     at, v0, 4
-        xori    at, at, TIMER_REGISTERS >> 4
-        beqz    at, 1f
-         lui    at, %hi(io_registers - \skew)
+         ext    v0, a0, 2, 8                    /* the word */
+        lui     at, %hi(io_word_kinds)
         addu    at, at, v0
-        return_loaded \load, %lo(io_registers-\skew)(at), \skew
-1:      andi    v0, a0, 3 * TIMER_STRIDE
+        lbu     at, %lo(io_word_kinds)(at)
+        bnez    at, 1f
+         masked_offset 10, \family\()_ALIGN
+4:      sw      a1, FRAME_SPARE(sp)
+        lui     a1, %hi(io_read_masks - \skew)
+        addu    a1, a1, v0
+        \load   a1, %lo(io_read_masks - \skew)(a1)
+        lui     at, %hi(io_registers - \skew)
+        addu    at, at, v0
+        \load   v0, %lo(io_registers - \skew)(at)
+        and     v0, v0, a1
+        .if     \skew
+        rotr    v0, v0, 8 * \skew
+        .endif
+        jr      ra
+         lw     a1, FRAME_SPARE(sp)
+1:      xori    v0, at, IO_WORD_NONE
+        beqz    v0, open_bus_\family
+         xori   v0, at, IO_WORD_LIVE
+        bnez    v0, 6f
+         nop
+        host    show_live_register
+        b       4b
+         masked_offset 10, \family\()_ALIGN
+6:      andi    v0, a0, 3 * TIMER_STRIDE
         sll     v0, v0, TIMER_RECORD_BITS - 2
         lui     at, %hi(timer)
         addu    at, at, v0
@@ -245,8 +271,8 @@ routine execute_load_io_\kind
         addu    at, at, v0
         sh      a1, %lo(io_registers)(at)
         lw      a1, FRAME_SPARE(sp)
-5:      masked_offset 10
-        return_element \load, io_registers, \skew
+5:      b       4b
+         masked_offset 10, \family\()_ALIGN
         .endm
 
         .macro  bios_load family, kind, bits, low, load, skew
@@ -257,9 +283,9 @@ routine execute_load_bios_\kind
         beqz    at, open_bus_\family
          sltiu  at, a1, BIOS_SIZE
         beqz    at, 1f
-         move   v0, a0
+         andi   v0, a0, BIOS_SIZE - (1 << \family\()_ALIGN)
         return_element \load, bios, \skew
-1:      andi    v0, a0, 3
+1:      andi    v0, a0, 3 & -(1 << \family\()_ALIGN)
         return_element \load, bios_read_protect, \skew
         .endm
 
@@ -283,7 +309,7 @@ routine execute_load_gamepak\digit\()_\kind
         addu    v0, v0, reg
         lw      v0, READ_TABLE(v0)
         beqz    v0, 2f
-1:       andi   at, a0, (1 << PAGE_BITS) - 1
+1:       andi   at, a0, (1 << PAGE_BITS) - (1 << \family\()_ALIGN)
         addu    at, at, v0
         return_loaded \load, -\skew(at), \skew
 2:      host    load_rom_page
@@ -332,11 +358,29 @@ routine execute_load_open_\family
          nop
         charge  1
 open_bus_\family:
+        .if     \family\()_ALIGN
+        ins     a0, zero, 0, \family\()_ALIGN
+        .endif
+        .ifc    \extend, seh
+        andi    at, a0, 1
+        bnez    at, 1f                          /* at an odd address the processor loads a byte */
+         nop
+        host    load_open_bus16
+        jr      ra
+         seh    v0, v0
+1:      host    load_open_bus8
+        jr      ra
+         seb    v0, v0
+        .else
         host    load_open_bus\width
         jr      ra
          \extend v0, v0
+        .endif
 
 io_beyond_registers_\family:
+        .if     \family\()_ALIGN
+        ins     a0, zero, 0, \family\()_ALIGN
+        .endif
         .ifc    \extend, seh
         host    load_io_beyond_registers16_signed
         .else
@@ -352,7 +396,10 @@ routine execute_load_eeprom_\family
         host    load_eeprom
         return
 
-/* The save memory has an 8-bit bus: a wider load finds the addressed byte in every lane. */
+/*
+ * The save memory has an 8-bit bus, which sees the whole address: a wider load finds the addressed
+ * byte in every lane, and a halfword at an odd address comes rotated.
+ */
 routine execute_load_backup_\family
         expect  load_\family, 15, mirrored=1
          nop
@@ -363,6 +410,11 @@ routine execute_load_backup_\family
         .endif
         .if     \width > 16
         ins     v0, v0, 16, 16
+        .endif
+        .ifc    \family, u16
+        andi    at, a0, 1
+        sll     at, at, 3
+        rotrv   v0, v0, at
         .endif
         .ifc    \extend, seh
         andi    at, a0, 1
@@ -377,19 +429,33 @@ routine execute_load_backup_\family
         .endif
         .endm
 
-/* The width and the kind of access of each family. */
+/*
+ * The width and the kind of access of each family, and the address bits below `ALIGN` that it
+ * ignores. The words of a block transfer, u32m for its first and u32a for the others, come from an
+ * address that the base gave: each is read at the word that holds it, but the save memory sees the
+ * whole address.
+ */
         .equ    u8_WIDTH, 0
         .equ    s8_WIDTH, 0
         .equ    u16_WIDTH, 1
         .equ    s16_WIDTH, 1
         .equ    u32_WIDTH, 2
+        .equ    u32m_WIDTH, 2
         .equ    u32a_WIDTH, 2
         .equ    u8_ACCESS, NONSEQUENTIAL
         .equ    s8_ACCESS, NONSEQUENTIAL
         .equ    u16_ACCESS, NONSEQUENTIAL
         .equ    s16_ACCESS, NONSEQUENTIAL
         .equ    u32_ACCESS, NONSEQUENTIAL
+        .equ    u32m_ACCESS, NONSEQUENTIAL
         .equ    u32a_ACCESS, SEQUENTIAL
+        .equ    u8_ALIGN, 0
+        .equ    s8_ALIGN, 0
+        .equ    u16_ALIGN, 0
+        .equ    s16_ALIGN, 0
+        .equ    u32_ALIGN, 0
+        .equ    u32m_ALIGN, 2
+        .equ    u32a_ALIGN, 2
 
         load_family u8, 0, 8
         load_kind u8, u8, 0, 0, lbu, 0
@@ -410,6 +476,9 @@ routine execute_load_backup_\family
         load_kind u32, u32u1, 2, 1, lw, 1
         load_kind u32, u32u2, 2, 2, lw, 2
         load_kind u32, u32u3, 2, 3, lw, 3
+
+        load_family u32m, 0, 32
+        load_kind u32m, u32m, 0, 0, lw, 0
 
         load_family u32a, 0, 32
         load_kind u32a, u32a, 0, 0, lw, 0
@@ -494,6 +563,24 @@ routine execute_store_\memory\()_\kind
         sw      a0, %lo(vram_written + 4)(at)   /* its page */
         .endm
 
+/*
+ * The sprites' tiles take no bytes: from 0x10000 of VRAM, or 0x14000 in the bitmap modes (DISPCNT
+ * modes 3 and up), a byte store is lost. The offset is in v0; uses a0.
+ */
+        .macro  objects_ignore_bytes
+        lui     a0, %hi(io_registers)
+        lhu     a0, %lo(io_registers)(a0)       /* DISPCNT */
+        andi    a0, a0, DISPCNT_MODE
+        sltiu   a0, a0, FIRST_BITMAP_MODE       /* 1 in the tile modes */
+        srl     at, v0, 14
+        addu    at, at, a0
+        sltiu   at, at, 5
+        bnez    at, 2f
+         nop
+        return
+2:
+        .endm
+
         .macro  video_stores kind, store, size
 routine execute_store_palette_\kind
         expect  store_\kind, 5
@@ -508,6 +595,9 @@ routine execute_store_vram_\kind
         expect  store_\kind, 6
          vram_offset 17, \size
         charge_by_width 1, 2, \kind\()_WIDTH
+        .ifc    \kind, u8
+        objects_ignore_bytes
+        .endif
         widen_byte \kind
         mark_vram_page
         store_checking_code vram, 6, vram, \store, \size
@@ -608,5 +698,6 @@ routine execute_store_open_\kind
         .irp    kind, u8, u16, u32
         first_target execute_store_\kind, execute_store_iwram_\kind
         .endr
+        first_target execute_first_load32, execute_load_iwram_u32m
         first_target execute_aligned_load32, execute_load_iwram_u32a
         first_target execute_aligned_store32, execute_store_iwram_u32a

@@ -8,6 +8,7 @@
 #include "cores/gba/system/timers.h"
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 namespace gba {
@@ -45,7 +46,10 @@ uint32_t read_prefetched(uint32_t (*read)(uint32_t), uint32_t pc, uint32_t lane)
 void execute_swi_body(uint32_t next_instruction)
 {
     spsr[MODE_SUPERVISOR] = reg[REG_CPSR];
-    reg[REG_CPSR] = merge(reg[REG_CPSR], PSR_SUPERVISOR, PSR_MODE | PSR_THUMB);
+    // As every exception's entry, it masks interrupts: the BIOS unmasks them once it has saved
+    // what a nested call would overwrite.
+    reg[REG_CPSR] = merge(reg[REG_CPSR], PSR_SUPERVISOR | PSR_IRQ_DISABLE,
+                          PSR_MODE | PSR_THUMB | PSR_IRQ_DISABLE);
     set_cpu_mode(MODE_SUPERVISOR);
     reg[REG_LR] = next_instruction;
 }
@@ -92,15 +96,17 @@ uint32_t load_open_bus8(uint32_t address, uint32_t pc)
     return read_prefetched(read_memory8, pc, address);
 }
 
+// A misaligned load of the open bus comes rotated, as one of memory does.
 uint32_t load_open_bus16(uint32_t address, uint32_t pc)
 {
-    return read_prefetched(read_memory16, pc, address & 2);
+    return std::rotr(read_prefetched(read_memory16, pc, address & 2), address % 2 * 8);
 }
 
-uint32_t load_open_bus32(uint32_t, uint32_t pc)
+uint32_t load_open_bus32(uint32_t address, uint32_t pc)
 {
-    return in_thumb_state() ? read_prefetched(read_memory16, pc, 0) * 0x00010001
-                            : read_prefetched(read_memory32, pc, 0);
+    const uint32_t value = in_thumb_state() ? read_prefetched(read_memory16, pc, 0) * 0x00010001
+                                            : read_prefetched(read_memory32, pc, 0);
+    return std::rotr(value, address % 4 * 8);
 }
 
 uint32_t load_io_beyond_registers8(uint32_t address, uint32_t pc)
@@ -115,8 +121,11 @@ uint32_t load_io_beyond_registers16(uint32_t address, uint32_t pc)
 
 uint32_t load_io_beyond_registers16_signed(uint32_t address, uint32_t pc)
 {
-    return is_memory_control(address) ? read_memory16_signed(address)
-                                      : load_open_bus16(address, pc);
+    if (is_memory_control(address))
+        return read_memory16_signed(address);
+    // At an odd address the processor loads a byte.
+    return address % 2 ? static_cast<uint16_t>(sign_extend(load_open_bus8(address, pc), 8))
+                       : load_open_bus16(address, pc);
 }
 
 uint32_t load_io_beyond_registers32(uint32_t address, uint32_t pc)

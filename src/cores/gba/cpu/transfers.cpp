@@ -96,7 +96,7 @@ void emit_block_load(translation &block, const block_transfer &transfer)
         if (entry.offset == 0 || transfer.uses_user_bank)
             emit_address(block, a1, block.r15());
         emit.addiu(a0, a2, entry.offset);
-        emit_call(block, entry.offset == 0 ? execute_load_u32 : execute_aligned_load32);
+        emit_call(block, entry.offset == 0 ? execute_first_load32 : execute_aligned_load32);
         if (!is_banked_away(transfer, entry.number))
             return emit.move(arm_to_mips_reg[entry.number], v0);
         emit.move(a0, v0);
@@ -190,7 +190,6 @@ void emit_block_transfer(translation &block, const block_transfer &transfer)
         emit_iwram_transfer(block, transfer);
     else {
         emit_charge_if_pending(block);
-        emit.ins(a2, zero, 0, 2);
         if (transfer.loads) {
             emit_cartridge_load_penalty(block, a2, 4 * (std::popcount(transfer.list) - 1));
             emit_block_load(block, transfer);

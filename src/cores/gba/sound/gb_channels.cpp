@@ -217,11 +217,11 @@ void tick(uint32_t number)
         step_sweep(channel);
 }
 
-// A channel that is on neither side stands still.
+// A channel that is on neither side is not heard, but its length and envelope go on.
 void render_channel(uint32_t number, uint32_t frames, uint32_t position)
 {
     channel_record &channel = gbc_sound_channel[number];
-    while (frames > 0 && channel.playing && channel.output_sides) {
+    while (frames > 0 && channel.playing) {
         const uint32_t to_tick = (FIXED_ONE - 1 - channel.tick_counter) / gbc_sound_tick_step + 1;
         const sound_span span = {
             .position = position,
@@ -229,7 +229,8 @@ void render_channel(uint32_t number, uint32_t frames, uint32_t position)
             .left_volume = volume_of(number, gbc_sound_master_volume_left),
             .right_volume = volume_of(number, gbc_sound_master_volume_right),
         };
-        span_renderers[channel.output_sides](number, span);
+        if (channel.output_sides)
+            span_renderers[channel.output_sides](number, span);
         position = (position + 2 * span.frames) % SOUND_RING_SIZE;
         frames -= span.frames;
         channel.tick_counter =
@@ -276,15 +277,6 @@ void refill_wave_bank()
     std::ranges::copy(wave_ram, source.bytes.begin());
 }
 
-// As in SOUNDCNT_X.
-uint32_t active_channels()
-{
-    uint32_t active = 0;
-    for (uint32_t number = 0; number < GB_CHANNEL_COUNT; ++number)
-        active |= uint32_t{is_active(number)} << number;
-    return active;
-}
-
 // Whether the channel may stop within so many frames, by its length or by a sweep too high. It
 // stops, if it does, at one of its ticks; a count of 0 runs out only after it has wrapped round.
 bool may_stop_within(uint32_t number, uint32_t frames)
@@ -307,8 +299,7 @@ bool may_wait()
     if (!gbc_sound_may_wait || gbc_sound_frames_waiting > MAX_FRAMES_WAITING)
         return false;
     for (uint32_t number = 0; number < GB_CHANNEL_COUNT; ++number) {
-        if (is_active(number) && gbc_sound_channel[number].output_sides &&
-            may_stop_within(number, gbc_sound_frames_waiting))
+        if (is_active(number) && may_stop_within(number, gbc_sound_frames_waiting))
             return false;
     }
     return true;
@@ -317,7 +308,9 @@ bool may_wait()
 // The output frames from the last rendering up to `now`, in 16.16.
 uint64_t frames_due(uint32_t now)
 {
-    const uint64_t elapsed = now - gbc_sound_last_cpu_ticks;
+    // A time within the slice may lie before a rendering made within it.
+    const auto since = static_cast<int32_t>(now - gbc_sound_last_cpu_ticks);
+    const uint64_t elapsed = static_cast<uint32_t>(std::max(since, 0));
     return elapsed * SOUND_FREQUENCY / (CPU_CLOCK / FIXED_ONE) + gbc_sound_partial_ticks;
 }
 
@@ -363,6 +356,31 @@ void reset_gb_channels()
         channel = {.duty_pattern = DUTY_HALF};
 }
 
+void render_sound_up_to_now()
+{
+    update_gbc_sound(cpu_ticks + slice_cycles_used());
+    render_waiting_sound();
+    gbc_sound_update = true;
+}
+
+uint32_t channels_on_at(uint32_t now)
+{
+    if (!sound_on)
+        return 0;
+    const auto frames =
+        gbc_sound_frames_waiting + static_cast<uint32_t>(frames_due(now) / FIXED_ONE);
+    uint32_t on = 0;
+    for (uint32_t number = 0; number < GB_CHANNEL_COUNT; ++number) {
+        const channel_record &channel = gbc_sound_channel[number];
+        const bool runs_out =
+            channel.length_on && channel.length_left != 0 &&
+            uint64_t{channel.tick_counter} + uint64_t{frames} * gbc_sound_tick_step >=
+                uint64_t{channel.length_left} * FIXED_ONE;
+        on |= uint32_t{is_active(number) && !runs_out} << number;
+    }
+    return on;
+}
+
 uint32_t ring_position_at(uint32_t now)
 {
     const auto frames = static_cast<uint32_t>(frames_due(now) / FIXED_ONE);
@@ -399,20 +417,17 @@ void update_gbc_sound(uint32_t now)
     gbc_sound_last_cpu_ticks = now;
     gbc_sound_update = false;
 
-    uint32_t active = 0;
     if (sound_on) {
         channel_record &wave = gbc_sound_channel[CHANNEL_WAVE];
         if (wave.wave_ram_changed) {
             wave.wave_ram_changed = 0;
             refill_wave_bank();
         }
-        active = active_channels();
         gbc_sound_frames_waiting += frames;
     }
     gbc_sound_buffer_index = (gbc_sound_buffer_index + 2 * frames) % SOUND_RING_SIZE;
     if (!may_wait())
         render_waiting_sound();
-    io16(REG_SOUNDCNT_X) = (io16(REG_SOUNDCNT_X) & ~SOUNDCNT_X_ACTIVE_CHANNELS) | active;
     align_direct_sound();
 }
 

@@ -80,6 +80,14 @@ void reset_gb_channels();
 // Where the ring's master position will be once the channels are rendered up to that cycle count.
 uint32_t ring_position_at(uint32_t now);
 
+// Before a restart: what is rendered up to the running cycle keeps the settings that it had, and
+// the note starts at that cycle. Other writes take effect from the last rendering on.
+void render_sound_up_to_now();
+
+// The channels that sound at `now`, which is not before the last rendering, as the bits of
+// SOUNDCNT_X: those whose length runs out before it are off.
+uint32_t channels_on_at(uint32_t now);
+
 // Moves the ring's master position up to the given cycle count and updates SOUNDCNT_X. The
 // channels render the frames then, or later, in one go with those that follow, as long as nothing
 // that they read changes meanwhile.
@@ -107,7 +115,7 @@ constexpr uint32_t gbc_sound_tick_step = 190; // 256 Hz, as a fraction of the ou
 inline void settle_channel(uint32_t number)
 {
     const gbc_sound_channel_record &channel = gbc_sound_channel[number];
-    if (gbc_sound_frames_waiting > 0 && is_active(number) && channel.output_sides &&
+    if (gbc_sound_frames_waiting > 0 && is_active(number) &&
         channel.tick_counter + gbc_sound_frames_waiting * gbc_sound_tick_step >= FIXED_ONE)
         render_waiting_sound();
 }

@@ -59,15 +59,23 @@ template <typename Set>
     set(channel.envelope_volume, volume);
 }
 
+// Whether a tone or noise channel's envelope starts at volume 0 and goes down: its output is off,
+// and a restart does not start it.
+bool is_switched_off(const channel_record &channel)
+{
+    return channel.envelope_start_volume == 0 && !channel.envelope_up;
+}
+
 // The two top bits of a frequency register. The wave channel never uses its envelope.
 template <typename Set>
-void write_trigger(channel_record &channel, uint16_t value, uint32_t restart_phase, Set &set)
+void write_trigger(channel_record &channel, uint16_t value, uint32_t restart_phase, bool starts,
+                   Set &set)
 {
     set(channel.length_on, (value & LENGTH_ENABLE) != 0);
     if (!(value & RESTART))
         return;
     set(channel.phase, restart_phase);
-    set(channel.playing, 1);
+    set(channel.playing, starts);
     set(channel.envelope_period_left, channel.envelope_period);
     set(channel.envelope_volume, channel.envelope_start_volume);
 }
@@ -79,7 +87,7 @@ void write_square_frequency(channel_record &channel, uint16_t value, Set &set)
     const uint32_t frequency = field(value, 0, FREQUENCY_BITS);
     set(channel.frequency_value, frequency);
     set(channel.frequency_step, square_step(frequency));
-    write_trigger(channel, value, channel.phase - RESTART_DELAY, set);
+    write_trigger(channel, value, channel.phase - RESTART_DELAY, !is_switched_off(channel), set);
 }
 
 template <typename Set> void write_wave_mode(channel_record &channel, uint16_t value, Set &set)
@@ -103,7 +111,7 @@ template <typename Set> void write_wave_frequency(channel_record &channel, uint1
     const uint32_t frequency = field(value, 0, FREQUENCY_BITS);
     set(channel.frequency_value, frequency);
     set(channel.frequency_step, wave_step(frequency));
-    write_trigger(channel, value, 0, set);
+    write_trigger(channel, value, 0, true, set);
 }
 
 template <typename Set>
@@ -111,7 +119,7 @@ void write_noise_frequency(channel_record &channel, uint16_t value, Set &set)
 {
     set(channel.frequency_step, noise_step(field(value, 0, 3), field(value, 4, 4)));
     set(channel.noise_short, bit(value, 3));
-    write_trigger(channel, value, 0, set);
+    write_trigger(channel, value, 0, !is_switched_off(channel), set);
 }
 
 // Each stores what its register keeps.
@@ -146,6 +154,8 @@ cpu_alert write_channel(uint32_t offset, uint16_t value)
         find(channel, value, finder);
         if (!finder.changes)
             return CPU_ALERT_NONE;
+    } else {
+        render_sound_up_to_now(); // the note starts at the cycle of its restart
     }
     return change_channel<make>(channel, value);
 }
@@ -314,6 +324,7 @@ void write_sound_byte_beside_length(uint32_t offset, uint8_t value)
     if (number == GB_CHANNEL_COUNT)
         return;
     channel_record &channel = gbc_sound_channel[number];
+    settle_channel(number); // the length as it stands now
     const uint32_t length_left = channel.length_left;
     write_sound_register(halfword, static_cast<uint16_t>(value << 8 | io8(halfword)));
     channel.length_left = length_left;

@@ -2,13 +2,16 @@
 
 #include "cores/gba/cpu/cpu_state.h"
 #include "cores/gba/cpu/processor.h"
+#include "cores/gba/sound/gb_channels.h"
 #include "cores/gba/system/backup.h"
 #include "cores/gba/system/bits.h"
 #include "cores/gba/system/gamepak.h"
 #include "cores/gba/system/io_registers.h"
 #include "cores/gba/system/memory.h"
 #include "cores/gba/system/rtc.h"
+#include "cores/gba/system/serial.h"
 #include "cores/gba/system/timers.h"
+#include "cores/gba/system/timing.h"
 
 #include <algorithm>
 #include <cstring>
@@ -148,9 +151,19 @@ template <typename Unit> std::optional<Unit> read_device(uint32_t address)
             return load<Unit>(io_registers, MEMORY_CONTROL + address % 4);
         if (address % REGION_SIZE >= IO_REGISTER_FILE_SIZE)
             return std::nullopt;
-        if (is_timer_register(address % REGION_SIZE))
+        switch (io_word_kind_at(address % REGION_SIZE)) {
+        case IO_WORD_NONE:
+            return std::nullopt;
+        case IO_WORD_TIMER:
             show_live_counters();
-        return load<Unit>(io_registers, address % REGION_SIZE);
+            break;
+        case IO_WORD_LIVE:
+            show_live_register(address);
+            break;
+        case IO_WORD_REGISTERS:
+            break;
+        }
+        return read_io_register<Unit>(address % REGION_SIZE);
     case REGION_PALETTE:
         return load<Unit>(palette_ram, address % PALETTE_SIZE);
     case REGION_VRAM:
@@ -181,10 +194,13 @@ template <typename Unit> Unit read_open_bus(uint32_t address)
 
 template <typename Unit> uint32_t read_memory(uint32_t address)
 {
-    if (is_save_memory(address))
-        return read_save_memory<Unit>(address);
-    const std::optional<Unit> answer = read_device<Unit>(aligned<Unit>(address));
-    const uint32_t value = answer ? *answer : read_open_bus<Unit>(aligned<Unit>(address));
+    uint32_t value;
+    if (is_save_memory(address)) {
+        value = read_save_memory<Unit>(address);
+    } else {
+        const std::optional<Unit> answer = read_device<Unit>(aligned<Unit>(address));
+        value = answer ? *answer : read_open_bus<Unit>(aligned<Unit>(address));
+    }
     return std::rotr(value, static_cast<int>(address % sizeof(Unit) * 8));
 }
 
@@ -195,6 +211,15 @@ template <typename Unit> void store_video(void *memory, uint32_t offset, Unit va
         store<uint16_t>(memory, aligned<uint16_t>(offset), value * 0x0101);
     else
         store(memory, offset, value);
+}
+
+// The sprites' tiles take no bytes: from 0x10000 of VRAM, or 0x14000 in the bitmap modes.
+bool takes_no_bytes(uint32_t vram_offset)
+{
+    constexpr uint32_t OBJECT_TILES = 0x10000, OBJECT_TILES_BESIDE_BITMAPS = 0x14000;
+    constexpr uint32_t FIRST_BITMAP_MODE = 3;
+    const bool bitmaps = (io16(REG_DISPCNT) & DISPCNT_MODE) >= FIRST_BITMAP_MODE;
+    return vram_offset >= (bitmaps ? OBJECT_TILES_BESIDE_BITMAPS : OBJECT_TILES);
 }
 
 template <typename Unit> cpu_alert write_memory(uint32_t address, Unit value)
@@ -225,6 +250,8 @@ template <typename Unit> cpu_alert write_memory(uint32_t address, Unit value)
         palette_update = 1;
         break;
     case REGION_VRAM:
+        if (sizeof(Unit) == 1 && takes_no_bytes(vram_offset(address)))
+            break;
         store_video(vram, vram_offset(address), value);
         mark_vram_written(vram_offset(address));
         break;
@@ -246,6 +273,17 @@ template <typename Unit> cpu_alert write_memory(uint32_t address, Unit value)
 }
 
 } // namespace
+
+void show_live_register(uint32_t address)
+{
+    if (address % REGION_SIZE / 4 == REG_SIOCNT / 4) {
+        show_serial_state();
+    } else {
+        uint16_t &status = io16(REG_SOUNDCNT_X);
+        const uint32_t now = cpu_ticks + slice_cycles_used();
+        status = (status & ~SOUNDCNT_X_ACTIVE_CHANNELS) | channels_on_at(now);
+    }
+}
 
 uint8_t access_cycles[REGION_COUNT][ACCESS_KIND_COUNT][WIDTH_COUNT];
 uint8_t access_extra_cycles[REGION_COUNT][ACCESS_KIND_COUNT][WIDTH_COUNT];

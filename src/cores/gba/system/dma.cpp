@@ -18,13 +18,31 @@ dma_channel_record dma[DMA_CHANNEL_COUNT];
 
 namespace {
 
-constexpr uint32_t ADDRESS_MASK = 0x0FFFFFFF;
 constexpr uint32_t GENERAL_CHANNEL = 3; // the one that counts in 16 bits and serves the EEPROM
+
+// Channel 0 reaches only the internal memories, and only channel 3 writes to the cartridge: their
+// addresses have 27 bits, the others 28.
+constexpr uint32_t INTERNAL_ADDRESS_MASK = 0x07FFFFFF;
+constexpr uint32_t FULL_ADDRESS_MASK = 0x0FFFFFFF;
+
+constexpr uint32_t source_mask(uint32_t channel)
+{
+    return channel == 0 ? INTERNAL_ADDRESS_MASK : FULL_ADDRESS_MASK;
+}
+
+constexpr uint32_t destination_mask(uint32_t channel)
+{
+    return channel == GENERAL_CHANNEL ? FULL_ADDRESS_MASK : INTERNAL_ADDRESS_MASK;
+}
 constexpr uint32_t MAX_UNITS = 0x4000;
 constexpr uint32_t GENERAL_MAX_UNITS = 0x10000;
 constexpr uint32_t FIFO_REFILL_WORDS = 4;
 
 bool is_running[DMA_CHANNEL_COUNT];
+
+// What each channel last moved, which it reads back where nothing answers. Not in saved states,
+// whose records are fixed: a loaded state starts from 0.
+uint32_t bus_values[DMA_CHANNEL_COUNT];
 
 constexpr uint32_t channel_register(uint32_t offset, uint32_t channel)
 {
@@ -56,8 +74,8 @@ void decode(uint32_t channel, uint16_t control)
 {
     dma_channel_record &record = dma[channel];
     record.channel = channel;
-    record.source = io32(channel_register(REG_DMA0SAD, channel)) & ADDRESS_MASK;
-    record.destination = io32(channel_register(REG_DMA0DAD, channel)) & ADDRESS_MASK;
+    record.source = io32(channel_register(REG_DMA0SAD, channel)) & source_mask(channel);
+    record.destination = io32(channel_register(REG_DMA0DAD, channel)) & destination_mask(channel);
     record.source_control = static_cast<dma_address_control>(field(control, 7, 2));
     record.repeat = bit(control, 9);
     record.start_timing = static_cast<dma_start_timing>(field(control, 12, 2));
@@ -105,33 +123,37 @@ void hold_processor(uint32_t cycles)
     slice_cycles_left -= static_cast<int32_t>(cycles);
 }
 
-// Returns whether translated code was overwritten.
-bool copy_block(dma_channel_record &record, uint32_t &cycles)
+// Returns CPU_ALERT_SMC when translated code was overwritten, or the gravest alert of the
+// registers written.
+cpu_alert copy_block(dma_channel_record &record, uint32_t &cycles)
 {
     const uint32_t unit_size = record.unit_32bit ? 4 : 2;
     const bool reloads = record.destination_control == DMA_RELOAD;
+    // The cartridge is read in bursts that only go up.
+    const dma_address_control source_control =
+        is_rom_address(record.source) ? DMA_INCREMENT : record.source_control;
     dma_run run = {
         .source = record.source & -unit_size,
         .destination = record.destination & -unit_size,
-        .source_step = step_for(record.source_control, unit_size),
+        .source_step = step_for(source_control, unit_size),
         .destination_step = step_for(record.destination_control, unit_size),
     };
 
-    bool hit_code = false;
+    cpu_alert alert = CPU_ALERT_NONE;
     for (uint32_t left = record.unit_count; left > 0; left -= run.unit_count) {
         run.unit_count = units_in_region(run, left, unit_size);
         cycles += cycles_of(run, unit_size);
-        const dma_outcome outcome = dma_copy(run, unit_size);
+        const dma_outcome outcome = dma_copy(run, unit_size, bus_values[record.channel]);
         run.source += run.unit_count * static_cast<uint32_t>(run.source_step);
         run.destination += run.unit_count * static_cast<uint32_t>(run.destination_step);
-        if (outcome == dma_outcome::skipped)
+        if (!outcome.copied)
             continue;
-        hit_code |= outcome == dma_outcome::overwrote_code;
+        alert = graver_alert(alert, outcome.alert);
         record.source = run.source;
         if (!reloads)
             record.destination = run.destination;
     }
-    return hit_code;
+    return alert;
 }
 
 } // namespace
@@ -140,6 +162,7 @@ void reset_dma()
 {
     for (dma_channel_record &record : dma)
         record = {.sound_fifo = DMA_NO_FIFO, .start_timing = DMA_INACTIVE};
+    std::ranges::fill(bus_values, 0);
 }
 
 cpu_alert dma_control_write(uint32_t channel, uint16_t value)
@@ -161,12 +184,14 @@ cpu_alert dma_transfer(dma_channel_record &record)
     if (is_running[channel])
         return CPU_ALERT_NONE;
 
-    // Two internal cycles, or four from the cartridge to the cartridge.
+    // Two internal cycles. From the cartridge to the cartridge, the write that goes nowhere
+    // leaves the reads in one burst, and there are none.
     const bool is_within_cartridge =
         is_rom_address(record.source) && is_rom_address(record.destination);
-    uint32_t cycles = is_within_cartridge ? 4 : 2;
+    uint32_t cycles = is_within_cartridge ? 0 : 2;
     is_running[channel] = true;
-    const bool hit_code = record.source_control != DMA_RELOAD && copy_block(record, cycles);
+    const cpu_alert alert =
+        record.source_control != DMA_RELOAD ? copy_block(record, cycles) : CPU_ALERT_NONE;
     is_running[channel] = false;
     hold_processor(cycles);
 
@@ -176,9 +201,9 @@ cpu_alert dma_transfer(dma_channel_record &record)
     }
     if (record.irq_enable) {
         raise_interrupt(IRQ_DMA0 << channel);
-        return CPU_ALERT_IRQ;
+        return graver_alert(alert, CPU_ALERT_IRQ);
     }
-    return hit_code ? CPU_ALERT_SMC : CPU_ALERT_NONE;
+    return alert;
 }
 
 void dma_trigger(dma_start_timing timing)

@@ -9,6 +9,7 @@
 #include "cores/gba/system/io_registers.h"
 #include "cores/gba/system/io_writes.h"
 #include "cores/gba/system/memory.h"
+#include "cores/gba/system/timers.h"
 
 #include <algorithm>
 #include <array>
@@ -29,12 +30,12 @@ enum memory_kind : uint8_t {
     KIND_IO,
     KIND_EXT, // the cartridge's save chips, reached through the general bus
     KIND_GAMEPAK,
-    KIND_BIOS,
+    KIND_BIOS, // which a channel cannot read, whatever the processor runs
     KIND_UNMAPPED,
 };
 
 constexpr size_t DESTINATION_KINDS = KIND_GAMEPAK;
-constexpr size_t SOURCE_KINDS = KIND_UNMAPPED;
+constexpr size_t SOURCE_KINDS = KIND_UNMAPPED + 1;
 
 constexpr memory_kind dma_region_map[REGION_COUNT] = {
     KIND_BIOS,    KIND_UNMAPPED, KIND_EWRAM,   KIND_IWRAM,   KIND_IO,      KIND_PALETTE,
@@ -62,17 +63,55 @@ template <memory_kind kind> uint32_t offset_in(uint32_t address)
     return kind == KIND_VRAM ? vram_offset(address) : address % array_sizes[kind];
 }
 
+// The last unit that the running channel read, with a halfword in both halves. A read where
+// nothing answers leaves it as it is.
+uint32_t bus_value;
+
+template <typename Unit> Unit remember(Unit value)
+{
+    bus_value = sizeof(Unit) == 2 ? value * 0x00010001u : value;
+    return value;
+}
+
+// Where nothing answers, the channel reads what it left on the bus. `address` is aligned.
+template <typename Unit> Unit bus_unit(uint32_t address)
+{
+    return static_cast<Unit>(bus_value >> address % 4 * 8);
+}
+
+template <typename Unit> Unit read_register_unit(uint32_t address)
+{
+    const uint32_t offset = address % REGION_SIZE;
+    if (offset >= IO_REGISTER_FILE_SIZE)
+        return bus_unit<Unit>(address);
+    switch (io_word_kind_at(offset)) {
+    case IO_WORD_NONE:
+        return bus_unit<Unit>(address);
+    case IO_WORD_TIMER:
+        show_live_counters();
+        break;
+    case IO_WORD_LIVE:
+        show_live_register(address);
+        break;
+    case IO_WORD_REGISTERS:
+        break;
+    }
+    return remember(read_io_register<Unit>(offset));
+}
+
 template <memory_kind kind, typename Unit> Unit read_unit(uint32_t address)
 {
-    if constexpr (kind == KIND_BIOS)
-        return 0;
+    if constexpr (kind == KIND_BIOS || kind == KIND_UNMAPPED)
+        return bus_unit<Unit>(address);
+    else if constexpr (kind == KIND_IO)
+        return read_register_unit<Unit>(address);
     else if constexpr (kind == KIND_GAMEPAK)
-        return load<Unit>(gamepak_page_at(address), address % READ_PAGE_SIZE);
+        return remember(load<Unit>(gamepak_page_at(address), address % READ_PAGE_SIZE));
     else if constexpr (kind == KIND_EXT)
-        return static_cast<Unit>(sizeof(Unit) == 2 ? read_memory16(address)
-                                                   : read_memory32(address));
+        return remember(
+            static_cast<Unit>(sizeof(Unit) == 2 ? read_memory16(address) : read_memory32(address)));
     else
-        return load<Unit>(array_of<kind>(), offset_in<kind>(address));
+        return remember(load<Unit>(array_of<kind>(), offset_in<kind>(address)));
 }
 
 // Whether translated code was made from the word at `offset` in the kind's array.
@@ -93,12 +132,12 @@ template <typename Unit> bool only_stores(uint32_t offset)
            (sizeof(Unit) == 2 || io_store_rule(offset + 2) != IO_STORE_HAS_EFFECT);
 }
 
-template <typename Unit> void write_io_unit(uint32_t offset, Unit value)
+template <typename Unit> cpu_alert write_io_unit(uint32_t offset, Unit value)
 {
     if constexpr (sizeof(Unit) == 2)
-        write_io_halfword(offset, value);
+        return write_io_halfword(offset, value);
     else
-        write_io_word(offset, value);
+        return write_io_word(offset, value);
 }
 
 // The halfwords from `address` on that lie one after the other in the host's memory, up to where
@@ -182,14 +221,16 @@ struct [[gnu::packed, gnu::aligned(2)]] unaligned_word
 // Halfwords from memory that lies in arrays into consecutive registers: each stretch of those that
 // only store is stored in one loop, and each register with an effect has its own write.
 template <memory_kind from>
-void copy_array_up_the_registers(uint32_t source, uint32_t offset, uint32_t left)
+cpu_alert copy_array_up_the_registers(uint32_t source, uint32_t offset, uint32_t left)
 {
+    uint32_t alerts = 0;
     while (left > 0) {
         const std::span<const uint16_t> span = source_span<from>(source);
         const uint16_t *unit = span.data();
         uint32_t count = std::min<uint32_t>(left, span.size());
         left -= count;
         source += 2 * count;
+        const uint16_t *const first = unit;
         while (count > 0) {
             if (const uint32_t plain = io_plain_halfwords[offset / 2]; plain > 0) {
                 const uint32_t stored = std::min(count, plain);
@@ -200,7 +241,7 @@ void copy_array_up_the_registers(uint32_t source, uint32_t offset, uint32_t left
                 if (count == 0)
                     break;
             }
-            write_io_effect(offset, *unit++);
+            alerts |= 1u << write_io_effect(offset, *unit++);
             offset += 2;
             --count;
             if (from == KIND_GAMEPAK && count > 0) {
@@ -210,42 +251,50 @@ void copy_array_up_the_registers(uint32_t source, uint32_t offset, uint32_t left
                 break;
             }
         }
+        if (unit != first)
+            remember(unit[-1]);
     }
+    return gravest_alert(alerts);
 }
 
 // The same from any source, unit after unit.
 template <memory_kind from>
-void copy_units_up_the_registers(uint32_t source, uint32_t source_step, uint32_t offset,
-                                 uint32_t left)
+cpu_alert copy_units_up_the_registers(uint32_t source, uint32_t source_step, uint32_t offset,
+                                      uint32_t left)
 {
+    cpu_alert alert = CPU_ALERT_NONE;
     for (; left > 0; --left, offset += 2, source += source_step) {
         const uint16_t value = read_unit<from, uint16_t>(source);
         if (io_run_rules[offset / 2] == IO_STORE_HAS_EFFECT)
-            write_io_effect(offset, value);
+            alert = graver_alert(alert, write_io_effect(offset, value));
         else
             io16(offset) = value & io_run_rules[offset / 2];
     }
+    return alert;
 }
 
 // Halfwords into consecutive registers.
 template <memory_kind from>
-void copy_up_the_registers(uint32_t source, uint32_t source_step, uint32_t first, uint32_t left)
+cpu_alert copy_up_the_registers(uint32_t source, uint32_t source_step, uint32_t first,
+                                uint32_t left)
 {
     // Nothing above the registers is written.
     left = first < IO_REGISTER_FILE_SIZE ? std::min(left, (IO_REGISTER_FILE_SIZE - first) / 2) : 0;
+    cpu_alert alert;
     if constexpr (from < KIND_IO || from == KIND_GAMEPAK) {
         if (source_step == 2)
-            copy_array_up_the_registers<from>(source, first, left);
+            alert = copy_array_up_the_registers<from>(source, first, left);
         else
-            copy_units_up_the_registers<from>(source, source_step, first, left);
+            alert = copy_units_up_the_registers<from>(source, source_step, first, left);
     } else
-        copy_units_up_the_registers<from>(source, source_step, first, left);
+        alert = copy_units_up_the_registers<from>(source, source_step, first, left);
     finish_register_run(first, first + 2 * left);
+    return alert;
 }
 
 // Into the registers, each unit through the path of its register: most only store. Nothing above
 // the registers can be written.
-template <memory_kind from, typename Unit> void copy_to_registers(const dma_run &run)
+template <memory_kind from, typename Unit> cpu_alert copy_to_registers(const dma_run &run)
 {
     const auto source_step = static_cast<uint32_t>(run.source_step);
     const auto destination_step = static_cast<uint32_t>(run.destination_step);
@@ -256,24 +305,27 @@ template <memory_kind from, typename Unit> void copy_to_registers(const dma_run 
     if (sizeof(Unit) == 4 && destination_step == 0 &&
         (offset == REG_FIFO_A || offset == REG_FIFO_B)) {
         // A FIFO's refill: each word is queued as it is stored.
-        for (uint32_t left = run.unit_count; left > 0; --left, source += source_step)
+        for (uint32_t left = run.unit_count; left > 0; --left, source += source_step) {
             write_fifo_word(offset, read_unit<from, Unit>(source));
-        return;
+        }
+        return CPU_ALERT_NONE;
     }
     if (destination_step == 0 && from != KIND_EXT && run.unit_count > 0 &&
         only_stores<Unit>(offset)) {
         // Of the units stored into one such register, the last is what stays. Only the save
         // chips' reads have effects of their own.
-        const uint32_t last = source + (run.unit_count - 1) * source_step;
-        return write_io_unit(offset, read_unit<from, Unit>(last));
+        return write_io_unit(offset,
+                             read_unit<from, Unit>(source + (run.unit_count - 1) * source_step));
     }
+    cpu_alert alert = CPU_ALERT_NONE;
     for (uint32_t left = run.unit_count; left > 0; --left) {
         const Unit value = read_unit<from, Unit>(source);
         if (offset < IO_REGISTER_FILE_SIZE) [[likely]]
-            write_io_unit(offset, value);
+            alert = graver_alert(alert, write_io_unit(offset, value));
         source += source_step;
         offset += destination_step;
     }
+    return alert;
 }
 
 // How many of the units that are left land one after the other in the destination's array: up to
@@ -298,8 +350,7 @@ template <memory_kind from, memory_kind to, typename Unit> dma_outcome copy(cons
     uint32_t source = run.source;
     uint32_t destination = run.destination;
     if constexpr (to == KIND_IO) {
-        copy_to_registers<from, Unit>(run);
-        return dma_outcome::copied;
+        return {.copied = true, .alert = copy_to_registers<from, Unit>(run)};
     } else if constexpr (to == KIND_EXT) {
         for (uint32_t left = run.unit_count; left > 0; --left) {
             const Unit value = read_unit<from, Unit>(source);
@@ -310,14 +361,14 @@ template <memory_kind from, memory_kind to, typename Unit> dma_outcome copy(cons
             source += source_step;
             destination += destination_step;
         }
-        return dma_outcome::copied;
+        return {.copied = true, .alert = CPU_ALERT_NONE};
     } else {
         if (to == KIND_OAM)
             oam_update = 1;
         if (to == KIND_PALETTE)
             palette_update = 1;
 
-        dma_outcome outcome = dma_outcome::copied;
+        dma_outcome outcome = {.copied = true, .alert = CPU_ALERT_NONE};
         for (uint32_t left = run.unit_count; left > 0;) {
             uint32_t units = units_in_stretch<to, Unit>(destination, run.destination_step, left);
             left -= units;
@@ -328,7 +379,7 @@ template <memory_kind from, memory_kind to, typename Unit> dma_outcome copy(cons
                 store(array_of<to>(), offset, read_unit<from, Unit>(source));
                 if (holds_code_at<to>(offset)) [[unlikely]] {
                     partial_clear_metadata(destination);
-                    outcome = dma_outcome::overwrote_code;
+                    outcome.alert = CPU_ALERT_SMC;
                 }
                 source += source_step;
                 destination += destination_step;
@@ -348,16 +399,42 @@ constexpr auto copy_routines = []<size_t... pair>(std::index_sequence<pair...>)
 }
 (std::make_index_sequence<DESTINATION_KINDS * SOURCE_KINDS>());
 
+// Where the destination cannot be written, the units are still read, and the last stays on the
+// bus. Nothing that the channel does changes them in between.
+template <memory_kind from, typename Unit> void read_only(const dma_run &run)
+{
+    if (run.unit_count > 0) {
+        const auto step = static_cast<uint32_t>(run.source_step);
+        read_unit<from, Unit>(run.source + (run.unit_count - 1) * step);
+    }
+}
+
+template <typename Unit>
+constexpr auto read_only_routines = []<size_t... from>(std::index_sequence<from...>)
+{
+    return std::array{&read_only<memory_kind{from}, Unit>...};
+}
+(std::make_index_sequence<SOURCE_KINDS>());
+
 } // namespace
 
-dma_outcome dma_copy(const dma_run &run, uint32_t unit_size)
+dma_outcome dma_copy(const dma_run &run, uint32_t unit_size, uint32_t &bus)
 {
     const size_t from = kind_of(run.source);
     const size_t to = kind_of(run.destination);
-    if (from >= SOURCE_KINDS || to >= DESTINATION_KINDS)
-        return dma_outcome::skipped;
-    const auto &routines = unit_size == 2 ? copy_routines<uint16_t> : copy_routines<uint32_t>;
-    return routines[to * SOURCE_KINDS + from](run);
+    // A transfer that the copy starts has a bus value of its own.
+    const uint32_t outer = std::exchange(bus_value, bus);
+    dma_outcome outcome = {.copied = false, .alert = CPU_ALERT_NONE};
+    if (to >= DESTINATION_KINDS) {
+        const auto &routines =
+            unit_size == 2 ? read_only_routines<uint16_t> : read_only_routines<uint32_t>;
+        routines[from](run);
+    } else {
+        const auto &routines = unit_size == 2 ? copy_routines<uint16_t> : copy_routines<uint32_t>;
+        outcome = routines[to * SOURCE_KINDS + from](run);
+    }
+    bus = std::exchange(bus_value, outer);
+    return outcome;
 }
 
 } // namespace gba

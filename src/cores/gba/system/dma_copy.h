@@ -2,6 +2,8 @@
 // no unit has its address decoded.
 #pragma once
 
+#include "cores/gba/system/io_writes.h"
+
 #include <cstdint>
 
 namespace gba {
@@ -15,13 +17,16 @@ struct dma_run {
     uint32_t unit_count;
 };
 
-enum class dma_outcome {
-    skipped, // the source cannot be read or the destination cannot be written
-    copied,
-    overwrote_code,
+struct dma_outcome {
+    bool copied; // false where the destination cannot be written
+    // CPU_ALERT_SMC where translated code was overwritten, or the gravest alert of the registers
+    // that were written.
+    cpu_alert alert;
 };
 
-// `unit_size` is 2 or 4. The kind of source is that of its first address.
-dma_outcome dma_copy(const dma_run &run, uint32_t unit_size);
+// `unit_size` is 2 or 4. The kind of source is that of its first address. `bus` is the last unit
+// that the channel moved, a halfword in both halves: what it reads where nothing answers. The
+// copy leaves its own last unit there.
+dma_outcome dma_copy(const dma_run &run, uint32_t unit_size, uint32_t &bus);
 
 } // namespace gba

@@ -6,15 +6,18 @@
 #include "cores/gba/system/rtc.h"
 #include "cores/gba/system/timing.h"
 #include "cores/gba/system/zip_member.h"
+#include "ruzidaze-common/file/file_archive_extract.h"
 #include "ruzidaze-common/file/vfile.h"
 #include "ruzidaze-common/hash/vhash.h"
 #include "ruzidaze-common/utils/byte_order.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
+#include <utility>
 
 namespace gba {
 
@@ -36,6 +39,17 @@ constexpr header_field HEADER_TITLE = {0xA0, 12};
 constexpr header_field HEADER_CODE = {0xAC, 4};
 constexpr header_field HEADER_MAKER = {0xB0, 2};
 constexpr uint32_t HEADER_SIZE = 0xC0; // with the checksum and the reserved bytes
+
+// Every cartridge has this byte, and a checksum of the header that the BIOS also checks.
+constexpr uint32_t HEADER_FIXED_OFFSET = 0xB2;
+constexpr uint8_t HEADER_FIXED_VALUE = 0x96;
+constexpr header_field HEADER_CHECKED = {0xA0, 0x1D};
+constexpr uint32_t HEADER_CHECKSUM_OFFSET = 0xBD;
+constexpr uint8_t HEADER_CHECKSUM_BIAS = 0x19;
+
+std::string gamepak_name;   // for the player
+uint32_t gamepak_file_size; // before the padding
+bool told_of_reads_past_end;
 
 rom_buffer gamepak_rom; // the image, or the slots of a paged one
 
@@ -67,6 +81,7 @@ void release_image()
 // Makes room for a whole image, whose last page is padded with zeros.
 bool allocate_image(uint32_t size)
 {
+    gamepak_file_size = size;
     gamepak_size = pages_for(size) * READ_PAGE_SIZE;
     gamepak_rom = Ombrel_AllocateROM(gamepak_size);
     if (gamepak_rom)
@@ -180,6 +195,21 @@ std::string header_text(header_field field)
     return {text, strnlen(text, field.length)};
 }
 
+// A header can be wrong in a good game, as in homebrew, so the game is started all the same.
+void report_doubtful_header()
+{
+    const uint8_t *header = load_gamepak_page(0);
+    uint8_t sum = 0;
+    for (uint32_t offset = 0; offset < HEADER_CHECKED.length; ++offset)
+        sum += header[HEADER_CHECKED.offset + offset];
+    const uint8_t expected = -(sum + HEADER_CHECKSUM_BIAS);
+    if (header[HEADER_FIXED_OFFSET] != HEADER_FIXED_VALUE ||
+        header[HEADER_CHECKSUM_OFFSET] != expected)
+        Ombrel_Trace("W: %s does not look like a GBA cartridge: its header is not one. It is "
+                     "started all the same.",
+                     gamepak_name.c_str());
+}
+
 } // namespace
 
 int load_gamepak(const std::string &path)
@@ -193,6 +223,9 @@ int load_gamepak(const std::string &path)
 
     rtc = {}; // another cartridge: neither the last one's ports nor its clock's settings
     init_memory_gamepak();
+    gamepak_name = file_archive_standing_for(path);
+    told_of_reads_past_end = false;
+    report_doubtful_header();
     gamepak_mark = mark_of_image();
     load_backup(path);
     load_game_config(header_text(HEADER_TITLE), header_text(HEADER_CODE),
@@ -212,8 +245,15 @@ void init_memory_gamepak()
 
 uint8_t *load_gamepak_page(uint32_t page)
 {
-    if (page >= pages_for(gamepak_size))
+    if (page >= pages_for(gamepak_size)) {
+        // What a cartridge cut short plays. A whole one has the size of its chips, and may well
+        // look there, as test programs do.
+        if (!std::has_single_bit(gamepak_file_size) && !std::exchange(told_of_reads_past_end, true))
+            Ombrel_Trace("W: The game reads past the end of %s, which holds %u bytes: if it does "
+                         "not play, the file may be cut short.",
+                         gamepak_name.c_str(), gamepak_file_size);
         return rom_end_page(page);
+    }
     if (uint8_t *mapped = memory_map_read[ROM_FIRST_PAGE + page])
         return mapped;
 

@@ -2,7 +2,9 @@
 // values. What a write by the guest sets in motion is in io_writes.h.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace gba {
 
@@ -62,12 +64,18 @@ enum : uint32_t {
     REG_TM0CNT_L = 0x100, // those of timers 1 to 3 follow, TIMER_STRIDE apart
     REG_TM0CNT_H = 0x102,
 
-    REG_SIODATA32 = 0x120,
+    REG_SIODATA32 = 0x120, // also SIOMULTI0 and SIOMULTI1
+    REG_SIOMULTI2 = 0x124,
+    REG_SIOMULTI3 = 0x126,
     REG_SIOCNT = 0x128,
-    REG_SIODATA8 = 0x12A,
+    REG_SIODATA8 = 0x12A, // also SIOMLT_SEND
     REG_KEYINPUT = 0x130,
     REG_KEYCNT = 0x132,
     REG_RCNT = 0x134,
+    REG_JOYCNT = 0x140,
+    REG_JOY_RECV = 0x150,
+    REG_JOY_TRANS = 0x154,
+    REG_JOYSTAT = 0x158,
 
     REG_IE = 0x200,
     REG_IF = 0x202,
@@ -127,6 +135,42 @@ inline uint8_t &io8(uint32_t offset)
 inline uint32_t io32(uint32_t offset)
 {
     return io16(offset) | uint32_t{io16(offset + 2)} << 16;
+}
+
+// What a read finds in a word of the register file. The counters of the timers are brought up to
+// the cycle of the read first; a word that holds no readable register does not answer, and the bus
+// keeps what it had.
+enum io_word_kind : uint8_t {
+    IO_WORD_REGISTERS,
+    IO_WORD_TIMER,
+    IO_WORD_NONE,
+    IO_WORD_LIVE, // what show_live_register() brings up to the cycle of the read
+};
+
+extern "C" {
+// For each halfword, the bits that a read shows: the others are unused or write-only, and read as
+// 0. The register file keeps what was written, for the picture and the sound.
+alignas(4) extern const std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> io_read_masks;
+extern const std::array<uint8_t, IO_REGISTER_FILE_SIZE / 4> io_word_kinds;
+
+// Brings a register whose value moves with time, other than a timer's, up to the running cycle.
+// `address` lies in a word of IO_WORD_LIVE.
+void show_live_register(uint32_t address);
+}
+
+inline io_word_kind io_word_kind_at(uint32_t offset)
+{
+    return static_cast<io_word_kind>(io_word_kinds[offset / 4]);
+}
+
+// A read of a register, of 1, 2 or 4 bytes at an offset aligned to them, in a word that answers.
+template <typename Unit> inline Unit read_io_register(uint32_t offset)
+{
+    Unit value, mask;
+    std::memcpy(&value, reinterpret_cast<const uint8_t *>(io_registers) + offset, sizeof value);
+    std::memcpy(&mask, reinterpret_cast<const uint8_t *>(io_read_masks.data()) + offset,
+                sizeof mask);
+    return value & mask;
 }
 
 } // namespace gba

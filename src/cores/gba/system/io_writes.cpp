@@ -12,6 +12,7 @@
 #include "cores/gba/system/video_memory.h"
 #include "cores/gba/video/video.h"
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 
@@ -28,17 +29,28 @@ struct readable_bits {
     uint16_t mask;
 };
 
-// The bits that a read shows of a register; the others are unused, or write-only, and read as 0.
-// The registers that are not listed read back whole.
+constexpr uint16_t DMA_CONTROL_READABLE = 0xF7E0;
+constexpr uint16_t WHOLE = 0xFFFF;
+
+// The halfwords that hold readable registers, and the bits that a read shows of each. The others
+// read as 0, and a word with neither half here does not answer at all, unless it is one of
+// READ_AS_ZERO. The scrolls, the affine parameters, the windows' edges, mosaic, BLDY, the FIFOs and
+// the addresses of DMA are write-only.
 constexpr readable_bits READABLE_BITS[] = {
     {REG_DISPCNT, 0xFFF7},
+    {REG_DISPCNT + 2, WHOLE},
     {REG_DISPSTAT, 0xFF3F},
+    {REG_VCOUNT, 0x00FF},
+    {REG_BG0CNT, 0xDFFF}, // the first two have no wrap-around bit
+    {REG_BG0CNT + BG_CONTROL_STRIDE, 0xDFFF},
+    {REG_BG0CNT + 2 * BG_CONTROL_STRIDE, WHOLE},
+    {REG_BG0CNT + 3 * BG_CONTROL_STRIDE, WHOLE},
     {REG_WININ, 0x3F3F},
     {REG_WINOUT, 0x3F3F},
     {REG_BLDCNT, 0x3FFF},
     {REG_BLDALPHA, 0x1F1F},
     {REG_SOUND1CNT_L, 0x007F},
-    {REG_SOUND1CNT_H, 0xFFC0},
+    {REG_SOUND1CNT_H, 0xFFC0}, // lengths and frequencies are write-only
     {REG_SOUND1CNT_X, 0x4000},
     {REG_SOUND2CNT_L, 0xFFC0},
     {REG_SOUND2CNT_H, 0x4000},
@@ -51,19 +63,45 @@ constexpr readable_bits READABLE_BITS[] = {
     {REG_SOUNDCNT_H, 0x770F},
     {REG_SOUNDCNT_X, 0x008F},
     {REG_SOUNDBIAS, 0xC3FE},
-    {REG_DMA0CNT_H, 0xF7E0},
-    {REG_DMA0CNT_H + DMA_STRIDE, 0xF7E0},
-    {REG_DMA0CNT_H + 2 * DMA_STRIDE, 0xF7E0},
-    {REG_DMA0CNT_H + 3 * DMA_STRIDE, 0xFFE0},
+    {REG_WAVE_RAM, WHOLE},
+    {REG_WAVE_RAM + 2, WHOLE},
+    {REG_WAVE_RAM + 4, WHOLE},
+    {REG_WAVE_RAM + 6, WHOLE},
+    {REG_WAVE_RAM + 8, WHOLE},
+    {REG_WAVE_RAM + 10, WHOLE},
+    {REG_WAVE_RAM + 12, WHOLE},
+    {REG_WAVE_RAM + 14, WHOLE},
+    {REG_DMA0CNT_H, DMA_CONTROL_READABLE},
+    {REG_DMA0CNT_H + DMA_STRIDE, DMA_CONTROL_READABLE},
+    {REG_DMA0CNT_H + 2 * DMA_STRIDE, DMA_CONTROL_READABLE},
+    {REG_DMA0CNT_H + 3 * DMA_STRIDE, 0xFFE0}, // the one that can wait for the cartridge
+    {REG_TM0CNT_L, WHOLE},
     {REG_TM0CNT_H, TIMER_CONTROL_READABLE},
+    {REG_TM0CNT_L + TIMER_STRIDE, WHOLE},
     {REG_TM0CNT_H + TIMER_STRIDE, TIMER_CONTROL_READABLE},
+    {REG_TM0CNT_L + 2 * TIMER_STRIDE, WHOLE},
     {REG_TM0CNT_H + 2 * TIMER_STRIDE, TIMER_CONTROL_READABLE},
+    {REG_TM0CNT_L + 3 * TIMER_STRIDE, WHOLE},
     {REG_TM0CNT_H + 3 * TIMER_STRIDE, TIMER_CONTROL_READABLE},
+    // What the serial registers keep in each mode, their writers decide.
+    {REG_SIODATA32, WHOLE},
+    {REG_SIODATA32 + 2, WHOLE},
+    {REG_SIOCNT, WHOLE},
+    {REG_SIODATA8, WHOLE},
+    {REG_KEYINPUT, 0x03FF},
     {REG_KEYCNT, 0xC3FF},
+    {REG_RCNT, WHOLE},
+    {REG_JOYCNT, 0x0040},  // the interrupt's enable; the flags are for what never arrives
+    {REG_JOYSTAT, 0x0030}, // nothing is there to receive or send
     {REG_IE, 0x3FFF},
+    {REG_IF, 0x3FFF},
     {REG_WAITCNT, WAITCNT_READABLE},
     {REG_IME, 0x0001},
+    {REG_POSTFLG, 0x0001}, // HALTCNT is write-only
 };
+
+// The words that read as 0 with nothing plugged into the link port: the data of other consoles.
+constexpr uint32_t READ_AS_ZERO[] = {REG_SIOMULTI2, REG_JOY_RECV, REG_JOY_TRANS};
 
 // `offset` lies anywhere in BG2X, BG2Y, BG3X or BG3Y.
 [[gnu::always_inline]] inline void latch_affine_reference(uint32_t offset)
@@ -88,9 +126,8 @@ constexpr bool is_plain_byte(uint32_t offset)
            offset == REG_SOUNDCNT_X + 1;
 }
 
-// The writers of the registers whose halfword does more than store what a read shows. Each
-// stores the value, or what of it the register keeps; the bits that a read does not show are
-// cleared after it.
+// The writers of the registers whose halfword does more than store its value. Each stores the
+// value, or what of it the register keeps.
 using register_writer = io_register_writer;
 
 cpu_alert write_display_control(uint32_t offset, uint16_t value)
@@ -128,6 +165,18 @@ cpu_alert write_serial_control(uint32_t, uint16_t value)
     return CPU_ALERT_NONE;
 }
 
+cpu_alert write_serial_data(uint32_t offset, uint16_t value)
+{
+    serial_data_write(offset, value);
+    return CPU_ALERT_NONE;
+}
+
+cpu_alert write_serial_lines(uint32_t, uint16_t value)
+{
+    serial_lines_write(value);
+    return CPU_ALERT_NONE;
+}
+
 // An interrupt that a write lets in is taken before the next instruction.
 cpu_alert interrupt_alert()
 {
@@ -154,7 +203,7 @@ cpu_alert write_interrupt_control(uint32_t offset, uint16_t value)
 // The costs always follow the stored value, so the same value again changes none of them.
 cpu_alert write_wait_control(uint32_t offset, uint16_t value)
 {
-    if ((value & WAITCNT_READABLE) == io16(offset))
+    if (((value ^ io16(offset)) & WAITCNT_READABLE) == 0)
         return CPU_ALERT_NONE;
     io16(offset) = value;
     return waitcnt_write(value);
@@ -196,7 +245,7 @@ cpu_alert write_timer_control(uint32_t offset, uint16_t value)
     const uint32_t number = (offset - REG_TM0CNT_H) / TIMER_STRIDE;
     const bool runs = timer[number].status != TIMER_INACTIVE;
     if (runs == ((value & TIMER_CONTROL_ENABLE) != 0) &&
-        (value & TIMER_CONTROL_READABLE) == io16(offset))
+        ((value ^ io16(offset)) & TIMER_CONTROL_READABLE) == 0)
         return CPU_ALERT_NONE;
     timer_control_write(number, value);
     return CPU_ALERT_NONE;
@@ -228,7 +277,11 @@ constexpr auto register_writers = [] {
         set(REG_TM0CNT_L + number * TIMER_STRIDE, write_timer_reload);
         set(REG_TM0CNT_H + number * TIMER_STRIDE, write_timer_control);
     }
+    for (const uint32_t offset :
+         {uint32_t{REG_SIODATA32}, REG_SIODATA32 + 2, uint32_t{REG_SIODATA8}})
+        set(offset, write_serial_data);
     set(REG_SIOCNT, write_serial_control);
+    set(REG_RCNT, write_serial_lines);
     set(REG_IE, write_interrupt_control);
     set(REG_IF, acknowledge_interrupts);
     set(REG_WAITCNT, write_wait_control);
@@ -242,26 +295,11 @@ constexpr auto register_writers = [] {
 namespace {
 
 constexpr auto readable_masks = [] {
-    std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> masks;
-    masks.fill(0xFFFF);
+    std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> masks{};
     for (const auto [offset, mask] : READABLE_BITS)
         masks[offset / 2] = mask;
     return masks;
 }();
-
-// After every write, so that what reads see is always in the register file.
-void hide_unreadable_bits(uint32_t offset)
-{
-    io16(offset) &= readable_masks[offset / 2];
-}
-
-// A register that only stores must show some bits, for its rule to tell it from the others.
-static_assert([] {
-    for (uint32_t i = 0; i < readable_masks.size(); ++i)
-        if (register_writers[i] == store_plain && readable_masks[i] == 0)
-            return false;
-    return true;
-}());
 
 } // namespace
 
@@ -284,13 +322,14 @@ constexpr bool waits_for_end_of_run(uint32_t offset)
     return is_affine_reference(offset) || is_wave_ram(offset);
 }
 
-// What a halfword keeps by each set of rules: those that only store keep what a read shows.
+// What a halfword keeps by each set of rules: those that only store keep all that is written.
 template <bool in_run>
 constexpr auto store_rules = [] {
-    std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> rules = readable_masks;
+    std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> rules;
     for (uint32_t i = 0; i < rules.size(); ++i) {
-        if (register_writers[i] != store_plain && !(in_run && waits_for_end_of_run(2 * i)))
-            rules[i] = IO_STORE_HAS_EFFECT;
+        const bool only_stores =
+            register_writers[i] == store_plain || (in_run && waits_for_end_of_run(2 * i));
+        rules[i] = only_stores ? WHOLE : IO_STORE_HAS_EFFECT;
     }
     return rules;
 }();
@@ -320,21 +359,38 @@ const std::array<io_register_writer, IO_REGISTER_FILE_SIZE / 2> io_register_writ
     }
     return writers;
 }();
-constinit const std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> io_readable_masks = readable_masks;
+
+alignas(4) constinit const std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> io_read_masks =
+    readable_masks;
+
+constinit const std::array<uint8_t, IO_REGISTER_FILE_SIZE / 4> io_word_kinds = [] {
+    std::array<uint8_t, IO_REGISTER_FILE_SIZE / 4> kinds;
+    for (uint32_t word = 0; word < kinds.size(); ++word) {
+        const uint32_t offset = 4 * word;
+        if (is_timer_register(offset))
+            kinds[word] = IO_WORD_TIMER;
+        else if (offset == REG_SIOCNT || offset == REG_SOUNDCNT_X)
+            kinds[word] = IO_WORD_LIVE;
+        else if (readable_masks[offset / 2] == 0 && readable_masks[offset / 2 + 1] == 0 &&
+                 std::ranges::find(READ_AS_ZERO, offset) == std::end(READ_AS_ZERO))
+            kinds[word] = IO_WORD_NONE;
+        else
+            kinds[word] = IO_WORD_REGISTERS;
+    }
+    return kinds;
+}();
 
 cpu_alert write_io_register8(uint32_t offset, uint8_t value)
 {
     const uint32_t halfword = offset & ~1u;
     if (is_plain_byte(offset)) {
         io8(offset) = value;
-        hide_unreadable_bits(halfword);
         return CPU_ALERT_NONE;
     }
     if (halfword == REG_KEYINPUT || halfword == REG_RCNT)
         return CPU_ALERT_NONE;
     if (is_beside_length(offset)) {
         write_sound_byte_beside_length(offset, value);
-        hide_unreadable_bits(halfword);
         return CPU_ALERT_NONE;
     }
 
@@ -355,10 +411,8 @@ cpu_alert write_io_register32(uint32_t offset, uint32_t value)
         write_fifo_word(offset, value);
         return CPU_ALERT_NONE;
     }
-    // No register pair has two halves that can alert.
     const cpu_alert low = write_io_register16(offset, static_cast<uint16_t>(value));
-    const cpu_alert high = write_io_register16(offset + 2, value >> 16);
-    return low != CPU_ALERT_NONE ? low : high;
+    return graver_alert(low, write_io_register16(offset + 2, value >> 16));
 }
 
 void latch_affine_references()

@@ -1,6 +1,6 @@
 // What a write to an I/O register sets in motion. Reads have no side effects: the owner of a
-// register that changes by itself keeps `io_registers` current, and a write leaves there only the
-// bits that a read shows.
+// register that changes by itself keeps `io_registers` current, and a read shows only the bits of
+// `io_read_masks`.
 #pragma once
 
 #include "cores/gba/system/bits.h"
@@ -19,6 +19,25 @@ enum cpu_alert : uint32_t {
     CPU_ALERT_IRQ, // an interrupt was requested, and may have been taken
 };
 
+// Of two alerts, the one whose handling also does what the other asks: every one of them has the
+// code looked up afresh, and a halt stops it first.
+constexpr cpu_alert graver_alert(cpu_alert first, cpu_alert second)
+{
+    if (first == CPU_ALERT_HALT || second == CPU_ALERT_HALT)
+        return CPU_ALERT_HALT;
+    return first > second ? first : second;
+}
+
+// The gravest of the alerts whose bits, 1 << alert, are set in `alerts`.
+constexpr cpu_alert gravest_alert(uint32_t alerts)
+{
+    if (alerts & 1u << CPU_ALERT_HALT)
+        return CPU_ALERT_HALT;
+    if (alerts & 1u << CPU_ALERT_IRQ)
+        return CPU_ALERT_IRQ;
+    return alerts & 1u << CPU_ALERT_SMC ? CPU_ALERT_SMC : CPU_ALERT_NONE;
+}
+
 // `offset` is below IO_REGISTER_FILE_SIZE and a multiple of the width.
 cpu_alert write_io_register8(uint32_t offset, uint8_t value);
 cpu_alert write_io_register16(uint32_t offset, uint16_t value);
@@ -34,9 +53,9 @@ template <typename Unit> cpu_alert write_io_register(uint32_t offset, Unit value
         return write_io_register32(offset, value);
 }
 
-// For each halfword of the register file, the bits that a read shows, or IO_STORE_HAS_EFFECT when
-// a write does more than store them (every register that only stores shows some bits). Indexed
-// by byte offset, and aligned for words.
+// For each halfword of the register file, the bits that a write stores (all of them), or
+// IO_STORE_HAS_EFFECT when a write does more than store them. Indexed by byte offset, and aligned
+// for words.
 constexpr uint16_t IO_STORE_HAS_EFFECT = 0;
 alignas(4) extern const std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> io_store_rules;
 
@@ -54,17 +73,14 @@ alignas(4) extern const std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> io_run_r
 // effect or the end.
 extern const std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> io_plain_halfwords;
 
-// The writers of the registers with effects, and the bits that a read shows of each halfword.
+// The writers of the registers with effects.
 using io_register_writer = cpu_alert (*)(uint32_t offset, uint16_t value);
 extern const std::array<io_register_writer, IO_REGISTER_FILE_SIZE / 2> io_register_writers;
-extern const std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> io_readable_masks;
 
 // write_io_register16 in line, for the loops of DMA.
 inline cpu_alert write_io_effect(uint32_t offset, uint16_t value)
 {
-    const cpu_alert alert = io_register_writers[offset / 2](offset, value);
-    io16(offset) &= io_readable_masks[offset / 2];
-    return alert;
+    return io_register_writers[offset / 2](offset, value);
 }
 
 // The same as write_io_register16 and write_io_register32, with the many registers that only

@@ -56,10 +56,9 @@ rtc_time Ombrel_LoadRTCTime()
 
 std::string Ombrel_GetBackupFilename(std::string_view content_path)
 {
-    const std::string game = file_archive_standing_for(content_path);
-    const std::string_view file = std::string_view(game).substr(game.rfind('/') + 1);
+    const std::string saves = file_archive_saves_name(content_path);
     std::string path = main_path + '/';
-    path.append(file.substr(0, file.rfind('.'))).append(".sav");
+    path.append(std::string_view(saves).substr(saves.rfind('/') + 1)).append(".sav");
     return path.size() < PATH_MAX_LENGTH ? path : std::string();
 }
 

@@ -19,6 +19,7 @@
 #include "cores/gba/video/video.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace gba {
@@ -214,12 +215,28 @@ bool load_state_buffer(const uint8_t *buffer)
     return true;
 }
 
-bool is_state_of_another_game(const uint8_t *buffer)
+namespace {
+
+// The cartridge that the blob is marked with, if it is marked.
+std::optional<uint32_t> game_mark_of(const uint8_t *buffer)
 {
     uint32_t mark = 0;
     uint32_t check = 0;
     transfer_game_mark(record_reader({buffer + GAME_MARK_OFFSET, GAME_MARK_SIZE}), mark, check);
-    return check == ~mark && mark != gamepak_mark;
+    return check == ~mark ? std::optional(mark) : std::nullopt;
+}
+
+} // namespace
+
+bool is_state_of_another_game(const uint8_t *buffer)
+{
+    const std::optional<uint32_t> mark = game_mark_of(buffer);
+    return mark && *mark != gamepak_mark;
+}
+
+bool is_state_of_this_game(const uint8_t *buffer)
+{
+    return game_mark_of(buffer) == gamepak_mark;
 }
 
 } // namespace gba

@@ -23,5 +23,7 @@ bool load_state_buffer(const uint8_t *buffer);
 // True when the blob is marked with a cartridge other than the loaded one. A blob written before
 // states were marked belongs to any.
 bool is_state_of_another_game(const uint8_t *buffer);
+// True only when the blob is marked with the loaded cartridge.
+bool is_state_of_this_game(const uint8_t *buffer);
 
 } // namespace gba

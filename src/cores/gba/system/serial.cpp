@@ -1,5 +1,6 @@
 #include "cores/gba/system/serial.h"
 
+#include "cores/gba/system/bits.h"
 #include "cores/gba/system/io_registers.h"
 #include "cores/gba/system/timing.h"
 
@@ -11,11 +12,44 @@ namespace {
 constexpr uint16_t SIOCNT_INTERNAL_CLOCK = 0x0001;
 constexpr uint16_t SIOCNT_FAST_CLOCK = 0x0002; // 2 MHz rather than 256 KHz
 constexpr uint16_t SIOCNT_SI_HIGH = 0x0004;    // the input line, pulled up when nothing is there
+constexpr uint16_t SIOCNT_UART_RECEIVE_EMPTY = 0x0020;
 constexpr uint16_t SIOCNT_START = 0x0080;
 constexpr uint16_t SIOCNT_WORDS = 0x1000; // 32 bits a transfer rather than 8
 constexpr uint16_t SIOCNT_NOT_NORMAL = 0x2000;
 constexpr uint16_t SIOCNT_IRQ = 0x4000;
+constexpr uint16_t SIOCNT_MODE = SIOCNT_WORDS | SIOCNT_NOT_NORMAL;
+constexpr uint16_t SIOCNT_UART = SIOCNT_MODE;
+// The status bits of the other modes (the multiplayer ID and error, the UART's flags) read as 0,
+// as nothing is there; bit 15 does not exist.
+constexpr uint16_t SIOCNT_KEPT = 0x7F8F;
+
 constexpr uint16_t RCNT_GENERAL_PURPOSE = 0x8000;
+constexpr uint16_t RCNT_JOY_BUS = 0x4000; // with RCNT_GENERAL_PURPOSE
+constexpr uint16_t RCNT_KEPT = 0xC1FF;    // the four lines, their directions and the interrupt
+// The lines that read as 0 while the port shifts in normal mode, and in the joy bus mode.
+constexpr uint16_t RCNT_NORMAL_LOW = 0x000A;
+constexpr uint16_t RCNT_JOY_BUS_LOW = 0x0003;
+
+enum serial_mode {
+    SERIAL_NORMAL_8,
+    SERIAL_NORMAL_32,
+    SERIAL_MULTIPLAYER,
+    SERIAL_UART,
+    SERIAL_GENERAL_PURPOSE,
+    SERIAL_JOY_BUS,
+};
+
+serial_mode mode_of(uint16_t control, uint16_t rcnt)
+{
+    if (rcnt & RCNT_GENERAL_PURPOSE)
+        return rcnt & RCNT_JOY_BUS ? SERIAL_JOY_BUS : SERIAL_GENERAL_PURPOSE;
+    return static_cast<serial_mode>(field(control, 12, 2));
+}
+
+serial_mode current_mode()
+{
+    return mode_of(io16(REG_SIOCNT), io16(REG_RCNT));
+}
 
 constexpr uint32_t SLOW_BIT_CYCLES = CPU_CLOCK / 262144;
 constexpr uint32_t FAST_BIT_CYCLES = CPU_CLOCK / 2097152;
@@ -41,6 +75,19 @@ void start(uint32_t length, uint32_t from)
     shorten_slice(cycles_left);
 }
 
+// What a finished transfer leaves. Nothing drives the input line, so every bit shifted in is a one.
+void show_end()
+{
+    uint16_t &control = io16(REG_SIOCNT);
+    control &= ~SIOCNT_START;
+    if (control & SIOCNT_WORDS) {
+        io16(REG_SIODATA32) = 0xFFFF;
+        io16(REG_SIODATA32 + 2) = 0xFFFF;
+    } else {
+        io16(REG_SIODATA8) = 0x00FF;
+    }
+}
+
 } // namespace
 
 void reset_serial()
@@ -51,11 +98,39 @@ void reset_serial()
 void serial_control_write(uint16_t value)
 {
     const bool starts = shifts_by_itself(value) && !(io16(REG_SIOCNT) & SIOCNT_START);
-    io16(REG_SIOCNT) = value | SIOCNT_SI_HIGH;
+    const bool is_uart = mode_of(value, io16(REG_RCNT)) == SERIAL_UART;
+    io16(REG_SIOCNT) =
+        (value & SIOCNT_KEPT) | SIOCNT_SI_HIGH | (is_uart ? SIOCNT_UART_RECEIVE_EMPTY : 0);
     if (!(value & SIOCNT_START))
         cycles_left = 0;
     else if (starts)
         start(transfer_cycles(value), slice_cycles_used());
+}
+
+void serial_data_write(uint32_t offset, uint16_t value)
+{
+    const serial_mode mode = current_mode();
+    if (offset == REG_SIODATA8)
+        io16(offset) = mode == SERIAL_UART ? 0 : value; // the UART has received nothing
+    else
+        io16(offset) = mode == SERIAL_NORMAL_32 ? value : 0; // or no other console's data
+}
+
+void serial_lines_write(uint16_t value)
+{
+    uint16_t kept = value & RCNT_KEPT;
+    const serial_mode mode = mode_of(io16(REG_SIOCNT), value);
+    if (mode == SERIAL_JOY_BUS)
+        kept &= ~RCNT_JOY_BUS_LOW;
+    else if (mode == SERIAL_NORMAL_8 || mode == SERIAL_NORMAL_32)
+        kept &= ~RCNT_NORMAL_LOW;
+    io16(REG_RCNT) = kept;
+}
+
+void show_serial_state()
+{
+    if (cycles_left != 0 && cycles_left <= slice_cycles_used())
+        show_end();
 }
 
 uint32_t advance_serial(uint32_t cycles)
@@ -67,16 +142,8 @@ uint32_t advance_serial(uint32_t cycles)
         return 0;
     }
     cycles_left = 0;
-    uint16_t &control = io16(REG_SIOCNT);
-    control &= ~SIOCNT_START;
-    // Nothing drives the input line, so every bit shifted in is a one.
-    if (control & SIOCNT_WORDS) {
-        io16(REG_SIODATA32) = 0xFFFF;
-        io16(REG_SIODATA32 + 2) = 0xFFFF;
-    } else {
-        io16(REG_SIODATA8) = 0x00FF;
-    }
-    return control & SIOCNT_IRQ ? IRQ_SERIAL : 0;
+    show_end();
+    return io16(REG_SIOCNT) & SIOCNT_IRQ ? IRQ_SERIAL : 0;
 }
 
 uint32_t cycles_to_serial_end(uint32_t limit)

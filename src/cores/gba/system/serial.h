@@ -1,6 +1,7 @@
 // The serial port, with nothing plugged in. A transfer in normal mode on the internal clock shifts
 // its bits out at the chosen rate and reads ones back; one on an outside clock never ends. There is
-// no link to another console, and the other modes only store what is written.
+// no link to another console: in the other modes the registers keep what the console keeps with
+// nothing at the other end, and no transfer ends.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,14 @@ void reset_serial();
 
 // A write of SIOCNT.
 void serial_control_write(uint16_t value);
+
+// Writes of SIODATA32 (SIOMULTI0 and SIOMULTI1) and SIODATA8, and of RCNT.
+void serial_data_write(uint32_t offset, uint16_t value);
+void serial_lines_write(uint16_t value);
+
+// Shows the end of a transfer that has ended by the running cycle. Its interrupt comes at the end
+// of the slice, which ends there.
+void show_serial_state();
 
 // Lets `cycles` pass. Returns the interrupts that a finished transfer requests.
 uint32_t advance_serial(uint32_t cycles);

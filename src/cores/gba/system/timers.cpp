@@ -49,6 +49,18 @@ void show_live_counter(uint32_t number, uint32_t used)
     show_count(number, live_count(timer[number], used));
 }
 
+// Whether the next overflow requests an interrupt, its own or one of the cascade above it. A
+// request already flagged is not made anew.
+bool overflow_requests(uint32_t number)
+{
+    const auto requests = [](uint32_t which) {
+        return timer[which].irq && !(io16(REG_IF) & IRQ_TIMER0 << which);
+    };
+    const uint32_t above = number + 1;
+    return requests(number) ||
+           (above < TIMER_COUNT && timer[above].status == TIMER_CASCADE && requests(above));
+}
+
 // Whether the next overflow changes anything but the counter: a request that is not yet flagged, a
 // cascade above, or a FIFO that DMA refills. Overflows that change nothing else end no slice.
 [[gnu::always_inline]] inline bool overflow_matters(uint32_t number)
@@ -70,8 +82,14 @@ void start(uint32_t number, uint16_t control)
     record.irq = (control & CONTROL_IRQ) != 0;
     record.count = period_of(record);
     show_counter(number);
-    if (!cascades) // counted from the slice's start, as the slice's end takes off the whole of it
-        record.count += static_cast<int32_t>(slice_cycles_used() + TIMER_START_DELAY);
+    if (!cascades) {
+        // Counted from the slice's start, as the slice's end takes off the whole of it. The
+        // prescaler runs on its own from the reset: the first tick comes where it ticks next.
+        const uint32_t begins = slice_cycles_used() + TIMER_START_DELAY;
+        const uint32_t tick = 1u << record.prescale;
+        const uint32_t first_tick = tick - ((cpu_ticks + begins) & (tick - 1));
+        record.count += static_cast<int32_t>(begins + first_tick - tick);
+    }
     notice_timer_changes(); // this one, or the one below it that it now counts
 
     if (number >= SOUND_TIMER_COUNT)
@@ -154,7 +172,8 @@ void timer_control_write(uint32_t number, uint16_t value)
 {
     if (!(value & CONTROL_ENABLE)) {
         if (timer[number].status == TIMER_PRESCALE)
-            show_live_counter(number, slice_cycles_used()); // a stopped timer keeps what it showed
+            show_live_counter(number,
+                              slice_cycles_used() + 1); // a stopped timer keeps what it showed
         timer[number].status = TIMER_INACTIVE;
     } else if (timer[number].status == TIMER_INACTIVE)
         start(number, value);
@@ -198,7 +217,8 @@ void notice_timer_changes()
     const uint32_t used = slice_cycles_used();
     for (uint32_t number = 0; number < TIMER_COUNT; ++number) {
         if (timer[number].status == TIMER_PRESCALE && overflow_matters(number))
-            shorten_slice(used + static_cast<uint32_t>(live_count(timer[number], used)));
+            shorten_slice(used + static_cast<uint32_t>(live_count(timer[number], used)),
+                          overflow_requests(number));
     }
 }
 
@@ -211,6 +231,17 @@ uint32_t cycles_to_next_overflow(uint32_t limit)
             limit = static_cast<uint32_t>(record.count);
     }
     return limit;
+}
+
+bool timer_may_request_by(uint32_t cycles)
+{
+    for (uint32_t number = 0; number < TIMER_COUNT; ++number) {
+        const timer_record &record = timer[number];
+        if (record.status == TIMER_PRESCALE && static_cast<uint32_t>(record.count) <= cycles &&
+            overflow_requests(number))
+            return true;
+    }
+    return false;
 }
 
 bool timers_state_is_possible()

@@ -9,6 +9,7 @@
 #include "cores/snes/chips/sa1_bus.h"
 #include "cores/snes/chips/sa1_dma.h"
 #include "cores/snes/cpu/sa1_cpu.h"
+#include "cores/snes/system/settings.h"
 
 namespace snes {
 namespace {
@@ -29,13 +30,19 @@ void update_irq_line()
         SA1.event_flags |= IRQ_PENDING_FLAG;
     else
         SA1.event_flags &= ~IRQ_PENDING_FLAG;
+    if (SA1.irq_line && SA1.asleep_until_irq && !SA1.halted_by_control) {
+        SA1.asleep_until_irq = false;
+        set_sa1_running(SA1.opcodes != nullptr);
+    }
     update_sa1_watch();
 }
 
 void MvxSA1Reset()
 {
     shadow(SA1_WINDOW) = 0;
+    shadow(SA1_IRAM_PAGES) = 0;
     MvxSA1SetBWRAMMemMap(0);
+    apply_sa1_protection();
     start_sa1_processor();
 }
 
@@ -147,7 +154,13 @@ void write_interrupt_register(uint8_t byte, uint8_t previous, uint16_t address)
     case SA1_CONSOLE_IRQ_CLEAR:
         return acknowledge_for_console(byte & CONSOLE_SOURCES);
     case SA1_CONSOLE_CONTROL:
+        show_console_vectors();
         return signal_console(byte & SA1_SIGNAL_IRQ);
+    case SA1_CONSOLE_NMI_VECTOR:
+    case SA1_CONSOLE_NMI_VECTOR + 1:
+    case SA1_CONSOLE_IRQ_VECTOR:
+    case SA1_CONSOLE_IRQ_VECTOR + 1:
+        return show_console_vectors();
     case SA1_IRQ_CLEAR:
         shadow(SA1_STATUS) &= ~byte | MESSAGE_BITS;
         [[fallthrough]];
@@ -182,6 +195,18 @@ void write_mapping_register(uint8_t byte, uint16_t address)
         set_console_bwram_window(byte);
     else if (address == SA1_WINDOW)
         MvxSA1SetBWRAMMemMap(byte);
+    else if (address <= SA1_IRAM_PAGES)
+        apply_sa1_protection();
+}
+
+bool belongs_to_sa1(uint16_t address)
+{
+    return address == SA1_BWRAM_ENABLE || address == SA1_IRAM_PAGES;
+}
+
+bool is_protection_register(uint16_t address)
+{
+    return address >= SA1_CONSOLE_BWRAM_ENABLE && address <= SA1_IRAM_PAGES;
 }
 
 void write_arithmetic_register(uint8_t byte, uint16_t address)
@@ -207,6 +232,22 @@ void write_arithmetic_register(uint8_t byte, uint16_t address)
         SA1.vbit_offset = 0;
         return MvxSA1ReadVariableLengthData(0);
     }
+}
+
+// Stores the byte, then acts on it.
+void write_register(uint8_t byte, uint16_t address)
+{
+    const uint8_t previous = std::exchange(shadow(address), byte);
+    if (address >= SA1_ALU_CONTROL)
+        write_arithmetic_register(byte, address);
+    else if (address >= SA1_DMA_CONTROL)
+        write_sa1_dma_register(byte, address);
+    else if (address >= SA1_ROM_BANKS)
+        write_mapping_register(byte, address);
+    else if (address >= SA1_TIMER_RESTART)
+        write_timer_register(address);
+    else
+        write_interrupt_register(byte, previous, address);
 }
 
 } // namespace
@@ -258,24 +299,23 @@ void MvxSetSA1(uint8_t byte, uint16_t address)
 {
     if (address < SA1_CONTROL || address >= SA1_CONSOLE_STATUS)
         return;
-    const uint8_t previous = std::exchange(shadow(address), byte);
-    if (address >= SA1_ALU_CONTROL)
-        write_arithmetic_register(byte, address);
-    else if (address >= SA1_DMA_CONTROL)
-        write_sa1_dma_register(byte, address);
-    else if (address >= SA1_ROM_BANKS)
-        write_mapping_register(byte, address);
-    else if (address >= SA1_TIMER_RESTART)
-        write_timer_register(address);
-    else
-        write_interrupt_register(byte, previous, address);
+    if (!is_protection_register(address) || !belongs_to_sa1(address))
+        write_register(byte, address);
+}
+
+void sa1_write_register(uint8_t byte, uint16_t address)
+{
+    if (address < SA1_CONTROL || address >= SA1_CONSOLE_STATUS)
+        return;
+    if (!is_protection_register(address) || belongs_to_sa1(address))
+        write_register(byte, address);
 }
 
 void MvxSA1Init()
 {
     SA1.opcodes = nullptr;
     SA1.event_flags = 0;
-    SA1.irq_line = SA1.in_wai = SA1.halted_by_control = false;
+    SA1.irq_line = SA1.in_wai = SA1.halted_by_control = SA1.asleep_until_irq = false;
     SA1.owed_cycles = 0;
     set_sa1_running(false);
     SA1.alu_a = SA1.alu_b = 0;
@@ -290,6 +330,10 @@ void MvxSA1Init()
     std::iota(&shadow(SA1_ROM_BANKS), &shadow(SA1_CONSOLE_WINDOW), 0);
     shadow(SA1_PROTECTED_AREA) = 0xFF;
     apply_sa1_bitmap_format();
+    if (Settings.Sa1) {
+        apply_sa1_protection();
+        show_console_vectors();
+    }
 }
 
 } // namespace snes

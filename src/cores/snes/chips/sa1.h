@@ -1,6 +1,6 @@
 // The SA-1: a second 65c816 on the cartridge, with an arithmetic unit, a bit reader and DMA.
 // This is its record and its register window. Its view of memory is in sa1_bus.h, its DMA in
-// sa1_dma.h and its processor in cpu/sa1_cpu.h. It has no timers, NMI or write protection.
+// sa1_dma.h and its processor in cpu/sa1_cpu.h. It has no timers or NMI.
 #pragma once
 
 #include <cstddef>
@@ -31,7 +31,12 @@ enum Sa1Register : uint16_t {
     SA1_ROM_BANKS = 0x2220, // four
     SA1_CONSOLE_WINDOW = 0x2224,
     SA1_WINDOW = 0x2225,
-    SA1_PROTECTED_AREA = 0x2228, // has no effect
+    // Write protection: the console writes the first, third and fourth, the SA-1 the others.
+    SA1_CONSOLE_BWRAM_ENABLE = 0x2226,
+    SA1_BWRAM_ENABLE = 0x2227,
+    SA1_PROTECTED_AREA = 0x2228,
+    SA1_CONSOLE_IRAM_PAGES = 0x2229,
+    SA1_IRAM_PAGES = 0x222A,
     SA1_DMA_CONTROL = 0x2230,
     SA1_CONVERSION_CONTROL = 0x2231,
     SA1_DMA_SOURCE = 0x2232,
@@ -67,7 +72,7 @@ constexpr uint8_t SA1_SIGNAL_NMI = 0x10;
 
 constexpr uint8_t SA1_CONTROL_RESET = 0x20;
 constexpr uint8_t SA1_CONTROL_WAIT = 0x40;
-constexpr uint8_t SA1_REPLACES_NMI_VECTOR = 0x20; // in SA1_CONSOLE_CONTROL
+constexpr uint8_t SA1_REPLACES_NMI_VECTOR = 0x10; // in SA1_CONSOLE_CONTROL
 constexpr uint8_t SA1_REPLACES_IRQ_VECTOR = 0x40;
 constexpr uint8_t SA1_BITMAP_2BPP = 0x80;
 
@@ -114,6 +119,9 @@ struct Sa1State {
     bool irq_line = false; // an enabled source has not been acknowledged
     bool in_wai = false;
     bool halted_by_control = false;
+    // Asleep in a branch to itself or a WAI, which only an interrupt can end: `running` is false
+    // until the IRQ line rises.
+    bool asleep_until_irq = false;
     // Master cycles in which the console ran no instructions and the SA-1 has not had its turns.
     int32_t owed_cycles = 0;
 
@@ -181,9 +189,11 @@ inline void update_sa1_watch()
     update_sa1_turn();
 }
 
-// The registers, for both processors.
+// The registers, for both processors. Of the write protection's registers each processor writes
+// its own only.
 uint8_t MvxGetSA1(uint16_t address);
-void MvxSetSA1(uint8_t byte, uint16_t address);
+void MvxSetSA1(uint8_t byte, uint16_t address); // by the console
+void sa1_write_register(uint8_t byte, uint16_t address);
 
 // The arithmetic unit: a whole operand, of which SA1_ALU_B starts it, and the result's bytes from
 // one of its registers on.

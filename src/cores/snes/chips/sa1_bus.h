@@ -95,4 +95,23 @@ void set_console_bwram_window(uint8_t value);
 // Moves the SA-1's window and chooses bytes or pixels, for a value of $2225.
 void MvxSA1SetBWRAMMemMap(uint8_t value);
 
+// ---- Write protection
+//
+// After power-on neither processor may write I-RAM or BW-RAM. Each bit of a processor's I-RAM
+// mask opens one page of 256 bytes to it. BW-RAM from its start, for 256 << $2228 bytes up to
+// 256 KiB, stays closed to both while neither's enable bit is set. Where a map's block holds some
+// of what is closed, its write entry is BLOCK_SA1_GUARDED, which sorts the bytes out.
+
+// Makes both processors' write maps follow the registers.
+void apply_sa1_protection();
+
+// The console's writes to a guarded block and through its window at $6000.
+void console_write_guarded(uint8_t byte, uint32_t address);
+void console_write_bwram_window(uint8_t byte, uint32_t address);
+
+// With $2209 bit 4 or 6, the console reads the SA-1's NMI or IRQ vector at $00:FFEA or $00:FFEE
+// in place of the ROM's, whatever the read is for. After a change of those registers or of the
+// ROM shown in bank 0.
+void show_console_vectors();
+
 } // namespace snes

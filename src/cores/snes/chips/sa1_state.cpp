@@ -48,6 +48,7 @@ template <typename Io> void transfer_run_state(Io &io, bool &started)
     io.boolean(SA1.irq_line);
     io.boolean(SA1.in_wai);
     io.boolean(SA1.halted_by_control);
+    io.boolean(SA1.asleep_until_irq);
     io.pad_to(30);
     uint16_t owed = SA1.owed_cycles;
     io.u16(owed);
@@ -96,11 +97,17 @@ void MvxFixSA1AfterSnapshotLoad(bool started, uint16_t pc)
     apply_sa1_bitmap_format();
     set_console_bwram_window(shadow(SA1_CONSOLE_WINDOW));
     MvxSA1SetBWRAMMemMap(shadow(SA1_WINDOW));
+    apply_sa1_protection();
+    show_console_vectors();
     derive_sa1_view(pc); // the ROM banks came from the state
     update_sa1_watch();
 
     // The control register does not say whether the processor runs: it may be asleep, or have been
-    // told to wait, which it ignores.
+    // told to wait, which it ignores. Asleep until its IRQ, it is woken by one that has come.
+    if (SA1.asleep_until_irq && (SA1.irq_line || !started)) {
+        SA1.asleep_until_irq = false;
+        SA1.running = started;
+    }
     set_sa1_running(SA1.running && started);
     if (!started)
         SA1.opcodes = nullptr;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <type_traits>
 #include <utility>
 
 #include "cores/snes/cpu/control_instructions.h"
@@ -49,16 +50,26 @@ constexpr void place_modifying(OpcodeMap &map, int base, int on_accumulator)
     map[on_accumulator] = op_modify_register<Cpu, M, Reg::A, operation>;
 }
 
+// The immediate mode of ADC and SBC. It reads through the bus, where the console's processor may
+// find a side effect; a context whose host memory has none fetches the operand as any other.
+template <typename Cpu> constexpr bool has_plain_operands = requires
+{
+    Cpu::plain_host_memory;
+};
+
+template <typename Cpu, typename M>
+using AddendFor = std::conditional_t<has_plain_operands<Cpu>, Immediate, ImmediateOnBus<M>>;
+
 template <typename Cpu, typename M> constexpr void place_accumulator_instructions(OpcodeMap &map)
 {
     place_reading<Read<Cpu, M, logical_or<Cpu, M>>>(map, 0x00);                    // ORA
     place_reading<Read<Cpu, M, logical_and<Cpu, M>>>(map, 0x20);                   // AND
     place_reading<Read<Cpu, M, exclusive_or<Cpu, M>>>(map, 0x40);                  // EOR
-    place_reading<Read<Cpu, M, add<Cpu, M, false>>, ImmediateOnBus<M>>(map, 0x60); // ADC
+    place_reading<Read<Cpu, M, add<Cpu, M, false>>, AddendFor<Cpu, M>>(map, 0x60); // ADC
     place_in_all_modes<Store<Cpu, M, value_of<Cpu, Reg::A>>>(map, 0x80);           // STA
     place_reading<Read<Cpu, M, load<Cpu, M, Reg::A>>>(map, 0xA0);                  // LDA
     place_reading<Read<Cpu, M, compare<Cpu, M, Reg::A>>>(map, 0xC0);               // CMP
-    place_reading<Read<Cpu, M, add<Cpu, M, true>>, ImmediateOnBus<M>>(map, 0xE0);  // SBC
+    place_reading<Read<Cpu, M, add<Cpu, M, true>>, AddendFor<Cpu, M>>(map, 0xE0);  // SBC
 
     place_modifying<Cpu, M, shift_left<Cpu, M, false>>(map, 0x00, 0x0A);  // ASL
     place_modifying<Cpu, M, shift_left<Cpu, M, true>>(map, 0x20, 0x2A);   // ROL

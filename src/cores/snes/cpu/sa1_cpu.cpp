@@ -76,10 +76,39 @@ void run_wrapping_instruction()
 
 namespace {
 
-// The SA-1 goes to sleep on its second arrival at the title's known idle loop.
+// A conditional branch's displacement back onto its own opcode.
+constexpr uint8_t ONTO_ITSELF = 0xFE;
+
+// Whether the program counter is at a conditional branch to itself that the flags take: then
+// nothing but an interrupt moves the SA-1 on.
+bool at_taken_branch_to_itself()
+{
+    constexpr uint8_t BRANCH_BITS = 0x1F, CONDITIONAL_BRANCH = 0x10, WANTED = 0x20;
+    const uint8_t opcode = SA1.pc[0];
+    if (sa1_pc() >= SA1_PLAIN_END || SA1.pc[1] != ONTO_ITSELF ||
+        (opcode & BRANCH_BITS) != CONDITIONAL_BRANCH)
+        return false;
+    const bool flags[] = {(SA1.negative & STATUS_NEGATIVE) != 0, SA1.overflow != 0, SA1.carry != 0,
+                          SA1.zero == 0}; // N, V, C, Z, as the top bits choose
+    return flags[opcode >> 6] == ((opcode & WANTED) != 0);
+}
+
+// Until the IRQ line rises: signal_sa1 and the enable register wake it (see sa1.cpp).
+void sleep_until_irq()
+{
+    if (SA1.irq_line || !Settings.IdleLoopSkip)
+        return;
+    SA1.asleep_until_irq = true;
+    set_sa1_running(false);
+}
+
+// The SA-1 goes to sleep in a branch to itself, and on its second arrival at the title's known
+// idle loop.
 [[gnu::noinline]] void look_after_branch()
 {
     look_at_sa1_bank_end();
+    if (at_taken_branch_to_itself())
+        sleep_until_irq();
     if (SA1.idle_loop_address == nullptr)
         return;
     if (unwrapped_pc() != SA1.idle_loop_address || !Settings.IdleLoopSkip)
@@ -121,16 +150,24 @@ struct Sa1Cpu {
     static void moved_direct_page() { refresh_sa1_view(); }
     static bool skips_branch(uint16_t) { return false; }
 
-    // One compare tells a target away from the end of the bank in a title with no known idle loop.
+    // Two compares tell a target away from the end of the bank, in a title with no known idle loop,
+    // that is no branch to itself.
     static void branched()
     {
-        if (SA1.pc >= SA1.branch_end) [[unlikely]]
+        if (SA1.pc >= SA1.branch_end || SA1.pc[1] == ONTO_ITSELF) [[unlikely]]
             look_after_branch();
     }
 
     static void jumped() { branched(); }
     static void counted() { SA1.idle_loop_address = nullptr; }
-    static void wait() { SA1.in_wai = true; }
+
+    // In a branch or jump to itself, as in a WAI, only an interrupt moves the SA-1 on.
+    static void spin(cpu::Cost) { sleep_until_irq(); }
+    static void wait()
+    {
+        SA1.in_wai = true;
+        sleep_until_irq();
+    }
     static void stop() { SA1.event_flags |= STOPPED_FLAG; }
     static void note_brk() {}
 };
@@ -187,7 +224,7 @@ void start_sa1_processor()
 {
     cpu::reset_registers<Sa1Cpu>();
     cpu::jump_far<Sa1Cpu>(shadow_word(SA1_RESET_VECTOR));
-    SA1.in_wai = false;
+    SA1.in_wai = SA1.asleep_until_irq = false;
     set_sa1_running(true);
 }
 

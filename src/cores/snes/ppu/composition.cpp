@@ -781,7 +781,7 @@ void MvxUpdateScreen()
 {
     MvxPrepareScreenColours();
     IPPU.ScreenColours[0] = screen_colour(PPU.Cgram[0]); // for smoothed Mode 7
-    if (IPPU.ObjChanged)
+    if (obj_lists_stale())
         MvxSetupOBJ();
     if (PPU.RecomputeClipWindows) {
         ComputeClipWindows();

@@ -74,6 +74,12 @@ inline std::array<LineLook, OVERSCAN_HEIGHT> LineLooks;
 /// blanking changes, for the lines since `IPPU.BlankChangeLine`; those after have the present one.
 inline std::array<bool, OVERSCAN_HEIGHT> LineBlanking;
 
+/// Whether the screen was off while the sprites of a line were fetched, in the H-blank before it,
+/// which leaves it without sprites. The marks last until the frame ends.
+inline std::array<bool, OVERSCAN_HEIGHT> LineWithoutSprites;
+/// The first such line, or the height of any picture when there is none.
+inline int FirstLineWithoutSprites = OVERSCAN_HEIGHT;
+
 inline bool is_blank(int line)
 {
     return line < IPPU.BlankChangeLine ? LineBlanking[line] : PPU.ForcedBlanking;

@@ -68,6 +68,14 @@ void record_line(int line)
     }
 }
 
+/// A frame that is not drawn still reports its sprite overflows to the game.
+[[gnu::noinline]] void report_overflows(int line)
+{
+    if (obj_lists_stale())
+        MvxSetupOBJ();
+    PPU.ObjRangeTimeOver |= obj_overflow_down_to(line);
+}
+
 } // namespace
 
 void MvxInitGFX()
@@ -78,6 +86,8 @@ void MvxInitGFX()
     depth_buffers.fill(DEPTH_EMPTY);
     LineData = {};
     LineMatrixData = {};
+    LineWithoutSprites.fill(false);
+    FirstLineWithoutSprites = OVERSCAN_HEIGHT;
     build_colour_tables();
     MvxInvalidateAllTiles();
 
@@ -120,10 +130,7 @@ void RenderLine(uint8_t line)
         IPPU.CurrentLine = line + 1;
         return;
     }
-    // A frame that is not drawn still reports its sprite overflows to the game.
-    if (IPPU.ObjChanged)
-        MvxSetupOBJ();
-    PPU.ObjRangeTimeOver |= obj_overflow_down_to(line);
+    report_overflows(line);
 }
 
 void MvxDrawLinesBeforeLookChange()
@@ -161,11 +168,23 @@ void MvxNoteBlankingChange()
     IPPU.BlankChangeLine = IPPU.CurrentLine;
 }
 
+void MvxNoteSpriteFetchBlanked(int line)
+{
+    if (line < PPU.ScreenHeight) {
+        LineWithoutSprites[line] = true;
+        FirstLineWithoutSprites = std::min(FirstLineWithoutSprites, line);
+    }
+}
+
 void MvxEndScreenRefresh()
 {
     IPPU.HdmaStarted = false;
     if (IPPU.RenderThisFrame)
         FLUSH_REDRAW();
+    if (FirstLineWithoutSprites != OVERSCAN_HEIGHT) {
+        LineWithoutSprites.fill(false);
+        FirstLineWithoutSprites = OVERSCAN_HEIGHT;
+    }
     MvxApplyCheats();
     if (CPU.SramModified) {
         MvxAutoSaveSRAM();

@@ -35,6 +35,11 @@ void MvxDrawLinesBeforeLookChange();
 /// Writes down the forced blanking of the lines recorded since it last changed, before it changes.
 void MvxNoteBlankingChange();
 
+/// Notes that the screen was off at some moment while the picture unit fetched the sprites of
+/// `line`, in the H-blank before it, which leaves the line without them. The line is yet to be
+/// recorded; marks of lines that the picture does not have are dropped.
+void MvxNoteSpriteFetchBlanked(int line);
+
 /// Gives the pending lines copies of the palettes that they were recorded with, so that a colour
 /// can change without drawing them first. False where there is no room, which a frame's lines
 /// never fill.

@@ -12,6 +12,7 @@ namespace {
 constexpr size_t OBJECTS_PER_LINE = 32;
 constexpr int TILES_PER_LINE = 34;
 constexpr int MAX_OBJECT_TILES = 8;
+constexpr int OBJECT_MASK = OBJECT_COUNT - 1;
 constexpr int VERTICAL_POSITIONS = 256; ///< an object below the last wraps to the top
 
 constexpr int FIRST_OBJ_COLOUR = 128;
@@ -77,7 +78,7 @@ using ObjTiles = std::array<std::array<uint16_t, MAX_OBJECT_TILES>, MAX_OBJECT_T
 
 struct ObjLineEntry {
     uint8_t object;
-    uint8_t row; ///< after the vertical flip
+    uint8_t row; ///< before the vertical flip, which the drawing applies
 };
 
 /// A line's list. Where the lists all begin with the same object, only lines that overflow are
@@ -90,20 +91,47 @@ struct ObjLineRecord {
 };
 
 /// Lines of an object, from `first` up to `end`.
-struct ObjRun {
+struct alignas(uint32_t) ObjRun { // copied as a word
     uint8_t object;
     uint8_t first, end;
     uint8_t first_row; ///< the object's row on the first line, before any flip
+    bool operator==(const ObjRun &) const = default;
 };
 
-// All worked out when the objects change.
+/// The lines that an object meets: none, or one run, or two for one near the bottom that wraps
+/// to the top; and the columns that it costs each of them.
+struct ObjPlace {
+    uint8_t count;
+    uint8_t tiles;
+    std::array<ObjRun, 2> runs;
+
+    std::span<const ObjRun> lines() const { return std::span(runs).first(count); }
+    bool operator==(const ObjPlace &) const = default;
+};
+
+// Each object's extent, tiles and place, as the lists were last brought up to date. The objects
+// changed since then are listed in `changed`, and are taken again when the lists are next used.
 std::array<ObjExtent, OBJECT_COUNT> extents;
 std::array<ObjTiles, OBJECT_COUNT> tile_words; ///< of the objects that some line lists
+std::array<ObjPlace, OBJECT_COUNT> places;
+std::array<uint8_t, OBJECT_COUNT> changed;
+size_t changed_count;
+std::array<bool, OBJECT_COUNT> is_changed;
+/// Beyond this many changed objects, placing every one anew costs less.
+constexpr size_t FEW_CHANGED = 8;
+
+/// What each line meets, by the places.
+std::array<uint8_t, OVERSCAN_HEIGHT> line_objects;
+std::array<int16_t, OVERSCAN_HEIGHT> line_tiles;
+
 /// The runs of lines that have lists, object by object in the order in which the lines list them
-/// where they all begin with the same object. An object near the bottom wraps to the top, so it
-/// may have two.
+/// where they all begin with the same object: from `PPU.FirstSprite` on.
 std::array<ObjRun, 2 * OBJECT_COUNT> runs;
 size_t run_count;
+bool runs_stale; ///< an object's runs changed since they were put in order
+bool relist;     ///< the order changed where the lists depend on it
+
+// The lists, made from the counts and the runs.
 std::array<ObjLineRecord, OVERSCAN_HEIGHT> ObjLines;
 /// From each line on, how many lines in a row fit, where the lists all begin with the same object.
 std::array<uint8_t, OVERSCAN_HEIGHT> fitting_lines;
@@ -116,7 +144,7 @@ std::span<const ObjRun> listed_runs()
 }
 
 /// Nothing for an object that no line lists.
-ObjExtent extent_of(const PpuObject &object)
+[[gnu::always_inline]] inline ObjExtent extent_of(const PpuObject &object)
 {
     const auto [width, full_height] =
         OBJ_SIZES[PPU.ObjSizeSelect % OBJ_SIZES.size()][object.IsLarge != 0];
@@ -142,9 +170,27 @@ ObjExtent extent_of(const PpuObject &object)
     };
 }
 
+[[gnu::always_inline]] inline ObjPlace place_of(uint8_t number, const PpuObject &object,
+                                                const ObjExtent &extent)
+{
+    constexpr int LIST_COUNT = OVERSCAN_HEIGHT;
+    ObjPlace place{.count = 0, .tiles = extent.tiles, .runs = {}};
+    if (extent.height == 0)
+        return place;
+    const int top = object.PosY, bottom = top + extent.height;
+    if (top < LIST_COUNT)
+        place.runs[place.count++] = {number, uint8_t(top), uint8_t(std::min(bottom, LIST_COUNT)),
+                                     0};
+    if (bottom > VERTICAL_POSITIONS)
+        place.runs[place.count++] = {number, 0, uint8_t(bottom - VERTICAL_POSITIONS),
+                                     uint8_t(VERTICAL_POSITIONS - top)};
+    return place;
+}
+
 /// Columns and rows of tiles wrap within the sheet of 16 by 16. The tile drawer, told by the
 /// words, flips each tile.
-void read_tiles(const PpuObject &object, const ObjExtent &extent, ObjTiles &words)
+[[gnu::always_inline]] inline void read_tiles(const PpuObject &object, const ObjExtent &extent,
+                                              ObjTiles &words)
 {
     const unsigned attributes = (object.TileNumber & SECOND_SHEET) |
                                 object.ObjPalette << TILE_PALETTE_SHIFT |
@@ -162,25 +208,117 @@ void read_tiles(const PpuObject &object, const ObjExtent &extent, ObjTiles &word
     }
 }
 
-/// Works out every object's extent, and the tiles and runs of lines of those that some line lists.
-void place_objects()
+/// What the counts gain from one line to the line above it.
+struct LineChange {
+    int16_t objects, tiles;
+};
+/// Counted from the bottom up, a run is met first at its last line and left above its first.
+std::array<LineChange, OVERSCAN_HEIGHT + 1> line_changes;
+bool counted_by_changes; ///< the lines are counted from `line_changes` as they are next listed
+
+/// Counts every line anew by the runs, as the lines are next listed.
+void count_all_lines()
 {
-    constexpr int LIST_COUNT = OVERSCAN_HEIGHT;
+    line_changes.fill({});
+    for (const auto [number, first, end, _] : listed_runs()) {
+        const int tiles = places[number].tiles;
+        line_changes[end].objects++;
+        line_changes[end].tiles += tiles;
+        line_changes[first].objects--;
+        line_changes[first].tiles -= tiles;
+    }
+    counted_by_changes = true;
+}
+
+void count_place(const ObjPlace &place, int sign)
+{
+    for (const auto [_, first, end, __] : place.lines()) {
+        for (int line = first; line < end; line++) {
+            line_objects[line] += sign;
+            line_tiles[line] += sign * place.tiles;
+        }
+    }
+}
+
+void forget_changes()
+{
+    for (const uint8_t number : std::span(changed).first(changed_count))
+        is_changed[number] = false;
+    changed_count = 0;
+}
+
+/// Of a place that has some. Two stores, where a loop would copy through a call.
+void append_runs(const ObjPlace &place)
+{
+    runs[run_count++] = place.runs[0];
+    if (place.count == 2)
+        runs[run_count++] = place.runs[1];
+}
+
+/// Works out every object's extent, place and, if some line lists it, tiles, and puts the runs in
+/// order.
+void place_all_objects()
+{
     run_count = 0;
     for (unsigned i = 0; i < OBJECT_COUNT; i++) {
         const uint8_t number = (PPU.FirstSprite + i) % OBJECT_COUNT;
         const PpuObject &object = PPU.Objects[number];
         const ObjExtent &extent = extents[number] = extent_of(object);
-        if (extent.height == 0)
+        const ObjPlace &place = places[number] = place_of(number, object, extent);
+        if (place.count == 0)
             continue;
-        const int top = object.PosY, bottom = top + extent.height;
-        if (top < LIST_COUNT)
-            runs[run_count++] = {number, uint8_t(top), uint8_t(std::min(bottom, LIST_COUNT)), 0};
-        if (bottom > VERTICAL_POSITIONS)
-            runs[run_count++] = {number, 0, uint8_t(bottom - VERTICAL_POSITIONS),
-                                 uint8_t(VERTICAL_POSITIONS - top)};
+        append_runs(place);
         read_tiles(object, extent, tile_words[number]);
     }
+    runs_stale = false;
+    count_all_lines();
+    forget_changes();
+}
+
+/// Takes the objects changed since the lists were made: the tile words of one that some line lists
+/// are rewritten in place, and a new place is counted on the lines that it leaves and those that
+/// it meets. The result says whether any object moved.
+bool take_changed_objects()
+{
+    bool moved = false;
+    for (const uint8_t number : std::span(changed).first(changed_count)) {
+        const PpuObject &object = PPU.Objects[number];
+        const ObjExtent extent = extent_of(object);
+        const ObjPlace place = place_of(number, object, extent);
+        ObjPlace &before = places[number];
+        if (place.count != 0)
+            read_tiles(object, extent, tile_words[number]);
+        if (place != before) {
+            runs_stale |= !std::ranges::equal(place.lines(), before.lines());
+            count_place(before, -1);
+            count_place(place, 1);
+            before = place;
+            moved = true;
+        }
+        extents[number] = extent;
+    }
+    forget_changes();
+    return moved;
+}
+
+void order_runs()
+{
+    run_count = 0;
+    for (unsigned i = 0; i < OBJECT_COUNT; i++) {
+        if (const ObjPlace &place = places[(PPU.FirstSprite + i) % OBJECT_COUNT]; place.count != 0)
+            append_runs(place);
+    }
+    runs_stale = false;
+}
+
+/// Where the runs in the order from `first` begin in the order from `PPU.FirstSprite`.
+size_t runs_before(uint8_t first)
+{
+    const auto visit = [](uint8_t number) { return (number - PPU.FirstSprite) & OBJECT_MASK; };
+    const int turn = visit(first);
+    const auto behind = std::ranges::find_if(
+        listed_runs(), [&](const ObjRun &run) { return visit(run.object) >= turn; });
+    return behind - listed_runs().begin();
 }
 
 // Most lines meet fewer objects and tiles than the console shows on a line. The list of such a
@@ -200,35 +338,28 @@ void start_list(ObjLineRecord &line)
     line.TileBudget = TILES_PER_LINE;
 }
 
-/// Counts the objects and tiles that each line meets, and starts the lists of the lines that they
-/// do not fit. The result says whether there are any.
-bool count_by_line()
+/// Finds how many lines in a row fit from each line, and starts the lists of the lines that their
+/// objects do not fit. The result says whether there are any.
+template <bool counting> bool find_fitting_lines()
 {
-    struct Change {
-        int16_t objects, tiles;
-    };
-    // Summed from the bottom up, so that a line knows how many below it fit: a run is met first
-    // at its last line, and left above its first.
-    std::array<Change, OVERSCAN_HEIGHT + 1> changes{};
-    for (const auto [number, first, end, _] : listed_runs()) {
-        const int tiles = extents[number].tiles;
-        changes[end].objects++;
-        changes[end].tiles += tiles;
-        changes[first].objects--;
-        changes[first].tiles -= tiles;
+    if (some_line_overflows) { // the lines have overflows of the last lists
+        for (ObjLineRecord &line : ObjLines)
+            line.RangeTimeOver = 0;
     }
-    int objects = 0, tiles = 0;
     uint8_t fitting = 0;
     bool overflows = false;
+    int objects = 0, tiles = 0;
     for (int line = ObjLines.size() - 1; line >= 0; line--) {
-        objects += changes[line + 1].objects;
-        tiles += changes[line + 1].tiles;
-        ObjLines[line].RangeTimeOver = 0;
-        if (fit(objects, tiles)) {
+        if (counting) {
+            line_objects[line] = objects += line_changes[line + 1].objects;
+            line_tiles[line] = tiles += line_changes[line + 1].tiles;
+        }
+        if (fit(line_objects[line], line_tiles[line])) {
             fitting++;
         } else {
             fitting = 0;
             start_list(ObjLines[line]);
+            ObjLines[line].RangeTimeOver = 0;
             overflows = true;
         }
         fitting_lines[line] = fitting;
@@ -242,11 +373,10 @@ void list_object(ObjLineRecord &line, uint8_t number, int row)
         line.RangeTimeOver |= OBJ_RANGE_OVER;
         return;
     }
-    const ObjExtent &extent = extents[number];
-    line.TileBudget -= extent.tiles;
+    line.TileBudget -= extents[number].tiles;
     if (line.TileBudget < 0)
         line.RangeTimeOver |= OBJ_TIME_OVER;
-    line.Entries[line.Count++] = {number, static_cast<uint8_t>(row ^ extent.row_flip)};
+    line.Entries[line.Count++] = {number, static_cast<uint8_t>(row)};
 }
 
 /// Lists in order the objects of the lines that they do not fit.
@@ -290,6 +420,16 @@ void list_in_rotating_order()
             }
         }
     }
+}
+
+/// Whether the pending lines, drawn later, meet any of these runs.
+bool pending_lines_meet(const ObjPlace &place)
+{
+    for (const ObjRun &run : place.lines()) {
+        if (run.first < IPPU.CurrentLine && run.end > IPPU.PreviousLine)
+            return true;
+    }
+    return false;
 }
 
 struct SpriteDrawers {
@@ -352,7 +492,7 @@ void draw_line(int line, const SpriteDrawers &drawers)
         if (budget <= 0)
             continue;
         const int first_tile_x = extent.x < 0 ? extent.x % TILE_SIDE : extent.x;
-        draw_rows(entry.object, entry.row, line, 1,
+        draw_rows(entry.object, entry.row ^ extent.row_flip, line, 1,
                   std::min(first_tile_x + budget * TILE_SIDE, extent.x + extent.width), drawers);
     }
 }
@@ -360,9 +500,8 @@ void draw_line(int line, const SpriteDrawers &drawers)
 /// Where the lists all begin with the same object, the objects can be drawn one after another,
 /// each a row of tiles over several lines at a time: on every line they still come in its list's
 /// order. This draws those of the lines whose objects all fit.
-void draw_by_tile_rows(const SpriteDrawers &drawers)
+void draw_by_tile_rows(int first_line, int last_line, const SpriteDrawers &drawers)
 {
-    const int first_line = GFX.FirstLine, last_line = GFX.LastLine;
     for (const auto [number, first, end, first_row] : listed_runs()) {
         const ObjExtent &extent = extents[number];
         const int last = std::min(end - 1, last_line);
@@ -379,19 +518,45 @@ void draw_by_tile_rows(const SpriteDrawers &drawers)
     }
 }
 
+/// Draws the sprites of lines `first` to `last`.
+void draw_lines(int first, int last, const SpriteDrawers &drawers)
+{
+    if (some_line_overflows) {
+        for (int line = first; line <= last; line++) {
+            if (lists_rotate || fitting_lines[line] == 0)
+                draw_line(line, drawers);
+        }
+    }
+    if (!lists_rotate)
+        draw_by_tile_rows(first, last, drawers);
+}
+
+/// A line for which the picture unit fetched no sprites, because the screen was off while it
+/// did, or found none.
+bool without_sprites(int line)
+{
+    return LineWithoutSprites[line] || line_objects[line] == 0;
+}
+
 } // namespace
 
 void MvxSetupOBJ()
 {
-    place_objects();
-    lists_rotate = PPU.OamPriorityRotation && PPU.OamByteFlip & PPU.OamAddress & 1;
+    if (IPPU.ObjChanged || changed_count > FEW_CHANGED)
+        place_all_objects();
+    else if (!take_changed_objects() && !relist && !runs_stale)
+        return void(IPPU.ObjListsStale = false); // no object moved, and the order is as listed
+    if (runs_stale)
+        order_runs();
+    some_line_overflows =
+        counted_by_changes ? find_fitting_lines<true>() : find_fitting_lines<false>();
+    counted_by_changes = false;
+    lists_rotate = IPPU.ObjRotateByLine;
     if (lists_rotate) {
         list_in_rotating_order();
         some_line_overflows = true;
-    } else {
-        some_line_overflows = count_by_line();
-        if (some_line_overflows)
-            list_overflowing_lines();
+    } else if (some_line_overflows) {
+        list_overflowing_lines();
     }
 
     if (some_line_overflows) {
@@ -399,7 +564,58 @@ void MvxSetupOBJ()
         for (ObjLineRecord &line : ObjLines)
             line.RangeTimeOver = overflow |= line.RangeTimeOver;
     }
-    IPPU.ObjChanged = false;
+    IPPU.ObjChanged = IPPU.ObjListsStale = relist = false;
+}
+
+void MvxChangeObject(uint8_t number, const PpuObject &object)
+{
+    PpuObject &current = PPU.Objects[number];
+    if (IPPU.ObjChanged) {
+        FLUSH_REDRAW();        // which places all anew if lines are pending
+        if (IPPU.ObjChanged) { // they are, before the next lines are drawn
+            current = object;
+            return;
+        }
+    }
+    if (IPPU.PreviousLine != IPPU.CurrentLine) {
+        const ObjPlace before =
+            is_changed[number] ? place_of(number, current, extent_of(current)) : places[number];
+        const ObjPlace after = place_of(number, object, extent_of(object));
+        if (before.count == 0 && after.count == 0) {
+            current = object; // no line meets it
+            return;
+        }
+        if (pending_lines_meet(before) || pending_lines_meet(after))
+            FLUSH_REDRAW();
+    }
+    current = object;
+    if (!is_changed[number]) {
+        is_changed[number] = true;
+        changed[changed_count++] = number;
+    }
+    IPPU.ObjListsStale = true;
+    // So many are placed anew, and the changes that follow need not be noted.
+    if (changed_count > FEW_CHANGED && IPPU.PreviousLine == IPPU.CurrentLine)
+        IPPU.ObjChanged = true;
+}
+
+void MvxReorderOBJ(uint8_t first, bool by_line)
+{
+    const bool rotated_by_line = by_line || IPPU.ObjRotateByLine;
+    const bool in_order = !IPPU.ObjChanged && !runs_stale;
+    const size_t turn = in_order ? runs_before(first) : 0;
+    // The order is the same where no run lies between the old first object and the new.
+    if (rotated_by_line || !in_order || (turn != 0 && turn != run_count)) {
+        MvxDrawBeforeLookChanges(); // which may have put the runs in order
+        if (!runs_stale && !IPPU.ObjChanged)
+            std::rotate(runs.begin(), runs.begin() + runs_before(first), runs.begin() + run_count);
+        else
+            runs_stale = IPPU.ObjListsStale = true;
+        if (rotated_by_line || some_line_overflows)
+            relist = IPPU.ObjListsStale = true;
+    }
+    PPU.FirstSprite = first;
+    IPPU.ObjRotateByLine = by_line;
 }
 
 uint8_t obj_overflow_down_to(int line)
@@ -411,14 +627,17 @@ void DrawOBJS(ObjMath math)
 {
     select_tiles(TILE_4BIT, PPU.ObjNameBase, nullptr, STYLES[0][0]);
     const SpriteDrawers drawers = choose_drawers(math);
-    if (some_line_overflows) {
-        for (int line = GFX.FirstLine; line <= GFX.LastLine; line++) {
-            if (lists_rotate || fitting_lines[line] == 0)
-                draw_line(line, drawers);
+    if (GFX.LastLine < FirstLineWithoutSprites)
+        return draw_lines(GFX.FirstLine, GFX.LastLine, drawers);
+    // In runs of lines with sprites, drawn together; the lines between are skipped.
+    for (int line = GFX.FirstLine, last; line <= GFX.LastLine; line = last + 1) {
+        for (; line <= GFX.LastLine && without_sprites(line); line++) {
         }
+        for (last = line; last < GFX.LastLine && !LineWithoutSprites[last + 1];)
+            last++;
+        if (line <= GFX.LastLine)
+            draw_lines(line, last, drawers);
     }
-    if (!lists_rotate)
-        draw_by_tile_rows(drawers);
 }
 
 } // namespace snes

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cores/snes/ppu/colour_math.h"
+#include "cores/snes/system/ppu_state.h"
 
 namespace snes {
 
@@ -11,8 +12,26 @@ enum ObjOverflow : uint8_t {
     OBJ_TIME_OVER = 0x80,  ///< too many tiles
 };
 
-/// Lists the objects of each line anew and clears `IPPU.ObjChanged`.
+/// Brings the lists of the lines up to date, and clears `IPPU.ObjChanged` and
+/// `IPPU.ObjListsStale`: after the first, every object is placed anew; after the second, only the
+/// objects that moved are counted again.
 void MvxSetupOBJ();
+
+/// Whether the lists must be brought up to date before they are used.
+inline bool obj_lists_stale()
+{
+    return IPPU.ObjChanged || IPPU.ObjListsStale;
+}
+
+/// Takes a new decoding of an object. The pending lines are drawn first where it changes what
+/// one of them shows. An object that no line meets, before or after, changes nothing else; one
+/// whose look changes has its tiles read again; one that moves is counted again on its lines.
+void MvxChangeObject(uint8_t number, const PpuObject &object);
+
+/// Makes `first` the object that the lines list first, and with `by_line` each line one object
+/// later than the line above. Like the priority rotation that it follows, it takes effect on the
+/// pending lines too, but for those before a change of their looks.
+void MvxReorderOBJ(uint8_t first, bool by_line);
 
 /// The overflows of a line and of all lines above it, by the latest lists.
 uint8_t obj_overflow_down_to(int line);

@@ -5,6 +5,7 @@
 
 #include "cores/snes/chips/spc7110_clock.h"
 #include "cores/snes/chips/srtc.h"
+#include "cores/snes/system/host.h"
 #include "cores/snes/system/memory.h"
 #include "cores/snes/system/settings.h"
 #include "ruzidaze-common/file/vfile.h"
@@ -14,6 +15,18 @@ namespace {
 
 constexpr uint8_t FIRST_SUPERFX_TYPE_WITH_BATTERY = 0x15;
 constexpr uint8_t SA1_TYPE_WITHOUT_BATTERY = 0x34;
+constexpr size_t LARGEST_KEPT_FILE = 16 << 20; // a larger one is no battery file
+
+// The battery file as it was found, so that what the cartridge does not use is written back as
+// it was: a copier's header before the image, and whatever another program kept behind it.
+struct FoundFile {
+    bool present = false;
+    std::vector<uint8_t> bytes; // the file as it is on the card now
+    size_t image_offset = 0;    // where the cartridge's bytes begin in it
+    // The cartridge's bytes that the file was too short to give, as they were after the load. The
+    // file keeps its length until the game changes one of them.
+    std::vector<uint8_t> not_in_file;
+} found;
 
 bool ram_is_volatile()
 {
@@ -29,6 +42,33 @@ uint32_t file_size()
 bool is_save_ram(const uint8_t *byte)
 {
     return byte >= Memory.SaveRam && byte < Memory.SaveRam + SAVE_RAM_SIZE;
+}
+
+bool has_clock()
+{
+    return Settings.Srtc || Settings.Spc7110Rtc;
+}
+
+void remember_found_file(const std::string &path, std::vector<uint8_t> &&contents, bool present)
+{
+    found = {.present = present, .bytes = std::move(contents)};
+    if (found.bytes.size() == save_ram_size() + COPIER_HEADER_SIZE)
+        found.image_offset = COPIER_HEADER_SIZE;
+    const size_t in_file = found.bytes.size() - found.image_offset;
+    if (in_file < file_size())
+        found.not_in_file.assign(Memory.SaveRam + in_file, Memory.SaveRam + file_size());
+    if (present && in_file != file_size())
+        MvxMessage("The save file " + path + " holds " + std::to_string(in_file) +
+                   " bytes and the game's save memory " + std::to_string(file_size()) +
+                   (in_file > file_size() ? ": the bytes past it are kept as they are."
+                                          : ": the file grows only when the game writes past it."));
+}
+
+// Whether the game has changed any byte of its save memory that the file does not hold.
+bool changed_past_file()
+{
+    const uint8_t *past = Memory.SaveRam + file_size() - found.not_in_file.size();
+    return !std::equal(found.not_in_file.begin(), found.not_in_file.end(), past);
 }
 
 } // namespace
@@ -47,7 +87,8 @@ bool has_unflagged_ram_writes()
 {
     for (uint32_t block = 0; block < BLOCK_COUNT; ++block) {
         const BlockEntry entry = Memory.BlockWrite[block];
-        if (entry == BLOCK_SETA_DSP || entry == BLOCK_ST018)
+        // An SA-1's BW-RAM, protected after power-on, becomes plain memory when opened.
+        if (entry == BLOCK_SETA_DSP || entry == BLOCK_ST018 || entry == BLOCK_SA1_GUARDED)
             return true;
         if (is_host_memory(entry) && is_save_ram(host_byte(entry, block * BLOCK_SIZE)))
             return true;
@@ -57,27 +98,27 @@ bool has_unflagged_ram_writes()
 
 bool LoadSRAM(const std::string &path)
 {
+    found = {};
     std::fill_n(Memory.SaveRam, SAVE_RAM_SIZE, SNESGameFixes.SaveRamFill);
     MvxHardResetSRTC();
     if (Settings.Spc7110Rtc)
         MvxLoadSPC7110RTC(rtc_f9);
     if (file_size() == 0)
         return true;
-    // As much of the file as can matter.
     std::vector<uint8_t> contents;
-    const saved_data found =
-        zelto_read_saved_data(path, contents, SAVE_RAM_SIZE + COPIER_HEADER_SIZE + 1);
-    if (found == saved_data::unreadable)
+    const saved_data read = zelto_read_saved_data(path, contents, LARGEST_KEPT_FILE + 1);
+    if (read == saved_data::unreadable || contents.size() > LARGEST_KEPT_FILE)
         return false;
 
     std::span<const uint8_t> image = contents;
     if (image.size() == save_ram_size() + COPIER_HEADER_SIZE)
         image = image.subspan(COPIER_HEADER_SIZE);
-    std::copy_n(image.begin(), std::min<size_t>(image.size(), SAVE_RAM_SIZE), Memory.SaveRam);
+    std::copy_n(image.begin(), std::min<size_t>(image.size(), file_size()), Memory.SaveRam);
     if (has_srtc_trailer() && image.size() == file_size()) {
         MvxSRTCPostLoadState();
         MvxResetSRTC();
     }
+    remember_found_file(path, std::move(contents), read == saved_data::read);
     return true;
 }
 
@@ -89,8 +130,22 @@ bool SaveSRAM(const std::string &path, file_durability durability)
         return false;
     if (has_srtc_trailer())
         MvxSRTCPreSaveState();
-    if (!file_replace(path, {Memory.SaveRam, file_size()}, durability))
+    // A file is made once the game has saved, not for anything that merely loaded as a game. A
+    // clock's time is worth keeping from the start.
+    const bool changed = changed_past_file();
+    if (!found.present && !changed && !has_clock())
+        return true;
+
+    const size_t in_file = found.bytes.size() - found.image_offset;
+    const size_t length = changed ? file_size() : std::min<size_t>(in_file, file_size());
+    if (found.bytes.size() < found.image_offset + length)
+        found.bytes.resize(found.image_offset + length);
+    std::copy_n(Memory.SaveRam, length, found.bytes.begin() + found.image_offset);
+    if (!file_replace(path, found.bytes, durability))
         return false;
+    found.present = true;
+    if (changed)
+        found.not_in_file.clear();
     if (Settings.Spc7110Rtc)
         MvxSaveSPC7110RTC(rtc_f9, durability);
     return true;

@@ -3,6 +3,7 @@
 #include "cores/snes/chips/c4.h"
 #include "cores/snes/chips/dsp.h"
 #include "cores/snes/chips/obc1.h"
+#include "cores/snes/chips/sa1_bus.h"
 #include "cores/snes/chips/seta.h"
 #include "cores/snes/chips/spc7110.h"
 #include "cores/snes/system/cpu_registers.h"
@@ -151,9 +152,11 @@ void write_device(uint8_t byte, uint32_t address)
     case BLOCK_HIROM_SRAM:
         return write_battery_ram(code, byte, address);
     case BLOCK_BWRAM:
-        bwram_byte(address) = byte;
+        console_write_bwram_window(byte, address);
         CPU.SramModified = true;
         return;
+    case BLOCK_SA1_GUARDED:
+        return console_write_guarded(byte, address);
     case BLOCK_SA1_SRAM:
     case BLOCK_SA1_SRAM_WO:
         Memory.SaveRam[offset] = byte;

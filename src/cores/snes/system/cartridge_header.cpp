@@ -84,6 +84,17 @@ int ScoreHiROM(uint8_t *image)
     return score;
 }
 
+bool looks_like_a_header(CartridgeHeader header)
+{
+    constexpr uint8_t MAP_MODE_MARK_MASK = 0xE0; // bit 5 is set in every map mode, 6 and 7 never
+    constexpr uint8_t MAP_MODE_MARK = 0x20;
+    constexpr uint8_t SMALLEST_SIZE_BYTE = 0x05; // 256 Kbit
+    constexpr uint8_t LARGEST_SIZE_BYTE = 0x0D;  // 64 Mbit
+    return (header.map_mode() & MAP_MODE_MARK_MASK) == MAP_MODE_MARK &&
+           header.reset_vector() >= HALF_BANK_SIZE && header.rom_size() >= SMALLEST_SIZE_BYTE &&
+           header.rom_size() <= LARGEST_SIZE_BYTE;
+}
+
 bool is_bsx(CartridgeHeader header)
 {
     const uint8_t last_block_flags = header.at(0xFFD3);

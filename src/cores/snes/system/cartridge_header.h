@@ -97,4 +97,9 @@ int ScoreHiROM(uint8_t *image);
 // Whether this is the header of a satellite broadcast, whose fields differ from a cartridge's.
 bool is_bsx(CartridgeHeader header);
 
+// Whether the bytes are a cartridge's header at all: a map mode, a reset vector into ROM and a ROM
+// size that a cartridge can have. The checksum is not asked, for hacks and homebrew often have it
+// wrong and play all the same.
+bool looks_like_a_header(CartridgeHeader header);
+
 } // namespace snes

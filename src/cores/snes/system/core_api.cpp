@@ -103,9 +103,10 @@ void ask_for_log()
     log_cb = environ_cb(ZELTO_ENVIRONMENT_GET_LOG_INTERFACE, &logging) ? logging.log : nullptr;
     MvxMessageSink = nullptr;
     if (log_cb)
-        MvxMessageSink = [](bool failure, std::string_view text) {
-            log_cb(failure ? ZELTO_LOG_ERROR : ZELTO_LOG_INFO, "%.*s\n",
-                   static_cast<int>(text.size()), text.data());
+        MvxMessageSink = [](MessageKind kind, std::string_view text) {
+            constexpr zelto_log_level levels[] = {ZELTO_LOG_INFO, ZELTO_LOG_WARN, ZELTO_LOG_ERROR};
+            log_cb(levels[static_cast<int>(kind)], "%.*s\n", static_cast<int>(text.size()),
+                   text.data());
         };
 }
 
@@ -343,6 +344,8 @@ bool zelto_unserialize(const void *data, size_t size)
     if (!game.loaded || size != STATE_SIZE)
         return false;
     const std::span<const uint8_t, STATE_SIZE> state(static_cast<const uint8_t *>(data), size);
+    if (environ_cb(ZELTO_ENVIRONMENT_IS_STATE_PROBE, nullptr))
+        return is_state_of_this_game(state);
     // Its save memory would take the place of this game's, and the battery file with it.
     if (is_state_of_another_game(state)) {
         MvxMessage("The state belongs to another game.");

@@ -5,6 +5,7 @@
 #include "cores/snes/system/controllers.h"
 #include "cores/snes/system/cpu_state.h"
 #include "cores/snes/system/dma.h"
+#include "cores/snes/system/hdma.h"
 #include "cores/snes/system/main_loop.h"
 #include "cores/snes/system/memory.h"
 #include "cores/snes/system/ppu_registers.h"
@@ -143,7 +144,7 @@ void write_control_register(uint8_t byte, uint16_t address)
     case MDMAEN:
         return start_dma(byte);
     case HDMAEN:
-        IPPU.HdmaChannels = byte;
+        IPPU.HdmaChannels = running_hdma_channels(byte);
         return;
     case MEMSEL:
         return write_memsel(byte);

@@ -120,10 +120,16 @@ void convert_characters(const DmaChannel &channel, uint16_t start, uint32_t coun
                            std::span(converted_characters).first(count));
 }
 
+bool reaches_work_ram(const DmaChannel &channel)
+{
+    const bool low_ram = is_system_bank(channel.ABank) && channel.AAddress < PPU_BLOCKS_START;
+    return (channel.ABank & ~1) == WORK_RAM_BANK || low_ram;
+}
+
 // Chooses the source of a channel that begins, and lets a chip make its data.
 DmaSource begin_source(DmaChannel &channel, uint32_t count)
 {
-    if ((channel.ABank & ~1) == WORK_RAM_BANK && B_BUS + channel.BAddress == WMDATA)
+    if (reaches_work_ram(channel) && B_BUS + channel.BAddress == WMDATA)
         return DMA_REFUSED; // work RAM cannot be on both buses at once
     DmaSource source = DMA_FROM_BUS;
     if (decompresses(channel)) {
@@ -260,15 +266,22 @@ void send_to_b_bus(DmaChannel &channel, const Transfer &transfer)
     });
 }
 
+// From the work RAM port into work RAM, each byte is written, and it is the byte that the port
+// shows, since the port's address does not move on.
+uint8_t read_b_bus(const DmaChannel &channel, uint32_t index)
+{
+    if (DmaQueue.source == DMA_REFUSED)
+        return Memory.WorkRam[PPU.WramAddress];
+    return MvxGetPPU(b_bus_register(channel, index));
+}
+
 void receive_from_b_bus(DmaChannel &channel, const Transfer &transfer)
 {
     const DmaChannel programmed = channel; // the transfer may write the channel's own registers
-    if (DmaQueue.source == DMA_REFUSED)
-        channel.AAddress += transfer.count * transfer.step;
-    if (programmed.TransferMode == DMA_MODE_UNSET || DmaQueue.source == DMA_REFUSED)
+    if (programmed.TransferMode == DMA_MODE_UNSET)
         return;
     for (uint32_t i = 0; i < transfer.count; ++i, channel.AAddress += transfer.step)
-        MvxSetByte(MvxGetPPU(b_bus_register(programmed, transfer.first + i)),
+        MvxSetByte(read_b_bus(programmed, transfer.first + i),
                    channel.ABank << 16 | channel.AAddress);
 }
 
@@ -408,8 +421,10 @@ void MvxResetDMA()
         channel.ToCpu = channel.Indirect = channel.Decrement = false;
         channel.FixedAddress = true;
         channel.TransferMode = DMA_MODE_UNSET;
-        channel.ABank = channel.BAddress = 0xFF;
-        channel.AAddress = channel.TableAddress = channel.ByteCount = 0xFFFF;
+        channel.ABank = channel.BAddress = channel.IndirectBank = channel.HdmaLineCount = 0xFF;
+        channel.AAddress = channel.TableAddress = channel.ByteCount = channel.IndirectAddress =
+            0xFFFF;
+        channel.HdmaDoTransfer = channel.HdmaEnded = false;
         std::fill_n(&shadow(dma_register(number, DMA_CONTROL)), DMA_SPARE + 1, 0xFF);
         shadow(dma_register(number, DMA_SPARE_MIRROR)) = 0xFF;
         forget_hdma_source(number);
@@ -477,15 +492,28 @@ void resume_dma()
     running = find_source(channel);
 }
 
+// The registers that transfers change read as they stand.
 uint8_t read_dma_register(uint16_t address)
 {
     const unsigned number = channel_of(address);
-    const DmaRegister which = register_of(address);
-    if (which == DMA_INDIRECT_BANK)
-        return DMA[number].IndirectBank;
-    if (which == DMA_LINE_COUNT && (IPPU.HdmaChannels & (1 << number)))
-        return DMA[number].HdmaLineCount;
-    return which <= DMA_SPARE ? shadow(dma_register(number, which)) : OpenBus;
+    const DmaChannel &channel = DMA[number];
+    switch (const DmaRegister which = register_of(address)) {
+    case DMA_A_ADDRESS_LOW:
+    case DMA_A_ADDRESS_HIGH:
+        return channel.AAddress >> 8 * (which - DMA_A_ADDRESS_LOW);
+    case DMA_COUNT_LOW:
+    case DMA_COUNT_HIGH:
+        return channel.IndirectAddress >> 8 * (which - DMA_COUNT_LOW);
+    case DMA_INDIRECT_BANK:
+        return channel.IndirectBank;
+    case DMA_TABLE_LOW:
+    case DMA_TABLE_HIGH:
+        return channel.TableAddress >> 8 * (which - DMA_TABLE_LOW);
+    case DMA_LINE_COUNT:
+        return channel.HdmaLineCount;
+    default:
+        return which <= DMA_SPARE ? shadow(dma_register(number, which)) : OpenBus;
+    }
 }
 
 void write_dma_register(uint8_t byte, uint16_t address)
@@ -520,8 +548,7 @@ void write_dma_register(uint8_t byte, uint16_t address)
     case DMA_TABLE_HIGH:
         return set_half(channel.TableAddress, byte, which == DMA_TABLE_HIGH);
     case DMA_LINE_COUNT:
-        channel.HdmaLineCount = byte & ~HDMA_REPEAT;
-        channel.SingleTransfer = !(byte & HDMA_REPEAT);
+        channel.HdmaLineCount = byte;
         return;
     default:
         return;

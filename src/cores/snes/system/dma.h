@@ -51,11 +51,12 @@ struct DmaChannel {
     // HDMA
     uint16_t TableAddress = 0;
     bool Indirect = false;
-    uint16_t IndirectAddress = 0;
+    uint16_t IndirectAddress = 0; // the same register as ByteCount
     uint8_t IndirectBank = 0;
-    bool SingleTransfer = false; // data is sent on a block's first line only
-    uint8_t HdmaLineCount = 0;
-    bool HdmaFirstLine = false;
+    bool SingleTransfer = false; // as an older state tells the line counter's top bit
+    uint8_t HdmaLineCount = 0;   // the line counter, $43xA
+    bool HdmaDoTransfer = false; // the next line sends data
+    bool HdmaEnded = false;      // the table has ended in this frame
 };
 
 inline std::array<DmaChannel, DMA_CHANNEL_COUNT> DMA;

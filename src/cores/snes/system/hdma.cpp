@@ -10,65 +10,71 @@ namespace snes {
 namespace {
 
 constexpr int32_t HDMA_OVERHEAD_CYCLES = 18;
-constexpr int32_t INDIRECT_LOAD_CYCLES = 32;
+constexpr int32_t INDIRECT_ADDRESS_CYCLES = 16;
 constexpr uint8_t HDMA_ModeByteCounts[DMA_MODE_COUNT] = {1, 2, 2, 4, 4, 4, 2, 4};
+constexpr uint8_t LINES_LEFT = 0x7F; // of the line counter; HDMA_REPEAT is the do-transfer bit
 constexpr uint16_t FIXED_OAM_ADDRESS = 0x10C;
 constexpr uint32_t BANK_SIZE = 0x10000;
 
-// Where a channel's data comes from, looked up once for each block of its table.
-struct DataSource {
-    BusRun run;
-    uint16_t bytes_sent = 0;
-};
-
-std::array<DataSource, DMA_CHANNEL_COUNT> HDMAMemPointers;
+// Where each channel's data lies, looked up when its address is loaded or written: a run whose
+// offset follows the address. Without memory, it is looked up again.
+std::array<BusRun, DMA_CHANNEL_COUNT> HDMAMemPointers;
 
 uint32_t table_address(const DmaChannel &channel)
 {
     return channel.ABank << 16 | channel.TableAddress;
 }
 
-void end_channel(unsigned number)
+// The address of the next byte of data, and the register that holds it.
+uint16_t &data_address(DmaChannel &channel)
 {
-    DmaChannel &channel = DMA[number];
-    channel.IndirectAddress += HDMAMemPointers[number].bytes_sent;
-    set_shadow_word(dma_register(number, DMA_COUNT_LOW), channel.IndirectAddress);
+    return channel.Indirect ? channel.IndirectAddress : channel.TableAddress;
 }
 
-// Reads the next entry of the table. False when the channel ends there.
-bool start_block(unsigned number)
+uint32_t data_bank(const DmaChannel &channel)
+{
+    return (channel.Indirect ? channel.IndirectBank : channel.ABank) << 16;
+}
+
+// Like every read of HDMA, it leaves its byte on the processor's bus.
+uint8_t read_table(DmaChannel &channel)
+{
+    const uint8_t byte = bus_read(table_address(channel));
+    ++channel.TableAddress;
+    OpenBus = byte;
+    return byte;
+}
+
+void set_indirect_address(DmaChannel &channel, uint16_t address)
+{
+    channel.IndirectAddress = channel.ByteCount = address; // one register
+}
+
+// Loads the line counter of the table's next entry and, for an indirect table, its address; the
+// entry's first line sends data. False when the table ends there. A table that ends on an
+// indirect entry reads only the high byte of its address.
+bool load_entry(unsigned number)
 {
     DmaChannel &channel = DMA[number];
-    const uint8_t header = bus_read(table_address(channel)); // HDMA's reads charge nothing
-    // A header of exactly $80 is 128 lines without repetition.
-    channel.SingleTransfer = header <= HDMA_REPEAT;
-    channel.HdmaLineCount = channel.SingleTransfer ? header : header - HDMA_REPEAT;
-    if (header == 0 || B_BUS + channel.BAddress == VMDATAL) {
-        end_channel(number);
-        return false;
-    }
-
-    channel.HdmaFirstLine = true;
-    ++channel.TableAddress;
-    if (channel.Indirect) {
-        CPU.Cycles += INDIRECT_LOAD_CYCLES;
-        channel.IndirectBank = shadow(dma_register(number, DMA_INDIRECT_BANK));
-        channel.IndirectAddress = MvxGetWord(table_address(channel));
-        channel.TableAddress += 2;
+    channel.HdmaLineCount = read_table(channel);
+    channel.HdmaDoTransfer = true;
+    if (channel.Indirect && channel.HdmaLineCount == 0) {
+        CPU.Cycles += SLOW_CYCLE;
+        set_indirect_address(channel, read_table(channel) << 8);
+    } else if (channel.Indirect) {
+        CPU.Cycles += INDIRECT_ADDRESS_CYCLES;
+        const uint8_t low = read_table(channel);
+        set_indirect_address(channel, low | read_table(channel) << 8);
     }
     forget_hdma_source(number);
-    return true;
+    // Video memory cannot be written while the picture is drawn.
+    return channel.HdmaLineCount != 0 && B_BUS + channel.BAddress != VMDATAL;
 }
 
-bool find_data(DmaChannel &channel, DataSource &source)
+void end_channel(unsigned number)
 {
-    if (!channel.Indirect) {
-        channel.IndirectBank = channel.ABank;
-        channel.IndirectAddress = channel.TableAddress;
-    }
-    source.run = memory_run(channel.IndirectBank << 16 | channel.IndirectAddress);
-    source.bytes_sent = 0;
-    return source.run.has_memory();
+    DMA[number].HdmaEnded = true;
+    DMA[number].HdmaDoTransfer = false;
 }
 
 // From byte `i` of a line on, where host memory holds the line's bytes in a row: the pattern is
@@ -100,88 +106,125 @@ constexpr std::array<void (*)(const uint8_t *, uint8_t), DMA_MODE_COUNT> SEND_IN
     send_in_a_row<4>, send_in_a_row<5>, send_in_a_row<6>, send_in_a_row<7>,
 };
 
-// A line whose bytes do not all lie in a row in host memory: battery RAM, or the end of a bank.
-[[gnu::noinline]] void send_apart(BusRun &run, uint8_t mode, uint8_t b_address)
+// A line whose bytes do not all lie in a row in host memory: battery RAM, a device, or the end of
+// a bank. The address wraps within its bank.
+[[gnu::noinline]] void send_apart(DmaChannel &channel, BusRun &run, uint8_t mode)
 {
     const unsigned count = HDMA_ModeByteCounts[mode];
-    const uint8_t *pattern = DMA_PATTERNS[mode];
+    const uint8_t b_address = channel.BAddress;
+    const uint32_t bank = data_bank(channel);
+    const uint16_t first = data_address(channel);
     for (unsigned i = 0; i < count; ++i, ++run.offset) {
-        const uint16_t address = B_BUS + ((b_address + pattern[i]) & 0xFF);
-        // Two bytes for one register lie side by side, unless the bank ends between them.
-        if (i + 1 < count && pattern[i + 1] == pattern[i] && is_host_memory(run.entry) &&
-            run.offset != 0xFFFF) {
-            MvxSetPPUTwice(run_byte(run), address);
-            ++i;
-            ++run.offset;
-        } else {
-            MvxSetPPU(*run_byte(run), address);
-        }
+        const uint8_t byte =
+            run.has_memory() ? *run_byte(run) : bus_read(bank | uint16_t(first + i));
+        OpenBus = byte;
+        MvxSetPPU(byte, B_BUS + ((b_address + DMA_PATTERNS[mode][i]) & 0xFF));
     }
 }
 
-void send_line(DmaChannel &channel, DataSource &source)
+// From the B bus into memory.
+[[gnu::noinline]] void receive_line(DmaChannel &channel, uint8_t mode)
 {
+    const unsigned count = HDMA_ModeByteCounts[mode];
+    const DmaChannel programmed = channel; // the registers read may be the channel's own
+    const uint32_t bank = data_bank(programmed);
+    const uint16_t first = data_address(channel);
+    for (unsigned i = 0; i < count; ++i) {
+        const uint8_t byte =
+            MvxGetPPU(B_BUS + ((programmed.BAddress + DMA_PATTERNS[mode][i]) & 0xFF));
+        MvxSetByte(byte, bank | uint16_t(first + i));
+    }
+}
+
+void transfer_line(unsigned number)
+{
+    DmaChannel &channel = DMA[number];
     if (SNESGameFixes.HdmaResetsOam && B_BUS + channel.BAddress == OAMDATA) {
         PPU.OamByteFlip = 0;
         PPU.OamAddress = FIXED_OAM_ADDRESS;
     }
-    channel.HdmaFirstLine = false;
     if (channel.TransferMode == DMA_MODE_UNSET)
         return;
 
     // Read once, since the compiler cannot know that the register writes leave the channel alone.
     const uint8_t mode = channel.TransferMode;
     const unsigned count = HDMA_ModeByteCounts[mode];
-    const uint8_t b_address = channel.BAddress;
     CPU.Cycles += count * SLOW_CYCLE;
-    BusRun &run = source.run;
-    if (is_host_memory(run.entry) && run.offset <= BANK_SIZE - count) [[likely]] {
-        SEND_IN_A_ROW[mode](run_byte(run), b_address);
-        run.offset += count;
+    BusRun &run = HDMAMemPointers[number];
+    if (channel.ToCpu) [[unlikely]] {
+        receive_line(channel, mode);
+    } else if (is_host_memory(run.entry) && run.offset <= BANK_SIZE - count) [[likely]] {
+        const uint8_t *bytes = run_byte(run);
+        SEND_IN_A_ROW[mode](bytes, channel.BAddress);
+        OpenBus = bytes[count - 1];
     } else {
-        send_apart(run, mode, b_address);
+        send_apart(channel, run, mode);
     }
-    source.bytes_sent += count;
-    channel.IndirectAddress += count;
-    if (!channel.Indirect)
+    if (channel.Indirect)
+        set_indirect_address(channel, channel.IndirectAddress + count);
+    else
         channel.TableAddress += count;
+    run.offset = data_address(channel); // in the same bank
 }
 
-// False when the channel has ended.
-bool serve_channel(unsigned number)
+// Each line's transfer needs to know where its data lies.
+void find_data(unsigned number)
+{
+    BusRun &run = HDMAMemPointers[number];
+    if (!run.has_memory()) [[unlikely]] {
+        DmaChannel &channel = DMA[number];
+        run = memory_run(data_bank(channel) | data_address(channel));
+    }
+}
+
+// After the line's transfers: the counter counts down, its top bit saying whether the next line
+// sends data; where it runs out the next entry begins. False when the table has ended.
+bool count_line(unsigned number)
 {
     DmaChannel &channel = DMA[number];
-    DataSource &source = HDMAMemPointers[number];
-    CPU.Cycles += SLOW_CYCLE;
-    if (channel.HdmaLineCount == 0 && !start_block(number))
-        return false;
-    if (!source.run.has_memory() && !find_data(channel, source))
-        return false;
-    if (channel.HdmaFirstLine || !channel.SingleTransfer)
-        send_line(channel, source);
     --channel.HdmaLineCount;
-    return true;
+    channel.HdmaDoTransfer = channel.HdmaLineCount & HDMA_REPEAT;
+    if (channel.HdmaLineCount & LINES_LEFT)
+        return true;
+    if (load_entry(number))
+        return true;
+    end_channel(number);
+    return false;
+}
+
+template <typename Visit> void for_each_channel(uint8_t channels, Visit visit)
+{
+    for (unsigned number = 0; channels >> number; ++number) {
+        if (channels & (1 << number))
+            visit(number);
+    }
 }
 
 } // namespace
 
 void MvxStartHDMA()
 {
-    IPPU.HdmaChannels = shadow(HDMAEN);
     IPPU.HdmaStarted = true;
-    HDMAMemPointers = {};
-    end_dma_on(IPPU.HdmaChannels);
-    if (IPPU.HdmaChannels != 0)
-        CPU.Cycles += HDMA_OVERHEAD_CYCLES;
     for (unsigned number = 0; number < DMA_CHANNEL_COUNT; ++number) {
-        if (!(IPPU.HdmaChannels & (1 << number)))
-            continue;
-        DmaChannel &channel = DMA[number];
-        channel.HdmaFirstLine = true;
-        channel.HdmaLineCount = 0;
-        channel.TableAddress = channel.AAddress;
-        CPU.Cycles += SLOW_CYCLE + (channel.Indirect ? INDIRECT_LOAD_CYCLES : 0);
+        DMA[number].HdmaDoTransfer = DMA[number].HdmaEnded = false;
+        forget_hdma_source(number);
     }
+    uint8_t channels = shadow(HDMAEN);
+    end_dma_on(channels);
+    CPU.InDma = true;
+    if (channels != 0)
+        CPU.Cycles += HDMA_OVERHEAD_CYCLES;
+    for_each_channel(channels, [&channels](unsigned number) {
+        DmaChannel &channel = DMA[number];
+        CPU.Cycles += SLOW_CYCLE;
+        channel.TableAddress = channel.AAddress;
+        if (!load_entry(number)) {
+            end_channel(number);
+            channels &= ~(1 << number);
+        }
+    });
+    CPU.InDma = false;
+    IPPU.HdmaChannels = channels;
 }
 
 uint8_t MvxDoHDMA(uint8_t channels)
@@ -190,12 +233,52 @@ uint8_t MvxDoHDMA(uint8_t channels)
         end_dma_on(channels);
     CPU.InDma = true;
     CPU.Cycles += HDMA_OVERHEAD_CYCLES;
-    for (unsigned number = 0; channels >> number; ++number) {
-        if ((channels & (1 << number)) && !serve_channel(number))
+    for_each_channel(channels, [](unsigned number) {
+        CPU.Cycles += SLOW_CYCLE;
+        if (DMA[number].HdmaDoTransfer) {
+            find_data(number);
+            transfer_line(number);
+        }
+    });
+    for_each_channel(channels, [&channels](unsigned number) {
+        if (!count_line(number))
             channels &= ~(1 << number);
-    }
+    });
     CPU.InDma = false;
     return channels;
+}
+
+uint8_t running_hdma_channels(uint8_t enabled)
+{
+    for_each_channel(enabled, [&enabled](unsigned number) {
+        if (DMA[number].HdmaEnded)
+            enabled &= ~(1 << number);
+    });
+    return enabled;
+}
+
+void resume_hdma(bool counted_apart)
+{
+    uint8_t running = 0;
+    if (CPU.VCounter <= PPU.ScreenHeight)
+        running = running_hdma_channels(shadow(HDMAEN));
+    for (unsigned number = 0; number < DMA_CHANNEL_COUNT; ++number) {
+        forget_hdma_source(number);
+        DmaChannel &channel = DMA[number];
+        if (!counted_apart)
+            continue;
+        // Lines left, and a flag for data on the first only; none left began the next entry.
+        const bool repeats = !channel.SingleTransfer;
+        channel.HdmaEnded = false;
+        channel.HdmaLineCount = (channel.HdmaLineCount & LINES_LEFT) | (repeats ? HDMA_REPEAT : 0);
+        channel.HdmaDoTransfer = repeats;
+        if ((running & 1 << number) && (channel.HdmaLineCount & LINES_LEFT) == 0 &&
+            !load_entry(number)) {
+            end_channel(number);
+            running &= ~(1 << number);
+        }
+    }
+    IPPU.HdmaChannels = running;
 }
 
 void forget_hdma_source(unsigned channel)

@@ -47,15 +47,15 @@ bool (*MvxReadMousePosition)(unsigned, PointerState &) = [](unsigned, PointerSta
 };
 bool (*MvxReadSuperScopePosition)(PointerState &) = [](PointerState &) { return true; };
 
-void (*MvxMessageSink)(bool failure, std::string_view text) = nullptr;
+void (*MvxMessageSink)(MessageKind kind, std::string_view text) = nullptr;
 
 namespace {
 
-void write_message(bool failure, std::string_view text)
+void write_message(MessageKind kind, std::string_view text)
 {
     static std::array<char, INFO_TEXT_LENGTH + 1> info;
     if (MvxMessageSink)
-        MvxMessageSink(failure, text);
+        MvxMessageSink(kind, text);
     else
         std::printf("%.*s\n", static_cast<int>(text.size()), text.data());
     string_copy(info, text);
@@ -66,12 +66,17 @@ void write_message(bool failure, std::string_view text)
 
 void MvxMessage(std::string_view text)
 {
-    write_message(false, text);
+    write_message(MessageKind::Info, text);
+}
+
+void MvxWarning(std::string_view text)
+{
+    write_message(MessageKind::Warning, text);
 }
 
 void MvxFailure(std::string_view text)
 {
-    write_message(true, text);
+    write_message(MessageKind::Failure, text);
 }
 
 std::string_view MvxBasename(std::string_view path)
@@ -98,15 +103,15 @@ std::string _makepath(const PathParts &parts)
 }
 
 // A copy of an archive's member stands for "DIR/pack.zip#game.sfc" beside the archive: its saves,
-// clock, cheats and patches are found there, under that name.
+// clock, cheats and patches are found there, under the name that the frontend gives them too.
 std::string GetBaseName()
 {
-    return _splitpath(file_archive_standing_for(Memory.RomPath)).name;
+    return std::string(MvxBasename(file_archive_saves_name(Memory.RomPath)));
 }
 
 std::string rom_directory()
 {
-    return _splitpath(file_archive_standing_for(Memory.RomPath)).dir;
+    return _splitpath(file_archive_saves_name(Memory.RomPath)).dir;
 }
 
 std::string MvxGetFilename(std::string_view ext)

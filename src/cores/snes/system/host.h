@@ -10,10 +10,17 @@ namespace snes {
 
 // Writes a line for the player and makes its beginning the renderer's info text. The line goes to
 // the frontend's log once it has handed one over, through MvxMessageSink, and to standard output
-// before. MvxFailure's line is a reason why the game cannot be played.
+// before. MvxWarning's line is one that the player should read even when the log is not shown, and
+// MvxFailure's a reason why the game cannot be played.
+enum class MessageKind {
+    Info,
+    Warning,
+    Failure
+};
 void MvxMessage(std::string_view text);
+void MvxWarning(std::string_view text);
 void MvxFailure(std::string_view text);
-extern void (*MvxMessageSink)(bool failure, std::string_view text);
+extern void (*MvxMessageSink)(MessageKind kind, std::string_view text);
 
 // Whether the frame that begins may be drawn. This port skips none.
 inline bool MvxInitUpdate()

@@ -13,6 +13,7 @@
 #include "cores/snes/system/host.h"
 #include "cores/snes/system/reset.h"
 #include "cores/snes/system/settings.h"
+#include "ruzidaze-common/file/file_archive_extract.h"
 #include "ruzidaze-common/file/vfile.h"
 #include "ruzidaze-common/string/stdstring.h"
 #include "ruzidaze-common/string/string_format.h"
@@ -251,6 +252,31 @@ bool load_cartridge()
     return true;
 }
 
+// Says so when what was loaded is unlikely to play: a file that is no cartridge, or one cut short.
+// Either is started all the same, as a header may be wrong and the game still good.
+void report_doubtful_image()
+{
+    if (Settings.BsCartridge)
+        return;
+    const uint32_t part = Memory.LargeRomLayout == RomLayout::BigPartFirst ? BIG_PART_SIZE : 0;
+    const CartridgeHeader header{Memory.Rom + part +
+                                 (Memory.IsHiRom ? HIROM_HEADER : LOROM_HEADER)};
+    const std::string name = file_archive_standing_for(Memory.RomPath);
+    if (!looks_like_a_header(header)) {
+        MvxWarning(string_format("%s does not look like a SNES cartridge: it has no cartridge "
+                                 "header. It is started all the same.",
+                                 name.c_str()));
+        return;
+    }
+    // Cartridges of 12, 24 or 48 Mbit claim the next power of two.
+    constexpr uint32_t MEGABIT = MEGABYTE / 8;
+    const uint32_t claimed = claimed_megabits(header.rom_size()) * MEGABIT;
+    if (Memory.LoadedSize < claimed / 2)
+        MvxWarning(string_format("%s may be cut short: it holds %u KiB, and its header claims a "
+                                 "cartridge of %u KiB.",
+                                 name.c_str(), Memory.LoadedSize / 1024, claimed / 1024));
+}
+
 } // namespace
 
 bool LoadROM(const std::string &path)
@@ -269,6 +295,7 @@ bool LoadROM(const std::string &path)
         Memory.RomPath.clear();
         return false;
     }
+    report_doubtful_image();
     MvxReset(); // a cheat may write to any register, so every device must be in order already
     MvxLoadCheatFile(MvxGetFilename("cht"));
     MvxApplyCheats();

@@ -67,6 +67,7 @@ enum BlockCode : BlockEntry {
     BLOCK_OBC1,
     BLOCK_SETA_DSP,
     BLOCK_ST018,
+    BLOCK_SA1_GUARDED, // I-RAM or BW-RAM on an SA-1 cartridge while parts of it are protected
     BLOCK_CODE_LIMIT,
 };
 

@@ -109,6 +109,10 @@ void begin_map()
     map_device(SYSTEM_BANKS, {CPU_BLOCKS_START, CHIP_WINDOW_START - 1}, BLOCK_CPU);
 }
 
+// An SA-1 cartridge's BW-RAM, for the console and then for the SA-1 alone.
+constexpr Banks CONSOLE_BWRAM_BANKS{0x40, 0x4F};
+constexpr Banks SA1_ONLY_BWRAM_BANKS{0x50, 0x5F};
+
 // Even banks show the first 64 KiB, odd banks the second.
 constexpr uint32_t two_banks(uint32_t bank, uint32_t offset)
 {
@@ -202,7 +206,8 @@ void DetectSuperFxRamSize()
         Memory.SaveRamSizeCode = Memory.RomTitle.starts_with("STAR FOX 2") ? 6 : 5;
 }
 
-// The SA-1 has its own RAM where the console has work RAM, and can see BW-RAM as pixels.
+// The SA-1 has its own RAM where the console has work RAM, and no work RAM. It sees BW-RAM in twice
+// as many banks as the console, and then again as pixels.
 void derive_sa1_maps()
 {
     SA1.read_map = Memory.BlockRead;
@@ -214,7 +219,12 @@ void derive_sa1_maps()
     };
     place(SYSTEM_BANKS, {0x0000, 0x0FFF}, block_entry(&shadow(SA1_IRAM)));
     place(SYSTEM_BANKS, {0x1000, 0x1FFF}, BLOCK_NONE);
+    for_each_block(SA1_ONLY_BWRAM_BANKS, WHOLE_BANK, [](uint32_t block, uint32_t bank, uint32_t) {
+        SA1.read_map[block] = SA1.write_map[block] =
+            block_entry(Memory.SaveRam + two_banks(bank, 0));
+    });
     place({0x60, 0x6F}, WHOLE_BANK, BLOCK_BWRAM_BITMAP);
+    place({0x7E, 0x7F}, WHOLE_BANK, BLOCK_NONE);
 }
 
 } // namespace
@@ -387,7 +397,7 @@ void SA1ROMMap()
                      PLAIN_BLOCK);
     map_device(SYSTEM_BANKS, CHIP_WINDOW, BLOCK_BWRAM);
     map_rom(SYSTEM_BANKS, UPPER_HALF, lorom_2mb);
-    map_memory({0x40, 0x7D}, WHOLE_BANK, Memory.SaveRam, PLAIN_BLOCK, two_banks);
+    map_memory(CONSOLE_BWRAM_BANKS, WHOLE_BANK, Memory.SaveRam, PLAIN_BLOCK, two_banks);
     map_rom({0xC0, 0xFF}, WHOLE_BANK, repeating<hirom>);
     finish_map();
     derive_sa1_maps();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cores/snes/ppu/sprites.h"
 #include "cores/snes/system/registers.h"
 
 namespace snes {
@@ -12,27 +13,44 @@ constexpr uint16_t OAM_ADDRESS_MASK = 0x1FF;
 constexpr unsigned OBJECT_BYTES = 4;
 constexpr unsigned OBJECTS_PER_HIGH_BYTE = 4;
 
-void decode_position(unsigned number)
+void decode_position(unsigned number, PpuObject &object)
 {
     const uint8_t *entry = &PPU.Oam[number * OBJECT_BYTES];
     const uint8_t high = PPU.Oam[OAM_LOW_TABLE_SIZE + number / OBJECTS_PER_HIGH_BYTE];
     const unsigned shift = 2 * (number % OBJECTS_PER_HIGH_BYTE);
-    PpuObject &object = PPU.Objects[number];
     object.PosX = entry[0] - ((high >> shift) & 1) * SCREEN_WIDTH;
     object.PosY = entry[1];
     object.IsLarge = high & (2 << shift);
 }
 
-void decode_look(unsigned number)
+void decode_look(unsigned number, PpuObject &object)
 {
     const uint8_t *entry = &PPU.Oam[number * OBJECT_BYTES];
     const uint8_t attributes = entry[3];
-    PpuObject &object = PPU.Objects[number];
     object.TileNumber = entry[2] | (attributes & 1) << 8;
     object.ObjPalette = (attributes >> 1) & 7;
     object.ObjPriority = (attributes >> 4) & 3;
     object.FlipH = attributes & 0x40;
     object.FlipV = attributes & 0x80;
+}
+
+// The renderer takes the object as the table now describes it.
+template <auto decode> void redecode(unsigned number)
+{
+    PpuObject object = PPU.Objects[number];
+    decode(number, object);
+    MvxChangeObject(number, object);
+}
+
+uint8_t object_at(uint16_t oam_address)
+{
+    return (oam_address / 2) % OBJECT_COUNT;
+}
+
+// Half-way through an object's second word, rotation begins each line's list one object later.
+bool rotates_by_line()
+{
+    return PPU.OamPriorityRotation && PPU.OamByteFlip & PPU.OamAddress & 1;
 }
 
 // The byte of the table that the port points at.
@@ -46,26 +64,19 @@ unsigned oam_index()
 void step_oam()
 {
     PPU.OamByteFlip ^= 1;
-    if (PPU.OamByteFlip & 1)
-        return;
-    PPU.OamAddress = (PPU.OamAddress + 1) & OAM_ADDRESS_MASK;
-    rotate_object_priority();
-}
-
-uint8_t object_at(uint16_t oam_address)
-{
-    return (oam_address / 2) % OBJECT_COUNT;
+    if (!(PPU.OamByteFlip & 1))
+        PPU.OamAddress = (PPU.OamAddress + 1) & OAM_ADDRESS_MASK;
+    if (PPU.OamPriorityRotation) // without it the first sprite is the first object throughout
+        follow_oam_address();
 }
 
 void write_high_table(unsigned index, uint8_t byte)
 {
     if (PPU.Oam[index] == byte)
         return;
-    FLUSH_REDRAW();
     PPU.Oam[index] = byte;
-    IPPU.ObjChanged = true;
     for (unsigned i = 0; i < OBJECTS_PER_HIGH_BYTE; ++i)
-        decode_position((index - OAM_LOW_TABLE_SIZE) * OBJECTS_PER_HIGH_BYTE + i);
+        redecode<decode_position>((index - OAM_LOW_TABLE_SIZE) * OBJECTS_PER_HIGH_BYTE + i);
 }
 
 // The low table takes whole words: the first byte waits in a latch for the second.
@@ -79,14 +90,12 @@ void write_low_table(unsigned index, uint8_t byte)
     PPU.OamWriteLatch = byte << 8 | first;
     if (PPU.Oam[index - 1] == first && PPU.Oam[index] == byte)
         return;
-    FLUSH_REDRAW();
     PPU.Oam[index - 1] = first;
     PPU.Oam[index] = byte;
-    IPPU.ObjChanged = true;
     if (index % OBJECT_BYTES == 1)
-        decode_position(index / OBJECT_BYTES);
+        redecode<decode_position>(index / OBJECT_BYTES);
     else
-        decode_look(index / OBJECT_BYTES);
+        redecode<decode_look>(index / OBJECT_BYTES);
 }
 
 // One byte of the port, but for what REGISTER_2104 does around it.
@@ -97,9 +106,6 @@ void put_oam_byte(uint8_t byte)
         write_high_table(index, byte);
     else
         write_low_table(index, byte);
-    // Half-way through an object's second word, rotation picks the front object differently.
-    if (PPU.OamPriorityRotation && index % OBJECT_BYTES == 2)
-        IPPU.ObjChanged = true;
     step_oam();
 }
 
@@ -115,14 +121,12 @@ const uint8_t *put_low_words(const uint8_t *byte, const uint8_t *end)
         uint8_t *entry = &PPU.Oam[2 * word];
         if (entry[0] == byte[0] && entry[1] == byte[1])
             continue;
-        FLUSH_REDRAW();
         entry[0] = byte[0];
         entry[1] = byte[1];
-        IPPU.ObjChanged = true;
         if (word % 2 == 0)
-            decode_position(word / 2);
+            redecode<decode_position>(word / 2);
         else
-            decode_look(word / 2);
+            redecode<decode_look>(word / 2);
     }
     PPU.OamAddress = word;
     PPU.OamWriteLatch = byte[-1] << 8 | byte[-2];
@@ -202,19 +206,15 @@ uint8_t read_vram(VramHalf half)
 
 void REGISTER_2104(uint8_t byte)
 {
-    // The address and rotation take effect on all pending lines when their objects are listed.
-    MvxDrawBeforeLookChanges();
     put_oam_byte(byte);
     shadow(OAMDATA) = byte;
 }
 
-// A run of bytes does once what each byte would find already done: the lines before a change of
-// looks are drawn by the first, and the register shadow keeps only the last.
+// A run of bytes leaves what each byte would: the register shadow keeps only the last.
 void write_oam(std::span<const uint8_t> bytes)
 {
     if (bytes.empty())
         return;
-    MvxDrawBeforeLookChanges();
     const uint8_t *byte = bytes.data();
     const uint8_t *const end = byte + bytes.size();
     while (byte != end) {
@@ -234,31 +234,28 @@ uint8_t read_oam()
     return byte;
 }
 
-void rotate_object_priority()
+void follow_oam_address()
 {
-    if (PPU.OamPriorityRotation && PPU.FirstSprite != PPU.OamAddress / 2) {
-        PPU.FirstSprite = object_at(PPU.OamAddress);
-        IPPU.ObjChanged = true;
-    }
+    const uint8_t first = PPU.OamPriorityRotation ? object_at(PPU.OamAddress) : 0;
+    const bool by_line = rotates_by_line();
+    if (first != PPU.FirstSprite || by_line != IPPU.ObjRotateByLine)
+        MvxReorderOBJ(first, by_line);
 }
 
 void reload_oam_address()
 {
     PPU.OamAddress = PPU.OamAddressSaved;
-    const uint8_t first = PPU.OamPriorityRotation ? object_at(PPU.OamAddress) : 0;
-    if ((PPU.OamByteFlip & 1) || first != PPU.FirstSprite) {
-        PPU.FirstSprite = first;
-        IPPU.ObjChanged = true;
-    }
     PPU.OamByteFlip = 0;
+    follow_oam_address();
 }
 
 void decode_all_objects()
 {
     for (unsigned number = 0; number < OBJECT_COUNT; ++number) {
-        decode_position(number);
-        decode_look(number);
+        decode_position(number, PPU.Objects[number]);
+        decode_look(number, PPU.Objects[number]);
     }
+    IPPU.ObjRotateByLine = rotates_by_line();
     IPPU.ObjChanged = true;
 }
 

@@ -72,10 +72,12 @@ uint8_t read_oam();
 // byte of $2104, which each of them replaces in turn.
 void write_oam(std::span<const uint8_t> bytes);
 
-// With priority rotation on, the addressed object becomes the one in front.
-void rotate_object_priority();
+// With priority rotation on, the addressed object becomes the one in front; at an odd address in
+// an object's second word, each line's list begins one object later than the line above.
+void follow_oam_address();
 
-// Returns to the address last written, as V-blank does while the screen is on.
+// Returns to the address last written, as V-blank does while the screen is on, and showing the
+// screen does.
 void reload_oam_address();
 
 // Rebuilds PPU.Objects from PPU.Oam.

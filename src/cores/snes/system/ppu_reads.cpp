@@ -48,6 +48,15 @@ uint8_t read_stat78()
            (~PPU.PpuOpenBus2 & STAT78_OPEN_BUS) | (Settings.Pal ? STAT78_PAL : 0) | Model->Ppu2;
 }
 
+// A colour has 15 bits: the top bit of its second byte is the picture unit's open bus.
+uint8_t read_colour_byte()
+{
+    constexpr uint8_t COLOUR_HIGH_BITS = 0x7F;
+    const bool high = PPU.CgramReadFlip;
+    const uint8_t byte = read_cgram();
+    return high ? (byte & COLOUR_HIGH_BITS) | (PPU.PpuOpenBus2 & ~COLOUR_HIGH_BITS) : byte;
+}
+
 uint8_t read_picture_register(uint16_t address)
 {
     // From SLHV on, but for STAT77, a read latches the counters or steps through a memory.
@@ -68,7 +77,7 @@ uint8_t read_picture_register(uint16_t address)
     case RDVRAMH:
         return PPU.PpuOpenBus1 = read_vram(VRAM_HIGH);
     case RDCGRAM:
-        return PPU.PpuOpenBus2 = read_cgram();
+        return PPU.PpuOpenBus2 = read_colour_byte();
     case OPHCT:
         return PPU.PpuOpenBus2 = read_counter(PPU.HCounterLatched, PPU.HCounterReadHigh);
     case OPVCT:

@@ -154,7 +154,9 @@ struct PpuInternalState {
     // Where the forced blanking last changed; the lines before it have theirs written down.
     int32_t BlankChangeLine = 0;
 
-    bool ObjChanged = true;
+    bool ObjChanged = true;       // every object must be placed anew in the lines' lists
+    bool ObjListsStale = false;   // objects moved, or their order changed, since they were listed
+    bool ObjRotateByLine = false; // each line lists the objects from one later than the line above
     bool RenderThisFrame = true;
     uint8_t MaxBrightness = 0;
     uint8_t HdmaChannels = 0; // those still running in this frame

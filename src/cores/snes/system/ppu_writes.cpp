@@ -6,6 +6,7 @@
 #include "cores/snes/chips/sa1.h"
 #include "cores/snes/chips/srtc.h"
 #include "cores/snes/chips/superfx.h"
+#include "cores/snes/system/cpu_state.h"
 #include "cores/snes/system/ppu_ports.h"
 #include "cores/snes/system/ppu_registers.h"
 #include "cores/snes/system/registers.h"
@@ -15,6 +16,10 @@ namespace snes {
 namespace {
 
 // ---- The screen
+
+// The picture unit fetches the next line's sprites from dot 274 on. The dots before it last 4
+// master cycles each, so it begins at this cycle of the line.
+constexpr int32_t SPRITE_FETCH_CYCLE = 274 * 4;
 
 // The pending lines have their brightness and blanking recorded, and keep its palette when it
 // changes.
@@ -37,6 +42,14 @@ void write_inidisp(uint8_t byte)
     if ((byte ^ shadow(INIDISP)) & INIDISP_FORCED_BLANK) {
         MvxNoteBlankingChange();
         PPU.ForcedBlanking = byte & INIDISP_FORCED_BLANK;
+        // From this dot on the picture unit fetches the next line's sprites, which the screen
+        // turned off at any moment of it leaves out.
+        if (CPU.Cycles >= SPRITE_FETCH_CYCLE)
+            MvxNoteSpriteFetchBlanked(CPU.VCounter);
+        // The object table's address, which the sprites' search walks while the screen is on,
+        // starts from the one last written.
+        if (!PPU.ForcedBlanking)
+            reload_oam_address();
     }
 }
 
@@ -70,30 +83,24 @@ void write_obsel(uint8_t byte)
     IPPU.ObjChanged = true;
 }
 
+// The address and its rotation of priority take effect on all pending lines' objects.
 void set_oam_address(uint8_t low, uint8_t high)
 {
     PPU.OamAddress = PPU.OamAddressSaved = (high & 1) << 8 | low;
-    rotate_object_priority();
+    follow_oam_address();
 }
 
-// The address and its rotation of priority take effect on all pending lines' objects.
 void write_oamaddl(uint8_t byte)
 {
-    MvxDrawBeforeLookChanges();
     PPU.OamByteFlip = 2;
     set_oam_address(byte, shadow(OAMADDH));
 }
 
 void write_oamaddh(uint8_t byte)
 {
-    MvxDrawBeforeLookChanges();
     PPU.OamByteFlip = 0;
     PPU.OamPriorityRotation = byte & 0x80;
     set_oam_address(shadow(OAMADDL), byte);
-    if (!PPU.OamPriorityRotation && PPU.FirstSprite != 0) {
-        PPU.FirstSprite = 0;
-        IPPU.ObjChanged = true;
-    }
 }
 
 // ---- Backgrounds

@@ -14,6 +14,7 @@
 #include "cores/snes/system/battery.h"
 #include "cores/snes/system/bus.h"
 #include "cores/snes/system/dma.h"
+#include "cores/snes/system/hdma.h"
 #include "cores/snes/system/main_loop.h"
 #include "cores/snes/system/memory_map.h"
 #include "cores/snes/system/ppu_record.h"
@@ -160,7 +161,11 @@ template <typename Io> void transfer_registers(Io io)
     io.padding(4);
 }
 
-template <typename Io> void transfer_dma(Io io)
+// HDMA's line counters hold their top bit, and this says so; an older state has 0 there and
+// keeps the bit apart.
+constexpr uint8_t HDMA_COUNTER_WHOLE = 1;
+
+template <typename Io> void transfer_dma(Io io, uint8_t &hdma_form)
 {
     for (DmaChannel &channel : DMA) {
         io.boolean(channel.ToCpu);
@@ -172,15 +177,16 @@ template <typename Io> void transfer_dma(Io io)
         io.u16(channel.AAddress);
         io.u16(channel.TableAddress);
         io.u8(channel.BAddress);
-        io.padding(1);
+        io.boolean(channel.HdmaEnded);
         io.u16(channel.ByteCount);
         io.boolean(channel.Indirect);
-        io.padding(1);
+        io.u8(hdma_form);
         io.u16(channel.IndirectAddress);
         io.u8(channel.IndirectBank);
+        channel.SingleTransfer = !(channel.HdmaLineCount & HDMA_REPEAT);
         io.boolean(channel.SingleTransfer);
         io.u8(channel.HdmaLineCount);
-        io.boolean(channel.HdmaFirstLine);
+        io.boolean(channel.HdmaDoTransfer);
         if (channel.TransferMode >= DMA_MODE_COUNT)
             channel.TransferMode = DMA_MODE_UNSET;
     }
@@ -206,11 +212,11 @@ template <typename Io> void transfer_game_mark(auto state, uint32_t &mark, uint3
     Io(GameMarkCheckSection::of(state)).u32(check);
 }
 
-template <typename Io> void transfer_console(auto state, uint32_t &idle_offset)
+template <typename Io> void transfer_console(auto state, uint32_t &idle_offset, uint8_t &hdma_form)
 {
     transfer_cpu(Io(CpuSection::of(state)), idle_offset);
     transfer_registers(Io(RegisterSection::of(state)));
-    transfer_dma(Io(DmaSection::of(state)));
+    transfer_dma(Io(DmaSection::of(state)), hdma_form);
     transfer_memories(Io(MemorySection::of(state)));
     transfer_pads(Io(PadSection::of(state)));
 }
@@ -268,7 +274,8 @@ void save_state(std::span<uint8_t, STATE_SIZE> state)
     MvxUnpackStatus();
 
     uint32_t idle_offset = idle_loop_offset();
-    transfer_console<record_writer>(state, idle_offset);
+    uint8_t hdma_form = HDMA_COUNTER_WHOLE;
+    transfer_console<record_writer>(state, idle_offset, hdma_form);
     uint32_t mark = Memory.RomCrc32;
     uint32_t check = ~mark;
     transfer_game_mark<record_writer>(state, mark, check);
@@ -285,7 +292,8 @@ void load_state(std::span<const uint8_t, STATE_SIZE> state)
 {
     MvxReset();
     uint32_t idle_offset = BANK_SIZE;
-    transfer_console<record_reader>(state, idle_offset);
+    uint8_t hdma_form = 0;
+    transfer_console<record_reader>(state, idle_offset, hdma_form);
     if (Settings.SuperFx)
         FxLoadState(SuperFxSection::of(state));
     constrain_timing();
@@ -300,8 +308,7 @@ void load_state(std::span<const uint8_t, STATE_SIZE> state)
     restore_chips();
     resume_dma();
     resume_processor(idle_offset);
-    if (CPU.VCounter <= PPU.ScreenHeight)
-        IPPU.HdmaChannels = shadow(HDMAEN);
+    resume_hdma(hdma_form != HDMA_COUNTER_WHOLE);
 }
 
 bool is_state_of_another_game(std::span<const uint8_t, STATE_SIZE> state)
@@ -312,6 +319,14 @@ bool is_state_of_another_game(std::span<const uint8_t, STATE_SIZE> state)
     if (check != ~mark)
         record_reader(EarlierGameMarkSection::of(state)).u32(mark);
     return check == ~mark && mark != Memory.RomCrc32;
+}
+
+bool is_state_of_this_game(std::span<const uint8_t, STATE_SIZE> state)
+{
+    uint32_t mark = 0;
+    uint32_t check = 0;
+    transfer_game_mark<record_reader>(state, mark, check);
+    return check == ~mark && mark == Memory.RomCrc32;
 }
 
 } // namespace snes

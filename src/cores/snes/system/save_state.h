@@ -20,5 +20,7 @@ void load_state(std::span<const uint8_t, STATE_SIZE> state);
 // True when the state is marked with a cartridge other than the loaded one. A state written before
 // states were marked belongs to any.
 bool is_state_of_another_game(std::span<const uint8_t, STATE_SIZE> state);
+// True only when the state is marked with the loaded cartridge.
+bool is_state_of_this_game(std::span<const uint8_t, STATE_SIZE> state);
 
 } // namespace snes

@@ -12,6 +12,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <vector>
 
 using png_process_code = image_process_code;
 
@@ -57,3 +58,7 @@ png_process_code vpng_nbio_load_image_argb_process(vpng_t &png, texture_image &i
                                         unsigned width, unsigned height, ptrdiff_t pitch);
 [[nodiscard]] bool vpng_save_image_bgr24(std::string_view path, const uint8_t *pixels,
                                          unsigned width, unsigned height, ptrdiff_t pitch);
+
+// The file that vpng_save_image_bgr24 would write, for a caller that chooses how to store it.
+[[nodiscard]] bool vpng_encode_image_bgr24(const uint8_t *pixels, unsigned width, unsigned height,
+                                           ptrdiff_t pitch, std::vector<uint8_t> &file);

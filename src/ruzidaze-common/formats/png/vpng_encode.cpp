@@ -118,7 +118,7 @@ bool is_write_error(int error)
     return error == ENOSPC || error == EDQUOT || error == EFBIG || error == EIO;
 }
 
-bool save_image(std::string_view path, const source_image &image)
+bool encode_image(const source_image &image, std::vector<uint8_t> &file)
 {
     if (image.width == 0 || image.height == 0)
         return png_report(png_failure::writing_header);
@@ -131,7 +131,7 @@ bool save_image(std::string_view path, const source_image &image)
     if (!deflated)
         return png_report(png_failure::deflating);
 
-    std::vector<uint8_t> file;
+    file.clear();
     if (!try_reserve(file,
                      png_magic.size() + 3 * PNG_CHUNK_OVERHEAD + PNG_IHDR_SIZE + deflated->size()))
         return png_report(png_failure::allocating);
@@ -139,6 +139,14 @@ bool save_image(std::string_view path, const source_image &image)
     append_chunk(file, "IHDR", make_ihdr(image));
     append_chunk(file, "IDAT", *deflated);
     append_chunk(file, "IEND", {});
+    return true;
+}
+
+bool save_image(std::string_view path, const source_image &image)
+{
+    std::vector<uint8_t> file;
+    if (!encode_image(image, file))
+        return false;
     return file_replace(path, file) ||
            png_report(is_write_error(errno) ? png_failure::writing_data : png_failure::opening);
 }
@@ -156,4 +164,10 @@ bool vpng_save_image_bgr24(std::string_view path, const uint8_t *pixels, unsigne
                            unsigned height, ptrdiff_t pitch)
 {
     return save_image(path, {FROM_BGR24, pixels, width, height, pitch});
+}
+
+bool vpng_encode_image_bgr24(const uint8_t *pixels, unsigned width, unsigned height,
+                             ptrdiff_t pitch, std::vector<uint8_t> &file)
+{
+    return encode_image({FROM_BGR24, pixels, width, height, pitch}, file);
 }

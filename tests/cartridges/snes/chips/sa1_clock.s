@@ -5,7 +5,7 @@
 .include "snes.inc"
 .include "sa1.inc"
 
-report    = $700000
+report    = $400000
 FRAMES    = 16                          ; that are noted
 DMA_FRAME = 8
 count     = IRAM                        ; a word

@@ -22,11 +22,11 @@ letters     = IRAM + $0500
 .i16
 
 .proc main
-    stz sa1_entries
     set SIE, FROM_OTHER
     ldx #sa1_irq
     stx CIV
     start_sa1 sa1_main
+    stz sa1_entries                     ; once I-RAM is open
     cli
     lda #FROM_OTHER
 next_number:

@@ -202,7 +202,8 @@ TEST_F(GbaIdleLoops, ASkipChargesTheIterationsThatTheSliceHasLeft)
 }
 
 // The counter of a timer at 64 cycles a tick, started at the slice's start, begins to count 2
-// cycles later and so moves at cycles 66, 130 and so on. A loop of 7 cycles that reads it 2 cycles
+// cycles later, where the prescaler that runs on its own is at 0, and so moves at cycles 66, 130
+// and so on. A loop of 7 cycles that reads it 2 cycles
 // in reads it for the last time at cycle 95 when its branch back has used 100: the reads at 102,
 // 109, 116 and 123 would see the same count. The loop also reads VCOUNT, so that it stops at the
 // slice's end.
@@ -216,6 +217,7 @@ TEST_F(GbaIdleLoops, ASkipOverATimerCounterStopsBeforeTheCounterMoves)
     const auto used_after_skip = [&](uint32_t control, int32_t used) {
         execute_cycles = 900;
         slice_cycles_left = static_cast<int32_t>(execute_cycles);
+        cpu_ticks = 64 - 2;
         write_memory16(0x04000102, 0);
         write_memory16(0x04000100, 0);
         write_memory16(0x04000102, control);

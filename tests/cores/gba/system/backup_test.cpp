@@ -2,6 +2,7 @@
 #include "cores/gba/system/backup.h"
 #include "support/gba_console.h"
 
+#include <bit>
 #include <ctime>
 #include <filesystem>
 
@@ -110,7 +111,7 @@ TEST_F(GbaSaves, WideAccessesMeetOneByteOfTheSaveMemory)
                 write_memory32(at, 0xAABBCCDD);
             const uint32_t lanes = store.stored * 0x01010101u;
             EXPECT_EQ(read_memory8(at), store.stored);
-            EXPECT_EQ(read_memory16(at), lanes & 0xFFFF);
+            EXPECT_EQ(read_memory16(at), std::rotr(lanes & 0xFFFF, at % 2 * 8)); // misaligned
             EXPECT_EQ(read_memory32(at), lanes);
             EXPECT_EQ(read_memory8(at ^ 1), 0xFFu); // the other lanes stay as they were
             EXPECT_EQ(read_memory8(at ^ 2), 0xFFu);

@@ -67,10 +67,11 @@ TEST_F(GbaBus, WritesFollowEachRegionsRules)
     } cases[] = {
         {0x02FC0004, 0x02000004, 0x11223344, 0x112233AB},
         {0x03FF8004, 0x03000004, 0x11223344, 0x112233AB},
-        {0x04000410, 0x04000010, 0, 0},
+        {0x04000448, 0x04000048, 0, 0}, // the registers do not repeat
         {0x04010800, 0x04000800, 0x11000004, 0x1100002B},
         {0x05000404, 0x05000004, 0x11223344, 0x1122ABAB},
-        {0x06038004, 0x06010004, 0x11223344, 0x1122ABAB},
+        {0x06028004, 0x06008004, 0x11223344, 0x1122ABAB},
+        {0x06038004, 0x06010004, 0x11223344, 0x11223344}, // the sprites' tiles take no bytes
         {0x07000404, 0x07000004, 0x11223344, 0x11223344},
         {0x08000104, 0x08000104, 0x84332211, 0x84332211},
     };
@@ -86,26 +87,100 @@ TEST_F(GbaBus, WritesFollowEachRegionsRules)
 
 TEST_F(GbaBus, RegistersKeepWhatTheHardwareKeeps)
 {
-    // From a stored 0x0505: what a halfword 0xFFF1 leaves, or its low byte, or its high byte.
+    // From a stored 0x0505: what a read shows after a halfword 0xFFF1, or its low byte, or its high
+    // byte. SIOCNT's modes differ in their status bits: 0xFxxx is the UART's. SOUNDCNT_X shows the
+    // channels that play, and none does.
     const struct {
         uint32_t offset;
         uint16_t whole, low, high;
     } cases[] = {
-        {REG_BG0CNT, 0xFFF1, 0x05F1, 0xFF05},     {REG_DISPSTAT, 0xFF35, 0x0535, 0xFF05},
-        {REG_VCOUNT, 0x0505, 0x0505, 0x0505},     {REG_WAITCNT, 0x5FF1, 0x05F1, 0x5F05},
-        {REG_SIOCNT, 0xFFF5, 0x05F5, 0xFF05},     {REG_KEYINPUT, 0xFFF1, 0x0505, 0x0505},
+        {REG_BG0CNT, 0xDFF1, 0x05F1, 0xDF05},     {REG_DISPSTAT, 0xFF35, 0x0535, 0xFF05},
+        {REG_VCOUNT, 0x0005, 0x0005, 0x0005},     {REG_WAITCNT, 0x5FF1, 0x05F1, 0x5F05},
+        {REG_SIOCNT, 0x7FA5, 0x0585, 0x7F25},     {REG_KEYINPUT, 0x03F1, 0x0105, 0x0105},
         {REG_IF, 0x0004, 0x0504, 0x0005},         {REG_TM0CNT_L, 0x0505, 0x0505, 0x0505},
-        {REG_SOUNDCNT_X, 0x0085, 0x0085, 0x0005}, {REG_POSTFLG, 0x0505, 0x05F1, 0x0505},
+        {REG_SOUNDCNT_X, 0x0080, 0x0080, 0x0000}, {REG_POSTFLG, 0x0001, 0x0001, 0x0001},
+    };
+    const auto read_back = [](uint32_t offset) {
+        return read_memory16(region_start(REGION_IO) + offset);
     };
     for (const auto &entry : cases) {
         uint16_t &stored = io16(entry.offset);
         SCOPED_TRACE(entry.offset);
         stored = 0x0505, write_io_register16(entry.offset, 0xFFF1);
-        EXPECT_EQ(stored, entry.whole);
+        EXPECT_EQ(read_back(entry.offset), entry.whole);
         stored = 0x0505, write_io_register8(entry.offset, 0xF1);
-        EXPECT_EQ(stored, entry.low);
+        EXPECT_EQ(read_back(entry.offset), entry.low);
         stored = 0x0505, write_io_register8(entry.offset + 1, 0xFF);
-        EXPECT_EQ(stored, entry.high);
+        EXPECT_EQ(read_back(entry.offset), entry.high);
+    }
+}
+
+// Written with all ones, as the console shows them: unused and write-only bits read 0, and a word
+// with no readable register reads as open bus, here the word after the processor's.
+TEST_F(GbaBus, RegistersReadAsTheConsoleShowsThem)
+{
+    constexpr uint32_t OPEN = 0x1'0000;
+    const struct {
+        uint32_t offset, reads;
+    } cases[] = {
+        {0x008, 0xDFFF}, {0x00C, 0xFFFF}, {0x010, OPEN},   {0x01E, OPEN},   {0x020, OPEN},
+        {0x028, OPEN},   {0x03E, OPEN},   {0x040, OPEN},   {0x048, 0x3F3F}, {0x04C, OPEN},
+        {0x04E, OPEN},   {0x054, OPEN},   {0x05E, OPEN},   {0x064, 0x4000}, {0x066, 0x0000},
+        {0x06A, 0x0000}, {0x084, 0x0080}, {0x086, 0x0000}, {0x08A, 0x0000}, {0x08C, OPEN},
+        {0x090, 0xFFFF}, {0x0A0, OPEN},   {0x0A6, OPEN},   {0x0AC, OPEN},   {0x0B0, OPEN},
+        {0x0B8, 0x0000}, {0x0BA, 0xF7E0}, {0x0DE, 0xFFE0}, {0x0E0, OPEN},   {0x0FE, OPEN},
+        {0x136, 0x0000}, {0x142, 0x0000}, {0x15A, 0x0000}, {0x206, 0x0000}, {0x20A, 0x0000},
+        {0x302, 0x0000}, {0x100C, OPEN},
+    };
+    const uint32_t bus = read_memory32(0x01000000);
+    for (const auto &[offset, reads] : cases) {
+        const uint32_t address = region_start(REGION_IO) + offset;
+        write_memory16(address, 0xFFFF);
+        const uint32_t expected = reads == OPEN ? bus >> offset % 4 * 8 & 0xFFFF : reads;
+        EXPECT_EQ(read_memory16(address), expected) << std::hex << offset;
+    }
+    EXPECT_EQ(io16(REG_BG0HOFS), 0xFFFF); // what the picture is drawn from
+    EXPECT_EQ(read_memory32(region_start(REGION_IO) + REG_BG0HOFS), bus);
+}
+
+// With nothing plugged in, the serial registers keep in each mode what the console keeps, written
+// with all ones (and the mode's own bits of SIOCNT and RCNT).
+TEST_F(GbaBus, TheSerialRegistersKeepWhatTheConsoleKeepsInEachMode)
+{
+    const struct {
+        uint16_t siocnt, rcnt;
+        uint16_t data32, multi2, control, data8, lines;
+    } modes[] = {
+        {0x2000, 0x0000, 0x0000, 0x0000, 0x6F8F, 0xFFFF, 0x01FF}, // multiplayer
+        {0x0000, 0x0000, 0x0000, 0x0000, 0x4F8F, 0xFFFF, 0x01F5}, // normal, 8 bits
+        {0x1000, 0x0000, 0xFFFF, 0x0000, 0x5F8F, 0xFFFF, 0x01F5}, // normal, 32 bits
+        {0x3000, 0x0000, 0x0000, 0x0000, 0x7FAF, 0x0000, 0x01FF}, // UART
+        {0x0000, 0x8000, 0x0000, 0x0000, 0x4F8F, 0xFFFF, 0x81FF}, // general purpose
+        {0x0000, 0xC000, 0x0000, 0x0000, 0x4F8F, 0xFFFF, 0xC1FC}, // joy bus
+    };
+    const auto written = [](uint32_t offset, uint16_t value) {
+        write_io(offset, value);
+        return read_memory16(region_start(REGION_IO) + offset);
+    };
+    for (const auto &mode : modes) {
+        SCOPED_TRACE(testing::Message() << std::hex << mode.siocnt << " " << mode.rcnt);
+        const auto in_mode = [&] {
+            write_io(REG_RCNT, mode.rcnt);
+            write_io(REG_SIOCNT, mode.siocnt);
+        };
+        in_mode();
+        EXPECT_EQ(written(REG_SIODATA32, 0xFFFF), mode.data32);
+        EXPECT_EQ(written(REG_SIODATA32 + 2, 0xFFFF), mode.data32);
+        EXPECT_EQ(written(REG_SIOMULTI2, 0xFFFF), mode.multi2);
+        EXPECT_EQ(written(REG_SIODATA8, 0xFFFF), mode.data8);
+        EXPECT_EQ(written(REG_SIOCNT, (mode.siocnt & 0x3000) | 0xCFFF), mode.control);
+        write_io(REG_SIOCNT, 0);
+        in_mode();
+        EXPECT_EQ(written(REG_RCNT, (mode.rcnt & 0xC000) | 0x3FFF), mode.lines);
+        EXPECT_EQ(written(REG_JOYCNT, 0xFFFF), 0x0040);
+        EXPECT_EQ(written(REG_JOY_RECV, 0xFFFF), 0);
+        EXPECT_EQ(written(REG_JOY_TRANS + 2, 0xFFFF), 0);
+        write_io(REG_SIOCNT, 0);
     }
 }
 

@@ -23,6 +23,8 @@ constexpr uint16_t controls(uint16_t source, uint16_t destination)
     return source << 7 | destination << 5;
 }
 
+constexpr uint32_t ROM = 0x08000000;
+
 class GbaDma : public test::GbaConsole {
 protected:
     void SetUp() override { start(make_image(0x10000)); }
@@ -31,23 +33,33 @@ protected:
 TEST_F(GbaDma, EveryPairOfMemoriesCopiesAsTheBusWouldUnitByUnit)
 {
     // Each a few units before a place where its memory repeats or its page ends, and the
-    // destinations also a few units after one, for the transfers that count down.
-    constexpr uint32_t sources[] = {0x00000010, 0x0207FFF8, 0x03007FF8, 0x0400001C, 0x050003F8,
+    // destinations also a few units after one, for the transfers that count down. Where nothing
+    // answers, in the BIOS, a channel reads the unit it moved last; the registers have a test of
+    // their own.
+    constexpr uint32_t sources[] = {0x00000010, 0x0207FFF8, 0x03007FF8, 0x050003F8,
                                     0x06017FF8, 0x070003F8, 0x08007FF8, 0x0C000100};
     constexpr uint32_t destinations[] = {0x0203FFF0, 0x0300FFF0, 0x04000030, // no bits unread
                                          0x050007F0, 0x0601FFF0, 0x070007F0, 0x02040008, 0x03008008,
                                          0x05000408, 0x06018008, 0x06020008, 0x07000408};
     constexpr int steps[] = {1, -1, 0, 1};
     constexpr int UNITS = 6;
+    constexpr uint32_t LEFT_ON_THE_BUS = 0xCAFEBABE, SCRATCH = 0x03004000;
     std::minstd_rand random;
+    // The registers of the destination as they were stored: most of them are write-only.
+    const auto stored = [](uint32_t address, int size) -> uint32_t {
+        return size == 4 ? io32(address % 0x400) : io16(address % 0x400);
+    };
 
     for (const uint32_t source : sources) {
         for (const uint32_t destination : destinations) {
             for (int variant = 0; variant < 24; ++variant) {
                 if (region_of(source) == region_of(destination))
                     continue;
-                const int size = variant & 1 ? 4 : 2, to = variant / 2 % 4, from = variant / 8;
+                // In the cartridge, the source always counts up.
+                const int size = variant & 1 ? 4 : 2, to = variant / 2 % 4,
+                          from = is_rom_address(source) ? 0 : variant / 8;
                 const auto read = size == 4 ? read_memory32 : read_memory16;
+                const uint16_t width = size == 4 ? WORDS : 0;
                 const auto nth = [&](uint32_t first, int control, int unit) {
                     return first + unit * size * steps[control];
                 };
@@ -55,14 +67,20 @@ TEST_F(GbaDma, EveryPairOfMemoriesCopiesAsTheBusWouldUnitByUnit)
                 for (int unit = 0; unit < UNITS; ++unit)
                     write_memory32(nth(source, from, unit), random());
 
+                write_memory32(SCRATCH, LEFT_ON_THE_BUS);
+                start_dma(3, SCRATCH, SCRATCH + 4, 1, width);
+
                 std::map<uint32_t, uint32_t> expected;
                 for (int unit = 0; unit < UNITS; ++unit)
                     expected[nth(destination, to, unit)] =
-                        source < 0x4000 ? 0 : read(nth(source, from, unit));
-                start_dma(3, source, destination, UNITS,
-                          controls(from, to) | (size == 4 ? WORDS : 0));
+                        source < 0x4000 ? LEFT_ON_THE_BUS & (size == 4 ? ~0u : 0xFFFF)
+                                        : read(nth(source, from, unit));
+                start_dma(3, source, destination, UNITS, controls(from, to) | width);
                 for (const auto &[address, value] : expected)
-                    ASSERT_EQ(read(address), value) << std::hex << source << " to " << address;
+                    ASSERT_EQ(region_of(address) == REGION_IO ? stored(address, size)
+                                                              : read(address),
+                              value)
+                        << std::hex << source << " to " << address;
                 ASSERT_EQ(dma[3].source, nth(source, from, UNITS));
                 ASSERT_EQ(dma[3].destination, nth(destination, to, to == DMA_RELOAD ? 0 : UNITS));
             }
@@ -191,7 +209,11 @@ TEST_F(GbaDma, ARunIntoTheRegistersLeavesTheMachineAsTheProcessorsStoresDo)
             for (uint32_t offset = first; offset < END && !is_rom; offset += 2)
                 write_memory16(source + offset - first, table[offset / 2]);
         };
+        // Time stands at the end of a slice used up, so that the copy's own cycles do not move the
+        // sound that it restarts.
+        const auto used_up = [] { slice_cycles_left = INT32_MIN / 2; };
         const auto by_processor = [&] {
+            used_up();
             for (const auto &table : {values, values, changed}) {
                 put(table);
                 for (const auto &[from, to] : runs(first)) {
@@ -202,6 +224,7 @@ TEST_F(GbaDma, ARunIntoTheRegistersLeavesTheMachineAsTheProcessorsStoresDo)
             return machine_state();
         };
         const auto by_dma = [&] {
+            used_up();
             for (const auto &table : {values, values, changed}) {
                 put(table);
                 for (const auto &[from, to] : runs(first))
@@ -280,15 +303,15 @@ TEST_F(GbaDma, NothingAboveTheRegistersIsARegister)
 
 TEST_F(GbaDma, ADestinationThatLeavesItsRegionGoesOnInTheNext)
 {
-    constexpr uint32_t ROM = 0x08000100;
-    EXPECT_EQ(start_dma(3, ROM, 0x02FFFFF8, 4, WORDS | IRQ), CPU_ALERT_IRQ);
-    EXPECT_EQ(read_memory32(0x0203FFFC), read_memory32(ROM + 4));
-    EXPECT_EQ(read_memory32(0x03000004), read_memory32(ROM + 12));
+    constexpr uint32_t FROM = ROM + 0x100;
+    EXPECT_EQ(start_dma(3, FROM, 0x02FFFFF8, 4, WORDS | IRQ), CPU_ALERT_IRQ);
+    EXPECT_EQ(read_memory32(0x0203FFFC), read_memory32(FROM + 4));
+    EXPECT_EQ(read_memory32(0x03000004), read_memory32(FROM + 12));
     EXPECT_EQ(read_memory32(0x02000000), 0u);
 
-    start_dma(3, ROM, 0x05FFFFFE, 8, controls(DMA_INCREMENT, DMA_FIXED));
-    start_dma(3, ROM, 0x05FFFFFC, 8, controls(DMA_INCREMENT, DMA_DECREMENT));
-    EXPECT_EQ(read_memory16(0x050003FE), read_memory16(ROM + 14));
+    start_dma(3, FROM, 0x05FFFFFE, 8, controls(DMA_INCREMENT, DMA_FIXED));
+    start_dma(3, FROM, 0x05FFFFFC, 8, controls(DMA_INCREMENT, DMA_DECREMENT));
+    EXPECT_EQ(read_memory16(0x050003FE), read_memory16(FROM + 14));
     EXPECT_EQ(read_memory32(0x06000000), 0u);
 }
 
@@ -299,7 +322,7 @@ TEST_F(GbaDma, WhatCannotBeCopiedStillEndsTheTransfer)
         uint16_t control;
     } cases[] = {
         {0x08000000, 0x02000000, controls(DMA_RELOAD, DMA_INCREMENT)},
-        {0x01000000, 0x02000000, 0},
+        {0x02000000, 0x01000000, 0},
         {0x02000000, 0x08000000, 0},
     };
     for (const auto &entry : cases) {
@@ -309,6 +332,98 @@ TEST_F(GbaDma, WhatCannotBeCopiedStillEndsTheTransfer)
         EXPECT_EQ(read_memory32(0x02000000), 0u);
         EXPECT_EQ(io16(REG_IF), IRQ_DMA0 << 1);
         EXPECT_EQ(io16(REG_DMA0CNT_H + DMA_STRIDE), entry.control | REPEAT | IRQ);
+    }
+}
+
+// Channel 0 has 27 address lines for its source and channels 0-2 for their destinations: 0x0A000000
+// is EWRAM to them and 0x0F000000 OAM. The others have 28.
+TEST_F(GbaDma, EachChannelReachesWhatItsAddressLinesReach)
+{
+    const struct {
+        uint32_t channel, source, destination, read_from, landed_at;
+    } cases[] = {
+        {0, 0x0A000100, 0x03000000, 0x02000100, 0x03000000},
+        {1, 0x0A000100, 0x03000000, 0x0A000100, 0x03000000},
+        {3, 0x0A000100, 0x03000000, 0x0A000100, 0x03000000},
+        {0, 0x03000100, 0x0B000010, 0x03000100, 0x03000010},
+        {2, 0x03000100, 0x0F000010, 0x03000100, 0x07000010},
+        {3, 0x03000100, 0x0B000010, 0x03000100, 0}, // the cartridge takes nothing
+    };
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(testing::Message() << entry.channel << std::hex << " " << entry.source << " "
+                                        << entry.destination);
+        write_memory32(0x02000100, 0x11111111);
+        write_memory32(0x03000100, 0x22222222);
+        write_memory32(0x03000010, 0);
+        write_memory32(0x07000010, 0);
+        start_dma(entry.channel, entry.source, entry.destination, 1, WORDS);
+        if (entry.landed_at) {
+            EXPECT_EQ(read_memory32(entry.landed_at), read_memory32(entry.read_from));
+            EXPECT_EQ(dma[entry.channel].source, entry.read_from + 4);
+        }
+    }
+}
+
+// Reads of the cartridge always count up, whatever the control says.
+TEST_F(GbaDma, ACartridgeSourceCountsUp)
+{
+    for (const uint16_t source_control : {DMA_INCREMENT, DMA_DECREMENT, DMA_FIXED}) {
+        start_dma(3, ROM + 0x10, 0x02000000, 4, controls(source_control, DMA_INCREMENT));
+        for (uint32_t unit = 0; unit < 4; ++unit)
+            EXPECT_EQ(read_memory16(0x02000000 + 2 * unit), read_memory16(ROM + 0x10 + 2 * unit))
+                << source_control << " " << unit;
+        EXPECT_EQ(dma[3].source, ROM + 0x18);
+    }
+}
+
+// Where nothing answers - the BIOS, unused memory, write-only registers - a channel reads the last
+// unit that it read itself, a halfword in both halves. A read of nothing leaves that as it was.
+TEST_F(GbaDma, WhereNothingAnswersAChannelReadsWhatItReadLast)
+{
+    write_memory32(0x03000000, 0xFEEDFACE);
+    write_memory16(0x03000004, 0xBABE);
+    start_dma(2, 0x03000000, 0x03000100, 1, WORDS);
+    start_dma(1, 0x03000004, 0x03000100, 1);
+    const struct {
+        uint32_t channel, source, units;
+        uint16_t control;
+        uint32_t copied;
+    } cases[] = {
+        {2, 0x00000010, 1, 0, 0xFACE},         {2, 0x00000012, 1, 0, 0xFEED},
+        {2, 0x00000010, 1, WORDS, 0xFEEDFACE}, {2, 0x01000000, 2, WORDS, 0xFEEDFACE},
+        {2, 0x04000010, 1, WORDS, 0xFEEDFACE}, {2, 0x04000400, 1, WORDS, 0xFEEDFACE},
+        {1, 0x00000010, 1, WORDS, 0xBABEBABE}, {1, 0x040000B0, 1, WORDS, 0xBABEBABE},
+        {1, 0x04000048, 1, WORDS, 0x00003F3F}, {1, 0x00000010, 1, WORDS, 0x00003F3F},
+    };
+    write_io(REG_WININ, 0xFFFF);
+    write_io(REG_WINOUT, 0);
+    for (const auto &entry : cases) {
+        write_memory32(0x03000200, 0);
+        start_dma(entry.channel, entry.source, 0x03000200, entry.units, entry.control);
+        EXPECT_EQ(read_memory32(0x03000200), entry.copied) << std::hex << entry.source;
+    }
+}
+
+// A transfer hands on the gravest alert of the registers that it writes: a WAITCNT that changes
+// the costs has all translated code looked up afresh, and HALTCNT halts.
+TEST_F(GbaDma, ARunHandsOnWhatTheRegistersThatItWritesAskFor)
+{
+    write_memory16(0x02000000, 0x4317);
+    write_memory16(0x02000002, 0);
+    EXPECT_EQ(start_dma(3, 0x02000000, 0x04000204, 1), CPU_ALERT_SMC);
+    EXPECT_EQ(start_dma(3, 0x02000002, 0x04000300, 1, IRQ), CPU_ALERT_HALT);
+    EXPECT_EQ(reg[CPU_HALT_STATE], CPU_HALT);
+    reg[CPU_HALT_STATE] = CPU_ACTIVE;
+}
+
+// From the cartridge to the cartridge a transfer has no internal cycles: one halfword costs a
+// nonsequential access on each side, 5 cycles each after a reset. Elsewhere there are two.
+TEST_F(GbaDma, FromTheCartridgeToTheCartridgeTakesNoInternalCycles)
+{
+    for (const auto &[destination, cycles] : {std::pair{0x08000200u, 10}, {0x03000200u, 8}}) {
+        const int32_t before = slice_cycles_left;
+        start_dma(3, ROM, destination, 1);
+        EXPECT_EQ(before - slice_cycles_left, cycles) << std::hex << destination;
     }
 }
 
@@ -323,18 +438,18 @@ TEST_F(GbaDma, CountsWrapAtEachChannelsWidth)
 
 TEST_F(GbaDma, BlankingRunsArmedChannelsWhichIgnoreNewSettings)
 {
-    start_dma(0, 0x08000000, 0x02000000, 2, AT_HBLANK | REPEAT | RELOAD);
-    start_dma(0, 0x08000000, 0x03000000, 9);
+    start_dma(2, 0x08000000, 0x02000000, 2, AT_HBLANK | REPEAT | RELOAD);
+    start_dma(2, 0x08000000, 0x03000000, 9);
     start_dma(1, 0x08000000, 0x02000100, 1, AT_VBLANK);
     run(3);
-    EXPECT_EQ(dma[0].source, 0x08000000u + 3 * 160 * 4);
-    EXPECT_EQ(read_memory32(0x02000000), read_memory32(dma[0].source - 4));
+    EXPECT_EQ(dma[2].source, 0x08000000u + 3 * 160 * 4);
+    EXPECT_EQ(read_memory32(0x02000000), read_memory32(dma[2].source - 4));
     EXPECT_EQ(dma[1].source, 0x08000002u);
 
     // What disables one stops it.
-    write_io(REG_DMA0CNT_H, AT_HBLANK | REPEAT | RELOAD);
+    write_io(REG_DMA0CNT_H + 2 * DMA_STRIDE, AT_HBLANK | REPEAT | RELOAD);
     run(1);
-    EXPECT_EQ(dma[0].source, 0x08000000u + 3 * 160 * 4);
+    EXPECT_EQ(dma[2].source, 0x08000000u + 3 * 160 * 4);
 }
 
 TEST_F(GbaDma, AChannelThatRestartsItselfIsNotRunFromInsideItsRun)

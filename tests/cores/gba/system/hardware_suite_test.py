@@ -34,9 +34,9 @@ SUMMARY_LINE = re.compile(rb"SUITE (\d+) (\d+) (\d+) ")
 MINIMUM = {
     0: (1336, 1552),  # Memory
     1: (31, 130),  # I/O read
-    2: (1270, 2020),  # Timing
-    3: (404, 936),  # Timer count-up
-    4: (9, 90),  # Timer IRQ
+    2: (1400, 2020),  # Timing
+    3: (927, 936),  # Timer count-up
+    4: (80, 90),  # Timer IRQ
     5: (132, 140),  # Shifter
     6: (93, 93),  # Carry
     7: (52, 72),  # Multiply long

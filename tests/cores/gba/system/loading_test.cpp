@@ -145,6 +145,37 @@ TEST_F(GbaLoading, AnImageIsPaddedToAPageAndCutAt32MiB)
     EXPECT_EQ(memory_map_read[0x08008000 / READ_PAGE_SIZE], nullptr);
 }
 
+TEST_F(GbaLoading, AFileThatIsNoCartridgeOrIsCutShortIsNamedAndStarted)
+{
+    const auto started = [this](const bytes &image) {
+        testing::internal::CaptureStdout();
+        start(image);
+        read_memory32(0x08000000 + uint32_t(image.size()) - 4);
+        read_memory32(0x08000000 + uint32_t(image.size()) + 4 * READ_PAGE_SIZE);
+        read_memory32(0x08000000 + uint32_t(image.size()) + 8 * READ_PAGE_SIZE);
+        return testing::internal::GetCapturedStdout();
+    };
+    const std::string name = test::scratch_path("game.gba");
+
+    bytes unsealed = make_image();
+    ++unsealed[0xA0];
+    const std::string doubtful = started(unsealed);
+    EXPECT_NE(doubtful.find("W: " + name + " does not look like a GBA cartridge"),
+              std::string::npos)
+        << doubtful;
+
+    // A whole image has the size of its chips, and may be read past its end, as test programs do.
+    bytes cut_short = make_image();
+    cut_short.resize(0x5123);
+    const std::string cut = started(cut_short);
+    EXPECT_EQ(cut.find("does not look like"), std::string::npos) << cut;
+    const std::string past_end =
+        "W: The game reads past the end of " + name + ", which holds 20771 bytes";
+    EXPECT_NE(cut.find(past_end), std::string::npos) << cut;
+    EXPECT_EQ(cut.find(past_end), cut.rfind(past_end)) << "once for each game";
+    EXPECT_EQ(started(make_image()), "");
+}
+
 TEST_F(GbaLoading, ArchivesGiveTheirFirstMember)
 {
     const bytes image = make_image(200000);

@@ -113,6 +113,30 @@ TEST_F(GbaStates, OfAnotherGameAreRefusedAndChangeNothingButUnmarkedOnesLoad)
     EXPECT_FALSE(save_state() == before);
 }
 
+// Before a state file is written over, the frontend asks whether it holds this game's state.
+TEST_F(GbaStates, AProbeSaysWhetherAStateIsThisGamesAndLoadsNothing)
+{
+    run(3);
+    const bytes others = save_state();
+    bytes image = make_image();
+    image.resize(2 * image.size());
+    start(image, "other.gba");
+    run(2);
+    const bytes own = save_state();
+    run(2);
+    const bytes before = save_state();
+    bytes unmarked = own;
+    std::fill_n(unmarked.begin() + END, 8, 0);
+
+    probing_states = true;
+    EXPECT_TRUE(load_state(own));
+    EXPECT_FALSE(load_state(others));
+    EXPECT_FALSE(load_state(unmarked));
+    probing_states = false;
+    EXPECT_TRUE(save_state() == before);
+    EXPECT_EQ(log.find("another game"), std::string::npos) << log;
+}
+
 TEST_F(GbaStates, HaveTheSameFutureWhateverTheCoreDidBefore)
 {
     const std::function<void()> pasts[] = {

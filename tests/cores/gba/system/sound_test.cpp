@@ -1,6 +1,7 @@
 // Sound, measured in what the frontend receives.
 #include "cores/gba/sound/direct_sound.h"
 #include "cores/gba/sound/gb_channels.h"
+#include "cores/gba/system/timing.h"
 #include "support/gba_console.h"
 
 #include <cmath>
@@ -56,6 +57,13 @@ protected:
         return (samples.rend() - std::find_if(samples.rbegin(), samples.rend(), std::identity())) /
                RATE;
     }
+
+    // From the first sample heard to the last.
+    static double sounding_seconds(const std::vector<int> &samples)
+    {
+        const auto first = std::ranges::find_if(samples, std::identity());
+        return audible_seconds(samples) - (first - samples.begin()) / RATE;
+    }
 };
 
 TEST_F(GbaSound, DeliversItsRateInEmulatedTime)
@@ -73,7 +81,7 @@ TEST_F(GbaSound, ASquareWaveHasItsPitchDutyAndSides)
     EXPECT_NEAR(pitch(samples), 131072.0 / (2048 - 1750), 0.5);
     EXPECT_EQ(levels(samples), (std::set{-512 * 16, 448 * 16}));
     EXPECT_NEAR(std::ranges::count(samples, 448 * 16), samples.size() / 4, 100);
-    EXPECT_EQ(io16(REG_SOUNDCNT_X) & 15, 2);
+    EXPECT_EQ(read_memory16(0x04000084) & 15, 2);
 
     write_io(REG_SOUNDCNT_L, 0x0F77);
     run(2);
@@ -128,7 +136,7 @@ TEST_F(GbaSound, LengthEnvelopeAndSweepEachEndANote)
 }
 
 // The length counts down at 256 Hz from the value of its own byte, which a write of the envelope
-// byte beside it leaves alone.
+// byte beside it leaves alone. The note starts at its restart.
 TEST_F(GbaSound, ALengthCountsItsStepsWhateverIsWrittenBesideIt)
 {
     constexpr double STEP = 1 / 256.0;
@@ -150,7 +158,7 @@ TEST_F(GbaSound, ALengthCountsItsStepsWhateverIsWrittenBesideIt)
             if (writes_envelope_byte)
                 write_io_register8(channel.length_offset + 1, 0xF0);
             write_io(channel.frequency_offset, 0xC400);
-            EXPECT_NEAR(audible_seconds(record(10)), 4 * STEP, STEP);
+            EXPECT_NEAR(sounding_seconds(record(10)), 4 * STEP, STEP);
         }
     }
     // The wave channel's length has a byte of its own, and its volume the other.
@@ -163,7 +171,43 @@ TEST_F(GbaSound, ALengthCountsItsStepsWhateverIsWrittenBesideIt)
     write_io(REG_SOUND3CNT_H, 0x2000 | 236); // 20 steps
     write_io_register8(REG_SOUND3CNT_H + 1, 0x20);
     write_io(REG_SOUND3CNT_X, 0xC400);
-    EXPECT_NEAR(audible_seconds(record(10)), 20 * STEP, STEP);
+    EXPECT_NEAR(sounding_seconds(record(10)), 20 * STEP, STEP);
+}
+
+// A channel's flag in SOUNDCNT_X clears when its length runs out, whether anything hears it or not
+// and whatever is written beside the length. A restart whose envelope starts at 0 going down does
+// not start the channel.
+TEST_F(GbaSound, AChannelIsOnUntilItsLengthRunsOut)
+{
+    constexpr uint32_t STEP = CPU_CLOCK / 256;
+    for (const uint16_t mixer : {0xFF77, 0x0077}) {
+        for (const bool writes_envelope_byte : {false, true}) {
+            SCOPED_TRACE(testing::Message() << std::hex << mixer << " " << writes_envelope_byte);
+            zelto_reset();
+            write_io(REG_SOUNDCNT_X, 0x0080);
+            write_io(REG_SOUNDCNT_L, mixer);
+            run(1);
+            write_io(REG_SOUND1CNT_H, 0xF000 | 60); // 4 steps
+            if (writes_envelope_byte)
+                write_io_register8(REG_SOUND1CNT_H + 1, 0xF0);
+            write_io(REG_SOUND1CNT_X, 0xC400);
+            EXPECT_EQ(read_memory16(0x04000084), 0x0081);
+            const uint32_t start = cpu_ticks;
+            uint32_t cleared = 0;
+            each_slice = [&] {
+                if (!cleared && !(read_memory16(0x04000084) & 1))
+                    cleared = cpu_ticks;
+            };
+            run(10);
+            each_slice = nullptr;
+            EXPECT_NEAR(cleared - start, 4.0 * STEP, STEP);
+        }
+    }
+    for (const auto &[envelope, on] : {std::pair{0x0000, 0}, {0x0800, 1}, {0x1000, 1}}) {
+        write_io(REG_SOUND2CNT_L, envelope);
+        write_io(REG_SOUND2CNT_H, 0x8400);
+        EXPECT_EQ(read_memory16(0x04000084) >> 1 & 1, on) << envelope;
+    }
 }
 
 // Samples of a FIFO that nothing hears or refills, taken at once, move it as one at a time does:

@@ -127,34 +127,29 @@ TEST_F(GbaTiming, ACounterReadWithinASliceCountsTheCyclesUsedOfIt)
     const uint32_t slice = execute_cycles;
     ASSERT_GT(slice, 100u);
     // Both count from START_DELAY cycles after their start, and on past the slice's end, where the
-    // processor runs to its next test of the budget.
+    // processor runs to its next test of the budget. The prescaler runs on its own since the
+    // reset, so the slow one ticks where the clock is at a multiple of 64.
     const auto counted = [](uint32_t cycles) { return cycles - START_DELAY; };
-    const struct {
-        uint32_t cycles, full_speed, slow;
-    } cases[] = {
-        {0, 0x10000 - 1000, 0x10000 - 100},
-        {1, 0x10000 - 1000, 0x10000 - 100},
-        {2, 0x10000 - 1000, 0x10000 - 100},
-        {3, 0x10000 - 999, 0x10000 - 100},
-        {64, 0x10000 - 1000 + counted(64), 0x10000 - 100},
-        {66, 0x10000 - 1000 + counted(66), 0x10000 - 99},
-        {100, 0x10000 - 1000 + counted(100), 0x10000 - 99},
-        {slice, 0x10000 - 1000 + counted(slice), 0x10000 - 100 + counted(slice) / 64},
-        {slice + 50, 0x10000 - 1000 + counted(slice + 50),
-         0x10000 - 100 + counted(slice + 50) / 64},
+    const uint32_t first_tick = START_DELAY + 64 - (cpu_ticks + START_DELAY) % 64;
+    const auto slow_ticks = [&](uint32_t cycles) {
+        return cycles < first_tick ? 0 : (cycles - first_tick) / 64 + 1;
     };
-    for (const auto &test : cases) {
-        use_of_slice(test.cycles);
+    ASSERT_LE(slice, HDRAW_CYCLES);
+    for (const uint32_t cycles :
+         {0u, 1u, 2u, 3u, first_tick - 1, first_tick, 100u, slice, slice + 30}) {
+        use_of_slice(cycles);
         show_live_counters();
-        EXPECT_EQ(io16(REG_TM0CNT_L), test.full_speed) << test.cycles;
-        EXPECT_EQ(io16(REG_TM0CNT_L + 2 * TIMER_STRIDE), test.slow) << test.cycles;
+        const uint32_t full_speed = cycles <= START_DELAY ? 0 : counted(cycles);
+        EXPECT_EQ(io16(REG_TM0CNT_L), 0x10000 - 1000 + full_speed) << cycles;
+        EXPECT_EQ(io16(REG_TM0CNT_L + 2 * TIMER_STRIDE), 0x10000 - 100 + slow_ticks(cycles))
+            << cycles;
     }
 
-    // One stopped keeps what it showed; one started counts from a little after now, and ends the
-    // slice when it overflows within it.
+    // One stopped keeps what it showed a cycle after the write; one started counts from a little
+    // after it, and ends the slice when it overflows within it.
     use_of_slice(100);
     write_io(REG_TM0CNT_H, 0);
-    EXPECT_EQ(io16(REG_TM0CNT_L), 0x10000 - 1000 + counted(100));
+    EXPECT_EQ(io16(REG_TM0CNT_L), 0x10000 - 1000 + counted(101));
     start_timer(1, 30, 0);
     EXPECT_EQ(execute_cycles, 100 + START_DELAY + 30);
     EXPECT_EQ(slice_cycles_left, static_cast<int32_t>(START_DELAY + 30));
@@ -190,7 +185,9 @@ TEST_F(GbaTiming, AHaltEndsAtAnEnabledRequestAndAStopAtOneThatIsTaken)
         EXPECT_EQ(write_io_register8(REG_HALTCNT, test.haltcnt), CPU_ALERT_HALT);
         slices = 0;
         run(2);
-        EXPECT_EQ(slices, test.wakes ? 2 * 60 + 2 * 228 : 0);
+        // Two a line since the wake, and one where the woken processor begins to step before the
+        // next frame's request.
+        EXPECT_EQ(slices, test.wakes ? 2 * 60 + 2 * 228 + 1 : 0);
         EXPECT_EQ(reg[CPU_HALT_STATE], test.wakes ? CPU_ACTIVE : CPU_STOP);
         EXPECT_EQ(reg[REG_PC], test.enters ? 0x18u : 0x08000102u);
         if (!test.enters)

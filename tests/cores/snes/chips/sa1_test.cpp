@@ -13,6 +13,7 @@ protected:
     {
         ChipConsole::SetUp();
         load(sa1_board());
+        open_sa1_memories();
     }
 
     static uint32_t sa1_stamp_at(uint32_t address)
@@ -115,7 +116,7 @@ TEST_F(Sa1, RunsOnWhileATransferHoldsTheConsole)
     constexpr int DMA_FRAME = 8;
     load_cartridge("snes-sa1-clock");
     run(20);
-    const auto count_at = [](int frame) { return read_word(0x700000 + 2 * frame); };
+    const auto count_at = [](int frame) { return read_word(0x400000 + 2 * frame); };
     const auto counted = [&](int from, int to) { return uint16_t(count_at(to) - count_at(from)); };
     const int without = counted(DMA_FRAME - 2, DMA_FRAME);
     EXPECT_GT(without, 20000);
@@ -251,6 +252,110 @@ TEST_F(Sa1, EachProcessorHasItsOwnWindowAndTheSa1LosesItsOnStarting)
     start_counting();
     EXPECT_EQ(MvxSA1GetByte(0x6000), 0x21);
     EXPECT_EQ(read(0x6000), 0x11);
+}
+
+// After power-on nothing may be written; each processor opens I-RAM page by page for itself, and
+// BW-RAM for both, from its start, in an area of 256 << $2228 bytes on its 18-bit address.
+TEST_F(Sa1, WritesOnlyWhereTheProtectionAllows)
+{
+    enum Writer {
+        CONSOLE,
+        SA1_CPU
+    };
+    using Registers = std::vector<std::pair<uint16_t, uint8_t>>;
+    struct Case {
+        const char *what;
+        Registers console, sa1; // each written by that processor
+        Writer writer;
+        uint32_t address;
+        bool written;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"I-RAM after power-on", {}, {}, CONSOLE, 0x003000, false},
+        {"the same, by the SA-1", {}, {}, SA1_CPU, 0x000000, false},
+        {"BW-RAM after power-on", {}, {}, CONSOLE, 0x43FFFF, false},
+        {"the same, by the SA-1", {}, {}, SA1_CPU, 0x5F0000, false},
+        {"an open page", {{0x2229, 0x02}}, {}, CONSOLE, 0x8031FF, true},
+        {"the page below", {{0x2229, 0x02}}, {}, CONSOLE, 0x0030FF, false},
+        {"the console's mask is its own", {{0x2229, 0x02}}, {}, SA1_CPU, 0x003100, false},
+        {"the SA-1's, at 0", {}, {{0x222A, 0x80}}, SA1_CPU, 0x3F0700, true},
+        {"the SA-1's, at $3000", {}, {{0x222A, 0x80}}, SA1_CPU, 0xBF3700, true},
+        {"a page it keeps closed", {}, {{0x222A, 0x80}}, SA1_CPU, 0x0036FF, false},
+        {"the SA-1's mask is its own", {}, {{0x222A, 0xFF}}, CONSOLE, 0x003000, false},
+        {"masks by the wrong processor", {{0x222A, 0xFF}}, {{0x2229, 0xFF}}, CONSOLE, 0x003000, false},
+        {"an area of 256 bytes", {{0x2228, 0x00}}, {}, CONSOLE, 0x4000FF, false},
+        {"just beyond it", {{0x2228, 0x00}}, {}, CONSOLE, 0x400100, true},
+        {"2 KiB", {{0x2228, 0x03}}, {}, SA1_CPU, 0x4007FF, false},
+        {"beyond 2 KiB", {{0x2228, 0x03}}, {}, SA1_CPU, 0x400800, true},
+        {"on the 18-bit address, in another bank", {{0x2228, 0x00}}, {}, CONSOLE, 0x440010, false},
+        {"128 KiB, and its mirror beyond", {{0x2228, 0x09}}, {}, CONSOLE, 0x420000, true},
+        {"at most 256 KiB", {{0x2228, 0x0F}}, {}, SA1_CPU, 0x5FFFFF, false},
+        {"the console's window", {{0x2228, 0x00}}, {}, CONSOLE, 0x006080, false},
+        {"the window elsewhere", {{0x2228, 0x00}, {0x2224, 1}}, {}, CONSOLE, 0x006080, true},
+        {"the SA-1's window", {{0x2228, 0x00}}, {}, SA1_CPU, 0x006080, false},
+        {"the SA-1's bitmap", {{0x2228, 0x00}}, {}, SA1_CPU, 0x600100, false},
+        {"the bitmap beyond", {{0x2228, 0x00}}, {}, SA1_CPU, 0x600200, true},
+        {"opened by the console", {{0x2226, 0x80}}, {}, SA1_CPU, 0x400000, true},
+        {"opened by the SA-1", {}, {{0x2227, 0x80}}, CONSOLE, 0x6000, true},
+        {"bit 7 only", {{0x2226, 0x7F}}, {{0x2227, 0x7F}}, CONSOLE, 0x400000, false},
+        {"enables by the wrong processor", {{0x2227, 0x80}}, {{0x2226, 0x80}}, SA1_CPU, 0x400000, false},
+        {"an area by the wrong processor", {}, {{0x2228, 0x00}}, CONSOLE, 0x400100, false},
+    };
+    // clang-format on
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        load(sa1_board(0x100000));
+        std::fill_n(Memory.SaveRam, SAVE_RAM_SIZE, 0);
+        std::fill_n(&shadow(SA1_IRAM), SA1_IRAM_SIZE, 0);
+        for (const auto &[address, byte] : c.console)
+            write(address, byte);
+        for (const auto &[address, byte] : c.sa1)
+            MvxSA1SetByte(byte, address);
+        if (c.writer == CONSOLE)
+            write(c.address, 0x0F);
+        else
+            MvxSA1SetByte(0x0F, c.address);
+        const uint8_t seen = c.writer == CONSOLE ? read(c.address) : MvxSA1GetByte(c.address);
+        EXPECT_EQ(seen, c.written ? 0x0F : 0) << std::hex << c.address;
+    }
+}
+
+// The SA-1 closes its I-RAM again each time it starts; the protection lasts through a state.
+TEST_F(Sa1, StartsWithItsIramClosed)
+{
+    load(sa1_board());
+    write(0x2226, 0x80);
+    write(0x2229, 0xFF);
+    MvxSA1SetByte(0xFF, 0x222A);
+    travel_by_state(sa1_board());
+    MvxSA1SetByte(1, 0x400000);
+    MvxSA1SetByte(2, 0x000010);
+    EXPECT_EQ(MvxSA1GetByte(0x3F0010), 2);
+    EXPECT_EQ(read(0x400000), 1);
+
+    start_counting();
+    MvxSA1SetByte(3, 0x000010);
+    EXPECT_EQ(read(0x3010), 2);
+}
+
+// The console sees BW-RAM in 16 banks, the SA-1 in 32 and then as pixels; neither in the 14 after,
+// and the SA-1 has no work RAM.
+TEST_F(Sa1, EachProcessorSeesBwramInBanksOfItsOwn)
+{
+    std::fill_n(Memory.SaveRam, SAVE_RAM_SIZE, 0);
+    Memory.SaveRam[0x10005] = 0x5A;
+    Memory.WorkRam[5] = 0x77;
+    EXPECT_EQ(read(0x4F0005), 0x5A);
+    EXPECT_EQ(MvxSA1GetByte(0x5F0005), 0x5A);
+    for (const uint32_t address : {0x500005u, 0x700005u, 0x7D0005u})
+        EXPECT_EQ(Memory.BlockRead[block_of(address)], BLOCK_NONE) << std::hex << address;
+    for (const uint32_t address : {0x700005u, 0x7D0005u, 0x7E0005u, 0x7F0005u}) {
+        EXPECT_EQ(SA1.read_map[block_of(address)], BLOCK_NONE) << std::hex << address;
+        MvxSA1SetByte(1, address);
+    }
+    EXPECT_EQ(Memory.WorkRam[5], 0x77);
+    EXPECT_EQ(Memory.SaveRam[0x10005], 0x5A);
 }
 
 TEST_F(Sa1, AStateKeepsTheProcessorStoppedOrRunning)

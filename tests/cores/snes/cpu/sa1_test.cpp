@@ -20,6 +20,7 @@ protected:
               .map_mode = 0x23,
               .chip_type = 0x35,
               .ram_size = 7});
+        open_sa1_memories();
         if (address >= 0x8000)
             std::ranges::copy(code, &Memory.Rom[address - 0x8000]);
         std::fill_n(&shadow(SA1_IRAM), 0x800, 0);
@@ -78,14 +79,13 @@ TEST_F(Sa1Processor, TakesOneIrqFromAWaitAndGoesOnOnceItIsDropped)
     set_shadow_word(SA1_IRQ_VECTOR, 0x9005);
     SA1.S = 0x0100;
     MvxSA1MainLoop();
-    SA1.irq_line = true;
-    SA1.event_flags |= IRQ_PENDING_FLAG;
-    update_sa1_watch();
+    write(0x220A, 0x80);
+    signal_sa1(SA1_SIGNAL_IRQ);
     MvxSA1MainLoop();
     EXPECT_EQ(SA1.S, 0x00FD) << "its stack is not held in page 1";
     EXPECT_EQ(read(0x30FE) & STATUS_BREAK, 0);
 
-    SA1.irq_line = false;
+    write(0x220B, 0x80);
     run();
     EXPECT_EQ(read_word(0x3000), 0x0101);
     EXPECT_EQ(SA1.event_flags, STOPPED_FLAG);
@@ -101,6 +101,59 @@ TEST_F(Sa1Processor, SleepsInAKnownIdleLoopUntilItsByteIsWritten)
     write(0x304A, 7);
     run();
     EXPECT_EQ(read(0x3000), 7);
+}
+
+// In a branch or jump to itself, as in a WAI, nothing but an interrupt moves the SA-1 on: it sleeps
+// until its IRQ line rises, and meanwhile the console's own such loops are skipped.
+TEST_F(Sa1Processor, SleepsInALoopOnItselfUntilItsIrqLineRises)
+{
+    // bra; jmp; brl; wai, bra back; bne, taken; sec, bcs
+    const Bytes loops[] = {{0x80, 0xFE},       {0x4C, 0x01, 0x90}, {0x82, 0xFD, 0xFF},
+                           {0xCB, 0x80, 0xFD}, {0xD0, 0xFE},       {0x38, 0xB0, 0xFE}};
+    for (const Bytes &loop : loops) {
+        SCOPED_TRACE(int{loop[0]});
+        // cli; the loop / $9005: inc $00; lda #$80; sta $220B; rti
+        Bytes code(5, 0xEA);
+        code[0] = 0x58;
+        std::ranges::copy(loop, &code[1]);
+        code.insert(code.end(), {0xE6, 0x00, 0xA9, 0x80, 0x8D, 0x0B, 0x22, 0x40});
+        start_at(0x9000, code);
+        set_shadow_word(SA1_IRQ_VECTOR, 0x9005);
+        write(0x220A, 0x80);
+        turns(2);
+        EXPECT_FALSE(SA1.running);
+
+        Memory.Rom[0x1800] = 0x80; // bra *, for the console
+        Memory.Rom[0x1801] = 0xFE;
+        MvxSetPCBase(0x9800);
+        CPU.Cycles = 0;
+        CPU.NextEventKind = EVENT_HBLANK_START;
+        CPU.NextEventCycle = 2000;
+        execute_instruction();
+        EXPECT_GE(CPU.Cycles, 2000) << "skipped";
+
+        signal_sa1(SA1_SIGNAL_IRQ);
+        EXPECT_TRUE(SA1.running);
+        turns(3);
+        EXPECT_EQ(read(0x3000), 1);
+        EXPECT_FALSE(SA1.running) << "asleep again";
+    }
+}
+
+// With its line up but the interrupt masked, it goes round for as long as that lasts; a branch
+// to itself that is not taken goes on.
+TEST_F(Sa1Processor, GoesRoundWhileItsIrqIsMasked)
+{
+    start_at(0x9000, {0x80, 0xFE});
+    write(0x220A, 0x80);
+    signal_sa1(SA1_SIGNAL_IRQ);
+    turns(2);
+    EXPECT_TRUE(SA1.running);
+
+    start_at(0x9000, {0x80, 0x00, 0xF0, 0xFE, 0xE6, 0x00, 0xDB}); // bra; beq, not taken; inc $00
+    turns(2);
+    EXPECT_TRUE(SA1.running);
+    EXPECT_EQ(read(0x3000), 1);
 }
 
 // The console's stack words wake it too, whichever of their bytes is the one it waits for.
@@ -290,15 +343,42 @@ TEST_F(Sa1Processor, GoesOnInWhatItsMapShowsAfterItChangesIt)
     }
 }
 
+// Bits 4 and 6 of $2209 put the SA-1's NMI and IRQ vectors in bank 0 in place of the ROM's, for
+// every read of the console there, and for its interrupts.
 TEST_F(Sa1Processor, CanReplaceTheConsolesVectors)
 {
     start_at(0x9000, {0xDB});
-    set_shadow_word(SA1_CONSOLE_IRQ_VECTOR, 0x9234);
-    shadow(SA1_CONSOLE_CONTROL) = SA1_REPLACES_IRQ_VECTOR;
-    MvxOpcode_IRQ();
-    EXPECT_EQ(CPU.PC, 0x9234);
-    MvxOpcode_NMI();
-    EXPECT_EQ(CPU.PC, 0);
+    const auto rom_word = [](uint32_t offset) {
+        return Memory.Rom[offset] | Memory.Rom[offset + 1] << 8;
+    };
+    const uint16_t rom_nmi = rom_word(0x7FEA), rom_irq = rom_word(0x7FEE);
+    ASSERT_NE(rom_nmi, 0x9123);
+    fill(0x220C, {0x23, 0x91, 0x34, 0x92});
+    const struct {
+        uint8_t control;
+        uint16_t nmi, irq;
+    } cases[] = {
+        {0x00, rom_nmi, rom_irq}, {0x10, 0x9123, rom_irq},  {0x40, rom_nmi, 0x9234},
+        {0x50, 0x9123, 0x9234},   {0xA0, rom_nmi, rom_irq}, // the IRQ to the console and a bit of
+                                                            // no use
+    };
+    for (const auto &[control, nmi, irq] : cases) {
+        SCOPED_TRACE(int{control});
+        write(0x2209, control);
+        EXPECT_EQ(read_word(0x00FFEA), nmi);
+        EXPECT_EQ(read_word(0x00FFEE), irq);
+        EXPECT_EQ(read_word(0x80FFEE), rom_irq) << "bank 0 only";
+        MvxOpcode_IRQ();
+        EXPECT_EQ(CPU.PC, irq);
+        MvxOpcode_NMI();
+        EXPECT_EQ(CPU.PC, nmi);
+    }
+    write(0x2209, 0x40);
+    write(0x2220, 0x81); // another megabyte in bank 0
+    EXPECT_EQ(read_word(0x00FFEE), 0x9234);
+    EXPECT_EQ(read(0x00FFEC), Memory.Rom[0x107FEC]);
+    write(0x220F, 0x93);
+    EXPECT_EQ(read_word(0x00FFEE), 0x9334);
 }
 
 TEST_F(Sa1Processor, SeesBwramAsBytesAndAsPixels)

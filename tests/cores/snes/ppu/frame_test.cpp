@@ -1,5 +1,6 @@
 #include "cores/snes/ppu/font.h"
 #include "cores/snes/ppu/render_context.h"
+#include "cores/snes/system/cpu_state.h"
 #include "cores/snes/system/ppu_ports.h"
 #include "picture_unit.h"
 
@@ -270,6 +271,90 @@ TEST_F(Frame, RotatesSpritePriorityByLineAtAnOddAddress)
     run_frame();
     for (int line = 0; line < 8; line++)
         EXPECT_EQ(screen_line(line)[0], line == 2 ? BLUE : RED) << line;
+}
+
+// The picture unit fetches a line's sprites in the H-blank before it, from dot 274 on: the screen
+// off at any moment of that leaves the line without sprites, though the line itself shows.
+TEST_F(Frame, LeavesOutTheSpritesOfALineWhoseFetchFindsTheScreenOff)
+{
+    show_solid_layers();
+    write(TM, 0x11);
+    set_colour(129, 0x7C00);
+    memories.oam[3] = 0x30;           // in front of BG1
+    line_up(1, 100);                  // lines 100 to 107, at the left edge
+    constexpr int CYCLES_PER_DOT = 4; // up to dot 322
+    const struct {
+        int off, on; // the dots of the line before at which the screen goes off and on again
+        bool shown;
+    } cases[] = {{100, 200, true},
+                 {200, 273, true},
+                 {200, 275, false},
+                 {274, 300, false},
+                 {300, 320, false}};
+    for (const auto [off, on, shown] : cases) {
+        run_frame([&](int line) {
+            if (line != 100)
+                return;
+            CPU.VCounter = line;
+            for (const auto &[dot, inidisp] : {std::pair(off, 0x8F), std::pair(on, 0x0F)}) {
+                CPU.Cycles = dot * CYCLES_PER_DOT;
+                write(INIDISP, inidisp);
+            }
+        });
+        CPU.Cycles = CPU.VCounter = 0;
+        EXPECT_EQ(screen_line(100)[0], shown ? BLUE : RED) << off << " to " << on;
+        EXPECT_EQ(screen_line(101)[0], BLUE) << off << " to " << on;
+    }
+    run_frame();
+    EXPECT_EQ(screen_line(100)[0], BLUE) << "in the next frame";
+}
+
+// Objects written between lines, of every size: each line shows the table as it stood then. Lines
+// that wait to be drawn together are drawn first by a write that changes what one of them shows,
+// whether the object comes into them, leaves them or changes its look, also after many objects
+// changed while no line waited. With a new first sprite on every line, each is drawn by itself
+// and lists the objects from that one on. A few lines list more objects than they show.
+TEST_F(Frame, ShowsEachLineWithTheObjectsOfItsOwnTime)
+{
+    for (const bool rotating : {false, true}) {
+        for (int seed = 0; seed < 8; seed++) {
+            power_on(true);
+            random.seed(seed);
+            randomise_memories();
+            for (int object = 0; object < 40; object++)
+                memories.oam[4 * object + 1] = 100 + object % 8;
+            upload_oam();
+            write(OBSEL, seed << 5);
+            write(TM, 0x11);
+            run_frame(); // lists every object
+
+            std::mt19937 dice(seed);
+            std::vector<PictureMemories> memories_by_line;
+            run_frame([&](int line) {
+                const bool many = line % 50 == 0;
+                if (rotating || many)
+                    FLUSH_REDRAW();
+                for (int writes = many ? 12 : dice() % 4; writes > 0; writes--) {
+                    const uint16_t word = dice() % 8 == 0 ? 0x100 + dice() % 16 : dice() % 256;
+                    write(OAMADDH, word >> 8);
+                    write(OAMADDL, word);
+                    for (int i = 0, bytes = 1 + dice() % 5; i < bytes; i++)
+                        write(OAMDATA, dice() % 3 == 0 ? 240 : dice());
+                }
+                if (rotating) {
+                    const unsigned first = dice() % 128;
+                    write(OAMADDL, 2 * first);
+                    write(OAMADDH, 0x80);
+                }
+                std::ranges::copy(PPU.Oam, memories.oam.begin()); // the bytes that the port took
+                memories_by_line.push_back(memories);
+            });
+            for (int y = 0; y < PPU.ScreenHeight; y++) {
+                ASSERT_TRUE(screen_line(y) == reference_line(memories_by_line[y], lines[y], y))
+                    << "line " << y << ", sizes " << seed << (rotating ? ", rotating" : "");
+            }
+        }
+    }
 }
 
 TEST_F(Frame, AveragesTheScreensForPseudoHiRes)

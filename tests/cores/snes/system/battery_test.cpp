@@ -66,6 +66,8 @@ TEST_F(Battery, RamThatTheBusDoesNotFlagIsSavedWithinSeconds)
         Bytes image = board.bytes();
         image[0x7FBD] = 5; // a SuperFX's RAM size
         load_bytes(image);
+        if (board.map_mode == 0x23)
+            open_sa1_memories();
         run(4 * SECOND);
         EXPECT_FALSE(take_battery_file()) << "nothing has changed";
         store(42, address);
@@ -80,6 +82,7 @@ TEST_F(Battery, RamThatTheBusDoesNotFlagIsSavedWithinSeconds)
 TEST_F(Battery, AChipsBusyRamIsNotWrittenEveryFrame)
 {
     load({.map_mode = 0x23, .chip_type = 0x35});
+    open_sa1_memories();
     write(0x006000, 1);
     run();
     EXPECT_TRUE(take_battery_file());
@@ -122,11 +125,13 @@ TEST_F(Battery, RamThatIsPlainMemoryIsSavedWhenTheGameEnds)
 {
     const SnesImage sa1{.map_mode = 0x23, .chip_type = 0x35};
     load(sa1);
+    open_sa1_memories();
     write(0x400000, 1);
     restart();
     EXPECT_EQ(read_bytes(scratch_path("game.srm")).at(0), 1);
 
     load(sa1);
+    open_sa1_memories();
     write(0x400000, 2);
     EXPECT_FALSE(load_file("missing.sfc"));
     EXPECT_EQ(read_bytes(scratch_path("game.srm")).at(0), 2);
@@ -195,6 +200,7 @@ TEST_F(Battery, TheFileFitsTheCartridge)
     const std::string path = scratch_path("game.srm");
     for (const auto &[image, size] : cases) {
         load(image);
+        Memory.SaveRam[0] = 1; // without a change only a clock's file is made
         restart();
         EXPECT_EQ(exists(path) ? read_bytes(path).size() : 0, size);
         std::filesystem::remove(path);
@@ -220,6 +226,67 @@ TEST_F(Battery, ReadsShortFilesAndOnesWithACopierHeader)
         load({.ram_size = size_code});
         EXPECT_EQ(read(0x700000), 42);
     }
+}
+
+TEST_F(Battery, AFileOfAnotherSizeKeepsEveryByteThatTheGameDoesNotUse)
+{
+    load();
+    const uint8_t unwritten = read(0x700000);
+    restart();
+    const std::string path = scratch_path("game.srm");
+    Bytes header(512, 0xCC);
+    header.resize(512 + 0x2000, 7);
+    struct Case {
+        Bytes file;
+        uint32_t written; // the bus address of a byte that the game changes
+        Bytes after;      // the file after that
+    };
+    Bytes large(0x8000);
+    for (size_t i = 0; i < large.size(); ++i)
+        large[i] = uint8_t(i * 7 + i / 251);
+    Bytes large_after = large;
+    large_after[0x1FFF] = 42;
+    Bytes short_after(0x2000, unwritten);
+    std::fill_n(short_after.begin(), 0x800, 5);
+    short_after[0x1800] = 42;
+    Bytes header_after = header;
+    header_after[512] = 42;
+    const Case cases[] = {
+        {large, 0x701FFF, large_after},
+        {Bytes(0x800, 5), 0x701800, short_after},
+        {header, 0x700000, header_after},
+    };
+    for (const auto &[file, written, after] : cases) {
+        SCOPED_TRACE(file.size());
+        write_file(path, file);
+        testing::internal::CaptureStdout();
+        load();
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(log.find(path) != log.npos, file.size() != header.size()) << log;
+        EXPECT_EQ(log.find("game's save memory", log.find("game's save memory") + 1), log.npos);
+
+        run(); // a frame that changes nothing leaves the file as it is
+        restart();
+        EXPECT_EQ(read_bytes(path), file);
+
+        load();
+        write(written, 42);
+        restart();
+        EXPECT_EQ(read_bytes(path), after);
+    }
+}
+
+TEST_F(Battery, NoFileIsMadeUntilTheGameWritesItsSaveMemory)
+{
+    load();
+    run(3);
+    restart();
+    EXPECT_FALSE(exists(scratch_path("game.srm")));
+
+    load();
+    write(0x700010, 42);
+    restart();
+    EXPECT_EQ(read_bytes(scratch_path("game.srm")).at(0x10), 42);
 }
 
 } // namespace

@@ -82,8 +82,10 @@ protected:
         write(HDMAEN, 1);
         MvxStartHDMA();
         std::vector<Bytes> lines;
-        while (MvxDoHDMA(1) && lines.size() < 240)
+        for (uint8_t running = IPPU.HdmaChannels; running && lines.size() < 240;) {
+            running = MvxDoHDMA(running);
             lines.emplace_back(&shadow(WH0), &shadow(WH0) + 4);
+        }
         return lines;
     }
 };
@@ -144,7 +146,8 @@ TEST_F(Dma, TheDataPortsAreServed)
     EXPECT_EQ(PPU.Objects[0].PosY, 2);
     transfer(2, CGDATA, 0x1000, 4);
     EXPECT_EQ(PPU.Cgram[1], 0x0403);
-    transfer(0, WMDATA, 0x1000, 2);
+    fill(0x700000, {1, 2});
+    transfer(0, WMDATA, 0x700000, 2);
     EXPECT_EQ(read_word(0), 0x0201);
 
     // From the register shadow, where each byte sent to $2104 replaces the one read there next.
@@ -153,9 +156,22 @@ TEST_F(Dma, TheDataPortsAreServed)
     transfer(0, OAMDATA, 0x002100, 6);
     EXPECT_EQ(PPU.Oam[4], 0);
 
-    transfer(0, WMDATA, 0x7E1002, 2); // work RAM cannot feed itself
-    EXPECT_EQ(CPU.Cycles, TRANSFER + CHANNEL + 2 * 8);
-    EXPECT_EQ(read_word(2), 0x5555);
+    // Work RAM cannot feed itself, by any of its addresses; the port takes nothing and stays.
+    for (const uint32_t source : {0x7E1002, 0x801002}) {
+        fill(WMADDL, {2, 0, 0});
+        transfer(0, WMDATA, source, 2);
+        EXPECT_EQ(CPU.Cycles, TRANSFER + CHANNEL + 2 * 8);
+        EXPECT_EQ(read_word(2), 0x5555);
+        EXPECT_EQ(PPU.WramAddress, 2u);
+    }
+    // The other way each byte is written: the port's, which does not move on.
+    fill(0x7E0040, {0x42, 0x43});
+    fill(WMADDL, {0x40, 0, 0});
+    transfer(0x80, WMDATA, 0x7E2000, 3);
+    EXPECT_EQ(Bytes(&Memory.WorkRam[0x2000], &Memory.WorkRam[0x2004]),
+              (Bytes{0x42, 0x42, 0x42, 0x55}));
+    EXPECT_EQ(PPU.WramAddress, 0x40u);
+    EXPECT_EQ(read_word(0x4302), 0x2003);
 
     write(CGADD, 0);
     transfer(0x80, RDCGRAM, 0x7F0000, 4);
@@ -278,7 +294,7 @@ TEST_F(Dma, ATransferMovesInPiecesThatEndAtEachEvent)
 {
     const auto pieces = [] {
         std::vector<std::pair<int32_t, uint32_t>> ends; // the line and the bytes sent by then
-        program(0, WMDATA, 0x1000, 400);
+        program(0, WMDATA, 0x701000, 400);
         CPU.Cycles = -FAST_CYCLE;
         write(MDMAEN, 1);
         while (CPU.Flags & DMA_RUNNING_FLAG) {
@@ -315,11 +331,13 @@ TEST_F(Dma, HdmaEndsTheTransfersOfItsChannels)
           {"the first, as it moves", 1, 0, 126, 1000},
           {"the second, as it waits", 2, 0, 1000, 0},
           {"the second, at the frame's start", 2, last_line, 1000, 0}}) {
-        // The bytes at $1000, where the transfers begin and HDMA finds its tables, end a table.
+        // The bytes at $70:1000, where the transfers begin and HDMA finds its tables, end a table,
+        // which HDMA reads after the last line of an entry.
         fill(WMADDL, {0, 0, 0});
-        write(0x1000, 0);
+        write(0x701000, 0);
         for (const uint8_t channel : {0, 1, 2})
-            fill(0x4300 + 16 * channel, {0, WMDATA & 0xFF, 0, 0x10, 0, 0xE8, 0x03, 0, 0, 0x10, 0});
+            fill(0x4300 + 16 * channel,
+                 {0, WMDATA & 0xFF, 0, 0x10, 0x70, 0xE8, 0x03, 0, 0, 0x10, 1});
         write(HDMAEN, hdma);
         IPPU.HdmaChannels = line == 0 ? hdma : 0;
         CPU.VCounter = line;
@@ -429,6 +447,8 @@ TEST_F(Dma, HdmaGivesThePaletteAColourAsItsBytesWould)
     EXPECT_EQ(PPU.Cgram[6], 0x3305);
 }
 
+// 18 cycles for HDMA to take the bus, 8 for each channel, 8 for each byte, 16 for an indirect
+// address; the line that ends an indirect table reads one byte of its address.
 TEST_F(Dma, HdmaIsChargedAndRefusesVideoRam)
 {
     fill(0x1000, {0x01, 0x00, 0x11, 0x00});
@@ -436,13 +456,120 @@ TEST_F(Dma, HdmaIsChargedAndRefusesVideoRam)
     write(HDMAEN, 1);
     CPU.Cycles = 0;
     MvxStartHDMA();
-    EXPECT_EQ(std::exchange(CPU.Cycles, 0), 18 + 40);
+    EXPECT_EQ(std::exchange(CPU.Cycles, 0), 18 + 8 + 16);
     MvxDoHDMA(1);
-    EXPECT_EQ(CPU.Cycles, 18 + 8 + 32 + 16);
+    EXPECT_EQ(CPU.Cycles, 18 + 8 + 2 * 8 + 8);
 
+    fill(VMADDL, {0, 0});
     program(1, VMDATAL, 0x1000);
     MvxStartHDMA();
-    EXPECT_EQ(MvxDoHDMA(1), 0);
+    EXPECT_EQ(IPPU.HdmaChannels, 0);
+    EXPECT_EQ(Memory.VideoRam[0], 0);
+}
+
+// All that HDMA keeps of a table is in the channel's registers, which read as it stands after
+// the frame's set-up and after each line.
+TEST_F(Dma, HdmaKeepsItsPlaceInItsRegisters)
+{
+    struct Walk {
+        const char *what;
+        uint8_t control;
+        Bytes table;                  // at $1000; indirect data in bank $7E
+        std::vector<uint64_t> states; // $43x5/6, $43x8/9 and $43xA: after set-up, each line
+        std::vector<uint8_t> sent;    // to WH0 after each line
+    };
+    // clang-format off
+    const Walk walks[] = {
+        {"direct", 0x00, {0x02, 0xAA, 0x81, 0xBB, 0x00},
+         {0xFFFF1001'02, 0xFFFF1002'01, 0xFFFF1003'81, 0xFFFF1005'00}, {0xAA, 0xAA, 0xBB}},
+        {"repeated", 0x00, {0x82, 0xAA, 0xBB, 0x00},
+         {0xFFFF1001'82, 0xFFFF1002'81, 0xFFFF1004'00}, {0xAA, 0xBB}},
+        {"128 lines, of which the first sends", 0x00, {0x80, 0xAA, 0x00},
+         {0xFFFF1001'80, 0xFFFF1002'7F, 0xFFFF1002'7E, 0xFFFF1002'7D, 0xFFFF1002'7C},
+         {0xAA, 0xAA, 0xAA, 0xAA}},
+        {"indirect", 0x40, {0x01, 0x00, 0x20, 0x00, 0x30},
+         {0x20001003'01, 0x30001005'00}, {0x11}},
+        {"indirect, repeated", 0x40, {0x82, 0x00, 0x20, 0x01, 0x00, 0x21, 0x00, 0x00},
+         {0x20001003'82, 0x20011003'81, 0x21001006'01, 0x00001008'00}, {0x11, 0x22, 0x33}},
+        {"empty", 0x00, {0x00}, {0xFFFF1001'00}, {}},
+        {"empty, indirect", 0x40, {0x00, 0x40}, {0x40001002'00}, {}},
+    };
+    // clang-format on
+    fill(0x7E2000, {0x11, 0x22});
+    fill(0x7E2100, {0x33});
+    for (const Walk &walk : walks) {
+        SCOPED_TRACE(walk.what);
+        fill(0x1000, walk.table);
+        write(WH0, 0);
+        program(walk.control, WH0, 0x1000, 0xFFFF);
+        fill(0x4307, {0x7E, 0xFF, 0xFF, 0x55});
+        write(HDMAEN, 1);
+        MvxStartHDMA();
+        const auto state = [] {
+            return uint64_t(read_word(0x4305)) << 24 | read_word(0x4308) << 8 | read(0x430A);
+        };
+        std::vector<uint64_t> states{state()};
+        std::vector<uint8_t> sent;
+        for (uint8_t running = IPPU.HdmaChannels; running && sent.size() < 4;) {
+            running = MvxDoHDMA(running);
+            states.push_back(state());
+            sent.push_back(shadow(WH0));
+        }
+        EXPECT_EQ(states, walk.states);
+        EXPECT_EQ(sent, walk.sent);
+    }
+}
+
+// A program may change the counter: 0 goes round to $FF, whose top bit sends data on each line. A
+// channel enabled after the frame's set-up goes on from its registers, and that set-up leaves no
+// channel with data to send, whether or not any is on.
+TEST_F(Dma, HdmaGoesOnFromItsRegistersAsAProgramLeavesThem)
+{
+    fill(0x1000, {0x02, 0xAA, 0xBB, 0xCC, 0xDD, 0x00});
+    program(0, WH0, 0x1000);
+    write(HDMAEN, 1);
+    MvxStartHDMA();
+    write(0x430A, 0);
+    EXPECT_EQ(MvxDoHDMA(1), 1);
+    EXPECT_EQ(read(0x430A), 0xFF);
+    MvxDoHDMA(1);
+    EXPECT_EQ(shadow(WH0), 0xBB) << "sent, as the top bit says";
+    EXPECT_EQ(read(0x430A), 0xFE);
+
+    write(HDMAEN, 0);
+    MvxStartHDMA();
+    write(WH0, 0);
+    write(0x430A, 0x03);
+    write(HDMAEN, 1);
+    EXPECT_EQ(MvxDoHDMA(IPPU.HdmaChannels), 1);
+    EXPECT_EQ(shadow(WH0), 0) << "no data to send yet";
+    MvxDoHDMA(1);
+    MvxDoHDMA(1); // its count runs out: the next entry, from where the table stands
+    EXPECT_EQ(read_word(0x4308), 0x1004);
+    EXPECT_EQ(shadow(WH0), 0);
+    EXPECT_EQ(read(0x430A), 0xCC);
+}
+
+// HDMA reads leave their bytes on the processor's bus; from the B bus it writes memory.
+TEST_F(Dma, HdmaReadsTheBusesAsTheyAre)
+{
+    fill(0x1000, {0x02, 0x5A, 0x00});
+    program(0, WH0, 0x1000);
+    write(HDMAEN, 1);
+    MvxStartHDMA();
+    EXPECT_EQ(OpenBus, 0x02);
+    MvxDoHDMA(1);
+    EXPECT_EQ(OpenBus, 0x5A);
+    MvxDoHDMA(1);
+    EXPECT_EQ(OpenBus, 0x00) << "the table's end";
+
+    write(M7MATRIXA, {0x02, 0x00}); // the product of $211B and $211C reads at $2134
+    write(M7MATRIXB, 0x03);
+    fill(0x7E1000, {0x01, 0x00, 0x00, 0x00});
+    program(0x81, MPYL, 0x7E1000);
+    MvxStartHDMA();
+    MvxDoHDMA(1);
+    EXPECT_EQ(read_word(0x7E1001), 0x0006);
 }
 
 TEST_F(Dma, TheSpc7110PortIsReadInBulk)

@@ -88,8 +88,8 @@ const MapCase MAPS[] = {
     {"64 KiB banks above a LoROM", {.size = MB, .map_mode = 0x22}, {{0x208000, 0}, {0x519000, 0x19000}}},
     {"SuperFX", {.size = MB, .chip_type = 0x15}, {{0x018000, 0x8000}, {0x519000, 0x19000}}, {},
      {{0x806001, 1}, {0x71FFFF, 0x1FFFF}}},
-    {"SA-1", {.size = MB, .map_mode = 0x23, .chip_type = 0x35}, {{0x818000, 0x8000}, {0xD19000, 0x19000}}, {},
-     {{0x006001, 1}, {0x43FFFF, 0x1FFFF}}},
+    {"SA-1", {.size = MB, .map_mode = 0x23, .chip_type = 0x35}, {{0x818000, 0x8000}, {0xD19000, 0x19000}},
+     {{0x500000, BLOCK_NONE}, {0x7D0000, BLOCK_NONE}}, {{0x006001, 1}, {0x43FFFF, 0x1FFFF}, {0x4C0002, 2}}},
     {"SPC7110", {.size = 5 * MB, .header = HIGH, .map_mode = 0x3A, .chip_type = 0xF9}, {{0xC11000, 0x11000}},
      {{0x500000, BLOCK_SPC7110_PORT}, {0xD00000, BLOCK_SPC7110_ROM}, {0x806000, BLOCK_NONE}}},
     {"OBC1", {.chip_type = 0x25}, {}, {{0x007000, BLOCK_OBC1}}},
@@ -112,6 +112,8 @@ TEST_F(Loader, MapsEachKindOfBoard)
     for (const MapCase &map : MAPS) {
         SCOPED_TRACE(map.board);
         load(map.image);
+        if (Settings.Sa1)
+            open_sa1_memories();
         for (const auto &[address, offset] : map.rom) {
             write(address, 0xEE);
             EXPECT_EQ(stamp_at(address), offset) << std::hex << address;
@@ -285,6 +287,33 @@ TEST_F(Loader, RefusesWhatCannotBeACartridge)
     EXPECT_TRUE(picture.empty());
 }
 
+TEST_F(Loader, NamesAFileThatIsNoCartridgeOrIsCutShortAndStartsIt)
+{
+    std::string text;
+    while (text.size() < 74000)
+        text += "A line of the player's notes, which is no game at all.\n";
+    const Bytes notes(text.begin(), text.end());
+    struct Case {
+        Bytes image;
+        const char *warning; // none when empty
+    };
+    const Case cases[] = {
+        {notes, "does not look like a SNES cartridge"},
+        {SnesImage{.size = MB, .rom_size = 0x0C}.bytes(), "holds 1024 KiB, and its header claims "
+                                                          "a cartridge of 4096 KiB"},
+        {SnesImage{.size = 3 * MB, .rom_size = 0x0C}.bytes(), ""},
+        {SnesImage{}.bytes(), ""},
+    };
+    for (const auto &[image, warning] : cases) {
+        const std::string log = load_verbosely(image);
+        const bool warned = log.find(scratch_path("game.sfc") + " ") != std::string::npos;
+        EXPECT_EQ(warned, *warning != 0) << log;
+        EXPECT_NE(log.find(warning), std::string::npos) << log;
+        run();
+        EXPECT_FALSE(picture.empty()) << "it plays all the same";
+    }
+}
+
 TEST_F(Loader, TitleRulesApplyToTheirTitleOnly)
 {
     load({.title = "HOME IMPROVEMENT", .game_code = "JG  "});
@@ -310,11 +339,10 @@ TEST_F(Loader, TitleRulesApplyToTheirTitleOnly)
 
 TEST_F(Loader, NamesSideFilesAfterTheImage)
 {
-    const std::pair<const char *, const char *> cases[] = {{"game.sfc", "game.srm"},
-                                                           {"/game.sfc", "/game.srm"},
-                                                           {"/a.b/rom", "/a.b/rom.srm"},
-                                                           {"/r/v1.1.sfc", "/r/v1.1.srm"},
-                                                           {"C:\\r\\x.smc", "C:\\r/x.srm"}};
+    const std::pair<const char *, const char *> cases[] = {
+        {"game.sfc", "game.srm"},        {"/game.sfc", "/game.srm"},
+        {"/a.b/rom", "/a.b/rom.srm"},    {"/r/v1.1.sfc", "/r/v1.1.srm"},
+        {"C:\\r\\x.smc", "C:\\r/x.srm"}, {"/r/p.zip#game", "/r/p.zip#game.srm"}};
     for (const auto &[image, side_file] : cases) {
         Memory.RomPath = image;
         EXPECT_EQ(MvxGetFilename("srm"), side_file);

@@ -1,3 +1,4 @@
+#include <functional>
 #include <random>
 
 #include "cores/snes/apu/apu.h"
@@ -181,6 +182,81 @@ TEST_F(Registers, TheObjectPortLatchesWordsAndReachesTheHighTable)
     EXPECT_EQ(std::tie(PPU.OamAddress, PPU.FirstSprite, PPU.OamByteFlip), std::tuple(0xFF, 127, 0));
 }
 
+// While the screen is off the port writes where its address was set. Showing the screen starts
+// the address again from $2102/$2103, and with priority rotation the first sprite follows it; a
+// write that leaves the screen as it was, on or off, does not.
+TEST_F(Registers, ShowingTheScreenReloadsTheObjectAddress)
+{
+    write(INIDISP, 0x80);
+    fill(OAMADDL, {0x0A, 0x80}); // object 5's first word, with rotation
+    write(OAMDATA, {0x11, 0x22, 0x33, 0x44, 0x55});
+    EXPECT_EQ(std::vector(&PPU.Oam[20], &PPU.Oam[24]),
+              std::vector<uint8_t>({0x11, 0x22, 0x33, 0x44}));
+    const struct {
+        uint8_t inidisp;
+        uint16_t address;
+        uint8_t first, phase;
+    } steps[] = {
+        {0x8F, 12, 6, 1}, {0x0F, 10, 5, 0}, {0x0E, 12, 6, 0}, {0x80, 12, 6, 0}, {0x0F, 10, 5, 0}};
+    for (const auto [inidisp, address, first, phase] : steps) {
+        if (PPU.OamAddress == 10)
+            write(OAMDATA, {0x66, 0x77, 0x88, 0x99});
+        write(INIDISP, inidisp);
+        EXPECT_EQ(std::tie(PPU.OamAddress, PPU.FirstSprite, PPU.OamByteFlip),
+                  std::tuple(address, first, phase))
+            << std::hex << int(inidisp);
+    }
+}
+
+// Pending lines are drawn before an object changes only where one of them shows it, before or
+// after the change. A new first sprite takes effect on them too, but for those before a change
+// of brightness, which are drawn first unless the order of the objects that lines meet stays.
+TEST_F(Registers, AnObjectChangeDrawsOnlyTheLinesThatShowIt)
+{
+    write(TM, 0x10);
+    fill(OAMADDL, {0, 0});
+    for (const uint8_t y : {50, 200, 100}) // objects 0 to 2; the others below the picture
+        write(OAMDATA, {0, y, 0, 0});
+    for (int object = 3; object < OBJECT_COUNT; object++)
+        write(OAMDATA, {0, 240, 0, 0});
+    const auto put = [this](uint8_t object, uint8_t x, uint8_t y) {
+        write(OAMADDH, 0); // rotation off first, so that no other object passes for the first
+        write(OAMADDL, 2 * object);
+        write(OAMDATA, {x, y});
+    };
+    const struct {
+        const char *what;
+        std::function<void()> change;
+        bool draws;
+    } cases[] = {
+        {"one below the picture moves", [&] { put(70, 30, 240); }, false},
+        {"the first sprite is one below the picture",
+         [&] {
+             fill(OAMADDL, {140, 0x80});
+         },
+         false},
+        {"one on a later line moves", [&] { put(1, 40, 210); }, false},
+        {"one on a pending line moves", [&] { put(0, 50, 50); }, true},
+        {"one moves onto a pending line", [&] { put(1, 40, CPU.VCounter - 4); }, true},
+        {"one leaves the pending lines", [&] { put(1, 40, 240); }, true},
+        {"the first sprite reorders them",
+         [&] {
+             fill(OAMADDL, {4, 0x80});
+         },
+         true},
+    };
+    int line = 40;
+    go_to_line(line);
+    write(TM, 0x11); // the lines are drawn, their sprites listed
+    for (const auto &[what, change, draws] : cases) {
+        go_to_line(line += 4);
+        write(INIDISP, shadow(INIDISP) ^ 1);
+        EXPECT_TRUE(has_pending_lines()) << what;
+        change();
+        EXPECT_EQ(has_pending_lines(), !draws) << what;
+    }
+}
+
 TEST_F(Registers, ProductsPortsAndOpenBusesReadBack)
 {
     write(M7MATRIXA, {0x00, 0x10});
@@ -189,6 +265,14 @@ TEST_F(Registers, ProductsPortsAndOpenBusesReadBack)
     EXPECT_EQ(read(MPYH), 0xFF);
     OpenBus = 0x42;
     EXPECT_EQ(read_word(OAMADDH), 0xFF42) << "the processor's bus, then the first chip's";
+
+    // A colour's second byte has seven bits; the eighth is the second chip's bus, which the
+    // first byte left.
+    write(CGADD, 0);
+    write(CGDATA, {0x80, 0x7F, 0x00, 0x7F});
+    write(CGADD, 0);
+    for (const uint8_t byte : {0x80, 0xFF, 0x00, 0x7F})
+        EXPECT_EQ(read(RDCGRAM), byte);
 
     fill(WRDIVL, {0x34, 0x12, 0});
     EXPECT_EQ(read_word(RDDIV), 0xFFFF);

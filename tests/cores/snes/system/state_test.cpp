@@ -59,6 +59,30 @@ TEST_F(State, TheMachineGoesOnExactlyAsAfterTheSave)
     EXPECT_TRUE(following_frames(3) == expected);
 }
 
+// Before HDMA's line counters kept their top bit, a state taken as a frame began had each enabled
+// channel at the top of its table with nothing read; it draws the same frames.
+TEST_F(State, AnOlderStateOfHdmaDrawsTheSameFrames)
+{
+    load_cartridge("snes-timing");
+    run(5);
+    const Bytes state = save_state();
+    ASSERT_NE(state[SHADOW_AT + 0x420C], 0);
+    const auto expected = following_frames(2);
+
+    Bytes older = state;
+    for (size_t channel = 0; channel < 8; ++channel) {
+        uint8_t *record = &older[DMA_AT + 22 * channel];
+        std::copy_n(record + 6, 2, record + 8); // the table's address, from its start
+        record[11] = record[15] = 0;            // the bytes that the older state left empty
+        record[20] = 0;                         // no lines left: the next line reads an entry
+        record[21] = 1;
+    }
+    load_state(older);
+    const auto frames = following_frames(2);
+    for (size_t frame = 0; frame < frames.size(); ++frame)
+        EXPECT_TRUE(frames[frame].first == expected[frame].first) << frame;
+}
+
 // The cartridge's three transfers of 64 KiB outlast four frames: a state is taken between two.
 TEST_F(State, ATransferGoesOnFromAStateTakenInIt)
 {
@@ -219,9 +243,34 @@ TEST_F(State, OneOfAnotherGameIsRefusedAndChangesNothingButOneWithoutAMarkLoads)
     }
 }
 
+// Before a state file is written over, the frontend asks whether it holds this game's state.
+TEST_F(State, AProbeSaysWhetherAStateIsThisGamesAndLoadsNothing)
+{
+    constexpr size_t MARK_AT = 20;
+    load_cartridge("snes-superfx");
+    run(2);
+    const Bytes others = save_state();
+    load_cartridge("snes-play");
+    run(2);
+    const Bytes own = save_state();
+    run(2);
+    const Bytes before = save_state();
+    Bytes unmarked = own;
+    std::fill_n(&unmarked[MARK_AT], 4, 0);
+
+    probing_states = true;
+    EXPECT_TRUE(zelto_unserialize(own.data(), own.size()));
+    EXPECT_FALSE(zelto_unserialize(others.data(), others.size()));
+    EXPECT_FALSE(zelto_unserialize(unmarked.data(), unmarked.size()));
+    probing_states = false;
+    EXPECT_TRUE(save_state() == before);
+    EXPECT_TRUE(notices.empty());
+}
+
 TEST_F(State, BringsBackTheSa1sBanksAndWindows)
 {
     load(SA1_BOARD);
+    open_sa1_memories();
     const Bytes untouched = save_state();
     const uint32_t block = block_of(0xC11000);
     SA1.read_map[block] = Memory.BlockRead[block] = block_entry(Memory.Rom + 0x310000);

@@ -27,9 +27,11 @@ a:      mrs     r7, cpsr
         expect  r5, 0xA000001F
         expect  r7, 0xA000001F
 
-@ One raised by an inner word comes after the last
+@ One raised by an inner word comes after the last, which sets DMA3's source to a word of 0x55
+        add     r4, r9, #0x380
+        mov     r3, #0x55
+        str     r3, [r4]
         ldr     r3, =DMA2
-        mov     r4, #0x55
         stm     r3, {r0-r2, r4}
 b:      ldm     r9, {r4-r6}
         expect  r4, b + 4
@@ -64,9 +66,7 @@ d:      ldr     r4, [r9]
         add     r3, r10, #0x300
         stm     r3, {r0, r1}
 e:      ldr     r4, [r9]
-        ldr     r5, [r3, #4]
         expect  r4, e + 4
-        expect  r5, NOTES + 0x200
 
 @ The BIOS reads its own data, and leaves its last opcode on the bus
         swi     0x050000
@@ -77,12 +77,17 @@ e:      ldr     r4, [r9]
         expect  r0, 0xE55EC002
         b       end
 
+@ It notes the return address, as the BIOS has pushed it, the status and, by a copy of DMA3, the word
+@ at DMA3's source, which cannot be read.
 handler:
-        ldr     r1, [sp, #20]                   @ the return address, as the BIOS has pushed it
+        ldr     r1, [sp, #20]
         mrs     r2, spsr
-        ldr     r3, [r0, #DMA3 - IO]
         ldr     r12, =NOTES
-        stm     r12, {r1-r3}
+        stm     r12, {r1-r2}
+        add     r3, r12, #8
+        str     r3, [r0, #DMA3 - IO + 4]
+        ldr     r3, =0x84000001
+        str     r3, [r0, #DMA3 - IO + 8]
         add     r1, r0, #0x200
         ldrh    r2, [r1, #2]
         strh    r2, [r1, #2]

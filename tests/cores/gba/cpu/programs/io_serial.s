@@ -50,7 +50,30 @@
         expect  r2, 0
         mov     r0, #0
         strh    r0, [r9, #SIOCNT - 0x100]
+
+@ The end of a transfer shows at its cycle, whenever SIOCNT is read: 8 bits at 2 MHz take 64.
+        call_in_iwram exact_start, exact_end
+        expect  r2, START                       @ read 55 cycles after the start
+        expect  r3, 0                           @ and 72 after
         b       end
+
+@ From IWRAM each `mov` takes a cycle, a store two, and a load reads in its second.
+exact_start:
+        ldr     r0, =0x0083                     @ 8 bits on the internal clock at 2 MHz
+        strh    r0, [r9, #SIOCNT - 0x100]
+        .rept   52
+        mov     r0, r0
+        .endr
+        ldrh    r2, [r9, #SIOCNT - 0x100]
+        .rept   14
+        mov     r0, r0
+        .endr
+        ldrh    r3, [r9, #SIOCNT - 0x100]
+        and     r2, r2, #START
+        and     r3, r3, #START
+        bx      lr
+        .pool
+exact_end:
 
 @ Starts the transfer of SIOCNT r0 and waits for its end. r2 is 1 when it took at least r4 cycles,
 @ and not many more.

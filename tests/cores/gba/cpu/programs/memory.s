@@ -5,11 +5,11 @@
         .endm
 
         ldr     r1, =0x8899AABB
-        .irp    address, 0x02040010, 0x03008010, 0x04000010, 0x05000410, 0x06018010, 0x07000410
+        .irp    address, 0x02040010, 0x03008010, 0x04000090, 0x05000410, 0x06018010, 0x07000410
         at      store_word, \address + 3
         .endr
 
-        .irp    address, 0x02000010, 0x03000010, 0x04000010, 0x05000010, 0x06010010, 0x07000010
+        .irp    address, 0x02000010, 0x03000010, 0x04000090, 0x05000010, 0x06010010, 0x07000010
         bl      check_\address
         .endr
         b       other_regions
@@ -43,7 +43,7 @@ check_\name:
         .pool
         .endm
 
-        .irp    address, 0x02000010, 0x03000010, 0x04000010, 0x05000010, 0x06010010, 0x07000010
+        .irp    address, 0x02000010, 0x03000010, 0x04000090, 0x05000010, 0x06010010, 0x07000010
         checker \address, \address
         .endr
         checker rom, pattern
@@ -69,14 +69,17 @@ other_regions:
         bl      check_rom
         bl      check_rom_mirror
 
-@ Bytes are doubled in the palette and in VRAM, and dropped by OAM
+@ Bytes are doubled in the palette and in VRAM, and dropped by OAM and the sprites' tiles
         mov     r1, #0x12
         at      store_byte, 0x05000011
         at      load_word, 0x05000010
         expect  r2, 0x88991212
+        at      store_byte, 0x06000012
+        at      load_half, 0x06000012
+        expect  r2, 0x1212
         at      store_byte, 0x06010012
         at      load_word, 0x06010010
-        expect  r2, 0x1212AABB
+        expect  r2, 0x8899AABB
         at      store_byte, 0x07000010
         at      load_word, 0x07000010
         expect  r2, 0x8899AABB
@@ -107,6 +110,12 @@ other_regions:
         expect  r2, 0xE1D0
         at      load_signed_byte, 0x10000003
         expect  r2, 0xFFFFFFE8
+        at      load_half, 0x10000001               @ misaligned, open bus comes rotated
+        expect  r2, 0xF0000020
+        at      load_word, 0x00004001
+        expect  r2, 0xB0E1D020
+        at      load_signed_half, 0x10000003        @ and at an odd address gives a byte
+        expect  r2, 0xFFFFFFE5
         at      load_multiple, 0x01000000
         expect  r3, 0xE5801000
 
@@ -138,5 +147,9 @@ other_regions:
         expect  r2, 0xFFFF8585
         at      load_signed_half, 0x0F000005
         expect  r2, 0x44
+        at      load_half, 0x0E000005               @ misaligned, it comes rotated
+        expect  r2, 0x44000044
+        at      load_multiple, 0x0E000005           @ it sees the whole address of a block's word
+        expect  r2, 0x44444444
         at      load_half, 0x0D000000
         expect  r2, 1
