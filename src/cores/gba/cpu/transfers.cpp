@@ -142,10 +142,11 @@ void emit_cartridge_load_penalty(translation &block, host_reg address, uint32_t 
         emit.addiu(at, address, last_offset);
         address = at;
     }
-    emit.srl(at, address, 27); // 1 from 0x08000000 to 0x0FFFFFFF
-    emit.xori(at, at, 1);
+    // From 0x08000000 up; above the cartridge lies only open bus, where the few cycles more do
+    // no harm.
+    emit.srl(at, address, 27);
     emit.addiu(v0, cycles_left, -penalty);
-    emit.movz(cycles_left, v0, at);
+    emit.movn(cycles_left, v0, at);
 }
 
 } // namespace
