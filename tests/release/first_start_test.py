@@ -149,14 +149,13 @@ class Bios(FirstStart):
                 self.assertEqual(printed, f"Could not load BIOS image file.\n{why}\n"
                                           "Failed to load content.\n")
 
-    def test_a_bios_that_runs_astray_is_named_on_one_line(self):
+    def test_a_bios_that_runs_astray_runs_on_as_the_console_would(self):
+        # Code runs from every address, so garbage jumps wherever it likes and the frames go on.
         game = self.cartridge("gba-demo.gba")
         bios = self.write("system/gba_bios.bin", random.Random(7).randbytes(0x4000))
         self.configure(system_directory=bios.parent)
-        printed, _ = self.start(game, status=1)
-        fault = re.search(r"GBA segmentation fault: .*\n", printed)
-        self.assertTrue(fault, printed)
-        self.assertIn(f"The BIOS image {bios} or the game is not a good one.\n", fault[0])
+        printed, _ = self.start(game)
+        self.assertNotIn("fault", printed)
 
     def test_a_cartridge_shorter_than_its_header_is_refused(self):
         game = self.write("short.gba", b"\0\0\0\xea" + bytes(100))

@@ -1,5 +1,7 @@
 #include "cores/gba/cpu/arithmetic.h"
 
+#include <bit>
+
 namespace gba {
 
 using namespace mips32;
@@ -269,6 +271,61 @@ void emit_alu(translation &block, alu_operation operation, host_reg result, host
     emit_sign_and_zero(block, result, flags);
 }
 
+uint32_t multiply_steps(uint32_t multiplier, bool is_signed)
+{
+    const uint32_t significant =
+        is_signed ? multiplier ^ static_cast<uint32_t>(static_cast<int32_t>(multiplier) >> 31)
+                  : multiplier;
+    return MULTIPLY_STEPS - static_cast<uint32_t>(std::countl_zero(significant | 0xFF)) / 8;
+}
+
+uint32_t execute_multiply_carry_body(uint32_t multiplicand, uint32_t multiplier, uint32_t is_signed)
+{
+    constexpr int64_t BOOTH_DIGITS[8] = {0, 1, 1, 2, -2, -1, -1, 0}; // by three bits of it
+    const uint32_t steps = multiply_steps(multiplier, is_signed);
+    const uint32_t last_digit = 4 * steps - 1; // of two bits, with the bit below
+    const int64_t digit = BOOTH_DIGITS[multiplier >> (2 * last_digit - 1) & 7];
+    const int64_t factor = is_signed ? int64_t{static_cast<int32_t>(multiplicand)} : multiplicand;
+    uint64_t added = digit >= 0 ? static_cast<uint64_t>(digit * factor)
+                                : ~static_cast<uint64_t>(-digit * factor);
+    if (!is_signed && steps == MULTIPLY_STEPS && multiplier >> 31)
+        added += (digit < 0) + (static_cast<uint64_t>(factor) << 2);
+    return added >> 32 & 1;
+}
+
+void emit_multiply_carry(translation &block, uint32_t multiplicand, uint32_t multiplier,
+                         bool is_signed)
+{
+    emitter &emit = block.emit;
+    const host_reg factor = read_register(block, multiplicand, a0);
+    const host_reg digits = read_register(block, multiplier, a1);
+    if (!is_signed) { // rare, and with a step more
+        emit_move(block, a0, factor);
+        emit_move(block, a1, digits);
+        emit.li(a2, 0);
+        emit_call(block, execute_multiply_carry);
+        return emit.move(c_flag, v0);
+    }
+    // The last digit's three bits stand 29 - 8 * (steps saved) up. Bit 32 of the multiplicand
+    // times the digit, or of its inverse for a negative one, is its sign, the other way round for
+    // a negative digit, and 0 for a digit of 0.
+    emit.sra(v0, digits, 31);
+    emit.xor_(v0, v0, digits);
+    emit.ori(v0, v0, 0xFF);
+    emit.clz(v0, v0);
+    emit.ins(v0, zero, 0, 3); // 8 for each step saved
+    emit.li(at, 29);
+    emit.subu(v0, at, v0);
+    emit.srlv(v0, digits, v0);
+    emit.andi(v0, v0, 7);
+    emit.addiu(at, v0, -1);
+    emit.sltiu(at, at, 6); // a digit other than 0
+    emit.srl(v0, v0, 2);   // a negative one
+    emit.srl(c_flag, factor, 31);
+    emit.xor_(c_flag, c_flag, v0);
+    emit.and_(c_flag, c_flag, at);
+}
+
 void emit_sign_and_zero(translation &block, host_reg result, uint32_t flags)
 {
     if (flags & FLAG_N)
@@ -281,7 +338,6 @@ void emit_multiply_cycles(translation &block, mips32::host_reg multiplier, bool 
                           uint32_t extra)
 {
     using namespace mips32;
-    constexpr uint32_t MOST_STEPS = 4;
     emitter &emit = block.emit;
     if (is_signed) {
         emit.sra(at, multiplier, 31);
@@ -292,8 +348,17 @@ void emit_multiply_cycles(translation &block, mips32::host_reg multiplier, bool 
     }
     emit.clz(at, at); // 24 at most
     emit.srl(at, at, 3);
-    block.pending_cycles += MOST_STEPS + extra;
+    block.pending_cycles += MULTIPLY_STEPS + extra;
     emit.addu(cycles_left, cycles_left, at); // the steps that it saves
+
+    // Code in the cartridge has the steps that it takes partly back, from the prefetch buffer.
+    if (const uint32_t savings = fetch_corrections_of(block.index).multiply_savings) {
+        emit.sll(at, at, 3);
+        emit.li(v0, savings);
+        emit.srlv(v0, v0, at);
+        emit.andi(v0, v0, 0xFF);
+        emit.addu(cycles_left, cycles_left, v0);
+    }
 }
 
 } // namespace gba

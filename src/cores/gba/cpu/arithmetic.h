@@ -67,9 +67,20 @@ void emit_alu(translation &block, alu_operation operation, mips32::host_reg resu
 
 // Charges the internal cycles of a multiply, `extra` and one for each byte of the multiplier that
 // it has to take: the processor stops once the bits that are left are all 0, or for a signed
-// multiply all 1. Uses at.
+// multiply all 1. Uses at and v0.
 void emit_multiply_cycles(translation &block, mips32::host_reg multiplier, bool is_signed,
                           uint32_t extra);
+
+// The steps, from 1 to MULTIPLY_STEPS, of a multiply by `multiplier`.
+uint32_t multiply_steps(uint32_t multiplier, bool is_signed);
+
+// Sets C as a multiply leaves it, from operands that the multiply has not overwritten yet. The
+// multiplier's last step adds the multiplicand times its Booth digit, -2 to 2, a negative one
+// inverted, its one still to add; C is bit 32 of that. An unsigned multiplier with its top bit set
+// takes a step more, which adds the multiplicand four times as far up, and the one with it. Uses
+// a0 to a2, at and v0.
+void emit_multiply_carry(translation &block, uint32_t multiplicand, uint32_t multiplier,
+                         bool is_signed);
 
 // N and Z of a result, as far as `flags` asks for them.
 void emit_sign_and_zero(translation &block, mips32::host_reg result, uint32_t flags);

@@ -45,6 +45,11 @@ host_reg shift_by_constant(translation &block, instruction op, host_reg result, 
                                   sets_carry);
 }
 
+bool second_shifts_by_register(instruction op)
+{
+    return !op.has_immediate() && op.shifts_by_register();
+}
+
 // A shift by a constant goes to `result`.
 operand second_operand(translation &block, instruction op, host_reg result, bool sets_carry)
 {
@@ -53,7 +58,7 @@ operand second_operand(translation &block, instruction op, host_reg result, bool
             block.emit.li(c_flag, op.immediate() >> 31);
         return operand::constant(op.immediate());
     }
-    if (!op.shifts_by_register())
+    if (!second_shifts_by_register(op))
         return shift_by_constant(block, op, result, sets_carry);
 
     // Reading the amount takes a cycle, in which r15 moves on.
@@ -82,7 +87,9 @@ void data_processing(translation &block, instruction op)
 
     const operand second = second_operand(block, op, operation == alu_operation::mov ? result : a0,
                                           flags && is_logical(operation));
-    emit_alu(block, operation, result, read_register(block, op.rn(), a1), second, flags);
+    // After the cycle that reads a shift's amount, r15 is one fetch further on for Rn too.
+    const uint32_t r15 = block.r15() + (second_shifts_by_register(op) ? 4 : 0);
+    emit_alu(block, operation, result, read_register(block, op.rn(), a1, r15), second, flags);
     if (writes_pc)
         branch_after_write_to_pc(block, op.sets_flags());
 }
@@ -91,6 +98,8 @@ void data_processing(translation &block, instruction op)
 
 void multiply(translation &block, instruction op)
 {
+    if (op.sets_flags())
+        emit_multiply_carry(block, op.rm(), op.rs(), true);
     const host_reg result = arm_to_mips_reg[op.rn()];
     const host_reg left = read_register(block, op.rm(), a0);
     const host_reg right = read_register(block, op.rs(), a1);
@@ -108,6 +117,8 @@ void multiply_long(translation &block, instruction op)
 {
     emitter &emit = block.emit;
     const bool is_signed = bit(op.opcode, 22);
+    if (op.sets_flags())
+        emit_multiply_carry(block, op.rm(), op.rs(), is_signed);
     const host_reg high = arm_to_mips_reg[op.rn()];
     const host_reg low = arm_to_mips_reg[op.rd()];
     const host_reg left = read_register(block, op.rm(), a1);

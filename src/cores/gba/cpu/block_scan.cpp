@@ -1,5 +1,6 @@
 #include "cores/gba/cpu/block_scan.h"
 
+#include "cores/gba/cpu/code_fetches.h"
 #include "cores/gba/cpu/cpu_state.h"
 #include "cores/gba/cpu/opcodes.h"
 #include "cores/gba/system/gamepak.h"
@@ -56,12 +57,9 @@ control_flow append_instruction()
 {
     const uint32_t index = block.count++;
     const uint32_t pc = block.address_of(index);
-    const uint8_t *page = gamepak_page_at(pc); // the other memories are always mapped
-    if (block.set == instruction_set::arm) {
-        block.opcodes[index] = load<uint32_t>(page, pc % READ_PAGE_SIZE);
+    block.opcodes[index] = fetch_opcode(pc, block.start, block.set);
+    if (block.set == instruction_set::arm)
         return arm_flow(block.opcodes[index], pc);
-    }
-    block.opcodes[index] = load<uint16_t>(page, pc % READ_PAGE_SIZE);
     return thumb_flow(block.opcodes[index], index > 0 ? block.opcodes[index - 1] : 0, pc);
 }
 
@@ -128,12 +126,13 @@ constexpr flag_status REGISTER_SHIFT = {FLAGS_NZC, FLAGS_NZ, FLAGS_NONE}; // by 
 constexpr flag_status ARITHMETIC = {FLAGS_ALL, FLAGS_ALL, FLAGS_NONE};
 constexpr flag_status WITH_CARRY = {FLAGS_ALL, FLAGS_ALL, FLAG_C};
 constexpr flag_status BRANCH = {FLAGS_NONE, FLAGS_NONE, FLAGS_ALL};
+constexpr flag_status MULTIPLY = SHIFT; // C as its last step leaves it
 
 constexpr flag_status register_operation_status[16] = {
     LOGICAL,        LOGICAL,    REGISTER_SHIFT, REGISTER_SHIFT, // AND EOR LSL LSR
     REGISTER_SHIFT, WITH_CARRY, WITH_CARRY,     REGISTER_SHIFT, // ASR ADC SBC ROR
     LOGICAL,        ARITHMETIC, ARITHMETIC,     ARITHMETIC,     // TST NEG CMP CMN
-    LOGICAL,        LOGICAL,    LOGICAL,        LOGICAL,        // ORR MUL BIC MVN
+    LOGICAL,        MULTIPLY,   LOGICAL,        LOGICAL,        // ORR MUL BIC MVN
 };
 
 } // namespace

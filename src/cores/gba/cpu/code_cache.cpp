@@ -144,12 +144,17 @@ uint32_t reuse_or_add_ram_block(const scanned_block &source)
     return entry_after(header + RAM_HEADER_WORDS + source.count);
 }
 
+// Code that may change is found again by its opcodes: that of RAM, and that of the memories whose
+// writes nothing watches.
+bool is_found_by_opcodes(uint32_t address)
+{
+    return is_ram_address(address) || !can_hold_code(address);
+}
+
 // Where the block of an address is kept: the BIOS is mirrored.
 uint32_t block_address(uint32_t address, instruction_set set)
 {
     address &= -instruction_size(set);
-    if (!can_hold_code(address))
-        Ombrel_BadJump(reg[REG_PC], address);
     return region_of(address) == REGION_BIOS ? address % BIOS_SIZE : address;
 }
 
@@ -162,6 +167,10 @@ uint32_t lookup_block(uint32_t address, instruction_set set)
     const scanned_block &source = scan_block(address, set);
     if (is_rom_address(address))
         return add_rom_block(source);
+    // Nothing watches the writes to the other memories, so their code is read afresh at every
+    // entry.
+    if (!can_hold_code(address))
+        return reuse_or_add_ram_block(source);
     const uint32_t entry = is_ram_address(address)
                                ? reuse_or_add_ram_block(source)
                                : entry_after(append_block(readonly_code_cache, source, 0));
@@ -201,7 +210,7 @@ bool is_current(const stepped_block &block, uint32_t start, instruction_set set)
 const stepped_block &stepped_block_of(uint32_t start, instruction_set set)
 {
     stepped_block &slot = stepped_slot(start, set);
-    if (is_current(slot, start, set) && !is_ram_address(start))
+    if (is_current(slot, start, set) && !is_found_by_opcodes(start))
         return slot;
     // Code in RAM that is the same as before finds its plain block again.
     const uint32_t plain_entry = lookup_block(start, set);
@@ -212,7 +221,7 @@ const stepped_block &stepped_block_of(uint32_t start, instruction_set set)
         std::ranges::fill(stepped_blocks, stepped_block{});
         stepped_starts_used = 0;
     }
-    code_cache &cache = is_ram_address(start) ? writable_code_cache : readonly_code_cache;
+    code_cache &cache = is_found_by_opcodes(start) ? writable_code_cache : readonly_code_cache;
     const uint32_t flushes = translation_flush_count; // one meanwhile has taken the plain block
     append_block(cache, source, 0, true);
     uint32_t *starts = stepped_starts + stepped_starts_used;
@@ -252,6 +261,8 @@ std::span<uint32_t> code_cache_memory()
 
 uint32_t find_block(uint32_t address, instruction_set set)
 {
+    if (!can_hold_code(address))
+        return 0;
     if (!is_rom_address(address))
         return find_tagged_block(address, set);
     uint32_t *header = search_chain(rom_branch_hash[bucket_of(address)], key_of(address, set),
@@ -279,7 +290,8 @@ uint32_t link_exit(uint32_t address, uint32_t *place, instruction_set set)
 {
     const uint32_t flushes = translation_flush_count;
     const uint32_t entry = lookup_block(address, set);
-    if (translation_flush_count == flushes) { // otherwise the exit is gone
+    // Otherwise the exit is gone, or the code that it leads to may change unseen.
+    if (translation_flush_count == flushes && can_hold_code(address)) {
         mips32::emitter emit(place);
         emit.j(entry);
         emit.nop(); // unchanged, but see patch_call in memory_routines.S

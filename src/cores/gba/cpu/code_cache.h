@@ -20,7 +20,8 @@ std::span<uint32_t> code_cache_memory();
 // How often a cache has been emptied.
 extern uint32_t translation_flush_count;
 
-// The entry of the block at an aligned address that can hold code; 0 when it is not translated.
+// The entry of the block at an aligned address; 0 when it is not translated, or is not in a memory
+// whose code is kept.
 uint32_t find_block(uint32_t address, instruction_set set);
 
 extern "C" {
@@ -28,8 +29,8 @@ extern "C" {
 // The first chain header of each bucket of cartridge blocks. The runtime walks them too.
 extern uint32_t rom_branch_hash[HASH_BUCKET_COUNT];
 
-// The entry of a block, translated if need be, which may empty the caches. An address that cannot
-// hold code ends the program.
+// The entry of a block, translated if need be, which may empty the caches. Code runs from every
+// address.
 uint32_t block_lookup_address_arm(uint32_t address);
 uint32_t block_lookup_address_thumb(uint32_t address);
 

@@ -112,15 +112,23 @@ public:
                           [halfwords == 2 ? WIDTH_32 : WIDTH_16];
             is_nonsequential = false;
         } else {
-            for (uint32_t halfword = 0; halfword < halfwords; ++halfword)
-                total += fetch_halfword();
+            if (!is_nonsequential && buffered >= halfwords) {
+                // The buffer hands over a whole opcode in a cycle.
+                buffered -= halfwords;
+                total = 1;
+                let_buffer_run(1);
+            } else {
+                for (uint32_t halfword = 0; halfword < halfwords; ++halfword)
+                    total += fetch_halfword();
+            }
             if (!use.reads_literal)
                 let_buffer_run(use.internal_cycles + use.data_accesses);
         }
-        // A read of the code's own memory takes the bus, and the buffer with it.
+        // A read of the code's own memory takes the bus, and the buffer with it. Without the
+        // buffer, the fetch after a load starts afresh already.
         if (use.reads_literal) {
             buffered = progress = 0;
-            is_nonsequential = true;
+            is_nonsequential = has_buffer;
         }
         return total;
     }
@@ -216,7 +224,8 @@ public:
         }
     }
 
-    uint32_t cycles_at(uint32_t pc) const
+    // With `instead`, as if the instruction at `changed` did that.
+    uint32_t cycles_at(uint32_t pc, uint32_t changed = 0, const bus_use *instead = nullptr) const
     {
         uint32_t start = pc;
         while (pc - start < LOOKBACK && start > first && !reached[(start - first) / size] &&
@@ -224,8 +233,21 @@ public:
             start -= size;
         cartridge_fetches fetches(region_of(pc), set);
         for (uint32_t address = start; address < pc; address += size)
-            fetches.next(bus_use_of(opcode_at(address, set), set));
+            fetches.next(instead && address == changed ? *instead
+                                                       : bus_use_of(opcode_at(address, set), set));
         return fetches.next(bus_use_of(opcode_at(pc, set), set));
+    }
+
+    // What the fetches of up to `instructions` after the one at `pc`, short of `end`, cost
+    // more if it did `instead`.
+    int32_t change_after(uint32_t pc, const bus_use &instead, uint32_t end,
+                         uint32_t instructions) const
+    {
+        int32_t change = 0;
+        const uint32_t last = pc + std::min(instructions * size, LOOKBACK);
+        for (uint32_t next = pc + size; next < end && next <= last; next += size)
+            change += static_cast<int32_t>(cycles_at(next, pc, &instead) - cycles_at(next));
+        return change;
     }
 
 private:
@@ -238,20 +260,99 @@ private:
     static inline std::bitset<MAX_BLOCK_SIZE + LOOKBACK / 2> reached;
 };
 
+// Nothing answers in region 1, between the regions and the end of the 28-bit address space, or
+// in the I/O region past its registers, apart from the mirrors of the memory control.
+bool is_open_bus(uint32_t address)
+{
+    constexpr uint32_t FIRST_ZERO_REGION = 0x20; // from here on the bus reads as 0
+    const uint32_t region = region_of(address);
+    if (region == REGION_IO)
+        return address % REGION_SIZE >= IO_REGISTER_FILE_SIZE && !is_memory_control(address);
+    return region == 1 || (region >= REGION_COUNT && region < FIRST_ZERO_REGION);
+}
+
+// Code outside the memories that hold code, which is rare, is fetched the slow way.
+uint32_t fetch_word(uint32_t address, uint32_t code_start)
+{
+    return is_open_bus(address) ? code_start : read_memory32(address & ~3u);
+}
+
+fetch_corrections corrections[MAX_BLOCK_SIZE];
+
+bool is_multiply(uint32_t opcode, instruction_set set)
+{
+    if (set == instruction_set::thumb)
+        return opcode >> 6 == 0x10D;
+    return (opcode & 0x0F0000F0) == 0x00000090;
+}
+
+// What the buffer makes of what only the run can tell: whether a load reaches the cartridge, and
+// how many steps a multiply takes.
+fetch_corrections corrections_at(const fetch_window &window, const scanned_block &block,
+                                 uint32_t index)
+{
+    const uint32_t pc = block.address_of(index);
+    const uint32_t end = block.start + block.size();
+    const uint32_t opcode = block.opcodes[index];
+    const bus_use use = bus_use_of(opcode, block.set);
+    fetch_corrections result{};
+    if (use.data_accesses > 0 && !use.stores && !use.reads_literal) {
+        // It is charged at the load, so only for the fetches that follow it closely: those of
+        // later instructions would be charged before their time.
+        constexpr uint32_t CHARGED_FETCHES = 2;
+        bus_use reads_cartridge = use;
+        reads_cartridge.reads_literal = true;
+        result.cartridge_load =
+            static_cast<uint8_t>(window.change_after(pc, reads_cartridge, end, CHARGED_FETCHES));
+    }
+    if (is_multiply(opcode, block.set)) {
+        // The next fetch gains: it is charged here, and those after it have the next
+        // instructions' own idle cycles as well.
+        for (uint32_t more = 1; more < MULTIPLY_STEPS; ++more) {
+            bus_use longer = use;
+            longer.internal_cycles += more;
+            const int32_t saved = -window.change_after(pc, longer, end, 1);
+            result.multiply_savings |= static_cast<uint32_t>(saved)
+                                       << 8 * (MULTIPLY_STEPS - 1 - more);
+        }
+    }
+    return result;
+}
+
 } // namespace
+
+fetch_corrections fetch_corrections_of(uint32_t index)
+{
+    return corrections[index];
+}
+
+uint32_t fetch_opcode(uint32_t address, uint32_t code_start, instruction_set set)
+{
+    if (can_hold_code(address))
+        return opcode_at(address, set);
+    const uint32_t word = fetch_word(address, code_start);
+    return set == instruction_set::arm ? word : field(word, address % 4 * 8, 16);
+}
 
 void find_fetch_cycles(const scanned_block &block, uint8_t *cycles)
 {
     const bool is_arm = block.set == instruction_set::arm;
     if (!is_rom_address(block.start)) {
+        const uint32_t region = region_of(block.start);
         const uint8_t each =
-            access_cycles[region_of(block.start)][ACCESS_SEQUENTIAL][is_arm ? WIDTH_32 : WIDTH_16];
+            region < REGION_COUNT
+                ? access_cycles[region][ACCESS_SEQUENTIAL][is_arm ? WIDTH_32 : WIDTH_16]
+                : 1; // above the regions, open bus answers at once
         std::fill_n(cycles, block.count, each);
+        std::fill_n(corrections, block.count, fetch_corrections{});
         return;
     }
     const fetch_window window(block);
-    for (uint32_t index = 0; index < block.count; ++index)
+    for (uint32_t index = 0; index < block.count; ++index) {
         cycles[index] = static_cast<uint8_t>(window.cycles_at(block.address_of(index)));
+        corrections[index] =
+            rom_prefetch_enabled ? corrections_at(window, block, index) : fetch_corrections{};
+    }
 }
 
 } // namespace gba

@@ -28,7 +28,27 @@ struct bus_use {
 bus_use arm_bus_use(uint32_t opcode);
 bus_use thumb_bus_use(uint32_t opcode);
 
+// The opcode at an aligned address of any region, as a load there reads it. Where nothing answers,
+// the bus still holds its last value: after the load into r15 that led there, that is the loaded
+// word, which is where the code starts, and every fetch gets it again.
+uint32_t fetch_opcode(uint32_t address, uint32_t code_start, instruction_set set);
+
 // The cycles of the fetch of each instruction of the block.
 void find_fetch_cycles(const scanned_block &block, uint8_t *cycles);
+
+// A multiply takes from one step to these, by its multiplier.
+constexpr uint32_t MULTIPLY_STEPS = 4;
+
+// What the fetches after an instruction in the cartridge cost beyond their cycles, where the run
+// decides and the buffer is on: more when a load reaches the cartridge, which takes the buffer's
+// bus and empties it, and less when a multiply takes more steps, in which the buffer fills. Byte k
+// of the savings is for a multiply that takes MULTIPLY_STEPS - k steps.
+struct fetch_corrections {
+    uint8_t cartridge_load;
+    uint32_t multiply_savings;
+};
+
+// Those of the instruction at `index` of the block that find_fetch_cycles() saw last.
+fetch_corrections fetch_corrections_of(uint32_t index);
 
 } // namespace gba

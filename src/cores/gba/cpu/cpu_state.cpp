@@ -171,8 +171,7 @@ void cpu_read_mem_savestate()
 
 bool cpu_state_is_possible()
 {
-    return reg[CPU_MODE] < MODE_COUNT && reg[CPU_HALT_STATE] <= CPU_STOP &&
-           can_hold_code(reg[REG_PC]);
+    return reg[CPU_MODE] < MODE_COUNT && reg[CPU_HALT_STATE] <= CPU_STOP; // code runs anywhere
 }
 
 } // namespace gba

@@ -294,6 +294,17 @@ routine execute_load_gamepak\digit\()_\kind
         expect  load_\family, 0x\digit, \bits, \low
          srl    v0, a0, PAGE_BITS
         charge_by_waitcnt 0x\digit, \access, \width
+        .if     \access == SEQUENTIAL
+        /* A transfer that reaches a 128 KiB block of ROM starts there afresh. */
+        ext     at, a0, 0, 17
+        bnez    at, 3f
+         nop
+        charge_by_waitcnt 0x\digit, NONSEQUENTIAL, \width
+        lui     at, %hi(access_extra_cycles + 0x\digit * ACCESS_REGION + SEQUENTIAL * ACCESS_ROW + \width)
+        lbu     at, %lo(access_extra_cycles + 0x\digit * ACCESS_REGION + SEQUENTIAL * ACCESS_ROW + \width)(at)
+        addu    cycles_left, cycles_left, at
+3:
+        .endif
         sll     v0, v0, 2
         addu    v0, v0, reg
         lw      v0, READ_TABLE(v0)

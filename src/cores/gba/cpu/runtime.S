@@ -254,7 +254,7 @@ routine \name
 
 /* ---- Modes and status registers */
 
-        .irp    name, swi, read_spsr, store_spsr, read_user_register, write_user_register
+        .irp    name, swi, read_spsr, store_spsr, read_user_register, write_user_register, multiply_carry
 routine execute_\name
         host    execute_\name\()_body
         return

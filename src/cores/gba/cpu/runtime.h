@@ -74,7 +74,7 @@ RUNTIME_ROUTINE routine mips_link_arm, mips_link_thumb;
 // These do as the functions of the same name with _body below: arguments from a0, result in v0.
 RUNTIME_ROUTINE routine execute_swi, execute_read_cpsr, execute_read_spsr, execute_store_cpsr,
     execute_store_spsr, execute_spsr_restore, execute_read_user_register,
-    execute_write_user_register;
+    execute_write_user_register, execute_multiply_carry;
 
 // a0 is shifted by a1, which is below 256, and the carry is set.
 RUNTIME_ROUTINE routine execute_lsl_flags_reg, execute_lsr_flags_reg, execute_asr_flags_reg;
@@ -117,6 +117,10 @@ uint32_t execute_spsr_restore_body(uint32_t pc);
 
 uint32_t execute_read_user_register_body(uint32_t number);
 void execute_write_user_register_body(uint32_t value, uint32_t number);
+
+// The carry flag that a multiply leaves, 0 or 1 (arithmetic.h).
+uint32_t execute_multiply_carry_body(uint32_t multiplicand, uint32_t multiplier,
+                                     uint32_t is_signed);
 
 // Loads that no array serves. `pc` is the value of r15.
 uint32_t load_open_bus8(uint32_t address, uint32_t pc);

@@ -97,6 +97,8 @@ void operate_with_register(translation &block, instruction op)
     case NEG:
         return emit_alu(block, alu_operation::sub, op.result(), zero, op.source(), op.flags);
     case MUL:
+        if (op.flags & FLAG_C)
+            emit_multiply_carry(block, field(op.opcode, 3, 3), op.rd(), true);
         emit_multiply_cycles(block, op.result(), true, 0); // Rd is the multiplier
         block.emit.mul(op.result(), op.result(), op.source());
         return emit_sign_and_zero(block, op.result(), op.flags);

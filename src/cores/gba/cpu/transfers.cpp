@@ -129,6 +129,26 @@ void emit_block_store(translation &block, const block_transfer &transfer)
     });
 }
 
+// A load from the cartridge takes its bus from the prefetch buffer, which starts afresh after it:
+// what that costs the fetches is charged where the address proves to be there. The last word of a
+// block transfer tells whether any of it is. Uses at and v0.
+void emit_cartridge_load_penalty(translation &block, host_reg address, uint32_t last_offset = 0)
+{
+    const uint32_t penalty = fetch_corrections_of(block.index).cartridge_load;
+    if (penalty == 0)
+        return;
+    emitter &emit = block.emit;
+    if (last_offset != 0) {
+        emit.addiu(at, address, last_offset);
+        address = at;
+    }
+    // From 0x08000000 up; above the cartridge lies only open bus, where the few cycles more do
+    // no harm.
+    emit.srl(at, address, 27);
+    emit.addiu(v0, cycles_left, -penalty);
+    emit.movn(cycles_left, v0, at);
+}
+
 } // namespace
 
 void emit_load(translation &block, routine *access, uint32_t target, load_source source)
@@ -137,6 +157,7 @@ void emit_load(translation &block, routine *access, uint32_t target, load_source
     if (source == load_source::anywhere) {
         emit_charge_if_pending(block);
         block.charged_at_access[block.index] = block.charged_cycles;
+        emit_cartridge_load_penalty(block, a0);
     }
     emit_address(block, a1, block.r15());
     emit_call(block, access);
@@ -170,10 +191,12 @@ void emit_block_transfer(translation &block, const block_transfer &transfer)
         emit_iwram_transfer(block, transfer);
     else {
         emit_charge_if_pending(block);
-        if (transfer.loads)
+        if (transfer.loads) {
+            emit_cartridge_load_penalty(block, a2, 4 * (std::popcount(transfer.list) - 1));
             emit_block_load(block, transfer);
-        else
+        } else {
             emit_block_store(block, transfer);
+        }
     }
     if (transfer.loads)
         block.pending_cycles += LOAD_INTERNAL_CYCLES;

@@ -1,7 +1,5 @@
 #include "cores/gba/system/port.h"
 
-#include "cores/gba/system/backup_file.h"
-#include "cores/gba/system/bios_image.h"
 #include "ruzidaze-common/file/file_archive_extract.h"
 #include "ruzidaze-common/file/file_path.h"
 
@@ -25,16 +23,6 @@ void Ombrel_Trace(const char *format, ...)
     std::vprintf(format, arguments);
     va_end(arguments);
     std::fputs("\r\n", stdout);
-}
-
-void Ombrel_BadJump(uint32_t from, uint32_t to)
-{
-    update_backup_force();
-    std::fprintf(stderr,
-                 "GBA segmentation fault: the game tried to jump from %08X to %08X, where no code "
-                 "can run. The BIOS image %s or the game is not a good one.\n",
-                 from, to, bios_path.c_str());
-    std::exit(1);
 }
 
 void Ombrel_MaxBlockExitsReached(uint32_t start, uint32_t end, uint32_t exits)

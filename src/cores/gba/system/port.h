@@ -18,9 +18,6 @@ extern std::string main_path;
 // Prints one line to standard output. Errors start with "E: ", warnings with "W: ".
 [[gnu::format(printf, 1, 2)]] void Ombrel_Trace(const char *format, ...);
 
-// Ends the process with status 1, because the game jumped to where no code can be.
-[[noreturn]] void Ombrel_BadJump(uint32_t from, uint32_t to);
-
 // Report that the recompiler cut a block short.
 void Ombrel_MaxBlockExitsReached(uint32_t start, uint32_t end, uint32_t exits);
 void Ombrel_MaxBlockSizeReached(uint32_t start, uint32_t end, uint32_t instructions);

@@ -66,6 +66,7 @@ uint32_t begin_line(uint32_t line, uint16_t status)
         status |= DISPSTAT_VCOUNT_MATCH;
     io16(REG_VCOUNT) = line;
     io16(REG_DISPSTAT) = status;
+    note_line_start();
     return matches ? request_if(DISPSTAT_VCOUNT_IRQ, IRQ_VCOUNT) : 0;
 }
 

@@ -8,8 +8,10 @@
 namespace gba {
 
 constexpr uint32_t CPU_CLOCK = 1 << 24; // Hz
-constexpr uint32_t HDRAW_CYCLES = 960;
-constexpr uint32_t HBLANK_CYCLES = 272;
+// H-blank, its flag, interrupt and transfers, begins 1006 cycles into the line, a little after the
+// last pixel of the line has been drawn.
+constexpr uint32_t HDRAW_CYCLES = 1006;
+constexpr uint32_t HBLANK_CYCLES = 226;
 constexpr uint32_t LINE_COUNT = 228;
 constexpr uint32_t FRAME_CYCLES = LINE_COUNT * (HDRAW_CYCLES + HBLANK_CYCLES);
 

@@ -13,6 +13,10 @@ constexpr uint32_t DISPCNT_WIN0 = 0x2000;
 constexpr uint32_t DISPCNT_WIN1 = 0x4000;
 constexpr uint32_t DISPCNT_OBJ_WINDOW = 0x8000;
 
+// The halfword after DISPCNT: with bit 0 set, each pair of pixels swaps its greens.
+constexpr uint32_t REG_GREEN_SWAP = 0x002;
+constexpr uint32_t GREEN_SWAP = 0x0001;
+
 constexpr uint32_t FIRST_BITMAP_MODE = 3;
 
 // Bit numbers in DISPCNT, the window masks and BLDCNT. Those of the backgrounds are 0 to 3.

@@ -56,9 +56,13 @@ struct oam_entry {
     line_span columns() const { return {left(), left() + box_width()}; }
 };
 
+// The objects of a line are read from OAM while the line before it is drawn, so the picture draws
+// them from this copy, taken once the line before has been drawn.
+extern uint16_t line_oam[OAM_SIZE / 2];
+
 inline oam_entry oam_entry_at(uint32_t number)
 {
-    const uint16_t *attributes = oam_ram + number * OAM_ENTRY_HALFWORDS;
+    const uint16_t *attributes = line_oam + number * OAM_ENTRY_HALFWORDS;
     return {attributes[0], attributes[1], attributes[2]};
 }
 
@@ -71,7 +75,7 @@ struct obj_matrix {
 inline obj_matrix obj_matrix_at(uint32_t group)
 {
     const auto parameter = [=](uint32_t i) -> int16_t {
-        return oam_ram[(group * 4 + i + 1) * OAM_ENTRY_HALFWORDS - 1];
+        return line_oam[(group * 4 + i + 1) * OAM_ENTRY_HALFWORDS - 1];
     };
     return {parameter(0), parameter(1), parameter(2), parameter(3)};
 }

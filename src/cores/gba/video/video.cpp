@@ -8,12 +8,28 @@
 #include "cores/gba/video/sprite_lists.h"
 #include "cores/gba/video/windows.h"
 
+#include <algorithm>
+#include <bit>
+
 namespace gba {
 
 int32_t affine_reference_x[2];
 int32_t affine_reference_y[2];
+alignas(4) uint16_t line_oam[OAM_SIZE / 2];
 
 namespace {
+
+constexpr uint32_t BACKGROUND_LAYERS = 0x0F;
+
+// The layers that DISPCNT enabled as each of the last three lines began, the latest first.
+uint8_t layers_at_line_start[3] = {BACKGROUND_LAYERS, BACKGROUND_LAYERS, BACKGROUND_LAYERS};
+
+// The backgrounds that the current line may show: those that were on as the line two before it
+// began. The objects and the windows follow DISPCNT at once.
+uint32_t settled_layers()
+{
+    return layers_at_line_start[2] | ~BACKGROUND_LAYERS;
+}
 
 constexpr uint16_t FORCED_BLANK_COLOR = frame_colors(0x7FFF); // white
 
@@ -28,6 +44,17 @@ void make_frame_palette()
     for (uint32_t offset = 0; offset < PALETTE_SIZE; offset += 4)
         store(frame_palette, offset, frame_colors(load<uint32_t>(palette_ram, offset)));
     frame_palette_is_current = true;
+}
+
+void swap_greens(uint16_t *line)
+{
+    constexpr uint32_t GREENS = frame_colors(0x03E003E0);
+#pragma GCC unroll 4
+    for (uint32_t offset = 0; offset < SCREEN_WIDTH * sizeof(uint16_t); offset += 4) {
+        const uint32_t pair = load<uint32_t>(line, offset);
+        const uint32_t greens = std::rotr(pair & GREENS, 16);
+        store(line, offset, (pair & ~GREENS) | greens);
+    }
 }
 
 void convert_to_frame_colors(uint16_t *line)
@@ -89,13 +116,12 @@ void update_scanline()
     if (!Ombrel_IsRenderingNextFrame() || current_line() >= SCREEN_HEIGHT)
         return;
 
-    if (oam_update) {
-        order_obj(display_mode());
-        oam_update = 0;
-    }
+    if (current_line() == 0)
+        read_oam_for_next_line(); // during the last line of V-blank
 
     const uint32_t dispcnt = io16(REG_DISPCNT);
-    const uint32_t shown = (dispcnt >> DISPCNT_LAYERS_SHIFT) & active_layers[display_mode()];
+    const uint32_t shown =
+        (dispcnt >> DISPCNT_LAYERS_SHIFT) & active_layers[display_mode()] & settled_layers();
     order_layers(shown);
 
     uint16_t *line = GBAScreen + current_line() * GBAScreenPitch;
@@ -111,9 +137,28 @@ void update_scanline()
             render_scanline_conditional(WHOLE_LINE, line, ENABLE_ALL);
         if (!in_frame_colors)
             convert_to_frame_colors(line);
+        if (io16(REG_GREEN_SWAP) & GREEN_SWAP)
+            swap_greens(line);
     }
 
     advance_reference_points();
+    read_oam_for_next_line();
+}
+
+void read_oam_for_next_line()
+{
+    if (!oam_update)
+        return;
+    std::ranges::copy(oam_ram, line_oam);
+    order_obj(display_mode());
+    oam_update = 0;
+}
+
+void note_line_start()
+{
+    layers_at_line_start[2] = layers_at_line_start[1];
+    layers_at_line_start[1] = layers_at_line_start[0];
+    layers_at_line_start[0] = static_cast<uint8_t>(io16(REG_DISPCNT) >> DISPCNT_LAYERS_SHIFT);
 }
 
 void video_read_mem_savestate()

@@ -1,6 +1,7 @@
 // The picture, drawn a whole line at a time from the registers and memories as they stand when
-// the line's drawing period ends. There is no mosaic and no limit to the sprites on a line, and
-// the bitmap modes have no colour effects.
+// the line's drawing period ends, but for the objects, which are those of the line before, and a
+// background just switched on, which waits two lines. There is no mosaic and no limit to the
+// sprites on a line, and the bitmap modes have no colour effects.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,14 @@ extern int32_t affine_reference_y[2];
 
 // Draws line VCOUNT of GBAScreen; nothing when that is not a visible line.
 void update_scanline();
+
+// Takes the objects of the next line from OAM if it changed, as the picture does after each line it
+// draws and before the first.
+void read_oam_for_next_line();
+
+// Notes the layers that DISPCNT enables as a line begins, visible or not. A background switched
+// on appears on the second line after the one that began with it off.
+void note_line_start();
 
 // The reference points as a 16-byte section of the save state.
 void video_read_mem_savestate();

@@ -5,6 +5,7 @@ What the architecture leaves unpredictable, and misaligned access, is for progra
 """
 
 import random
+import re
 import struct
 import unittest
 
@@ -17,6 +18,9 @@ RESULTS = EWRAM + WINDOW
 RESULT_NAMES = [f"r{n}" for n in range(15)] + ["flags", "memory"]
 RESULT = struct.Struct(f"<{len(RESULT_NAMES)}I")
 SP, PC = 13, 15
+# The architecture leaves C unpredictable after these; program_test.py has the console's.
+MULTIPLY_WITH_FLAGS = re.compile(r"(u|s)?(mul|mla|mull|mlal)s|\.inst\.n 0x43[4-7]")
+CARRY = 1 << 29
 
 EDGES = [0, 1, 2, 31, 32, 33, 0xFF, 0x100, 0x101, 0x120, 0x7FFF, 0x8000, 0xFFFF, 0x7FFFFFFE,
          0x7FFFFFFF, 0x80000000, 0x80000001, 0xFFFF8000, 0xFFFFFFFE, 0xFFFFFFFF]
@@ -37,6 +41,8 @@ class Generator(random.Random):
             if self.random() < 0.2:
                 piece = [f"b{self.choice(CONDITIONS)} 9f", *piece, "9:"]
             lines += piece
+            if any(MULTIPLY_WITH_FLAGS.match(line) for line in piece):
+                break  # nothing after it may read C
         return lines
 
     def register_list(self, pool):
@@ -241,6 +247,10 @@ class Differential(guest.TestCase):
         found = self.state(guest.EWRAM_IN_STATE + WINDOW)[:len(expected)]
 
         for body, theirs, ours in zip(bodies, RESULT.iter_unpack(expected), RESULT.iter_unpack(found)):
+            if any(MULTIPLY_WITH_FLAGS.match(line) for line in body):  # C as the console leaves it
+                theirs, ours = (tuple(v & ~CARRY if name == "flags" else v
+                                      for name, v in zip(RESULT_NAMES, values))
+                                for values in (theirs, ours))
             wrong = [f"{name} is {b:#x}, not {a:#x}"
                      for name, a, b in zip(RESULT_NAMES, theirs, ours) if a != b]
             self.assertFalse(wrong, "after\n" + "\n".join(body))

@@ -71,7 +71,7 @@ MACROS = f"""
         call_at 0x03000000, \\first, \\last, \\thumb
         .endm
 
-        @ Waits for the start of a line, whose 960 cycles of drawing are one slice. `io` holds the
+        @ Waits for the start of a line, whose 1006 cycles before H-blank are one slice. `io` holds the
         @ address of the I/O registers.
         .macro  line_start io, scratch
 1:      ldrh    \\scratch, [\\io, #4]             @ DISPSTAT
@@ -199,13 +199,37 @@ far:        mov     r0, lr
         passes = self.count_passes("ldr r1, =2f + 0x02000000; bx r1; 2: add r0, r0, #1; bx r1")
         self.assertAlmostEqual(passes, 160 * 1232 // 40, delta=1)
 
-    def test_a_bad_jump_ends_the_program_after_writing_the_save(self):
-        self.build("mov r0, #0x0E000000; mov r1, #0x5A; strb r1, [r0]; mov pc, #0x04000000")
-        self.assertRegex(self.play(1, status=1), "GBA segmentation fault: the game tried to jump "
-                                                 "from 080000D0 to 04000000, where no code can run. "
-                                                 "The BIOS image .* is not a good one.\n")
-        self.assertEqual((self.home / "program.sav").read_bytes(), b"\x5A".ljust(32768, b"\xFF"))
-
+    def test_code_runs_from_every_region(self):
+        # Palette and OAM hold code as RAM does, and what runs there is read afresh each time: the
+        # second call finds the opcode that replaced the first. Where nothing answers, the bus
+        # keeps the word that the load into r15 left on it, and that is what runs, over and over:
+        # 0x012FFF18 in region 1 is "bxeq r8", which comes back.
+        self.check("""
+            ldr     r4, =0xE3A00005                 @ mov r0, #5
+            ldr     r5, =0xE12FFF1E                 @ bx lr
+            ldr     r1, =0x05000000
+            stmia   r1, {r4, r5}
+            mov     lr, pc
+            bx      r1
+            expect  r0, 5
+            add     r4, r4, #1
+            str     r4, [r1]
+            mov     lr, pc
+            bx      r1
+            expect  r0, 6
+            ldr     r4, =0x47702007                 @ movs r0, #7; bx lr
+            ldr     r1, =0x07000000
+            str     r4, [r1]
+            add     r1, r1, #1
+            mov     lr, pc
+            bx      r1
+            expect  r0, 7
+            adr     r8, 1f
+            ldr     r1, =far
+            cmp     r0, r0
+            ldr     pc, [r1]
+far:        .word   0x012FFF18
+1:          expect  r0, 7""")
 
 if __name__ == "__main__":
     unittest.main()

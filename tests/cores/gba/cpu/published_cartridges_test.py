@@ -26,7 +26,7 @@ EXPECTED = [
     ("ppu/hello", 12, 0),
     ("ppu/shades", 12, 0),
     ("ppu/stripes", 12, 0),
-    ("arm/arm", 12, 225),
+    ("arm/arm", 12, 234),
     ("thumb/thumb", 7, 227),
 ]
 

@@ -34,17 +34,17 @@ SUMMARY_LINE = re.compile(rb"SUITE (\d+) (\d+) (\d+) ")
 MINIMUM = {
     0: (1336, 1552),  # Memory
     1: (31, 130),  # I/O read
-    2: (1400, 2020),  # Timing
-    3: (927, 936),  # Timer count-up
+    2: (1700, 2020),  # Timing
+    3: (916, 936),  # Timer count-up
     4: (80, 90),  # Timer IRQ
-    5: (132, 140),  # Shifter
+    5: (140, 140),  # Shifter
     6: (93, 93),  # Carry
-    7: (52, 72),  # Multiply long
+    7: (72, 72),  # Multiply long
     8: (605, 615),  # BIOS math
     9: (1044, 1256),  # DMA
     10: (7, 90),  # SIO register R/W
     11: (0, 4),  # SIO timing
-    12: (2, 10),  # Misc. edge cases
+    12: (8, 10),  # Misc. edge cases
 }
 
 

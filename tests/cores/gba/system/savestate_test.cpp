@@ -194,11 +194,25 @@ TEST_F(GbaStates, WithAnImpossibleValueAreRefusedAndChangeNothing)
     run(1);
     const bytes current = save_state();
     const std::pair<size_t, uint32_t> damages[] = {
-        {15 * 4, 0x04000000},  {29 * 4, 7},      {MAIN + 4, 0},       {MAIN + 8, 961},
-        {TIMERS + 4, 0},       {TIMERS + 8, 40}, {TIMERS + 16, 0},    {CHIPS + 16, 0x20000},
-        {CHIPS + 44, 0x20000}, {CHIPS + 48, 2},  {CHIPS + 119, 8},    {DMA, 4},
-        {DMA + 12, 0x10001},   {IO + 6, 160},    {SOUND + 4, 1},      {SOUND + 16, 0},
-        {SOUND + 24, 8},       {FIFOS + 36, 32}, {CHANNELS + 24, 16}, {CHANNELS + 84, 2},
+        {29 * 4, 7},
+        {MAIN + 4, 0},
+        {MAIN + 8, 1007},
+        {TIMERS + 4, 0},
+        {TIMERS + 8, 40},
+        {TIMERS + 16, 0},
+        {CHIPS + 16, 0x20000},
+        {CHIPS + 44, 0x20000},
+        {CHIPS + 48, 2},
+        {CHIPS + 119, 8},
+        {DMA, 4},
+        {DMA + 12, 0x10001},
+        {IO + 6, 160},
+        {SOUND + 4, 1},
+        {SOUND + 16, 0},
+        {SOUND + 24, 8},
+        {FIFOS + 36, 32},
+        {CHANNELS + 24, 16},
+        {CHANNELS + 84, 2},
     };
     for (const auto &[offset, value] : damages) {
         bytes state = good;

@@ -51,7 +51,7 @@ TEST_F(GbaTiming, AFrameHas228LinesOf1232Cycles)
 
     each_slice = [] {
         const uint32_t line = cpu_ticks % 280896 / 1232;
-        const bool in_hblank = cpu_ticks % 1232 >= 960;
+        const bool in_hblank = cpu_ticks % 1232 >= 1006;
         ASSERT_EQ(io16(REG_VCOUNT), line);
         ASSERT_EQ(io16(REG_DISPSTAT) & 7, (line >= 160) | in_hblank << 1 | (line == 200) << 2);
     };

@@ -3,6 +3,7 @@
 #include "cores/gba/system/savestate.h"
 #include "cores/gba/video/affine_pictures.h"
 #include "cores/gba/video/color_effects.h"
+#include "cores/gba/video/display_registers.h"
 #include "cores/gba/video/video.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,7 @@ protected:
     {
         for (uint32_t offset = 0; offset <= REG_BLDY; offset += 2)
             io16(offset) = random();
+        io16(REG_GREEN_SWAP) = 0; // which has a test of its own
         io16(REG_DISPCNT) |= random() & 0x1F00;
         io16(REG_DISPCNT) &= (one_in(3) ? 0xFFFF : 0xFFFB) & (one_in(2) ? 0xFFFF : 0x1FFF) &
                              (one_in(20) ? 0xFFFF : ~DISPCNT_FORCED_BLANK);
@@ -151,6 +153,7 @@ TEST_F(GbaPicture, RandomScenesMatchThePixelModel)
         randomize_registers();
         const std::vector<uint16_t> expected = model::draw_line();
 
+        read_oam_for_next_line(); // as the line before would have
         update_scanline();
 
         uint16_t *line = &frame[io16(REG_VCOUNT) * SCREEN_WIDTH];
@@ -181,6 +184,7 @@ TEST_F(GbaPicture, AffineBackgroundsShowEveryWriteToVideoRam)
             const std::vector<uint16_t> expected = model::draw_line();
 
             std::ranges::fill(affine_picture_of_line, nullptr);
+            read_oam_for_next_line();
             update_scanline();
 
             lines_from_pictures += std::ranges::count(affine_picture_of_line, nullptr) < 2;
@@ -265,6 +269,100 @@ TEST_F(GbaPicture, ReferencePointsAdvanceInForcedBlankAndSurviveAState)
     EXPECT_EQ(g_state_buffer_ptr, std::end(state));
     EXPECT_EQ(affine_reference_x[0], -256);
     EXPECT_EQ(affine_reference_y[1], INT32_MIN);
+}
+
+// Sprite 0, 8x8 and white, on lines 10 to 17 in front of a red backdrop; BG0, green, switched off.
+class GbaTimedPicture : public GbaPicture {
+protected:
+    static constexpr uint16_t RED = 0x001F, GREEN = 0x03E0, WHITE = 0x7FFF;
+    static constexpr uint16_t OBJ_ON = 0x1000, BG0_ON = 0x0100;
+
+    GbaTimedPicture()
+    {
+        for (uint32_t offset = 0; offset <= REG_BLDY; offset += 2)
+            io16(offset) = 0;
+        io16(REG_DISPCNT) = OBJ_ON;
+        io16(REG_BG0CNT) = 0x1F00; // tiles at 0, the map at 0xF800
+        std::fill_n(vram, 0x20, 0x22);
+        std::fill_n(vram + 0xF800, 0x800, 0);
+        std::fill_n(vram + 0x10000, 0x20, 0x11);
+        mark_all_vram_written();
+        palette_ram[0] = RED;
+        palette_ram[2] = GREEN;
+        palette_ram[256 + 1] = WHITE;
+        palette_update = 1;
+        std::fill_n(oam_ram, OAM_SIZE / 2, 0x0200); // hidden
+        place_sprite(0);
+        read_oam_for_next_line();
+        for (int line = 0; line < 3; ++line)
+            note_line_start();
+    }
+
+    void place_sprite(uint16_t x)
+    {
+        oam_ram[0] = 10;
+        oam_ram[1] = x;
+        oam_ram[2] = 0;
+        oam_update = 1;
+    }
+
+    const uint16_t *draw(uint16_t line)
+    {
+        io16(REG_VCOUNT) = line;
+        update_scanline();
+        return &frame[line * SCREEN_WIDTH];
+    }
+};
+
+TEST_F(GbaTimedPicture, ObjectsAreThoseOfOamAsTheLineBeforeWasDrawn)
+{
+    EXPECT_EQ(draw(10)[0], in_frame_format(WHITE));
+    place_sprite(100); // in line 10's H-blank
+    const uint16_t *line = draw(11);
+    EXPECT_EQ(line[0], in_frame_format(WHITE));
+    EXPECT_EQ(line[100], in_frame_format(RED));
+    line = draw(12);
+    EXPECT_EQ(line[0], in_frame_format(RED));
+    EXPECT_EQ(line[100], in_frame_format(WHITE));
+}
+
+TEST_F(GbaTimedPicture, ABackgroundSwitchedOnWaitsTwoLinesAndOffGoesAtOnce)
+{
+    // What DISPCNT holds as each line begins and as it is drawn, and whether BG0 shows.
+    const struct {
+        uint16_t at_start, when_drawn;
+        bool shows;
+    } lines[] = {
+        {OBJ_ON, OBJ_ON | BG0_ON, false}, // switched on during the line
+        {OBJ_ON | BG0_ON, OBJ_ON | BG0_ON, false},
+        {OBJ_ON | BG0_ON, OBJ_ON | BG0_ON, false},
+        {OBJ_ON | BG0_ON, OBJ_ON | BG0_ON, true},
+        {OBJ_ON | BG0_ON, OBJ_ON, false}, // off during the line
+        {OBJ_ON, OBJ_ON | BG0_ON, true},  // on again: it was on as the line two before began
+        {OBJ_ON | BG0_ON, OBJ_ON | BG0_ON, true},
+        {OBJ_ON | BG0_ON, OBJ_ON | BG0_ON, false}, // the line two before began with it off
+    };
+    uint16_t number = 20;
+    for (const auto &[at_start, when_drawn, shows] : lines) {
+        io16(REG_DISPCNT) = at_start;
+        note_line_start();
+        io16(REG_DISPCNT) = when_drawn;
+        EXPECT_EQ(draw(number)[0], in_frame_format(shows ? GREEN : RED)) << number;
+        ++number;
+    }
+}
+
+TEST_F(GbaTimedPicture, TheGreenSwapExchangesTheGreensOfEachPairOfPixels)
+{
+    place_sprite(101);
+    draw(10);
+    io16(REG_GREEN_SWAP) = GREEN_SWAP;
+    const uint16_t *line = draw(11);
+    EXPECT_EQ(line[98], in_frame_format(RED));
+    EXPECT_EQ(line[100], in_frame_format(RED | GREEN));
+    EXPECT_EQ(line[101], in_frame_format(WHITE & ~GREEN));
+    EXPECT_EQ(line[102], in_frame_format(WHITE));
+    io16(REG_GREEN_SWAP) = 0;
 }
 
 TEST_F(GbaPicture, DrawsNothingBelowTheLastLine)

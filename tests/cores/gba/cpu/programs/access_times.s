@@ -102,6 +102,43 @@
         expect  r0, 16 * 5
         set_waitcnt 0
 
+@ An ARM multiply by four bytes takes 3 cycles more than one by a byte, after a literal that
+@ empties the buffer. With the buffer on, it fills during those cycles, and the fetches after the
+@ multiply take them back
+        measure in_place, wide_multiplies
+        mov     r4, r0
+        measure in_place, narrow_multiplies
+        sub     r0, r4, r0
+        expect  r0, 16 * 3
+        set_waitcnt 0x4000
+        measure in_place, wide_multiplies
+        mov     r4, r0
+        measure in_place, narrow_multiplies
+        sub     r0, r4, r0
+        expect  r0, 0
+@ A load from the cartridge takes the bus from the buffer, which starts afresh after it, so that
+@ with the buffer on a single LDR costs what it costs without: a fetch after an internal cycle,
+@ 5 + 3, the word, 5 + 3, and the internal cycle
+        measure in_place, rom_load
+        expect  r0, 17
+        set_waitcnt 0
+        measure in_place, rom_load
+        expect  r0, 17
+@ A literal costs what any load of the cartridge does: without the buffer, the fetch after it is
+@ nonsequential for its internal cycle alone, 8 + 8 + 1, and the move after it takes 6
+        measure in_place, literal_loads
+        expect  r0, 16 * 23
+@ The buffer fills during the 6 + 1 cycles of an LDM of six words from IWRAM, and hands over
+@ the next opcode in a cycle
+        set_waitcnt 0x4000
+        measure in_place, iwram_transfer
+        expect  r0, 8
+        set_waitcnt 0
+@ An LDM from IWRAM of a word of OAM and four of the cartridge pays for each in its region, and
+@ the first of the cartridge is nonsequential: 1 + 1 + (5 + 3 + 3 * 6) + 1
+        measure copied, oam_to_rom_transfers, IWRAM_CODE
+        expect  r0, 16 * 29
+
 @ LDM of four words from EWRAM, 1S + (1N + 3S) + 1I, and STM of them, 1N + (1N + 3S), from IWRAM:
 @ 1 + 24 + 1 and 1 + 24
         measure copied, transfers, IWRAM_CODE
@@ -140,6 +177,78 @@ arm_mix_few_end:
 arm_mix_many:
         arm_mix 20
 arm_mix_many_end:
+
+@ The multiplier is a literal after the code.
+        .macro  multiplies count
+        mov     r2, #0xFF
+        timed   \count, "ldr r3, 1f; mul r3, r2, r3"
+        .endm
+
+        .balign 4
+wide_multiplies_few:
+        multiplies 4
+1:      .word   0x12345678
+wide_multiplies_many:
+        multiplies 20
+1:      .word   0x12345678
+narrow_multiplies_few:
+        multiplies 4
+1:      .word   0x78
+narrow_multiplies_many:
+        multiplies 20
+1:      .word   0x78
+
+@ Times `body` from the write that starts the timer up to the timer's read, after a literal.
+        .macro  once count, body
+        mov     r9, #IO
+        line_start r9, r0
+        add     r1, r9, #TM0CNT
+        mov     r0, #0
+        strh    r0, [r1, #2]                    @ stopped, to start afresh
+        mov     r3, #0x08000000
+        ldr     r10, =IWRAM_DATA
+        ldr     r0, =IO + TM0CNT
+        mov     r1, #0x00800000
+        str     r1, [r0]
+        .rept   \count
+        \body
+        .endr
+        ldrh    r0, [r0]
+        bx      lr
+        .pool
+        .endm
+
+rom_load_few:
+        once    0
+rom_load_many:
+        once    1, "ldr r2, [r3]"
+iwram_transfer_few:
+        once    0
+iwram_transfer_many:
+        once    1, "ldmia r10, {r1, r2, r4-r7}"
+
+        .macro  literal_loads count
+        timed   \count, "ldr r2, 1f; mov r3, r3"
+        .endm
+
+literal_loads_few:
+        literal_loads 4
+1:      .word   0
+literal_loads_many:
+        literal_loads 20
+1:      .word   0
+
+        .macro  oam_to_rom_transfers count
+        ldr     r10, =0x07FFFFFC
+        timed   \count, "ldmia r10, {r1-r5}"
+        .endm
+
+oam_to_rom_transfers_few:
+        oam_to_rom_transfers 4
+oam_to_rom_transfers_few_end:
+oam_to_rom_transfers_many:
+        oam_to_rom_transfers 20
+oam_to_rom_transfers_many_end:
 
         .macro  transfers count
         ldr     r10, =EWRAM_DATA
@@ -236,11 +345,12 @@ dma_halfwords_end:
         .endm
 
         .balign 4
+@ As many before the last as the prefetch buffer holds, so that the last costs the same in both.
 thumb_multiply_few:
-        thumb_multiply 4
+        thumb_multiply 8
         .balign 4
 thumb_multiply_many:
-        thumb_multiply 20
+        thumb_multiply 24
         .balign 4
         .arm
 

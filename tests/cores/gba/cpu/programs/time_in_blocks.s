@@ -51,7 +51,7 @@
         movhi   r0, #0
         expect  r0, 1
 
-@ DISPSTAT shows H-blank from the cycle when it begins, 960 cycles into the line: not 40 cycles
+@ DISPSTAT shows H-blank from the cycle when it begins, 1006 cycles into the line: not 40 cycles
 @ before, and 40 cycles after, within one block
         call_in_iwram hblank_in_straight_code, hblank_in_straight_code_end
         and     r1, r1, #HBLANK_FLAG
@@ -161,7 +161,7 @@ overflow_in_straight_code_end:
 hblank_in_straight_code:
         mov     r9, #IO
         line_start r9, r0
-        .rept   960 - 40 - 3
+        .rept   1006 - 40 - 3
         mov     r0, r0
         .endr
         ldrh    r1, [r9, #DISPSTAT]
