@@ -7,7 +7,7 @@ keys, and writes a line for each case to the save memory, then `SUITE i pass tot
 offset 0x7800 and "DONE". To run chosen groups by hand and print their summary (and, with --log,
 each group's lines, among them the failures):
 
-    KESTAVANE_BUILD_DIR=build/mipsel KESTAVANE_EMULATOR="qemu-mipsel -L build/sysroot" \\
+    KESTAVANE_BUILD_DIR=$PWD/build/mipsel KESTAVANE_EMULATOR="qemu-mipsel -L $PWD/build/sysroot" \\
         KESTAVANE_SANITIZERS= CONFORMANCE_DIR=... PYTHONPATH=tests/support \\
         python3 tests/cores/gba/system/hardware_suite_test.py --groups 3,4 [--log]
 """
@@ -32,8 +32,8 @@ SUMMARY_LINE = re.compile(rb"SUITE (\d+) (\d+) (\d+) ")
 # Group: the cases that it must pass at least, and how many it has. BIOS math and some rows of
 # Memory and Timing time or read the console's own BIOS, which the open one is not.
 MINIMUM = {
-    0: (1336, 1552),  # Memory
-    1: (31, 130),  # I/O read
+    0: (1506, 1552),  # Memory
+    1: (130, 130),  # I/O read
     2: (1700, 2020),  # Timing
     3: (916, 936),  # Timer count-up
     4: (80, 90),  # Timer IRQ
@@ -41,8 +41,8 @@ MINIMUM = {
     6: (93, 93),  # Carry
     7: (72, 72),  # Multiply long
     8: (605, 615),  # BIOS math
-    9: (1044, 1256),  # DMA
-    10: (7, 90),  # SIO register R/W
+    9: (1256, 1256),  # DMA
+    10: (90, 90),  # SIO register R/W
     11: (0, 4),  # SIO timing
     12: (8, 10),  # Misc. edge cases
 }
@@ -84,11 +84,12 @@ class HardwareSuite(harness.TestCase):
                 not (harness.CONFORMANCE_DIR / "gba/bios/bios.bin").exists():
             self.skipTest(f"no public test data at {harness.CONFORMANCE_DIR}")
 
-        mask = sum(1 << group for group in MINIMUM)
-        groups, done = summary_of(run_groups(self.home, folder, mask))
-        self.assertTrue(done, f"the suite did not finish in {FRAMES} frames")
+        # Each group from a fresh start, as the suite's menu runs one: a group finds memory as the
+        # start-up leaves it, not as the group before it left it.
         for group, (minimum, cases) in MINIMUM.items():
             with self.subTest(group=group):
+                groups, done = summary_of(run_groups(self.home, folder, 1 << group))
+                self.assertTrue(done, f"the group did not finish in {FRAMES} frames")
                 self.assertIn(group, groups)
                 passed, total = groups[group]
                 self.assertEqual(total, cases)
