@@ -47,16 +47,19 @@ class HeadlessTest(harness.TestCase):
                       "  8 A, 9 X, 10 L, 11 R,", usage)
         self.assertIn("Usage", self.play("--frames", "many", status=2))
 
-    def test_failures_are_named_with_their_reason(self):
+    def test_failures_are_named_with_their_reason_and_nothing_else(self):
         for arguments, complaint in (
-                (("--load-state", "game.tst"),
+                ((1, "--load-state", "game.tst"),
                  'Cannot load the state "game.tst": it holds 6 bytes, where a state of this core '
                  "holds 16.\n"),
-                (("--load-state", "missing"), 'Cannot load the state "missing": No such file'),
-                (("--png", "no/such/out.png"),
-                 'Cannot write the picture "no/such/out.png": No such file or directory.\n')):
+                ((1, "--load-state", "missing"),
+                 'Cannot load the state "missing": No such file or directory.\n'),
+                ((1, "--png", "no/such/out.png"),
+                 'Cannot write the picture "no/such/out.png": No such file or directory.\n'),
+                ((0, "--png", "out.png"),
+                 'Cannot write the picture "out.png": the core showed no picture.\n')):
             with self.subTest(arguments):
-                self.assertIn(complaint, self.play("--frames", 1, *arguments, status=1))
+                self.assertEqual(self.play("--frames", *arguments, status=1), complaint)
         self.write("game.tst", "BAD")
         self.assertIn('Cannot load "game.tst"', self.play("--frames", 1, status=1))
 
