@@ -61,7 +61,16 @@ class HeadlessTest(harness.TestCase):
             with self.subTest(arguments):
                 self.assertEqual(self.play("--frames", *arguments, status=1), complaint)
         self.write("game.tst", "BAD")
-        self.assertIn('Cannot load "game.tst"', self.play("--frames", 1, status=1))
+        self.assertEqual(self.play("--frames", 1, status=1),
+                         'Cannot load "game.tst": the core refuses it.\n')
+
+    @unittest.skipUnless(harness.EMULATOR, "GBA games need the MIPS build")
+    def test_a_game_that_the_core_refuses_is_not_called_missing(self):
+        # Without a BIOS in its system folder sorvik refuses every game, and says so.
+        game = self.write("game.gba", (harness.BUILD_DIR / "cartridges/gba-play.gba").read_bytes())
+        printed = self.run_program("sorvik-headless", game, "--frames", 1, status=1)
+        self.assertIn("gba_bios.bin", printed)
+        self.assertTrue(printed.endswith(f'Cannot load "{game}": the core refuses it.\n'), printed)
 
 
 if __name__ == "__main__":

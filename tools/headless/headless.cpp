@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -260,7 +261,10 @@ bool read_state(const std::string &path)
 bool write_state(const std::string &path)
 {
     std::vector<uint8_t> state(zelto_serialize_size());
-    return zelto_serialize(state.data(), state.size()) && file_replace(path, state);
+    if (zelto_serialize(state.data(), state.size()))
+        return file_replace(path, state);
+    failure_reason = "the core cannot make one now";
+    return false;
 }
 
 // Acts on a file if the command line named one, and reports a failure with its reason.
@@ -279,15 +283,20 @@ bool with_file(const std::string &path, bool (*action)(const std::string &), con
 
 // ---- The run
 
+// errno says why a file cannot be read; a core that refuses one has said why itself.
 bool load_content(const std::string &path)
 {
     static std::vector<uint8_t> content;
     zelto_system_info system{};
     zelto_get_system_info(&system);
-    if (!system.need_fullpath && !zelto_try_read_file(path, content))
+    if (system.need_fullpath ? access(path.c_str(), R_OK) != 0
+                             : !zelto_try_read_file(path, content))
         return false;
     const zelto_game_info game = {path.c_str(), content.data(), content.size()};
-    return zelto_load_game(&game);
+    if (zelto_load_game(&game))
+        return true;
+    failure_reason = "the core refuses it";
+    return false;
 }
 
 bool play()
