@@ -16,14 +16,14 @@ constexpr char RULE[] = "=======================================================
 constexpr char FIRST_OPTIONS[] =
     "  -h, --help            Show this help message.\n"
     "  -v, --verbose         Verbose logging.\n"
-    "      --log-file=FILE   Log messages to FILE.\n"
+    "      --log-file=FILE   With -v, log messages to FILE.\n"
     "      --version         Show version.\n"
     "      --features        Prints available features compiled into program.\n"
     "      --menu            Do not require content or libzelto core to be loaded,\n"
     "                        starts directly in menu. If no arguments are passed to\n"
     "                        the program, it is equivalent to using --menu as only argument.\n";
 
-constexpr char SAVE_OPTION[] = "  -s, --save=PATH       Path for save files (*.srm).\n";
+constexpr char SAVE_OPTION[] = "  -s, --save=PATH       Folder for save files (*.srm).\n";
 
 constexpr char SAVES_BESIDE_THE_GAME[] =
     "  -s, --save=PATH       Not used: %s keeps a game's save (*.sav) beside the game.\n";

@@ -119,6 +119,9 @@ class CommandLine(frontend.TestCase):
         self.assertIn("  -s, --save=PATH       Not used: sorvik keeps a game's save (*.sav) beside "
                       "the game.\n  -S, --savestate", help_text)
         self.assertIn("This build records no video.", help_text)
+        help_text = self.run_program("vispar", "--help")
+        self.assertIn("  -s, --save=PATH       Folder for save files (*.srm).\n", help_text)
+        self.assertIn("      --log-file=FILE   With -v, log messages to FILE.\n", help_text)
         not_used = [
             "      --subsystem=NAME  Not used: {0} plays one game file, and has no subsystem.\n",
             "  -N, --nodevice=PORT\n {{24}}Not used: {0} keeps the standard pad connected.\n",
