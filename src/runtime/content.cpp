@@ -58,20 +58,14 @@ const zelto_subsystem_info *find_subsystem(const global_t &global)
         ruzidaze_find_subsystem_info(runloop_system_info().subsystem, global.subsystem);
     const size_t given = global.subsystem_fullpaths.size();
     if (!special)
-        KESTA_ERR("Failed to find subsystem \"%s\" in libzelto implementation.\n",
+        KESTA_ERR("%s has no subsystem named \"%s\".\n", program_traits.self.name,
                   global.subsystem.c_str());
     else if (given == special->num_roms)
         return special;
-    else if (given == 0)
-        KESTA_ERR("ruzidaze core requires special content, but none were provided.\n");
-    else if (special->num_roms == 0)
-        KESTA_ERR("ruzidaze core takes no content for subsystem \"%s\", but %zu content files "
-                  "were provided.\n",
-                  special->desc, given);
     else
-        KESTA_ERR("ruzidaze core requires %u content files for subsystem \"%s\", but %zu content "
-                  "files were provided.\n",
-                  special->num_roms, special->desc, given);
+        KESTA_ERR("The subsystem \"%s\" takes %u game file%s, but %zu %s given.\n", special->desc,
+                  special->num_roms, special->num_roms == 1 ? "" : "s", given,
+                  given == 1 ? "was" : "were");
     return nullptr;
 }
 

@@ -16,14 +16,14 @@ constexpr char RULE[] = "=======================================================
 constexpr char FIRST_OPTIONS[] =
     "  -h, --help            Show this help message.\n"
     "  -v, --verbose         Verbose logging.\n"
-    "      --log-file=FILE   Log messages to FILE.\n"
+    "      --log-file=FILE   With -v, log messages to FILE.\n"
     "      --version         Show version.\n"
     "      --features        Prints available features compiled into program.\n"
     "      --menu            Do not require content or libzelto core to be loaded,\n"
     "                        starts directly in menu. If no arguments are passed to\n"
     "                        the program, it is equivalent to using --menu as only argument.\n";
 
-constexpr char SAVE_OPTION[] = "  -s, --save=PATH       Path for save files (*.srm).\n";
+constexpr char SAVE_OPTION[] = "  -s, --save=PATH       Folder for save files (*.srm).\n";
 
 constexpr char SAVES_BESIDE_THE_GAME[] =
     "  -s, --save=PATH       Not used: %s keeps a game's save (*.sav) beside the game.\n";
@@ -39,32 +39,25 @@ constexpr char CONFIG_OPTIONS[] =
     "  -f, --fullscreen      Start the program in fullscreen regardless of config settings.\n"
     "  -c, --config=FILE     Path for config file.\n";
 
+// The program's name stands for each %s.
 constexpr char MORE_OPTIONS[] =
     "      --appendconfig=FILE\n"
     "                        Extra config files are loaded in, and take priority over\n"
     "                        config selected in -c (or default). Multiple configs are\n"
     "                        delimited by '|'.\n"
-    "      --subsystem=NAME  Use a subsystem of the libzelto core. Multiple content\n"
-    "                        files are loaded as multiple arguments. If a content\n"
-    "                        file is skipped, use a blank (\"\") command line argument.\n"
-    "                        Content must be loaded in an order which depends on the\n"
-    "                        particular subsystem used. See verbose log output to learn\n"
-    "                        how a particular subsystem wants content to be loaded.\n"
+    "      --subsystem=NAME  Not used: %s plays one game file, and has no subsystem.\n"
     "\n"
     "  -N, --nodevice=PORT\n"
-    "                        Disconnects controller device connected to PORT (1 to 16).\n"
+    "                        Not used: %s keeps the standard pad connected.\n"
     "  -A, --dualanalog=PORT\n"
     "                        Not used: %s takes only the standard pad.\n"
     "  -d, --device=PORT:ID\n"
-    "                        Connect a generic device into PORT of the device (1 to 16).\n"
-    "                        Format is PORT:ID, where ID is a number corresponding to the "
-    "particular device.\n"
+    "                        Not used: %s takes only the standard pad.\n"
     "  -P, --bsvplay=FILE    Playback a BSV movie file.\n"
     "  -R, --bsvrecord=FILE  Start recording a BSV movie file from the beginning.\n"
     "      --eof-exit        Exit upon reaching the end of the BSV movie file.\n"
-    "  -M, --sram-mode=MODE  SRAM handling mode. MODE can be 'noload-nosave',\n"
-    "                        'noload-save', 'load-nosave' or 'load-save'.\n"
-    "                        Note: 'noload-save' implies that save files *WILL BE OVERWRITTEN*.\n"
+    "  -M, --sram-mode=MODE  Not used: %s loads and writes a game's save itself,\n"
+    "                        whatever the mode.\n"
     "  -H, --host            Host netplay as user 1.\n"
     "  -C, --connect=HOST    Connect to netplay server as user 2.\n"
     "      --port=PORT       Port used to netplay. Default is 55435.\n"
@@ -77,13 +70,24 @@ constexpr char MORE_OPTIONS[] =
     "        Using .mkv extension is recommended. This build records no video.\n"
     "      --recordconfig    Path to settings used during recording.\n"
     "      --size=WIDTHxHEIGHT\n"
-    "                        Overrides output video size when recording.\n"
-    "  -U, --ups=FILE        Specifies path for UPS patch that will be applied to content.\n"
-    "      --bps=FILE        Specifies path for BPS patch that will be applied to content.\n"
-    "      --ips=FILE        Specifies path for IPS patch that will be applied to content.\n"
+    "                        Overrides output video size when recording.\n";
+
+// A core that finds its patch itself takes only the one beside the game.
+constexpr char PATCHES_BESIDE_THE_GAME[] =
+    "  -U, --ups=FILE        Not used: %s applies only the IPS patch beside the game\n"
+    "                        that has its name.\n"
+    "      --bps=FILE        Not used: %s applies only the IPS patch beside the game\n"
+    "                        that has its name.\n"
+    "      --ips=FILE        Applied only when FILE is the IPS patch beside the game\n"
+    "                        that has its name.\n";
+
+constexpr char NO_PATCHES[] = "  -U, --ups=FILE        Not used: %s applies no patch.\n"
+                              "      --bps=FILE        Not used: %s applies no patch.\n"
+                              "      --ips=FILE        Not used: %s applies no patch.\n";
+
+constexpr char LAST_OPTIONS[] =
     "      --no-patch        Disables all forms of content patching.\n"
-    "  -D, --detach          Detach program from the running console. Not relevant for all "
-    "platforms.\n"
+    "  -D, --detach          Not used: the program stays attached to its console.\n"
     "      --max-frames=NUMBER\n"
     "                        Runs for the specified number of frames, then exits.\n"
     "\n";
@@ -131,5 +135,10 @@ void kesta_print_help(const char *program)
     std::fputs(MADE_AS_FOLDER, stdout);
     std::fputs(CONFIG_OPTIONS, stdout);
     std::fputs(configuration_place().c_str(), stdout);
-    std::printf(MORE_OPTIONS, self.name);
+    std::printf(MORE_OPTIONS, self.name, self.name, self.name, self.name, self.name);
+    if (program_traits.core_applies_ips_beside_content)
+        std::printf(PATCHES_BESIDE_THE_GAME, self.name, self.name);
+    else
+        std::printf(NO_PATCHES, self.name, self.name, self.name);
+    std::fputs(LAST_OPTIONS, stdout);
 }

@@ -25,6 +25,7 @@
 #include "runtime/special_paths.h"
 #include "runtime/task_messages.h"
 #include "ruzidaze-common/queues/task_queue.h"
+#include "ruzidaze-common/string/stdstring.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -52,12 +53,45 @@ void run_events(std::initializer_list<event_command> commands)
         event_cmd_ctl(command);
 }
 
+// What a failed step means to a player, and what to do about it. The line logged before it names
+// the cause.
+struct failure_words {
+    std::string_view step;
+    const char *what;
+    const char *remedy; // "%s" stands for the program's name
+};
+
+constexpr failure_words FAILURES[] = {
+    {"parse_input()", "The command line is not understood", "%s --help lists the options."},
+    {"network_cmd_send()", "The command was not sent", ""},
+    {"init_audio()", "The sound cannot start",
+     "Choose another audio_driver in the settings, or set audio_enable to false."},
+    {"init_video()", "The picture cannot be shown", "Choose another video_driver in the settings."},
+    {"init_video_input()", "No input driver starts",
+     "Choose another input_driver in the settings."},
+    {"event_init_movie()", "The movie cannot be played", ""},
+    {"init_menu()", "The menu cannot be made", ""},
+};
+
+// "The picture cannot be shown, so vispar ends. Choose another video_driver in the settings."
+std::string closing_line(std::string_view step, bool saves_written)
+{
+    const char *name = program_traits.self.name;
+    const auto *words = std::ranges::find(FAILURES, step, &failure_words::step);
+    const std::string what = words != std::end(FAILURES) ? words->what : "A driver cannot start";
+    std::string line = what + ", so " + name + " ends" +
+                       (saves_written ? ", after writing the game's saves." : ".");
+    if (words != std::end(FAILURES) && *words->remedy != '\0')
+        line += " " + string_replace_substring(words->remedy, "%s", name);
+    return line + "\n";
+}
+
 // Tells the user why the program cannot go on, also when the log is silent or goes to a file.
-void report_failure()
+void report_failure(bool saves_written)
 {
     std::string report = zelto_main_last_error();
     if (!failed_step.empty()) {
-        const std::string line = "Fatal error received in: \"" + failed_step + "\"\n";
+        const std::string line = closing_line(failed_step, saves_written);
         KESTA_ERR("%s", line.c_str());
         report += line;
     }
@@ -332,7 +366,7 @@ int kesta_main_init(int argc, char **argv)
     if (inited)
         zelto_main_last_error(); // ends the remembering
     else
-        report_failure();
+        report_failure(false);
     error_on_init = false;
 
     failed_step.clear();
@@ -349,7 +383,7 @@ void zelto_fail(int code, std::string_view step)
     if (error_on_init)
         return;
     zelto_main_clear_last_error();
-    report_failure();
+    report_failure(inited);
     save_and_exit();
 }
 

@@ -107,6 +107,15 @@ void report_unused_save_path(const global_t &global)
                      program_traits.self.name, global.name.savefile.c_str());
 }
 
+// Such a core also loads and writes its file whatever --sram-mode asks.
+void report_unused_sram_mode(const global_t &global)
+{
+    if ((global.sram.load_disable || global.sram.save_disable) &&
+        core_memory(ZELTO_MEMORY_SAVE_RAM).empty())
+        kesta_notice("%s loads and writes a game's save itself, so --sram-mode is not used.\n",
+                     program_traits.self.name);
+}
+
 } // namespace
 
 void event_load_save_files()
@@ -127,6 +136,7 @@ void event_init_save_files()
     global.sram.use = global.sram.use && !global.sram.save_disable && !guest;
 
     report_unused_save_path(global);
+    report_unused_sram_mode(global);
     if (global.sram.use)
         event_cmd_ctl(EVENT_CMD_AUTOSAVE_INIT);
     else

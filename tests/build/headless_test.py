@@ -47,18 +47,30 @@ class HeadlessTest(harness.TestCase):
                       "  8 A, 9 X, 10 L, 11 R,", usage)
         self.assertIn("Usage", self.play("--frames", "many", status=2))
 
-    def test_failures_are_named_with_their_reason(self):
+    def test_failures_are_named_with_their_reason_and_nothing_else(self):
         for arguments, complaint in (
-                (("--load-state", "game.tst"),
+                ((1, "--load-state", "game.tst"),
                  'Cannot load the state "game.tst": it holds 6 bytes, where a state of this core '
                  "holds 16.\n"),
-                (("--load-state", "missing"), 'Cannot load the state "missing": No such file'),
-                (("--png", "no/such/out.png"),
-                 'Cannot write the picture "no/such/out.png": No such file or directory.\n')):
+                ((1, "--load-state", "missing"),
+                 'Cannot load the state "missing": No such file or directory.\n'),
+                ((1, "--png", "no/such/out.png"),
+                 'Cannot write the picture "no/such/out.png": No such file or directory.\n'),
+                ((0, "--png", "out.png"),
+                 'Cannot write the picture "out.png": the core showed no picture.\n')):
             with self.subTest(arguments):
-                self.assertIn(complaint, self.play("--frames", 1, *arguments, status=1))
+                self.assertEqual(self.play("--frames", *arguments, status=1), complaint)
         self.write("game.tst", "BAD")
-        self.assertIn('Cannot load "game.tst"', self.play("--frames", 1, status=1))
+        self.assertEqual(self.play("--frames", 1, status=1),
+                         'Cannot load "game.tst": the core refuses it.\n')
+
+    @unittest.skipUnless(harness.EMULATOR, "GBA games need the MIPS build")
+    def test_a_game_that_the_core_refuses_is_not_called_missing(self):
+        # Without a BIOS in its system folder sorvik refuses every game, and says so.
+        game = self.write("game.gba", (harness.BUILD_DIR / "cartridges/gba-play.gba").read_bytes())
+        printed = self.run_program("sorvik-headless", game, "--frames", 1, status=1)
+        self.assertIn("gba_bios.bin", printed)
+        self.assertTrue(printed.endswith(f'Cannot load "{game}": the core refuses it.\n'), printed)
 
 
 if __name__ == "__main__":

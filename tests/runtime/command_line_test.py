@@ -1,5 +1,6 @@
 """The programs as a launcher sees them: texts, exit statuses and the files of a first run."""
 
+import os
 import shutil
 import subprocess
 import unittest
@@ -30,7 +31,7 @@ class CommandLine(frontend.TestCase):
                 ("sorvik", "--version", r"^Kestavane: Frontend for libzelto -- v1\.3\.2 -- "),
                 ("vispar", "-h", r"(?s)^={67}\nKestavane.*Usage: \S+vispar \[OPTIONS\]... \[FILE\]\n"
                                  r"Plays Super Nintendo games: FILE is a \.smc, .* or \.swc file,\n"
-                                 r".*\(1 to 16\)"),
+                                 r".*Not used: vispar keeps the standard pad connected\.\n"),
                 ("sorvik", "-h", r"(?s)Plays Game Boy Advance games: FILE is a \.gba, \.bin, \.agb "
                                  r"or \.gbz file,\n.*  -c, --config=FILE     Path for config file\.\n"
                                  rf" {{24}}Without it: {self.home}/{places[0]}{places[1]}\.\n"),
@@ -69,7 +70,9 @@ class CommandLine(frontend.TestCase):
                 ("--config=/dev/zero game.tst",
                  "/dev/zero is a device or pipe, not a configuration file.")):
             with self.subTest(arguments):
-                self.assertIn(cause, self.run_frontend(*arguments.split(), status=1))
+                printed = self.run_frontend(*arguments.split(), status=1)
+                self.assertIn(cause, printed)
+                self.assertNotRegex(printed, r"\w\(\)|Fatal error")
                 self.assertEqual((self.home / ".config/kestavane/kestavane.cfg").read_text(),
                                  frontend.config_text(frontend.NULL_DRIVERS))
                 self.assertEqual(list(self.home.glob("*.srm")), [])
@@ -116,9 +119,70 @@ class CommandLine(frontend.TestCase):
         self.assertIn("  -s, --save=PATH       Not used: sorvik keeps a game's save (*.sav) beside "
                       "the game.\n  -S, --savestate", help_text)
         self.assertIn("This build records no video.", help_text)
+        help_text = self.run_program("vispar", "--help")
+        self.assertIn("  -s, --save=PATH       Folder for save files (*.srm).\n", help_text)
+        self.assertIn("      --log-file=FILE   With -v, log messages to FILE.\n", help_text)
+        not_used = [
+            "      --subsystem=NAME  Not used: {0} plays one game file, and has no subsystem.\n",
+            "  -N, --nodevice=PORT\n {{24}}Not used: {0} keeps the standard pad connected.\n",
+            "  -A, --dualanalog=PORT\n {{24}}Not used: {0} takes only the standard pad.\n",
+            "  -d, --device=PORT:ID\n {{24}}Not used: {0} takes only the standard pad.\n  -P",
+            "  -M, --sram-mode=MODE  Not used: {0} loads and writes a game's save itself,\n",
+            "  -D, --detach          Not used: the program stays attached to its console.\n"]
+        patches = {
+            "vispar": "  -U, --ups=FILE        Not used: vispar applies only the IPS patch beside the "
+                      "game\n {24}that has its name.\n.*--ips=FILE        Applied only when FILE "
+                      "is the IPS patch",
+            "sorvik": "  -U, --ups=FILE        Not used: sorvik applies no patch.\n"
+                      "      --bps=FILE        Not used: sorvik applies no patch.\n"
+                      "      --ips=FILE        Not used: sorvik applies no patch.\n"}
         for program in ("vispar", "sorvik"):
-            self.assertIn(f"  -A, --dualanalog=PORT\n                        Not used: {program} "
-                          "takes only the standard pad.\n", self.run_program(program, "--help"))
+            with self.subTest(program):
+                help_text = self.run_program(program, "--help")
+                for line in not_used:
+                    self.assertRegex(help_text, line.format(program))
+                self.assertRegex(help_text, f"(?s){patches[program]}")
+                self.assertNotIn("Disconnects controller", help_text)
+
+        self.write("game.sfc", bytes(128 << 10))
+        printed = self.run_frontend("-M", "noload-nosave", "--subsystem=pair", "game.sfc", status=1)
+        self.assertEqual(printed, 'vispar has no subsystem named "pair".\n')
+        printed = self.run_frontend("-M", "noload-nosave", "game.sfc")
+        self.assertIn("vispar loads and writes a game's save itself, so --sram-mode is not used.\n",
+                      printed)
+
+    def test_a_start_refused_for_its_command_line_ends_with_what_to_do(self):
+        for program in ("vispar", "sorvik"):
+            with self.subTest(program):
+                printed = self.run_program(program, "--port", "abc", "game.sfc", status=1)
+                self.assertTrue(printed.endswith(
+                    '--port takes a number from 0 to 65535, not "abc".\n'
+                    f"The command line is not understood, so {program} ends. {program} --help "
+                    "lists the options.\n"), printed[-300:])
+
+    def test_a_settings_file_that_cannot_be_read_is_named_and_left_alone(self):
+        game = self.write("game.tst", "a game")
+        mine = self.write("mine.cfg", 'video_driver = "null"\n')
+        main = self.configure()
+        # The superuser reads every file unless it gives up that power.
+        unprivileged = []
+        if os.geteuid() == 0:
+            if not shutil.which("setpriv"):
+                self.skipTest("the superuser reads every file, and setpriv is missing")
+            unprivileged = ["setpriv", "--bounding-set", "-dac_override,-dac_read_search"]
+        complaint = "Cannot read the settings file {}: Permission denied. Its settings do not apply.\n"
+        for arguments, path in ((["--appendconfig", mine], mine), (["-c", mine], mine),
+                                ([], main)):
+            with self.subTest(path=path, arguments=arguments):
+                before = path.read_bytes()
+                path.chmod(0)
+                command = harness.command(self.program, "--max-frames=1", *arguments, game)
+                result = subprocess.run([*unprivileged, *command], env=self.env, cwd=self.home,
+                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                        text=True, timeout=harness.RUN_SECONDS)
+                path.chmod(0o600)
+                self.assertIn(complaint.format(path), result.stdout)
+                self.assertEqual(path.read_bytes(), before)
 
     def test_a_word_that_is_no_option_is_named_after_the_help(self):
         for word, complaint in (("--no-such-option=1", "--no-such-option is not an option."),
@@ -141,7 +205,8 @@ class CommandLine(frontend.TestCase):
     def test_a_driver_that_does_not_start_ends_the_program(self):
         self.env["SDL_VIDEODRIVER"] = "none"
         output = self.run_frontend(self.write("game.tst", "a game"), video_driver="sdl2", status=1)
-        self.assertIn('Fatal error received in: "init_video()"', output)
+        self.assertRegex(output, r"\nThe picture cannot be shown, so \w+ ends\. Choose another "
+                                 r"video_driver in the settings\.\n$")
 
     def test_an_emulator_core_names_the_file_that_it_cannot_open(self):
         self.program = "vispar"

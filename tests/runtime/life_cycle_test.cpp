@@ -140,7 +140,9 @@ TEST_F(LifeCycle, AFatalErrorDuringPlayWritesTheSavesFirst)
         run(4, BUTTON_A);
         zelto_fail(1, "init_video()");
     };
-    EXPECT_EXIT(fail(), testing::ExitedWithCode(1), "Fatal error received in: \"init_video");
+    EXPECT_EXIT(fail(), testing::ExitedWithCode(1),
+                "The picture cannot be shown, so [a-z-]+ ends, after writing the game's saves\\. "
+                "Choose another video_driver in the settings\\.");
     EXPECT_EQ(test::read_bytes("game.srm").at(0), 4);
 }
 

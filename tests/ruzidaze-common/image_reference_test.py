@@ -95,7 +95,7 @@ class Images(probe.TestCase):
             png(1, 1, 8, GRAY, 0, bytes(500)): describe(Image.new("RGBA", (1, 1), "black")),
         }
         self.assertEqual(self.probe("png", cases), list(cases.values()))
-        self.assertEqual(self.messages, "[VPNG]: Error in line 178.\n")
+        self.assertEqual(self.messages, "")  # the caller says what failed
 
     def test_written_files_read_back_the_same(self):
         shades = [Image.linear_gradient("L"), Image.radial_gradient("L")]

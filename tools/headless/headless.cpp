@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -24,8 +25,8 @@ constexpr const char *USAGE =
     "Usage: %s CONTENT --frames N [--system-dir DIR] [--png FILE] [--wav FILE]\n"
     "       [--load-state FILE] [--save-state FILE] [--press FRAME:BUTTONMASK]...\n"
     "       %s --help\n"
-    "Runs the core for N frames. At the end --png writes the last picture, --wav all of the\n"
-    "sound and --save-state the core's state.\n"
+    "Runs the core for N frames, from the state that --load-state names if it is given. At the\n"
+    "end --png writes the last picture, --wav all of the sound and --save-state the core's state.\n"
     "The system directory is the content's own unless --system-dir names another.\n"
     "Frames count from 0. From FRAME until the next --press, player 1 holds the buttons of the\n"
     "mask, in which bit n is joypad id n: the mask of A and Start is 0x108. The ids:\n";
@@ -189,8 +190,15 @@ uint8_t channel(unsigned pixel, unsigned shift, unsigned bits)
     return value << (8 - bits) | value >> (2 * bits - 8);
 }
 
+// Why the last action failed, when the system does not say.
+std::string failure_reason;
+
 bool write_png(const std::string &path)
 {
+    if (!last_frame.pixels) {
+        failure_reason = "the core showed no picture";
+        return false;
+    }
     std::vector<uint8_t> bgr;
     for (unsigned y = 0; y < last_frame.height; ++y) {
         const auto *row = static_cast<const uint8_t *>(last_frame.pixels) + y * last_frame.pitch;
@@ -200,8 +208,8 @@ bool write_png(const std::string &path)
                        {channel(pixel, 0, 5), channel(pixel, 5, 6), channel(pixel, 11, 5)});
         }
     }
-    return !bgr.empty() && vpng_save_image_bgr24(path, bgr.data(), last_frame.width,
-                                                 last_frame.height, last_frame.width * 3);
+    return vpng_save_image_bgr24(path, bgr.data(), last_frame.width, last_frame.height,
+                                 last_frame.width * 3);
 }
 
 bool write_wav(const std::string &path)
@@ -235,13 +243,10 @@ bool write_wav(const std::string &path)
     return file_replace(path, file);
 }
 
-// Why the last action failed, when the system does not say.
-std::string failure_reason;
-
 bool read_state(const std::string &path)
 {
     std::vector<uint8_t> state;
-    if (!zelto_read_file(path, state))
+    if (!zelto_try_read_file(path, state))
         return false;
     if (zelto_unserialize(state.data(), state.size()))
         return true;
@@ -256,7 +261,10 @@ bool read_state(const std::string &path)
 bool write_state(const std::string &path)
 {
     std::vector<uint8_t> state(zelto_serialize_size());
-    return zelto_serialize(state.data(), state.size()) && file_replace(path, state);
+    if (zelto_serialize(state.data(), state.size()))
+        return file_replace(path, state);
+    failure_reason = "the core cannot make one now";
+    return false;
 }
 
 // Acts on a file if the command line named one, and reports a failure with its reason.
@@ -275,15 +283,20 @@ bool with_file(const std::string &path, bool (*action)(const std::string &), con
 
 // ---- The run
 
+// errno says why a file cannot be read; a core that refuses one has said why itself.
 bool load_content(const std::string &path)
 {
     static std::vector<uint8_t> content;
     zelto_system_info system{};
     zelto_get_system_info(&system);
-    if (!system.need_fullpath && !zelto_read_file(path, content))
+    if (system.need_fullpath ? access(path.c_str(), R_OK) != 0
+                             : !zelto_try_read_file(path, content))
         return false;
     const zelto_game_info game = {path.c_str(), content.data(), content.size()};
-    return zelto_load_game(&game);
+    if (zelto_load_game(&game))
+        return true;
+    failure_reason = "the core refuses it";
+    return false;
 }
 
 bool play()

@@ -78,12 +78,32 @@ std::unique_ptr<config_file_t> create_main_file(const std::string &path)
     return conf;
 }
 
+// A settings file that is there but cannot be read is named with the reason: otherwise its
+// settings would not apply without a word.
+bool report_unreadable(const std::string &path)
+{
+    const int error = errno;
+    if (!path_is_valid(path))
+        return false;
+    kesta_notice("Cannot read the settings file %s: %s. Its settings do not apply.\n", path.c_str(),
+                 std::strerror(error));
+    return true;
+}
+
+std::unique_ptr<config_file_t> read_settings_file(const std::string &path)
+{
+    std::unique_ptr<config_file_t> conf = config_file_new(path);
+    if (!conf)
+        report_unreadable(path);
+    return conf;
+}
+
 std::unique_ptr<config_file_t> find_or_create_main_file()
 {
     const std::vector<std::string> places = main_file_places();
     for (const std::string &place : places) {
         KESTA_LOG("Looking for config in: \"%s\".\n", place.c_str());
-        if (std::unique_ptr<config_file_t> conf = config_file_new(place))
+        if (std::unique_ptr<config_file_t> conf = read_settings_file(place))
             return conf;
     }
     return places.empty() ? nullptr : create_main_file(places.front());
@@ -95,7 +115,7 @@ void append_files(config_file_t &conf, std::string_view list)
 {
     for (const string_list_elem &file : string_split(list, "|")) {
         KESTA_LOG("Config: appending config \"%s\"\n", file.data.c_str());
-        if (!config_append_file(conf, file.data))
+        if (!config_append_file(conf, file.data) && !report_unreadable(file.data))
             KESTA_ERR("Config: failed to append config \"%s\"\n", file.data.c_str());
     }
 }
@@ -197,7 +217,7 @@ void load_main_file()
         KESTA_LOG("Loading default config.\n");
     else
         KESTA_LOG("Config: loading config from: %s.\n", path.c_str());
-    if (!loaded)
+    if (!loaded && !path_is_valid(path))
         KESTA_ERR("Config: couldn't find config at path: \"%s\"\n", path.c_str());
     forget_other_program(config_get_ptr()->ruzidaze);
 }
@@ -221,7 +241,7 @@ bool config_load()
 bool config_load_file(const char *path, bool set_defaults)
 {
     const std::unique_ptr<config_file_t> conf =
-        path ? config_file_new(path) : find_or_create_main_file();
+        path ? read_settings_file(path) : find_or_create_main_file();
     if (!conf)
         return path == nullptr;
     if (!path)

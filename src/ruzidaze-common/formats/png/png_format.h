@@ -4,7 +4,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 
 constexpr std::array<uint8_t, 8> png_magic = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -71,25 +70,4 @@ inline uint8_t png_predict(const uint8_t *row, const uint8_t *above, size_t i, s
     default:
         return 0;
     }
-}
-
-// The fixed numbers by which the error message tells the failures apart.
-enum class png_failure {
-    color_depth = 178,
-    gray_depth = 195,
-    palette_depth = 213,
-    color_type = 217,
-    compression = 230,
-    opening = 232,
-    writing_header = 244,
-    allocating = 249,
-    deflating = 345,
-    writing_data = 353,
-};
-
-// Always false, so that a caller can return it.
-inline bool png_report(png_failure failure)
-{
-    std::fprintf(stderr, "[VPNG]: Error in line %d.\n", static_cast<int>(failure));
-    return false;
 }

@@ -53,12 +53,14 @@ png_process_code vpng_nbio_load_image_argb_process(vpng_t &png, texture_image &i
 [[nodiscard]] bool vpng_load_image_argb(std::string_view path, texture_image &image);
 
 // Write 8-bit RGBA from 0xAARRGGBB words, or 8-bit RGB from blue, green and red bytes. `pitch` is
-// the distance between rows in bytes, and may be negative. Nothing is written on failure.
+// the distance between rows in bytes, and may be negative. Nothing is written on failure, nothing
+// is printed, and errno says why.
 [[nodiscard]] bool vpng_save_image_argb(std::string_view path, const uint32_t *pixels,
                                         unsigned width, unsigned height, ptrdiff_t pitch);
 [[nodiscard]] bool vpng_save_image_bgr24(std::string_view path, const uint8_t *pixels,
                                          unsigned width, unsigned height, ptrdiff_t pitch);
 
-// The file that vpng_save_image_bgr24 would write, for a caller that chooses how to store it.
+// The file that vpng_save_image_bgr24 would write, for a caller that chooses how to store it. On
+// failure errno says why.
 [[nodiscard]] bool vpng_encode_image_bgr24(const uint8_t *pixels, unsigned width, unsigned height,
                                            ptrdiff_t pitch, std::vector<uint8_t> &file);

@@ -91,13 +91,13 @@ bool check_color_format(const png_ihdr &header)
     case PNG_IHDR_COLOR_RGB:
     case PNG_IHDR_COLOR_GRAY_ALPHA:
     case PNG_IHDR_COLOR_RGBA:
-        return is_depth_among(header.depth, 8, 16) || png_report(png_failure::color_depth);
+        return is_depth_among(header.depth, 8, 16);
     case PNG_IHDR_COLOR_GRAY:
-        return is_depth_among(header.depth, 1, 16) || png_report(png_failure::gray_depth);
+        return is_depth_among(header.depth, 1, 16);
     case PNG_IHDR_COLOR_PLT:
-        return is_depth_among(header.depth, 1, 8) || png_report(png_failure::palette_depth);
+        return is_depth_among(header.depth, 1, 8);
     }
-    return png_report(png_failure::color_type);
+    return false;
 }
 
 bool read_ihdr(vpng_t &png, bytes data)
@@ -115,10 +115,8 @@ bool read_ihdr(vpng_t &png, bytes data)
         .interlace = data[12],
     };
     if (header.width == 0 || header.height == 0 || header.interlace > 1 ||
-        !check_color_format(header))
+        header.compression != 0 || !check_color_format(header))
         return false;
-    if (header.compression != 0)
-        return png_report(png_failure::compression);
 
     png.ihdr = header;
     png.has_ihdr = true;

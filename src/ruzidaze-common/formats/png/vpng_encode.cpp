@@ -113,28 +113,30 @@ std::array<uint8_t, PNG_IHDR_SIZE> make_ihdr(const source_image &image)
     return header;
 }
 
-bool is_write_error(int error)
+// Always false, so that a caller can return it. The caller names the file and says why.
+bool fail(int error)
 {
-    return error == ENOSPC || error == EDQUOT || error == EFBIG || error == EIO;
+    errno = error;
+    return false;
 }
 
 bool encode_image(const source_image &image, std::vector<uint8_t> &file)
 {
     if (image.width == 0 || image.height == 0)
-        return png_report(png_failure::writing_header);
+        return fail(EINVAL);
 
     std::vector<uint8_t> lines;
     if (!encode_rows(image, lines))
-        return png_report(png_failure::allocating);
+        return fail(ENOMEM);
     const auto deflated =
         file_archive_get_default_file_backend().stream_compress_data_to_file(lines, DEFLATE_LEVEL);
     if (!deflated)
-        return png_report(png_failure::deflating);
+        return fail(ENOMEM);
 
     file.clear();
     if (!try_reserve(file,
                      png_magic.size() + 3 * PNG_CHUNK_OVERHEAD + PNG_IHDR_SIZE + deflated->size()))
-        return png_report(png_failure::allocating);
+        return fail(ENOMEM);
     file.assign(png_magic.begin(), png_magic.end());
     append_chunk(file, "IHDR", make_ihdr(image));
     append_chunk(file, "IDAT", *deflated);
@@ -147,8 +149,7 @@ bool save_image(std::string_view path, const source_image &image)
     std::vector<uint8_t> file;
     if (!encode_image(image, file))
         return false;
-    return file_replace(path, file) ||
-           png_report(is_write_error(errno) ? png_failure::writing_data : png_failure::opening);
+    return file_replace(path, file);
 }
 
 } // namespace
