@@ -35,7 +35,7 @@ MINIMUM = {
     0: (1506, 1552),  # Memory
     1: (130, 130),  # I/O read
     2: (1700, 2020),  # Timing
-    3: (916, 936),  # Timer count-up
+    3: (923, 936),  # Timer count-up
     4: (80, 90),  # Timer IRQ
     5: (140, 140),  # Shifter
     6: (93, 93),  # Carry
