@@ -121,6 +121,8 @@ uint32_t step_display(uint32_t requests, int32_t &carried)
 }
 
 constexpr uint32_t TIMER_IRQS = 0xF * IRQ_TIMER0;
+// The interrupts that the slice's end may request.
+constexpr uint32_t SLICE_END_IRQS = TIMER_IRQS | IRQ_HBLANK | IRQ_VBLANK | IRQ_VCOUNT;
 
 // Whether the next display event may request an interrupt that IE enables.
 bool display_may_request(uint16_t enabled)
@@ -135,12 +137,17 @@ bool display_may_request(uint16_t enabled)
 
 // Whether an event that may request an interrupt comes at the slice's end or soon after it: the
 // code has to stop at the exact instruction there, not to run on past the next one. A request that
-// IE does not enable can be neither taken nor end a halt. Out of the way of the choice of a slice.
-[[gnu::noinline]] bool slice_end_may_request()
+// IE does not enable can be neither taken nor end a halt, and most games enable none of these, or
+// only at times: they pay for no closer look.
+bool slice_end_may_request()
 {
+    if (irq_entry_wait > 0)
+        return true;
+    const uint16_t enabled = io16(REG_IE) & SLICE_END_IRQS;
+    if (!enabled)
+        return false;
     const uint32_t soon = execute_cycles + STEP_WINDOW;
-    const uint16_t enabled = io16(REG_IE);
-    if (irq_entry_wait > 0 || ((enabled & TIMER_IRQS) && timer_may_request_by(soon)))
+    if ((enabled & TIMER_IRQS) && timer_may_request_by(soon))
         return true;
     return static_cast<uint32_t>(video_count) <= soon && display_may_request(enabled);
 }
