@@ -18,7 +18,8 @@ namespace {
 constexpr uint32_t MAX_PENDING_CYCLES = 0x7000;
 
 // How long straight code may run before it tests the budget, as a branch does. An event that falls
-// inside it waits until the next test, so this bounds how late an interrupt can be taken.
+// inside it waits until the next test, unless the slice steps; STEP_WINDOW has to be well beyond
+// it.
 constexpr uint32_t TIME_CHECK_INTERVAL = 16; // cycles
 
 // A loop whose pass fetches no more than this is tested only on the way in and at its branch back,
@@ -51,7 +52,7 @@ uint32_t charged_at_access[MAX_BLOCK_SIZE];
 
 void emit_head(translation &block)
 {
-    block.emit.j(address_of(mips_update_gba));
+    block.emit.j(address_of(block.steps ? mips_step_end : mips_update_gba));
     block.emit.nop();
     block.emit.li(block_start, block.source.start);
 }
@@ -74,7 +75,8 @@ void translate_instruction(translation &block)
     // the way in, so that it does not put a test into every pass.
     const uint32_t unchecked = block.charged_cycles + block.pending_cycles - block.checked_cycles;
     const bool enters_loop = block.source.loop_starts[block.index] && unchecked > 0;
-    const bool is_due = unchecked >= TIME_CHECK_INTERVAL && !in_short_loop[block.index];
+    const bool is_due =
+        block.steps || (unchecked >= TIME_CHECK_INTERVAL && !in_short_loop[block.index]);
     if ((enters_loop || is_due) && may_stop_before(block))
         emit_time_check(block);
     instruction_starts[block.index] = block.emit.here();
@@ -97,11 +99,18 @@ void emit_way_on(translation &block)
 
 } // namespace
 
-uint32_t *translate_block(const scanned_block &source, uint32_t *head, const uint32_t *limit)
+uint32_t *const *translated_instruction_starts()
+{
+    return instruction_starts;
+}
+
+uint32_t *translate_block(const scanned_block &source, uint32_t *head, const uint32_t *limit,
+                          bool steps)
 {
     translation block = {.source = source,
                          .head = head,
                          .emit = emitter(head),
+                         .steps = steps,
                          .charged_before_instruction = charged_before,
                          .charged_at_access = charged_at_access};
     emit_head(block);

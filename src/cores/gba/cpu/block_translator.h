@@ -13,7 +13,12 @@ constexpr uint32_t BLOCK_HEAD_WORDS = 2;
 // How far the writing may go past its limit before it notices.
 constexpr uint32_t TRANSLATION_OVERRUN_WORDS = 256;
 
-// Writes the block from `head` on. Returns its end, or null when that would be past `limit`.
-uint32_t *translate_block(const scanned_block &source, uint32_t *head, const uint32_t *limit);
+// Where the code of each instruction of the block translated last begins.
+uint32_t *const *translated_instruction_starts();
+
+// Writes the block from `head` on. Returns its end, or null when that would be past `limit`. A
+// block that `steps` tests the time before every instruction, for the window before a slice's end.
+uint32_t *translate_block(const scanned_block &source, uint32_t *head, const uint32_t *limit,
+                          bool steps = false);
 
 } // namespace gba

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <span>
+#include <utility>
 
 namespace gba {
 
@@ -104,22 +105,23 @@ void emit_cycle_check(translation &block)
     } else {
         uint32_t *has_time = emit.bgez(cycles_left);
         emit.put(last);
-        emit_call_without_arguments(block, mips_update_gba);
+        emit_call_without_arguments(block, block.steps ? mips_step_end : mips_update_gba);
         emitter::aim(has_time, emit.here());
     }
 }
 
 void emit_budget_check(translation &block)
 {
-    if (is_idle_loop_branch(block.pc())) {
+    if (is_idle_loop_branch(block.pc()) && !block.steps) {
         block.checked_cycles = block.charged_cycles;
         return emit_call(block, mips_update_gba);
     }
     emit_cycle_check(block);
 }
 
-// Code in RAM may change, so it is looked up each time. The rest is linked for good: now if it has
-// been translated, and otherwise when the exit is first taken.
+// Code in RAM may change, so it is looked up each time, as is every exit of code that steps, which
+// goes on stepping while the window lasts. The rest is linked for good: now if it has been
+// translated, and otherwise when the exit is first taken.
 void emit_jump(translation &block, uint32_t target, instruction_set set)
 {
     const bool is_thumb = set == instruction_set::thumb;
@@ -127,6 +129,9 @@ void emit_jump(translation &block, uint32_t target, instruction_set set)
     if (set == source.set && source.index_of(target) < source.count) {
         block.inner_jumps[block.inner_jump_count++] = {block.emit.here(), source.index_of(target)};
         block.emit.nop();
+    } else if (block.steps) {
+        block.emit.j(
+            address_of(is_thumb ? mips_step_indirect_branch_thumb : mips_step_indirect_branch_arm));
     } else if (target >= BIOS_SIZE && !is_rom_address(target)) {
         block.emit.j(address_of(is_thumb ? mips_indirect_branch_thumb : mips_indirect_branch_arm));
     } else if (const uint32_t entry = find_block(target, set)) {
@@ -148,6 +153,23 @@ void emit_division(emitter &emit, host_reg dividend, host_reg divisor)
     emit.sra(at, quotient, 31);
     emit.xor_(magnitude, quotient, at);
     emit.subu(magnitude, magnitude, at);
+}
+
+// Code that steps goes on stepping, through routines of its own that do the same.
+routine *stepping_form(routine *lookup)
+{
+    const std::pair<routine *, routine *> forms[] = {
+        {mips_taken_branch_arm, mips_step_taken_branch_arm},
+        {mips_taken_branch_thumb, mips_step_taken_branch_thumb},
+        {mips_taken_branch_dual, mips_step_taken_branch_dual},
+        {mips_indirect_branch_arm, mips_step_indirect_branch_arm},
+        {mips_indirect_branch_thumb, mips_step_indirect_branch_thumb},
+    };
+    for (const auto &[plain, stepping] : forms) {
+        if (lookup == plain)
+            return stepping;
+    }
+    return lookup;
 }
 
 } // namespace
@@ -187,7 +209,7 @@ void emit_direct_branch(translation &block, uint32_t target, instruction_set set
         set == instruction_set::thumb ? branch_refill_cycles_thumb : branch_refill_cycles_arm;
     block.pending_cycles += refill[region_of(target) % REGION_COUNT];
     emit_charge_if_pending(block);
-    if (set == block.source.set && !is_idle_loop_branch(block.pc()))
+    if (set == block.source.set && !is_idle_loop_branch(block.pc()) && !block.steps)
         emit_idle_loop_skip(block, target);
     emit_address(block, a0, target);
     emit_budget_check(block);
@@ -205,7 +227,7 @@ void emit_time_check(translation &block)
 void emit_indirect_branch(translation &block, routine *lookup)
 {
     block.body_leaves = block.is_conditional;
-    block.emit.j(address_of(lookup));
+    block.emit.j(address_of(block.steps ? stepping_form(lookup) : lookup));
     emit_charge(block);
 }
 

@@ -13,6 +13,7 @@ namespace gba {
 
 uint32_t translation_flush_count;
 uint32_t rom_branch_hash[HASH_BUCKET_COUNT];
+uint32_t stepped_block_start;
 
 namespace {
 
@@ -97,13 +98,15 @@ void flush_translation_cache(code_cache &cache)
 }
 
 // Translates into the cache, after room for a header. Returns the header's place.
-uint32_t *append_block(code_cache &cache, const scanned_block &source, uint32_t header_words)
+uint32_t *append_block(code_cache &cache, const scanned_block &source, uint32_t header_words,
+                       bool steps = false)
 {
     for (;;) {
         uint32_t *header = cache.next_code;
         const bool has_room = cache.limit() - header > static_cast<ptrdiff_t>(header_words);
-        if (uint32_t *end = has_room ? translate_block(source, header + header_words, cache.limit())
-                                     : nullptr) {
+        if (uint32_t *end =
+                has_room ? translate_block(source, header + header_words, cache.limit(), steps)
+                         : nullptr) {
             uint32_t *head = header + header_words;
             Ombrel_MakeCodeVisible(head, static_cast<uint32_t>(end - head) * 4);
             cache.next_code = end;
@@ -141,13 +144,18 @@ uint32_t reuse_or_add_ram_block(const scanned_block &source)
     return entry_after(header + RAM_HEADER_WORDS + source.count);
 }
 
-uint32_t lookup_block(uint32_t address, instruction_set set)
+// Where the block of an address is kept: the BIOS is mirrored.
+uint32_t block_address(uint32_t address, instruction_set set)
 {
     address &= -instruction_size(set);
     if (!can_hold_code(address))
         Ombrel_BadJump(reg[REG_PC], address);
-    if (region_of(address) == REGION_BIOS)
-        address %= BIOS_SIZE;
+    return region_of(address) == REGION_BIOS ? address % BIOS_SIZE : address;
+}
+
+uint32_t lookup_block(uint32_t address, instruction_set set)
+{
+    address = block_address(address, set);
     if (const uint32_t entry = find_block(address, set))
         return entry;
 
@@ -159,6 +167,80 @@ uint32_t lookup_block(uint32_t address, instruction_set set)
                                : entry_after(append_block(readonly_code_cache, source, 0));
     tag_block(address, source.size(), source.is_closed, set, entry);
     return entry;
+}
+
+// The blocks that test the time at every instruction, each beside its plain block in the same
+// cache. One is entered at any of its instructions, where the plain code stopped, so each keeps
+// where the code of every instruction begins. One from RAM is good while the lookup of its plain
+// block finds the same one, which sees to code that has changed.
+struct stepped_block {
+    uint32_t key;
+    uint32_t plain_entry;
+    uint32_t flushes; // translation_flush_count when it was translated
+    uint32_t count;
+    const uint32_t *starts; // in stepped_starts
+};
+
+constexpr uint32_t STEPPED_BLOCK_COUNT = 1024;
+constexpr uint32_t STEPPED_START_WORDS = 0x10000;
+stepped_block stepped_blocks[STEPPED_BLOCK_COUNT];
+uint32_t stepped_starts[STEPPED_START_WORDS];
+uint32_t stepped_starts_used;
+
+stepped_block &stepped_slot(uint32_t start, instruction_set set)
+{
+    return stepped_blocks[bucket_of(key_of(start, set)) % STEPPED_BLOCK_COUNT];
+}
+
+bool is_current(const stepped_block &block, uint32_t start, instruction_set set)
+{
+    return block.key == key_of(start, set) && block.flushes == translation_flush_count;
+}
+
+// The block at `start` that steps, as it is now, translated if need be.
+const stepped_block &stepped_block_of(uint32_t start, instruction_set set)
+{
+    stepped_block &slot = stepped_slot(start, set);
+    if (is_current(slot, start, set) && !is_ram_address(start))
+        return slot;
+    // Code in RAM that is the same as before finds its plain block again.
+    const uint32_t plain_entry = lookup_block(start, set);
+    if (is_current(slot, start, set) && slot.plain_entry == plain_entry)
+        return slot;
+    const scanned_block &source = scan_block(start, set); // after any that the lookup made
+    if (STEPPED_START_WORDS - stepped_starts_used < source.count) {
+        std::ranges::fill(stepped_blocks, stepped_block{});
+        stepped_starts_used = 0;
+    }
+    code_cache &cache = is_ram_address(start) ? writable_code_cache : readonly_code_cache;
+    const uint32_t flushes = translation_flush_count; // one meanwhile has taken the plain block
+    append_block(cache, source, 0, true);
+    uint32_t *starts = stepped_starts + stepped_starts_used;
+    stepped_starts_used += source.count;
+    const std::span translated(translated_instruction_starts(), source.count);
+    std::ranges::transform(translated, starts, [](uint32_t *code) { return address_of(code); });
+    slot = {key_of(start, set), plain_entry, flushes, source.count, starts};
+    return slot;
+}
+
+// The entry for `address` of the block that steps which holds it: that of the block at `running`,
+// where the plain code stopped, or else one of its own.
+uint32_t lookup_stepped_block(uint32_t address, uint32_t running, instruction_set set)
+{
+    address = block_address(address, set);
+    const uint32_t size = instruction_size(set);
+    const bool runs_here =
+        running % size == 0 && can_hold_code(running) && block_address(running, set) <= address;
+    if (runs_here) {
+        const uint32_t start = block_address(running, set);
+        const stepped_block &block = stepped_block_of(start, set);
+        if ((address - start) / size < block.count) {
+            stepped_block_start = start;
+            return block.starts[(address - start) / size];
+        }
+    }
+    stepped_block_start = address;
+    return stepped_block_of(address, set).starts[0];
 }
 
 } // namespace
@@ -185,6 +267,12 @@ uint32_t block_lookup_address_arm(uint32_t address)
 uint32_t block_lookup_address_thumb(uint32_t address)
 {
     return lookup_block(address, instruction_set::thumb);
+}
+
+uint32_t stepped_block_at(uint32_t address, uint32_t running)
+{
+    return lookup_stepped_block(address, running,
+                                in_thumb_state() ? instruction_set::thumb : instruction_set::arm);
 }
 
 uint32_t link_exit(uint32_t address, uint32_t *place, instruction_set set)

@@ -4,6 +4,7 @@
 #include "cores/gba/system/io_registers.h"
 #include "cores/gba/system/memory.h"
 #include "cores/gba/system/state_section.h"
+#include "cores/gba/system/timing.h"
 
 #include <algorithm>
 
@@ -110,6 +111,9 @@ uint32_t &user_register(uint32_t number)
 
 void enter_irq_mode(uint32_t next_instruction)
 {
+    // The entry costs what a branch does: two fetches at the vector after the one it replaces.
+    constexpr int32_t IRQ_ENTRY_CYCLES = 3;
+    slice_cycles_left -= IRQ_ENTRY_CYCLES;
     spsr[MODE_IRQ] = reg[REG_CPSR];
     reg[REG_CPSR] = (reg[REG_CPSR] & PSR_FLAGS) | PSR_IRQ_DISABLE | PSR_FIQ_DISABLE | PSR_IRQ;
     set_cpu_mode(MODE_IRQ);

@@ -600,9 +600,10 @@ constexpr uint32_t READS_MORE_THAN_COUNTERS = 1u << 31;
         slice_cycles_left = static_cast<int32_t>(update_gba());
         if (reg[CHANGED_PC_STATUS] != 0)
             return 1;
-        // An iteration that would run past this slice's end too is run, from the loop's start.
+        // An iteration that would run past this slice's end too is run, from the loop's start, as
+        // is every one in a slice that steps.
         budget = slice_cycles_left - cycles_per_iteration;
-        if (budget < 0)
+        if (budget < 0 || slice_steps)
             return 1;
         used = static_cast<int32_t>(execute_cycles) - budget;
         is_next_slice = true;

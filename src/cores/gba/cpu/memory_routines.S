@@ -199,8 +199,8 @@ routine execute_load_\name\()_\kind
  * by show_live_register(), or here for a counting timer's counter, as counter_at() of timers.h does
  * it, with the record laid out as timer_record: the cycles to the next overflow, counted on from
  * the slice's start, reloaded as often as the timer has overflowed since, and shown as the ticks
- * left, rounded up, below 0x10000. A test holds the two to the same results. a1 is kept, for block
- * transfers. Above the registers lie the memory control and open bus.
+ * left, rounded up, below 0x10000. A test holds the two to the same results. a1 and a2
+ * are kept, for block transfers. Above the registers lie the memory control and open bus.
  */
         .macro  io_load family, kind, bits, low, load, skew
 routine execute_load_io_\kind
@@ -246,10 +246,9 @@ routine execute_load_io_\kind
         lui     v0, %hi(execute_cycles)
         lw      v0, %lo(execute_cycles)(v0)
         lw      a1, %lo(timer + TIMER_COUNT)(at)
-        bltz    cycles_left, 2f                 /* used up: time stands at the slice's end */
-         subu   a1, a1, v0
-        addu    a1, a1, cycles_left
-2:      lw      v0, %lo(timer + TIMER_RELOAD)(at)
+        subu    a1, a1, v0
+        addu    a1, a1, cycles_left             /* past the slice's end too: time runs on */
+        lw      v0, %lo(timer + TIMER_RELOAD)(at)
         lw      at, %lo(timer + TIMER_PRESCALE_SHIFT)(at)
         bgtz    a1, 3f
          sllv   v0, v0, at                      /* the period */
@@ -257,7 +256,11 @@ routine execute_load_io_\kind
         divu    zero, a1, v0
         mfhi    a1
         subu    a1, v0, a1
-3:      ori     v0, zero, 1
+3:      sw      a2, FRAME_SPARE + 4(sp)
+        sltu    a2, v0, a1                      /* not counting yet, after its start */
+        movn    a1, v0, a2
+        lw      a2, FRAME_SPARE + 4(sp)
+        ori     v0, zero, 1
         sllv    v0, v0, at
         addu    a1, a1, v0
         addiu   a1, a1, -1

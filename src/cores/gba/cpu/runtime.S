@@ -6,7 +6,6 @@
 #include "cores/gba/cpu/runtime.inc"
 
         .equ    PSR_THUMB_BIT, 5
-        .equ    INDIRECT_OVERDRAFT, 512         /* cycles */
         .equ    CPU_ALERT_HALT, 1
 
 /* A cartridge block's chain header, and the hash of its address; see code_cache.cpp. */
@@ -40,6 +39,12 @@
         ext     z_flag, at, 30, 1
         ext     c_flag, at, 29, 1
         ext     v_flag, at, 28, 1
+        .endm
+
+/* Whether the running slice is one in which code tests the time before every instruction. */
+        .macro  load_slice_steps target
+        lui     \target, %hi(slice_steps)
+        lw      \target, %lo(slice_steps)(\target)
         .endm
 
 /*
@@ -77,22 +82,53 @@ routine execute_arm_translate
         for_guest_registers lw
         lw      block_start, REG_PC(reg)
 
-/* Goes on from the PC and the CPSR in `reg`, wherever generated code came from. */
+/*
+ * Goes on from the PC and the CPSR in `reg`, wherever generated code came from, after a call of
+ * the host: in a slice that steps, in the code that tests at every instruction.
+ */
 routine lookup_pc
         unfold_flags
+        load_slice_steps a0
+        bnez    a0, step_at_a0
+         lw     a0, REG_PC(reg)
         andi    at, at, 1 << PSR_THUMB_BIT
         bnez    at, lookup_thumb
-         lw     a0, REG_PC(reg)
+         nop
         b       lookup_arm
          nop
 
+/* Returns into generated code only in a slice that does not step. */
 routine mips_update_gba
         sw      a0, REG_PC(reg)
         host    update_gba
         lw      at, CHANGED_PC_STATUS(reg)
         bnez    at, lookup_pc
-         move   cycles_left, v0
+         nop
+        load_slice_steps at
+        bnez    at, step_at_a0
+         nop
         return
+
+/*
+ * Goes on at a0 in a block that tests the time before every instruction, in the CPSR's
+ * instruction set, which is current; or ends a used-up slice there first.
+ */
+step_at_a0:
+        bltz    cycles_left, end_slice_at_a0
+         sw     a0, REG_PC(reg)
+        move    a1, block_start                 /* the block that the plain code ran */
+        host    stepped_block_at
+        lui     at, %hi(stepped_block_start)
+        jr      v0
+         lw     block_start, %lo(stepped_block_start)(at)
+
+/* The head of a block that tests at every instruction: its slice is used up, before a0. */
+routine mips_step_end
+        sw      a0, REG_PC(reg)
+end_slice_at_a0:
+        host    update_gba
+        b       lookup_pc
+         nop
 
 /*
  * Acts on the cpu_alert in v0, after a store that has put the next instruction, a2, in REG_PC.
@@ -103,14 +139,16 @@ routine write_io_epilogue
          lw     at, REG_PC(reg)
         bne     at, a2, lookup_pc
          nop
+        load_slice_steps at                     /* the write has brought an interrupt near */
+        bnez    at, lookup_pc
+         nop
         return
 1:      xori    at, v0, CPU_ALERT_HALT
         bnez    at, lookup_pc
          nop
-end_slice_at_pc:
         host    update_gba
         b       lookup_pc
-         move   cycles_left, v0
+         nop
 
 /* ---- From a guest address in a0 to its block */
 
@@ -134,16 +172,9 @@ end_slice_at_pc:
         .endm
 
         .macro  branch_routines set, is_thumb
-/*
- * A used-up slice ends at the first direct branch or test of straight code past it, or at an
- * indirect branch once it is well overdrawn. Code that only branches indirectly, as garbage does,
- * cannot run far past its slices.
- */
-overdrawn_\set:
-        addiu   at, cycles_left, INDIRECT_OVERDRAFT
-        bgez    at, lookup_\set
-         nop
-        b       end_slice_at_pc
+/* A used-up slice ends at the first branch or test of the time past its end. */
+used_up_\set:
+        b       end_slice_at_a0
          sw     a0, REG_PC(reg)
 
 /* A taken branch refills the pipeline: two fetches at its target, by the target's region. */
@@ -153,8 +184,8 @@ routine mips_taken_branch_\set
         subu    cycles_left, cycles_left, v0
 
 routine mips_indirect_branch_\set
-        bltz    cycles_left, overdrawn_\set
-         nop
+        bltz    cycles_left, used_up_\set
+         ins    a0, zero, 0, 2 - \is_thumb
 lookup_\set:
         srl     at, a0, 27
         beqz    at, below_cartridge_\set
@@ -186,6 +217,16 @@ translate_\set:
         jr      v0
          nop
 
+/* For code that steps, which goes on stepping. */
+routine mips_step_taken_branch_\set
+        ext     v0, a0, 24, 4
+        load_indexed lbu, v0, branch_refill_cycles_\set
+        subu    cycles_left, cycles_left, v0
+
+routine mips_step_indirect_branch_\set
+        b       step_at_a0
+         ins    a0, zero, 0, 2 - \is_thumb
+
 routine mips_link_\set
         addiu   a1, ra, -8
         ori     a2, zero, \is_thumb
@@ -197,14 +238,19 @@ routine mips_link_\set
         branch_routines arm, 0
         branch_routines thumb, 1
 
-routine mips_taken_branch_dual
+        .macro  dual_branch name, kind
+routine \name
         lbu     at, REG_CPSR(reg)
         andi    v0, a0, 1
         ins     at, a0, PSR_THUMB_BIT, 1
-        bnez    v0, mips_taken_branch_thumb
+        bnez    v0, \kind\()_thumb
          sb     at, REG_CPSR(reg)
-        b       mips_taken_branch_arm
+        b       \kind\()_arm
          addiu  a0, a0, 2                       /* a halfway address rounds up */
+        .endm
+
+        dual_branch mips_taken_branch_dual, mips_taken_branch
+        dual_branch mips_step_taken_branch_dual, mips_step_taken_branch
 
 /* ---- Modes and status registers */
 

@@ -49,8 +49,13 @@ RUNTIME_ROUTINE void execute_arm_translate(uint32_t cycles);
 // Goes on at REG_PC, with the guest's registers in place.
 RUNTIME_ROUTINE routine lookup_pc;
 
-// Ends the slice at the guest address a0. Returns with a0 kept, unless the PC was changed.
+// Ends the slice at the guest address a0. Returns with a0 kept, unless the PC was changed or the
+// next slice steps (slice_steps).
 RUNTIME_ROUTINE routine mips_update_gba;
+
+// The head of a block that tests at every instruction: ends the slice before a0 and goes on at
+// REG_PC.
+RUNTIME_ROUTINE routine mips_step_end;
 
 // Jumped to, with the target in a0.
 RUNTIME_ROUTINE routine mips_indirect_branch_arm, mips_indirect_branch_thumb;
@@ -58,6 +63,10 @@ RUNTIME_ROUTINE routine mips_indirect_branch_arm, mips_indirect_branch_thumb;
 // The same for a taken branch, which first charges its refill, branch_refill_cycles (bus.h) of the
 // target's region. For the dual one, bit 0 chooses Thumb.
 RUNTIME_ROUTINE routine mips_taken_branch_arm, mips_taken_branch_thumb, mips_taken_branch_dual;
+
+// For code that steps, which goes on stepping: as mips_taken_branch_* and mips_indirect_branch_*.
+RUNTIME_ROUTINE routine mips_step_taken_branch_arm, mips_step_taken_branch_thumb,
+    mips_step_taken_branch_dual, mips_step_indirect_branch_arm, mips_step_indirect_branch_thumb;
 
 // Go to the target in a0, and turn their own call into a direct jump there.
 RUNTIME_ROUTINE routine mips_link_arm, mips_link_thumb;
@@ -87,6 +96,12 @@ RUNTIME_ROUTINE routine execute_store_u8, execute_store_u16, execute_store_u32;
 RUNTIME_ROUTINE routine execute_first_load32, execute_aligned_load32, execute_aligned_store32;
 
 // ---- Called by the routines, with the registers and the flags stored in `reg`
+
+// The entry for `address` in a block that tests the time before each instruction, in the CPSR's
+// instruction set, translated if need be: in that of the block at `running`, which the plain code
+// was running, if it holds the address. Leaves the block's start in stepped_block_start.
+uint32_t stepped_block_at(uint32_t address, uint32_t running);
+extern uint32_t stepped_block_start;
 
 // Enters supervisor mode. The generated code goes to the vector by itself.
 void execute_swi_body(uint32_t next_instruction);

@@ -46,7 +46,10 @@ uint32_t read_prefetched(uint32_t (*read)(uint32_t), uint32_t pc, uint32_t lane)
 void execute_swi_body(uint32_t next_instruction)
 {
     spsr[MODE_SUPERVISOR] = reg[REG_CPSR];
-    reg[REG_CPSR] = merge(reg[REG_CPSR], PSR_SUPERVISOR, PSR_MODE | PSR_THUMB);
+    // As every exception's entry, it masks interrupts: the BIOS unmasks them once it has saved
+    // what a nested call would overwrite.
+    reg[REG_CPSR] = merge(reg[REG_CPSR], PSR_SUPERVISOR | PSR_IRQ_DISABLE,
+                          PSR_MODE | PSR_THUMB | PSR_IRQ_DISABLE);
     set_cpu_mode(MODE_SUPERVISOR);
     reg[REG_LR] = next_instruction;
 }

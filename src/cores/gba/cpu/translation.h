@@ -26,6 +26,10 @@ struct translation {
     const scanned_block &source;
     uint32_t *head; // a jump to mips_update_gba, within reach of the exits' branches
     mips32::emitter emit;
+    // The time is tested before every instruction, and every exit is looked up anew: for a slice
+    // that ends where an interrupt may be requested, which is taken at its exact instruction. The
+    // head jumps to mips_step_end.
+    bool steps = false;
 
     uint32_t index = 0; // of the instruction at hand
     uint32_t pending_cycles = 0;

@@ -23,6 +23,10 @@ constexpr uint32_t CONTROL_ENABLE = 0x80;
 
 constexpr uint32_t prescale_table[] = {0, 6, 8, 10};
 
+// The counter shows its start value for this many cycles after the write that starts it, before it
+// begins to count.
+constexpr uint32_t TIMER_START_DELAY = 2;
+
 // The prescaler is left out: sound timers run at the full clock.
 constexpr uint32_t frequency_step_for(uint32_t reload)
 {
@@ -43,6 +47,18 @@ void show_counter(uint32_t number)
 void show_live_counter(uint32_t number, uint32_t used)
 {
     show_count(number, live_count(timer[number], used));
+}
+
+// Whether the next overflow requests an interrupt, its own or one of the cascade above it. A
+// request already flagged is not made anew.
+bool overflow_requests(uint32_t number)
+{
+    const auto requests = [](uint32_t which) {
+        return timer[which].irq && !(io16(REG_IF) & IRQ_TIMER0 << which);
+    };
+    const uint32_t above = number + 1;
+    return requests(number) ||
+           (above < TIMER_COUNT && timer[above].status == TIMER_CASCADE && requests(above));
 }
 
 // Whether the next overflow changes anything but the counter: a request that is not yet flagged, a
@@ -66,8 +82,14 @@ void start(uint32_t number, uint16_t control)
     record.irq = (control & CONTROL_IRQ) != 0;
     record.count = period_of(record);
     show_counter(number);
-    if (!cascades) // counted from the slice's start, as the slice's end takes off the whole of it
-        record.count += static_cast<int32_t>(slice_cycles_used());
+    if (!cascades) {
+        // Counted from the slice's start, as the slice's end takes off the whole of it. The
+        // prescaler runs on its own from the reset: the first tick comes where it ticks next.
+        const uint32_t begins = slice_cycles_used() + TIMER_START_DELAY;
+        const uint32_t tick = 1u << record.prescale;
+        const uint32_t first_tick = tick - ((cpu_ticks + begins) & (tick - 1));
+        record.count += static_cast<int32_t>(begins + first_tick - tick);
+    }
     notice_timer_changes(); // this one, or the one below it that it now counts
 
     if (number >= SOUND_TIMER_COUNT)
@@ -119,8 +141,10 @@ bool is_possible(uint32_t number)
         return false;
     if (record.status == TIMER_INACTIVE)
         return true;
-    if (record.count <= 0 || static_cast<uint32_t>(record.count) > TIMER_COUNTER_RANGE
-                                                                       << record.prescale)
+    // A timer started late in a slice, or past its end, counts from a little beyond it.
+    const uint32_t longest =
+        (TIMER_COUNTER_RANGE << record.prescale) + TIMER_START_DELAY + HDRAW_CYCLES;
+    if (record.count <= 0 || static_cast<uint32_t>(record.count) > longest)
         return false;
     return number >= SOUND_TIMER_COUNT ||
            (record.frequency_step >= frequency_step_for(TIMER_COUNTER_RANGE) &&
@@ -148,7 +172,8 @@ void timer_control_write(uint32_t number, uint16_t value)
 {
     if (!(value & CONTROL_ENABLE)) {
         if (timer[number].status == TIMER_PRESCALE)
-            show_live_counter(number, slice_cycles_used()); // a stopped timer keeps what it showed
+            show_live_counter(number,
+                              slice_cycles_used() + 1); // a stopped timer keeps what it showed
         timer[number].status = TIMER_INACTIVE;
     } else if (timer[number].status == TIMER_INACTIVE)
         start(number, value);
@@ -192,7 +217,8 @@ void notice_timer_changes()
     const uint32_t used = slice_cycles_used();
     for (uint32_t number = 0; number < TIMER_COUNT; ++number) {
         if (timer[number].status == TIMER_PRESCALE && overflow_matters(number))
-            shorten_slice(used + static_cast<uint32_t>(live_count(timer[number], used)));
+            shorten_slice(used + static_cast<uint32_t>(live_count(timer[number], used)),
+                          overflow_requests(number));
     }
 }
 
@@ -205,6 +231,17 @@ uint32_t cycles_to_next_overflow(uint32_t limit)
             limit = static_cast<uint32_t>(record.count);
     }
     return limit;
+}
+
+bool timer_may_request_by(uint32_t cycles)
+{
+    for (uint32_t number = 0; number < TIMER_COUNT; ++number) {
+        const timer_record &record = timer[number];
+        if (record.status == TIMER_PRESCALE && static_cast<uint32_t>(record.count) <= cycles &&
+            overflow_requests(number))
+            return true;
+    }
+    return false;
 }
 
 bool timers_state_is_possible()

@@ -1,15 +1,17 @@
 // The four hardware timers. They move at the end of a time slice, which is chosen so that no
 // overflow that matters falls inside one: one that requests an interrupt not yet requested, moves
 // a cascade or feeds a FIFO that DMA fills. Other overflows, however fast they come, are counted at
-// the slice's end. Within a slice, a counter that is read is brought up to the cycle of the read,
-// and a timer that a write starts counts from the cycle of the write: translated code charges the
-// cycles before an I/O access, its own included. So no overflow comes early; its interrupt is taken
-// at the processor's next test of its budget, as docs/architecture.md says. A running timer keeps
-// its settings until it is started again.
+// the slice's end. Within a slice, and past its end, a counter that is read is brought up to the
+// cycle of the read, and a timer that a write starts begins to count 2 cycles after the write, at
+// the prescaler's next tick: translated code charges the cycles before an I/O access, its own
+// included. So no overflow comes early, and its interrupt is taken at the instruction where it
+// falls due, as docs/architecture.md says. A running timer keeps its settings until it is started
+// again.
 #pragma once
 
 #include "cores/gba/system/io_registers.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace gba {
@@ -87,6 +89,7 @@ inline int32_t live_count(const timer_record &record, uint32_t used)
 // cycles, so the ticks left are rounded up.
 inline uint16_t shown_count(const timer_record &record, int32_t count)
 {
+    count = std::min(count, period_of(record)); // it starts counting a little after its start
     return static_cast<uint16_t>(-((count + (1 << record.prescale) - 1) >> record.prescale));
 }
 
@@ -110,6 +113,10 @@ inline uint32_t cycles_to_next_tick(uint32_t number, uint32_t used)
     const auto count = static_cast<uint32_t>(live_count(record, used));
     return ((count - 1) & ((1u << record.prescale) - 1)) + 1;
 }
+
+// Whether a timer that counts cycles may request an interrupt within `cycles` of the running
+// slice's start: by its own overflow, or by moving a cascade to its overflow.
+bool timer_may_request_by(uint32_t cycles);
 
 // The cycles until the next overflow, if that is below `limit`; otherwise `limit`.
 uint32_t cycles_to_next_overflow(uint32_t limit);

@@ -15,6 +15,7 @@
 #include "cores/gba/video/video.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace gba {
 
@@ -23,10 +24,20 @@ uint32_t execute_cycles = HDRAW_CYCLES;
 int32_t video_count = HDRAW_CYCLES;
 int32_t slice_cycles_left = HDRAW_CYCLES;
 int32_t slice_held_cycles;
+uint32_t slice_steps;
 
 namespace {
 
 constexpr uint32_t LAST_VISIBLE_LINE = SCREEN_HEIGHT - 1;
+
+// The processor takes an interrupt before the first instruction that starts this many cycles or
+// more after the request.
+constexpr int32_t IRQ_ENTRY_DELAY = 3;
+
+// The cycles until the end of the slice where an interrupt requested at an earlier slice's end is
+// entered, or 0.
+int32_t irq_entry_wait;
+constexpr int32_t WAKE_CYCLES = 7;
 
 // Each display step returns the interrupts that it requests.
 uint32_t request_if(uint32_t enable, uint32_t interrupt)
@@ -98,19 +109,75 @@ uint32_t step_display(uint32_t requests, int32_t &carried)
     if (line != LAST_VISIBLE_LINE)
         return requests | begin_line(line + 1 == LINE_COUNT ? 0 : line + 1, status);
 
-    request(requests); // a state holds nothing of this stack
+    // A state holds nothing of this stack, nor an entry that waits.
+    if (std::exchange(irq_entry_wait, 0) > 0)
+        take_interrupt_if_due();
+    request(requests);
     carried = 0;
     switch_to_main_thread();
     slice_cycles_left = static_cast<int32_t>(execute_cycles); // of the machine as it is now
     return begin_vblank_if_due();
 }
 
+constexpr uint32_t TIMER_IRQS = 0xF * IRQ_TIMER0;
+
+// Whether the next display event may request an interrupt that IE enables.
+bool display_may_request(uint16_t enabled)
+{
+    const uint16_t status = io16(REG_DISPSTAT);
+    if (!(status & DISPSTAT_HBLANK))
+        return (status & DISPSTAT_HBLANK_IRQ) && (enabled & IRQ_HBLANK);
+    const uint32_t line = io16(REG_VCOUNT) + 1u == LINE_COUNT ? 0 : io16(REG_VCOUNT) + 1u;
+    return (line == SCREEN_HEIGHT && (status & DISPSTAT_VBLANK_IRQ) && (enabled & IRQ_VBLANK)) ||
+           (line == status >> 8u && (status & DISPSTAT_VCOUNT_IRQ) && (enabled & IRQ_VCOUNT));
+}
+
+// Whether an event that may request an interrupt comes at the slice's end or soon after it: the
+// code has to stop at the exact instruction there, not to run on past the next one. A request that
+// IE does not enable can be neither taken nor end a halt. Out of the way of the choice of a slice.
+[[gnu::noinline]] bool slice_end_may_request()
+{
+    const uint32_t soon = execute_cycles + STEP_WINDOW;
+    const uint16_t enabled = io16(REG_IE);
+    if (irq_entry_wait > 0 || ((enabled & TIMER_IRQS) && timer_may_request_by(soon)))
+        return true;
+    return static_cast<uint32_t>(video_count) <= soon && display_may_request(enabled);
+}
+
 void choose_slice(int32_t carried)
 {
     execute_cycles =
         cycles_to_serial_end(cycles_to_next_overflow(static_cast<uint32_t>(video_count)));
+    if (irq_entry_wait > 0)
+        execute_cycles = std::min(execute_cycles, static_cast<uint32_t>(irq_entry_wait));
+    // A halted processor has nothing to step through: it wakes at a slice's end.
+    slice_steps = 0;
+    if (reg[CPU_HALT_STATE] == CPU_ACTIVE && slice_end_may_request()) {
+        slice_steps = execute_cycles <= STEP_WINDOW;
+        if (!slice_steps)
+            execute_cycles -= STEP_WINDOW; // where stepping begins: nothing happens there
+    }
     slice_cycles_left = static_cast<int32_t>(execute_cycles) - carried;
     slice_held_cycles = carried;
+}
+
+// Requests raised at the slice's end, which the processor has run past by `carried` cycles. An
+// interrupt is entered only where the processor is IRQ_ENTRY_DELAY cycles past its request.
+void request_at_end(uint32_t requests, int32_t carried)
+{
+    if (!requests)
+        return;
+    if (reg[CPU_HALT_STATE] != CPU_ACTIVE) {
+        raise_interrupt(requests);
+        if (reg[CPU_HALT_STATE] == CPU_ACTIVE)
+            slice_cycles_left -= WAKE_CYCLES;
+        return;
+    }
+    if (carried >= IRQ_ENTRY_DELAY)
+        return raise_interrupt(requests);
+    io16(REG_IF) |= requests;
+    if (interrupt_is_due() && irq_entry_wait <= 0)
+        irq_entry_wait = IRQ_ENTRY_DELAY - 1; // the slice that ends there tests past it
 }
 
 void finish_slice()
@@ -123,6 +190,11 @@ void finish_slice()
         static_cast<int32_t>(execute_cycles); // what happens now, happens at its end
     cpu_ticks += execute_cycles;
     reg[CHANGED_PC_STATUS] = 0;
+    if (irq_entry_wait > 0) {
+        irq_entry_wait -= static_cast<int32_t>(execute_cycles);
+        if (irq_entry_wait <= 0)
+            take_interrupt_if_due(); // unless the processor has masked it meanwhile
+    }
     if (gbc_sound_update)
         update_gbc_sound(cpu_ticks);
 
@@ -130,7 +202,7 @@ void finish_slice()
     video_count -= static_cast<int32_t>(execute_cycles);
     if (video_count <= 0)
         requests = step_display(requests, carried);
-    request(requests);
+    request_at_end(requests, carried);
     // A transfer that ran meanwhile holds the processor into the next slice.
     carried += static_cast<int32_t>(execute_cycles) - slice_cycles_left;
     choose_slice(carried);
@@ -146,6 +218,8 @@ void init_main()
     execute_cycles = HDRAW_CYCLES;
     slice_cycles_left = HDRAW_CYCLES;
     slice_held_cycles = 0;
+    slice_steps = 0;
+    irq_entry_wait = 0;
     video_count = HDRAW_CYCLES;
     forget_all_code();
 }
@@ -161,17 +235,24 @@ void reset_gba()
 
 uint32_t slice_cycles_used()
 {
-    // A slice ends at the first test of the budget past its end; time stands still till then.
-    const int32_t used = static_cast<int32_t>(execute_cycles) - slice_cycles_left;
-    return static_cast<uint32_t>(std::clamp(used, 0, static_cast<int32_t>(execute_cycles)));
+    // A slice ends at the first test of the budget past its end, and time runs on till then.
+    return static_cast<uint32_t>(
+        std::max(static_cast<int32_t>(execute_cycles) - slice_cycles_left, 0));
 }
 
-void shorten_slice(uint32_t length)
+void shorten_slice(uint32_t length, bool may_request)
 {
-    if (length >= execute_cycles)
+    // Stepping begins STEP_WINDOW cycles before the event, or now. A slice that ends sooner finds
+    // the event close when it ends.
+    uint32_t end = length;
+    if (may_request && length <= slice_cycles_used() + STEP_WINDOW)
+        slice_steps = 1;
+    else if (may_request)
+        end -= STEP_WINDOW;
+    if (end >= execute_cycles)
         return;
-    slice_cycles_left -= static_cast<int32_t>(execute_cycles - length);
-    execute_cycles = length;
+    slice_cycles_left -= static_cast<int32_t>(execute_cycles - end);
+    execute_cycles = end;
 }
 
 uint32_t update_gba()
@@ -184,8 +265,9 @@ uint32_t update_gba()
 
 uint32_t resume_gba()
 {
+    irq_entry_wait = 0; // never pending at a frame's hand-off
     slice_cycles_left = static_cast<int32_t>(execute_cycles);
-    request(begin_vblank_if_due());
+    request_at_end(begin_vblank_if_due(), 0);
     choose_slice(static_cast<int32_t>(execute_cycles) - slice_cycles_left); // transfers' time
     return reg[CPU_HALT_STATE] == CPU_ACTIVE ? static_cast<uint32_t>(slice_cycles_left)
                                              : update_gba();

@@ -21,6 +21,13 @@ extern int32_t video_count;         // cycles to the next display event
 // it lower; negative once it has run past the slice's end.
 extern "C" int32_t slice_cycles_left;
 
+// Whether translated code tests the time before every instruction in the running slice, 1 or 0:
+// where the slice ends at an event that may request an interrupt, which is taken at its exact
+// instruction. A slice that would be longer ends STEP_WINDOW cycles before such an event, and the
+// next one steps.
+extern "C" uint32_t slice_steps;
+constexpr uint32_t STEP_WINDOW = 64; // cycles, beyond the longest run of code between two tests
+
 // What the running slice had taken before the processor went on in it: the cycles that it had run
 // past the end of the last, and those for which transfers held it.
 extern int32_t slice_held_cycles;
@@ -28,8 +35,9 @@ extern int32_t slice_held_cycles;
 // The cycles that the processor has used of the running slice, at most all of them.
 uint32_t slice_cycles_used();
 
-// Ends the running slice `length` cycles after its start, unless it ends sooner.
-void shorten_slice(uint32_t length);
+// Ends the running slice `length` cycles after its start, unless it ends sooner. For an event that
+// `may_request` an interrupt, the processor steps up to it.
+void shorten_slice(uint32_t length, bool may_request = true);
 
 // Resets the DMA channels, the timers, the display's timing and the translation caches.
 void init_main();

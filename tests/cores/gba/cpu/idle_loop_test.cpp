@@ -201,10 +201,12 @@ TEST_F(GbaIdleLoops, ASkipChargesTheIterationsThatTheSliceHasLeft)
     EXPECT_EQ(idle_loop_skips, skips + 3);
 }
 
-// The counter of a timer at 64 cycles a tick, started at the slice's start, moves at cycles 64, 128
-// and so on. A loop of 7 cycles that reads it 2 cycles in reads it for the last time at cycle 95
-// when its branch back has used 100: the reads at 102, 109, 116 and 123 would see the same count.
-// The loop also reads VCOUNT, so that it stops at the slice's end.
+// The counter of a timer at 64 cycles a tick, started at the slice's start, begins to count 2
+// cycles later, where the prescaler that runs on its own is at 0, and so moves at cycles 66, 130
+// and so on. A loop of 7 cycles that reads it 2 cycles
+// in reads it for the last time at cycle 95 when its branch back has used 100: the reads at 102,
+// 109, 116 and 123 would see the same count. The loop also reads VCOUNT, so that it stops at the
+// slice's end.
 TEST_F(GbaIdleLoops, ASkipOverATimerCounterStopsBeforeTheCounterMoves)
 {
     std::optional<idle_loop> loop =
@@ -215,6 +217,7 @@ TEST_F(GbaIdleLoops, ASkipOverATimerCounterStopsBeforeTheCounterMoves)
     const auto used_after_skip = [&](uint32_t control, int32_t used) {
         execute_cycles = 900;
         slice_cycles_left = static_cast<int32_t>(execute_cycles);
+        cpu_ticks = 64 - 2;
         write_memory16(0x04000102, 0);
         write_memory16(0x04000100, 0);
         write_memory16(0x04000102, control);
@@ -227,8 +230,8 @@ TEST_F(GbaIdleLoops, ASkipOverATimerCounterStopsBeforeTheCounterMoves)
     reg[3] = 0x04000006;
     EXPECT_EQ(used_after_skip(0x81, 100), 100 + 4 * 7);
     EXPECT_EQ(used_after_skip(0x81, 97), 97 + 5 * 7) << "the last read at 92, then 99 to 127";
-    EXPECT_EQ(used_after_skip(0x81, 98), 98 + 4 * 7) << "the last read at 93, then 100 to 121";
-    EXPECT_EQ(used_after_skip(0x81, 66), 66) << "the next read, at 68, sees the tick at 64";
+    EXPECT_EQ(used_after_skip(0x81, 98), 98 + 5 * 7) << "the last read at 93, then 100 to 128";
+    EXPECT_EQ(used_after_skip(0x81, 66), 66) << "the next read, at 68, sees the tick at 66";
     EXPECT_EQ(used_after_skip(0x83, 100), 900 + 5) << "1024 cycles a tick: to the slice's end";
     EXPECT_EQ(used_after_skip(0x00, 100), 900 + 5) << "stopped";
     reg[0] = 0x04000104;

@@ -195,11 +195,9 @@ far:        mov     r0, lr
     def test_a_loop_of_indirect_branches_ends_each_slice_soon_after_it(self):
         # In the ROM mirror at 0x0A000000 a pass takes 40 cycles: 10 for each instruction, too few
         # for straight code to test the budget, and 20 for the two fetches where the branch lands.
-        # An indirect branch ends a slice once it is 512 cycles past its end, and the passes fill
-        # the 160 lines up to the frame's end, with at most that much more in the last slice.
+        # An indirect branch tests it, and the passes fill the 160 lines up to the frame's end.
         passes = self.count_passes("ldr r1, =2f + 0x02000000; bx r1; 2: add r0, r0, #1; bx r1")
-        self.assertGreaterEqual(passes, 160 * 1232 // 40)
-        self.assertLessEqual(passes, (160 * 1232 + 512) // 40 + 1)
+        self.assertAlmostEqual(passes, 160 * 1232 // 40, delta=1)
 
     def test_a_bad_jump_ends_the_program_after_writing_the_save(self):
         self.build("mov r0, #0x0E000000; mov r1, #0x5A; strb r1, [r0]; mov pc, #0x04000000")

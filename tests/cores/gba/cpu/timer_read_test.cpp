@@ -37,20 +37,22 @@ TEST(GbaTimerReads, TheLoadRoutineCountsAsTheTimers)
     for (const uint32_t prescale : {0u, 6u, 8u, 10u}) {
         for (const uint32_t reload : {1u, 2u, 3u, 0x100u, 0x8001u, 0x10000u}) {
             const auto period = static_cast<int32_t>(reload << prescale);
-            for (const int32_t count : {1, period / 2 + 1, period}) {
+            // The last count is that of a timer just started, which does not count yet.
+            for (const int32_t count : {1, period / 2 + 1, period, period + 2}) {
                 for (const int32_t used : {0, 1, count - 1, count, count + 1, 3 * period + 5}) {
-                    for (const int32_t past_end : {0, 1, 17}) {
+                    // What is left of the slice: below 0, time has run on past its end.
+                    for (const int32_t cycles_left : {20, 1, 0, -1, -17}) {
+                        if (used + cycles_left < 0)
+                            continue;
                         timer[NUMBER] = {.count = count,
                                          .reload = reload,
                                          .prescale = prescale,
                                          .status = TIMER_PRESCALE};
-                        execute_cycles = static_cast<uint32_t>(used + 20 - past_end);
-                        const int32_t cycles_left = static_cast<int32_t>(execute_cycles) - used;
-                        const uint32_t seen = std::clamp<int32_t>(used, 0, execute_cycles);
+                        execute_cycles = static_cast<uint32_t>(used + cycles_left);
                         EXPECT_EQ(load_from_routine(0x04000104, cycles_left),
-                                  counter_at(NUMBER, seen))
+                                  counter_at(NUMBER, static_cast<uint32_t>(used)))
                             << prescale << " " << reload << " " << count << " " << used << " "
-                            << past_end;
+                            << cycles_left;
                     }
                 }
             }

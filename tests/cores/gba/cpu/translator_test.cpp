@@ -2,6 +2,7 @@
 #include "cores/gba/cpu/block_scan.h"
 #include "cores/gba/cpu/code_cache.h"
 #include "cores/gba/cpu/mips_emitter.h"
+#include "cores/gba/cpu/runtime.h"
 #include "support/gba_console.h"
 
 #include <cstdlib>
@@ -103,6 +104,31 @@ TEST_F(GbaTranslator, AWriteForgetsItsOwnBlockAndTheSameCodeIsNotTranslatedTwice
 
     ASSERT_TRUE(load_state(save_state()));
     EXPECT_FALSE(find_block(FIRST, arm));
+}
+
+// Code that stops to step at an instruction goes on in the block that steps of the block that it
+// ran, which is translated once and holds while its code does.
+TEST_F(GbaTranslator, ABlockThatStepsIsEnteredWhereThePlainCodeStoppedAndFollowsChangedCode)
+{
+    start();
+    constexpr uint32_t CODE = 0x02000100, MOVE_R1 = 0xE1A01001;
+    place(CODE, {NOP, NOP, NOP, RETURN, MOVE_R1});
+    const uint32_t inside = stepped_block_at(CODE + 8, CODE);
+    EXPECT_EQ(stepped_block_start, CODE);
+    EXPECT_EQ(stepped_block_at(CODE + 8, CODE), inside);
+    EXPECT_LT(stepped_block_at(CODE, CODE), inside) << "the same block, from its start";
+
+    // Where the block that ran does not hold the address, or is no block, one starts there.
+    for (const uint32_t running : {CODE + 12, CODE + 2, 0xFFFFFFF0u}) {
+        EXPECT_NE(stepped_block_at(CODE + 8, running), inside) << std::hex << running;
+        EXPECT_EQ(stepped_block_start, CODE + 8);
+    }
+
+    EXPECT_EQ(start_dma(3, CODE, CODE + 4, 1), CPU_ALERT_SMC); // the same code again
+    EXPECT_EQ(stepped_block_at(CODE + 8, CODE), inside);
+    EXPECT_EQ(start_dma(3, CODE + 16, CODE + 4, 1), CPU_ALERT_SMC);
+    EXPECT_NE(stepped_block_at(CODE + 8, CODE), inside);
+    EXPECT_EQ(stepped_block_start, CODE);
 }
 
 TEST_F(GbaTranslator, ABlockThatPassesTheCutOfAnotherIsForgottenWhole)

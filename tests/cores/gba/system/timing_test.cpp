@@ -10,6 +10,9 @@ namespace {
 
 using namespace gba;
 
+// A timer begins to count this many cycles after the write that starts it.
+constexpr uint32_t START_DELAY = 2;
+
 class GbaTiming : public test::GbaConsole {
 protected:
     void SetUp() override
@@ -72,7 +75,7 @@ TEST_F(GbaTiming, TimersOverflowAtTheirRatesAndCascade)
     EXPECT_EQ(counts[4], overflows(7000));
     EXPECT_EQ(counts[5], overflows(6400));
     EXPECT_EQ(counts[6], overflows(30720));
-    EXPECT_EQ(io16(REG_TM0CNT_L), 0x10000 - 1000 + 10 * 280896 % 1000);
+    EXPECT_EQ(io16(REG_TM0CNT_L), 0x10000 - 1000 + (10 * 280896 - START_DELAY) % 1000);
 }
 
 TEST_F(GbaTiming, AnAcknowledgedRequestOrAFifoNewlyFedIsMetAtTheNextOverflow)
@@ -123,33 +126,35 @@ TEST_F(GbaTiming, ACounterReadWithinASliceCountsTheCyclesUsedOfIt)
     start_timer(2, 100, 1); // 64 cycles a tick
     const uint32_t slice = execute_cycles;
     ASSERT_GT(slice, 100u);
-    const struct {
-        uint32_t cycles, full_speed, slow;
-    } cases[] = {
-        {0, 0x10000 - 1000, 0x10000 - 100},
-        {1, 0x10000 - 999, 0x10000 - 100},
-        {64, 0x10000 - 936, 0x10000 - 99},
-        {100, 0x10000 - 900, 0x10000 - 99},
-        {slice, 0x10000 - 1000 + slice, 0x10000 - 100 + slice / 64},
-        {slice + 50, 0x10000 - 1000 + slice, 0x10000 - 100 + slice / 64},
+    // Both count from START_DELAY cycles after their start, and on past the slice's end, where the
+    // processor runs to its next test of the budget. The prescaler runs on its own since the
+    // reset, so the slow one ticks where the clock is at a multiple of 64.
+    const auto counted = [](uint32_t cycles) { return cycles - START_DELAY; };
+    const uint32_t first_tick = START_DELAY + 64 - (cpu_ticks + START_DELAY) % 64;
+    const auto slow_ticks = [&](uint32_t cycles) {
+        return cycles < first_tick ? 0 : (cycles - first_tick) / 64 + 1;
     };
-    for (const auto &test : cases) {
-        use_of_slice(test.cycles);
+    ASSERT_LE(slice, HDRAW_CYCLES);
+    for (const uint32_t cycles :
+         {0u, 1u, 2u, 3u, first_tick - 1, first_tick, 100u, slice, slice + 30}) {
+        use_of_slice(cycles);
         show_live_counters();
-        EXPECT_EQ(io16(REG_TM0CNT_L), test.full_speed) << test.cycles;
-        EXPECT_EQ(io16(REG_TM0CNT_L + 2 * TIMER_STRIDE), test.slow) << test.cycles;
+        const uint32_t full_speed = cycles <= START_DELAY ? 0 : counted(cycles);
+        EXPECT_EQ(io16(REG_TM0CNT_L), 0x10000 - 1000 + full_speed) << cycles;
+        EXPECT_EQ(io16(REG_TM0CNT_L + 2 * TIMER_STRIDE), 0x10000 - 100 + slow_ticks(cycles))
+            << cycles;
     }
 
-    // One stopped keeps what it showed; one started counts from now, and ends the slice when it
-    // overflows within it.
+    // One stopped keeps what it showed a cycle after the write; one started counts from a little
+    // after it, and ends the slice when it overflows within it.
     use_of_slice(100);
     write_io(REG_TM0CNT_H, 0);
-    EXPECT_EQ(io16(REG_TM0CNT_L), 0x10000 - 900);
+    EXPECT_EQ(io16(REG_TM0CNT_L), 0x10000 - 1000 + counted(101));
     start_timer(1, 30, 0);
-    EXPECT_EQ(execute_cycles, 130u);
-    EXPECT_EQ(slice_cycles_left, 30);
+    EXPECT_EQ(execute_cycles, 100 + START_DELAY + 30);
+    EXPECT_EQ(slice_cycles_left, static_cast<int32_t>(START_DELAY + 30));
     start_timer(3, 1, 3);
-    EXPECT_EQ(execute_cycles, 130u);
+    EXPECT_EQ(execute_cycles, 100 + START_DELAY + 30);
 }
 
 // A V-count request at line 100 ends a halt whether it is taken or not, and a stop only if it is.
@@ -180,7 +185,9 @@ TEST_F(GbaTiming, AHaltEndsAtAnEnabledRequestAndAStopAtOneThatIsTaken)
         EXPECT_EQ(write_io_register8(REG_HALTCNT, test.haltcnt), CPU_ALERT_HALT);
         slices = 0;
         run(2);
-        EXPECT_EQ(slices, test.wakes ? 2 * 60 + 2 * 228 : 0);
+        // Two a line since the wake, and one where the woken processor begins to step before the
+        // next frame's request.
+        EXPECT_EQ(slices, test.wakes ? 2 * 60 + 2 * 228 + 1 : 0);
         EXPECT_EQ(reg[CPU_HALT_STATE], test.wakes ? CPU_ACTIVE : CPU_STOP);
         EXPECT_EQ(reg[REG_PC], test.enters ? 0x18u : 0x08000102u);
         if (!test.enters)

@@ -1,6 +1,7 @@
 @ A timer that overflows every 4 cycles, with its request flagged and not taken, ends no slice at
 @ each overflow; yet its counter shows each cycle, and once the request is acknowledged it comes
-@ again. The code runs in IWRAM, from the start of a line, where nothing else ends a slice.
+@ again. The code runs in IWRAM, from the start of a line, where nothing else ends a slice. A timer
+@ begins to count 2 cycles after the write that starts it.
 
         mov     r10, #IO
         add     r8, r10, #INTERRUPTS
@@ -9,8 +10,8 @@
         call_in_iwram fast, fast_end
 
 @ Read 302 and 307 cycles after the start: 0xFFFC and the cycles since the last overflow
-        expect  r1, 0xFFFC + 302 % 4
-        expect  r2, 0xFFFC + 307 % 4
+        expect  r1, 0xFFFC + (302 - 2) % 4
+        expect  r2, 0xFFFC + (307 - 2) % 4
         and     r4, r4, #TIMER0
         expect  r4, TIMER0
         and     r5, r5, #TIMER0

@@ -1,5 +1,6 @@
 @ An interrupt that is requested and enabled is taken right after the instruction that lets it in,
-@ and straight code takes one within 16 cycles of its request, whichever way its branches go. The
+@ and straight code takes one before the first instruction that starts 3 cycles or more after its
+@ request, whichever way its branches go. The
 @ handler notes the address that it returns to, which is 4 past the next instruction to run, counts
 @ its entries, stops timer 0 and acknowledges the lowest request.
         .equ    TIMER1, 1 << 4
@@ -101,24 +102,29 @@ d:      ldr     r0, =ENTRIES
         mov     r0, #TIMER0
         strh    r0, [r8, #IE]
 
-@ A timer that requests its interrupt 50 cycles after its start, while straight code of additions
-@ and branches that are not taken runs: the interrupt comes within 16 cycles, that is after 25 to
-@ 33 of the pairs of 2 cycles, in ARM and in Thumb code
-        .macro  expect_pairs_within_bound
+@ A timer started from 0x10000 - `ticks` with its interrupt, while straight code of additions and
+@ branches that are not taken runs, 1 cycle each. It begins to count 2 cycles after its start,
+@ requests its interrupt `ticks` later, and the interrupt is taken before the instruction that
+@ starts 3 cycles after that: instruction `ticks` + 5 after the start, when so many of the pairs
+@ have begun, in ARM and in Thumb code.
+        .macro  expect_pairs ticks
+        .irp    code, arm, thumb
+        ldr     r4, =0x10000 - \ticks
+        .ifc    \code, arm
+        call_in_iwram not_taken_arm, not_taken_arm_end
+        .else
+        call_in_iwram not_taken_thumb, not_taken_thumb_end, 1
+        .endif
         ldr     r0, =COUNT
         ldr     r5, [r0]
-        sub     r0, r5, #25
-        cmp     r0, #8
-        movls   r0, #1
-        movhi   r0, #0
-        expect  r0, 1
+        expect  r5, (\ticks + 5 + 1) / 2
+        .endr
         .endm
 
-        call_in_iwram not_taken_arm, not_taken_arm_end
-        expect_pairs_within_bound
-
-        call_in_iwram not_taken_thumb, not_taken_thumb_end, 1
-        expect_pairs_within_bound
+        expect_pairs 20
+        expect_pairs 21
+        expect_pairs 22
+        expect_pairs 50
         b       end
 
 handler:
@@ -146,7 +152,11 @@ not_taken_arm:
         strh    r0, [r8, #IME]
         ldr     r9, =IO + TM0CNT
         mov     r5, #0
-        start_timer0 0x10000 - 50
+        mov     r0, #0
+        strh    r0, [r9, #2]
+        strh    r4, [r9]                        @ the start value, from the caller
+        mov     r0, #0xC0
+        strh    r0, [r9, #2]
         .rept   150
         adds    r5, r5, #1
         beq     far_arm
@@ -169,8 +179,7 @@ not_taken_thumb:
         ldr     r2, =IO + TM0CNT
         movs    r1, #0
         strh    r1, [r2, #2]
-        ldr     r1, =0x10000 - 50
-        strh    r1, [r2]
+        strh    r4, [r2]
         movs    r1, #0xC0
         strh    r1, [r2, #2]
         .rept   60

@@ -13,9 +13,9 @@
         sub     r0, r2, r1
         expect  r0, 103
 
-@ A timer started 20 instructions before a read counts from the cycle of its start: 20 + 2
+@ A timer started 20 instructions before a read counts from 2 cycles after its start: 20 + 2 - 2
         call_in_iwram started, started_end
-        expect  r1, 22
+        expect  r1, 20
 
 @ A branch between the two reads, which starts another block, adds its 3 cycles
         call_in_iwram apart_with_branch, apart_with_branch_end

@@ -1,5 +1,5 @@
-@ A running timer shows the cycles from the end of the store that started it to the data cycle of
-@ the load that reads it. From the cartridge, with the wait states of a reset, an ARM fetch takes 6
+@ A running timer shows the cycles from 2 after the end of the store that started it to the data
+@ cycle of the load that reads it. From the cartridge, with the wait states of a reset, an ARM fetch takes 6
 @ cycles, or 8 when it is nonsequential, as it is for a store and, with the prefetch buffer off, for
 @ an instruction with an internal cycle. A load adds its data's access and an internal cycle, a store
 @ its data's access (1 cycle in the I/O registers, 3 for a halfword and 6 for a word in EWRAM) and a
@@ -29,7 +29,7 @@
         .set    pass, 0
         .rept   16
         ldrh    r1, [r2, #2 * pass]
-        expect  r1, 0x10000 - 1000 + 9 + 47 * pass
+        expect  r1, 0x10000 - 1000 + 9 - 2 + 47 * pass
         .set    pass, pass + 1
         .endr
 

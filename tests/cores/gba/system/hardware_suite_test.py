@@ -1,0 +1,117 @@
+"""The public hardware test cartridge, whose expected values were measured on a console, started by
+the open replacement BIOS. Each group of it must pass at least as many cases as the table says, so
+that none falls back; the minimums rise as the console's behaviour is mended.
+
+The cartridge runs the groups whose bits are set in the word after the tag "AUTORUN-MASK", with no
+keys, and writes a line for each case to the save memory, then `SUITE i pass total name` lines from
+offset 0x7800 and "DONE". To run chosen groups by hand and print their summary (and, with --log,
+each group's lines, among them the failures):
+
+    KESTAVANE_BUILD_DIR=build/mipsel KESTAVANE_EMULATOR="qemu-mipsel -L build/sysroot" \\
+        KESTAVANE_SANITIZERS= CONFORMANCE_DIR=... PYTHONPATH=tests/support \\
+        python3 tests/cores/gba/system/hardware_suite_test.py --groups 3,4 [--log]
+"""
+
+import argparse
+import pathlib
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import harness
+
+FRAMES = 900  # all groups end in about 600
+MASK_TAG = b"AUTORUN-MASK"
+SUMMARY_OFFSET = 0x7800
+SUMMARY_LINE = re.compile(rb"SUITE (\d+) (\d+) (\d+) ")
+
+# Group: the cases that it must pass at least, and how many it has. BIOS math and some rows of
+# Memory and Timing time or read the console's own BIOS, which the open one is not.
+MINIMUM = {
+    0: (1336, 1552),  # Memory
+    1: (31, 130),  # I/O read
+    2: (1400, 2020),  # Timing
+    3: (927, 936),  # Timer count-up
+    4: (80, 90),  # Timer IRQ
+    5: (132, 140),  # Shifter
+    6: (93, 93),  # Carry
+    7: (52, 72),  # Multiply long
+    8: (605, 615),  # BIOS math
+    9: (1044, 1256),  # DMA
+    10: (7, 90),  # SIO register R/W
+    11: (0, 4),  # SIO timing
+    12: (2, 10),  # Misc. edge cases
+}
+
+
+def cartridge_with_mask(folder, mask):
+    image = bytearray((folder / "suite-autorun.gba").read_bytes())
+    tag = image.find(MASK_TAG)
+    assert tag >= 0, "the cartridge has no group mask"
+    struct.pack_into("<I", image, tag + len(MASK_TAG), mask)
+    return bytes(image)
+
+
+def run_groups(home, folder, mask, frames=FRAMES):
+    """Runs the groups of the mask in `home` and returns the save memory that they leave."""
+    bios = harness.CONFORMANCE_DIR / "gba/bios/bios.bin"
+    (home / "system").mkdir(exist_ok=True)
+    shutil.copy(bios, home / "system/gba_bios.bin")
+    (home / "suite.gba").write_bytes(cartridge_with_mask(folder, mask))
+    (home / "suite.sav").unlink(missing_ok=True)
+    subprocess.run(harness.command("sorvik-headless", "suite.gba", "--frames", frames,
+                                   "--system-dir", home / "system"),
+                   cwd=home, check=True, stdout=subprocess.DEVNULL, timeout=harness.RUN_SECONDS)
+    return (home / "suite.sav").read_bytes()
+
+
+def summary_of(save):
+    """Group: (passed, cases), and whether the run got to its end."""
+    text = save[SUMMARY_OFFSET:].split(b"\0", 1)[0]
+    groups = {int(group): (int(passed), int(total))
+              for group, passed, total in SUMMARY_LINE.findall(text)}
+    return groups, b"DONE" in text
+
+
+class HardwareSuite(harness.TestCase):
+    def test_no_group_passes_fewer_cases_than_its_minimum(self):
+        folder = harness.CONFORMANCE_DIR / "gba/suite"
+        if not (folder / "suite-autorun.gba").exists() or \
+                not (harness.CONFORMANCE_DIR / "gba/bios/bios.bin").exists():
+            self.skipTest(f"no public test data at {harness.CONFORMANCE_DIR}")
+
+        mask = sum(1 << group for group in MINIMUM)
+        groups, done = summary_of(run_groups(self.home, folder, mask))
+        self.assertTrue(done, f"the suite did not finish in {FRAMES} frames")
+        for group, (minimum, cases) in MINIMUM.items():
+            with self.subTest(group=group):
+                self.assertIn(group, groups)
+                passed, total = groups[group]
+                self.assertEqual(total, cases)
+                self.assertGreaterEqual(passed, minimum)
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Runs chosen groups of the hardware suite.")
+    parser.add_argument("--groups", required=True, help="group numbers, e.g. 3,4")
+    parser.add_argument("--log", action="store_true", help="also print the cases' lines")
+    parser.add_argument("--frames", type=int, default=FRAMES)
+    options = parser.parse_args()
+    mask = sum(1 << int(group) for group in options.groups.split(","))
+    with tempfile.TemporaryDirectory(prefix="kestavane-suite-") as scratch:
+        save = run_groups(pathlib.Path(scratch), harness.CONFORMANCE_DIR / "gba/suite", mask,
+                          options.frames)
+    if options.log:
+        print(save[:SUMMARY_OFFSET].split(b"\0", 1)[0].decode(errors="replace"))
+    print(save[SUMMARY_OFFSET:].split(b"\0", 1)[0].decode(errors="replace"))
+
+
+if __name__ == "__main__":
+    if any(argument.startswith("--groups") for argument in sys.argv[1:]):
+        main()
+    else:
+        unittest.main()
