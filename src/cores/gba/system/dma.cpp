@@ -11,6 +11,7 @@
 #include "cores/gba/system/timing.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace gba {
 
@@ -43,6 +44,27 @@ bool is_running[DMA_CHANNEL_COUNT];
 // What each channel last moved, which it reads back where nothing answers. Not in saved states,
 // whose records are fixed: a loaded state starts from 0.
 uint32_t bus_values[DMA_CHANNEL_COUNT];
+
+// The instruction whose first data access waited for the last transfer, as the prefetch address
+// that its load passes, and the cycle at which it went on. Only a read made close to that cycle is
+// that access: a loop that comes back to the instruction later finds the opcode again.
+struct held_access {
+    bool is_held;
+    uint32_t pc;
+    uint32_t resumed_at;
+    uint32_t value;
+};
+held_access held_access;
+constexpr uint32_t HELD_ACCESS_WINDOW = 16; // cycles, more than an instruction's own first ones
+
+// A transfer at a slice's end, where the processor stopped `slice_overrun` cycles past the request.
+void note_held_access(uint32_t channel)
+{
+    held_access.is_held = slice_overrun < DMA_START_DELAY;
+    held_access.pc = reg[REG_PC] + (in_thumb_state() ? 4 : 8);
+    held_access.resumed_at = cpu_ticks + slice_overrun + slice_cycles_used();
+    held_access.value = bus_values[channel];
+}
 
 constexpr uint32_t channel_register(uint32_t offset, uint32_t channel)
 {
@@ -163,6 +185,22 @@ void reset_dma()
     for (dma_channel_record &record : dma)
         record = {.sound_fifo = DMA_NO_FIFO, .start_timing = DMA_INACTIVE};
     std::ranges::fill(bus_values, 0);
+    held_access = {};
+}
+
+bool dma_waits_for(dma_start_timing timing)
+{
+    return std::ranges::any_of(
+        dma, [timing](const dma_channel_record &record) { return record.start_timing == timing; });
+}
+
+bool dma_left_on_bus(uint32_t pc, uint32_t &word)
+{
+    if (!std::exchange(held_access.is_held, false) || pc != held_access.pc ||
+        cpu_ticks + slice_cycles_used() - held_access.resumed_at >= HELD_ACCESS_WINDOW)
+        return false;
+    word = held_access.value;
+    return true;
 }
 
 cpu_alert dma_control_write(uint32_t channel, uint16_t value)
@@ -194,6 +232,10 @@ cpu_alert dma_transfer(dma_channel_record &record)
         record.source_control != DMA_RELOAD ? copy_block(record, cycles) : CPU_ALERT_NONE;
     is_running[channel] = false;
     hold_processor(cycles);
+    if (record.start_timing == DMA_START_IMMEDIATELY)
+        held_access.is_held = false; // the store that started it has made its access
+    else
+        note_held_access(channel);
 
     if (!record.repeat || record.start_timing == DMA_START_IMMEDIATELY) {
         record.start_timing = DMA_INACTIVE;

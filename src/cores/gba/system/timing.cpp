@@ -25,6 +25,7 @@ int32_t video_count = HDRAW_CYCLES;
 int32_t slice_cycles_left = HDRAW_CYCLES;
 int32_t slice_held_cycles;
 uint32_t slice_steps;
+uint32_t slice_overrun;
 
 namespace {
 
@@ -132,6 +133,16 @@ bool display_may_request(uint16_t enabled)
            (line == status >> 8u && (status & DISPSTAT_VCOUNT_IRQ) && (enabled & IRQ_VCOUNT));
 }
 
+// Whether the next display event starts a DMA, which code that reads the bus sees at its exact
+// instruction too.
+bool display_may_start_dma()
+{
+    const uint16_t status = io16(REG_DISPSTAT);
+    if (!(status & DISPSTAT_HBLANK))
+        return !(status & DISPSTAT_VBLANK) && dma_waits_for(DMA_START_HBLANK);
+    return io16(REG_VCOUNT) == LAST_VISIBLE_LINE && dma_waits_for(DMA_START_VBLANK);
+}
+
 // Whether an event that may request an interrupt comes at the slice's end or soon after it: the
 // code has to stop at the exact instruction there, not to run on past the next one. A request that
 // IE does not enable can be neither taken nor end a halt. Out of the way of the choice of a slice.
@@ -141,7 +152,8 @@ bool display_may_request(uint16_t enabled)
     const uint16_t enabled = io16(REG_IE);
     if (irq_entry_wait > 0 || ((enabled & TIMER_IRQS) && timer_may_request_by(soon)))
         return true;
-    return static_cast<uint32_t>(video_count) <= soon && display_may_request(enabled);
+    return static_cast<uint32_t>(video_count) <= soon &&
+           (display_may_request(enabled) || display_may_start_dma());
 }
 
 void choose_slice(int32_t carried)
@@ -186,6 +198,7 @@ void finish_slice()
     // shorter by what it ran past. A state taken at a frame's hand-off holds none of that, so
     // nothing is carried across one, for a loaded state to go on as the machine that saved it.
     int32_t carried = std::max(-slice_cycles_left, 0);
+    slice_overrun = static_cast<uint32_t>(carried);
     slice_cycles_left =
         static_cast<int32_t>(execute_cycles); // what happens now, happens at its end
     cpu_ticks += execute_cycles;

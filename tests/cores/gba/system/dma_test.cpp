@@ -1,8 +1,10 @@
+#include "cores/gba/cpu/cpu_state.h"
 #include "cores/gba/sound/direct_sound.h"
 #include "cores/gba/sound/gb_channels.h"
 #include "cores/gba/sound/sound.h"
 #include "cores/gba/system/dma.h"
 #include "cores/gba/system/timers.h"
+#include "cores/gba/system/timing.h"
 #include "cores/gba/video/video.h"
 #include "support/gba_console.h"
 
@@ -424,6 +426,40 @@ TEST_F(GbaDma, FromTheCartridgeToTheCartridgeTakesNoInternalCycles)
         const int32_t before = slice_cycles_left;
         start_dma(3, ROM, destination, 1);
         EXPECT_EQ(before - slice_cycles_left, cycles) << std::hex << destination;
+    }
+}
+
+// A channel that a blanking period starts takes the bus two cycles after its request: an
+// instruction that the processor began before then makes its first data access after the
+// transfer, and a load where nothing answers finds the channel's last unit, once. A load of
+// another instruction, a later one, or one after a transfer that a store started, finds the opcode.
+TEST_F(GbaDma, ALoadThatWaitedForATransferFindsItsLastUnit)
+{
+    constexpr uint32_t PC = 0x03000100, PREFETCH = PC + 8; // ARM code
+    write_memory32(0x03000000, 0xDEAD0000);
+    const struct {
+        uint32_t overrun; // cycles past the request where the processor stopped
+        bool at_hblank;
+        uint32_t load_pc;
+        int32_t later; // cycles between the transfer and the load
+        bool finds_unit;
+    } cases[] = {
+        {0, true, PREFETCH, 0, true},   {1, true, PREFETCH, 3, true},
+        {2, true, PREFETCH, 0, false},  {0, true, PREFETCH + 4, 0, false},
+        {0, true, PREFETCH, 16, false}, {0, false, PREFETCH, 0, false},
+    };
+    for (const auto &entry : cases) {
+        reg[REG_PC] = PC;
+        slice_overrun = entry.overrun;
+        start_dma(3, 0x03000000, 0x03000200, 1, WORDS | (entry.at_hblank ? AT_HBLANK : 0));
+        if (entry.at_hblank)
+            dma_trigger(DMA_START_HBLANK);
+        slice_cycles_left -= entry.later;
+        uint32_t word = 0;
+        EXPECT_EQ(dma_left_on_bus(entry.load_pc, word), entry.finds_unit) << entry.overrun;
+        EXPECT_EQ(word, entry.finds_unit ? 0xDEAD0000 : 0);
+        EXPECT_FALSE(dma_left_on_bus(entry.load_pc, word)); // only the first load finds it
+        write_io(REG_DMA0CNT_H + 3 * DMA_STRIDE, 0);
     }
 }
 

@@ -43,8 +43,8 @@ MINIMUM = {
     8: (605, 615),  # BIOS math
     9: (1044, 1256),  # DMA
     10: (7, 90),  # SIO register R/W
-    11: (0, 4),  # SIO timing
-    12: (2, 10),  # Misc. edge cases
+    11: (4, 4),  # SIO timing
+    12: (3, 10),  # Misc. edge cases
 }
 
 
