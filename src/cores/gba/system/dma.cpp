@@ -11,6 +11,7 @@
 #include "cores/gba/system/timing.h"
 
 #include <algorithm>
+#include <ranges>
 #include <utility>
 
 namespace gba {
@@ -56,6 +57,13 @@ struct held_access {
 };
 held_access held_access;
 constexpr uint32_t HELD_ACCESS_WINDOW = 16; // cycles, more than an instruction's own first ones
+
+// When code last read where nothing answers. Only such a read sees the instruction at which a
+// blanking's transfer starts, so the processor steps up to one only while code reads so.
+struct {
+    bool any;
+    uint32_t last_at;
+} open_bus_reads;
 
 // A transfer at a slice's end, where the processor stopped `slice_overrun` cycles past the request.
 void note_held_access(uint32_t channel)
@@ -186,21 +194,52 @@ void reset_dma()
         record = {.sound_fifo = DMA_NO_FIFO, .start_timing = DMA_INACTIVE};
     std::ranges::fill(bus_values, 0);
     held_access = {};
+    open_bus_reads = {};
 }
 
-bool dma_waits_for(dma_start_timing timing)
+bool dma_start_is_seen(dma_start_timing timing)
 {
+    if (!open_bus_reads.any || cpu_ticks - open_bus_reads.last_at >= FRAME_CYCLES)
+        return false;
     return std::ranges::any_of(
         dma, [timing](const dma_channel_record &record) { return record.start_timing == timing; });
 }
 
+// The last unit that the blanking's transfers will leave on the bus, from memory that a read
+// leaves as it is; false where that is not known without the transfer.
+bool unit_to_come(dma_start_timing timing, uint32_t &word)
+{
+    const auto last =
+        std::ranges::find(dma | std::views::reverse, timing, &dma_channel_record::start_timing);
+    const dma_channel_record &record = *last;
+    const uint32_t region = region_of(record.source);
+    if (record.source_control == DMA_RELOAD ||
+        (region != REGION_EWRAM && region != REGION_IWRAM &&
+         (region < REGION_PALETTE || region >= REGION_EEPROM)))
+        return false;
+    const uint32_t unit_size = record.unit_32bit ? 4 : 2;
+    const dma_address_control control =
+        is_rom_address(record.source) ? DMA_INCREMENT : record.source_control;
+    const uint32_t source =
+        (record.source & -unit_size) +
+        (record.unit_count - 1) * static_cast<uint32_t>(step_for(control, unit_size));
+    word = unit_size == 4 ? read_memory32(source) : read_memory16(source) * 0x00010001u;
+    return true;
+}
+
 bool dma_left_on_bus(uint32_t pc, uint32_t &word)
 {
-    if (!std::exchange(held_access.is_held, false) || pc != held_access.pc ||
-        cpu_ticks + slice_cycles_used() - held_access.resumed_at >= HELD_ACCESS_WINDOW)
-        return false;
-    word = held_access.value;
-    return true;
+    open_bus_reads.last_at = cpu_ticks;
+    open_bus_reads.any = true;
+    if (std::exchange(held_access.is_held, false) && pc == held_access.pc &&
+        cpu_ticks + slice_cycles_used() - held_access.resumed_at < HELD_ACCESS_WINDOW) {
+        word = held_access.value;
+        return true;
+    }
+    // The read, the access's last cycle, against the transfer's start past the slice's end.
+    const auto timing = static_cast<dma_start_timing>(transfers_at_slice_end());
+    return timing != DMA_INACTIVE && slice_cycles_left < -static_cast<int32_t>(DMA_START_DELAY) &&
+           unit_to_come(timing, word);
 }
 
 cpu_alert dma_control_write(uint32_t channel, uint16_t value)

@@ -70,14 +70,16 @@ inline uint32_t fifos_fed_by_dma()
     return (1u << dma[1].sound_fifo | 1u << dma[2].sound_fifo) & ((1u << DMA_NO_FIFO) - 1);
 }
 
-// Whether a channel waits for this blanking period.
-bool dma_waits_for(dma_start_timing timing);
+// Whether a channel waits for this blanking period while code reads the open bus (it has in the
+// last frame's time): such a read shows the exact instruction at which the transfer starts.
+bool dma_start_is_seen(dma_start_timing timing);
 
 // A channel that a blanking period or a FIFO starts takes the bus DMA_START_DELAY cycles after
-// its request. Where the processor had begun its next instruction by then, that instruction's first
-// data access comes after the transfer, and a read where nothing answers finds the channel's last
-// unit rather than the prefetched opcode. `pc` is the prefetch address that the load passes; true
-// when `word` holds the unit, which only the first such read after a transfer gets.
+// its request. The processor's first access after that waits for the transfer; where it is a
+// data read where nothing answers, it finds the channel's last unit rather than the prefetched
+// opcode: in the instruction that it had begun by then, or in one that runs past the blanking's
+// start far enough for its read to come after the transfer's start. `pc` is the prefetch address
+// that the load passes; true when `word` holds the unit, which only the first such read gets.
 constexpr uint32_t DMA_START_DELAY = 2;
 bool dma_left_on_bus(uint32_t pc, uint32_t &word);
 

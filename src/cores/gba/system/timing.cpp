@@ -139,8 +139,8 @@ bool display_may_start_dma()
 {
     const uint16_t status = io16(REG_DISPSTAT);
     if (!(status & DISPSTAT_HBLANK))
-        return !(status & DISPSTAT_VBLANK) && dma_waits_for(DMA_START_HBLANK);
-    return io16(REG_VCOUNT) == LAST_VISIBLE_LINE && dma_waits_for(DMA_START_VBLANK);
+        return !(status & DISPSTAT_VBLANK) && dma_start_is_seen(DMA_START_HBLANK);
+    return io16(REG_VCOUNT) == LAST_VISIBLE_LINE && dma_start_is_seen(DMA_START_VBLANK);
 }
 
 // Whether an event that may request an interrupt comes at the slice's end or soon after it: the
@@ -244,6 +244,13 @@ void reset_gba()
     set_access_timing(io16(REG_WAITCNT)); // no code is translated yet
     init_cpu(true);
     reset_sound();
+}
+
+uint32_t transfers_at_slice_end()
+{
+    if (static_cast<uint32_t>(video_count) > execute_cycles || !display_may_start_dma())
+        return DMA_INACTIVE;
+    return io16(REG_DISPSTAT) & DISPSTAT_HBLANK ? DMA_START_VBLANK : DMA_START_HBLANK;
 }
 
 uint32_t slice_cycles_used()

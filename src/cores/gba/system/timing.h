@@ -36,6 +36,9 @@ extern int32_t slice_held_cycles;
 // the slice's events happen.
 extern uint32_t slice_overrun;
 
+// The blanking period whose transfers start at the running slice's end, or DMA_INACTIVE.
+uint32_t transfers_at_slice_end();
+
 // The cycles that the processor has used of the running slice, at most all of them.
 uint32_t slice_cycles_used();
 

@@ -463,6 +463,37 @@ TEST_F(GbaDma, ALoadThatWaitedForATransferFindsItsLastUnit)
     }
 }
 
+// A load that runs past the start of H-blank far enough for its read to come after the transfer's
+// start finds the unit that the transfer will leave: the last of a block, both halves of a
+// halfword. A read that comes sooner finds the opcode.
+TEST_F(GbaDma, ALoadPastTheStartOfATransferFindsTheUnitToCome)
+{
+    write_memory32(0x03000000, 0x11112222);
+    write_memory32(0x03000004, 0xDEADBEEF);
+    uint32_t word = 0;
+    dma_left_on_bus(0, word); // code reads the open bus
+    const struct {
+        uint16_t control;
+        int32_t past_the_end; // cycles at the end of the read
+        uint32_t found;
+    } cases[] = {
+        {WORDS, 3, 0xDEADBEEF},
+        {WORDS, 2, 0},
+        {0, 3, 0x22222222},
+        {controls(DMA_FIXED, DMA_INCREMENT) | WORDS, 5, 0x11112222},
+    };
+    for (const auto &entry : cases) {
+        start_dma(3, 0x03000000, 0x03000200, entry.control & WORDS ? 2 : 1,
+                  entry.control | AT_HBLANK | REPEAT);
+        video_count = static_cast<int32_t>(execute_cycles); // the slice ends at H-blank
+        slice_cycles_left = -entry.past_the_end;
+        word = 0;
+        EXPECT_EQ(dma_left_on_bus(0, word), entry.found != 0) << entry.past_the_end;
+        EXPECT_EQ(word, entry.found) << std::hex << entry.control;
+        write_io(REG_DMA0CNT_H + 3 * DMA_STRIDE, 0);
+    }
+}
+
 TEST_F(GbaDma, CountsWrapAtEachChannelsWidth)
 {
     for (const auto &[channel, count, units] :
