@@ -17,6 +17,7 @@
 namespace gba {
 
 dma_channel_record dma[DMA_CHANNEL_COUNT];
+open_bus_read open_bus_reads;
 
 namespace {
 
@@ -57,13 +58,6 @@ struct held_access {
 };
 held_access held_access;
 constexpr uint32_t HELD_ACCESS_WINDOW = 16; // cycles, more than an instruction's own first ones
-
-// When code last read where nothing answers. Only such a read sees the instruction at which a
-// blanking's transfer starts, so the processor steps up to one only while code reads so.
-struct {
-    bool any;
-    uint32_t last_at;
-} open_bus_reads;
 
 // A transfer at a slice's end, where the processor stopped `slice_overrun` cycles past the request.
 void note_held_access(uint32_t channel)
@@ -197,10 +191,8 @@ void reset_dma()
     open_bus_reads = {};
 }
 
-bool dma_start_is_seen(dma_start_timing timing)
+bool dma_waits_for(dma_start_timing timing)
 {
-    if (!open_bus_reads.any || cpu_ticks - open_bus_reads.last_at >= FRAME_CYCLES)
-        return false;
     return std::ranges::any_of(
         dma, [timing](const dma_channel_record &record) { return record.start_timing == timing; });
 }
@@ -229,8 +221,7 @@ bool unit_to_come(dma_start_timing timing, uint32_t &word)
 
 bool dma_left_on_bus(uint32_t pc, uint32_t &word)
 {
-    open_bus_reads.last_at = cpu_ticks;
-    open_bus_reads.any = true;
+    open_bus_reads = {.any = true, .last_at = cpu_ticks};
     if (std::exchange(held_access.is_held, false) && pc == held_access.pc &&
         cpu_ticks + slice_cycles_used() - held_access.resumed_at < HELD_ACCESS_WINDOW) {
         word = held_access.value;
@@ -271,10 +262,12 @@ cpu_alert dma_transfer(dma_channel_record &record)
         record.source_control != DMA_RELOAD ? copy_block(record, cycles) : CPU_ALERT_NONE;
     is_running[channel] = false;
     hold_processor(cycles);
-    if (record.start_timing == DMA_START_IMMEDIATELY)
-        held_access.is_held = false; // the store that started it has made its access
-    else
+    // The store that starts a transfer has made its access; and the held access matters only to
+    // code that reads the open bus.
+    if (record.start_timing != DMA_START_IMMEDIATELY && open_bus_is_read_lately())
         note_held_access(channel);
+    else
+        held_access.is_held = false;
 
     if (!record.repeat || record.start_timing == DMA_START_IMMEDIATELY) {
         record.start_timing = DMA_INACTIVE;

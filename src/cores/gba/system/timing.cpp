@@ -137,10 +137,12 @@ bool display_may_request(uint16_t enabled)
 // instruction too.
 bool display_may_start_dma()
 {
+    if (!open_bus_is_read_lately())
+        return false;
     const uint16_t status = io16(REG_DISPSTAT);
     if (!(status & DISPSTAT_HBLANK))
-        return !(status & DISPSTAT_VBLANK) && dma_start_is_seen(DMA_START_HBLANK);
-    return io16(REG_VCOUNT) == LAST_VISIBLE_LINE && dma_start_is_seen(DMA_START_VBLANK);
+        return !(status & DISPSTAT_VBLANK) && dma_waits_for(DMA_START_HBLANK);
+    return io16(REG_VCOUNT) == LAST_VISIBLE_LINE && dma_waits_for(DMA_START_VBLANK);
 }
 
 // Whether an event that may request an interrupt comes at the slice's end or soon after it: the

@@ -437,6 +437,8 @@ TEST_F(GbaDma, ALoadThatWaitedForATransferFindsItsLastUnit)
 {
     constexpr uint32_t PC = 0x03000100, PREFETCH = PC + 8; // ARM code
     write_memory32(0x03000000, 0xDEAD0000);
+    uint32_t word = 0;
+    dma_left_on_bus(0, word); // code reads the open bus
     const struct {
         uint32_t overrun; // cycles past the request where the processor stopped
         bool at_hblank;
@@ -455,7 +457,7 @@ TEST_F(GbaDma, ALoadThatWaitedForATransferFindsItsLastUnit)
         if (entry.at_hblank)
             dma_trigger(DMA_START_HBLANK);
         slice_cycles_left -= entry.later;
-        uint32_t word = 0;
+        word = 0;
         EXPECT_EQ(dma_left_on_bus(entry.load_pc, word), entry.finds_unit) << entry.overrun;
         EXPECT_EQ(word, entry.finds_unit ? 0xDEAD0000 : 0);
         EXPECT_FALSE(dma_left_on_bus(entry.load_pc, word)); // only the first load finds it
