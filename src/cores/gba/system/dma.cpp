@@ -205,6 +205,10 @@ bool unit_to_come(dma_start_timing timing, uint32_t &word)
         std::ranges::find(dma | std::views::reverse, timing, &dma_channel_record::start_timing);
     const dma_channel_record &record = *last;
     const uint32_t region = region_of(record.source);
+    if (region == REGION_BIOS || region == REGION_BIOS + 1) {
+        word = bus_values[record.channel]; // what it reads there
+        return record.source_control != DMA_RELOAD;
+    }
     if (record.source_control == DMA_RELOAD ||
         (region != REGION_EWRAM && region != REGION_IWRAM &&
          (region < REGION_PALETTE || region >= REGION_EEPROM)))

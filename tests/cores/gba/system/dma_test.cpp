@@ -472,6 +472,7 @@ TEST_F(GbaDma, ALoadPastTheStartOfATransferFindsTheUnitToCome)
 {
     write_memory32(0x03000000, 0x11112222);
     write_memory32(0x03000004, 0xDEADBEEF);
+    start_dma(3, 0x03000000, 0x03000300, 1, WORDS); // now on the channel's bus
     uint32_t word = 0;
     dma_left_on_bus(0, word); // code reads the open bus
     const struct {
@@ -479,13 +480,13 @@ TEST_F(GbaDma, ALoadPastTheStartOfATransferFindsTheUnitToCome)
         int32_t past_the_end; // cycles at the end of the read
         uint32_t found;
     } cases[] = {
-        {WORDS, 3, 0xDEADBEEF},
-        {WORDS, 2, 0},
-        {0, 3, 0x22222222},
-        {controls(DMA_FIXED, DMA_INCREMENT) | WORDS, 5, 0x11112222},
+        {WORDS, 3, 0xDEADBEEF}, {WORDS, 2, 0},
+        {0, 3, 0x22222222},     {controls(DMA_FIXED, DMA_INCREMENT) | WORDS, 5, 0x11112222},
+        {WORDS, 3, 0x11112222}, // from the BIOS: the last unit that the channel moved
     };
     for (const auto &entry : cases) {
-        start_dma(3, 0x03000000, 0x03000200, entry.control & WORDS ? 2 : 1,
+        const uint32_t source = &entry == &cases[4] ? 0x00000100 : 0x03000000;
+        start_dma(3, source, 0x03000200, entry.control & WORDS ? 2 : 1,
                   entry.control | AT_HBLANK | REPEAT);
         video_count = static_cast<int32_t>(execute_cycles); // the slice ends at H-blank
         slice_cycles_left = -entry.past_the_end;
