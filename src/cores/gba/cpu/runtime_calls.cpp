@@ -3,6 +3,7 @@
 #include "cores/gba/cpu/runtime.h"
 #include "cores/gba/system/backup.h"
 #include "cores/gba/system/bus.h"
+#include "cores/gba/system/dma.h"
 #include "cores/gba/system/gamepak.h"
 #include "cores/gba/system/memory.h"
 #include "cores/gba/system/timers.h"
@@ -91,21 +92,32 @@ void execute_write_user_register_body(uint32_t value, uint32_t number)
     user_register(number) = value;
 }
 
+// A load that waited for a DMA finds what the transfer left on the bus, and any other the opcode
+// that the processor fetched last.
 uint32_t load_open_bus8(uint32_t address, uint32_t pc)
 {
+    uint32_t word;
+    if (dma_left_on_bus(pc, word))
+        return static_cast<uint8_t>(word >> address % 4 * 8);
     return read_prefetched(read_memory8, pc, address);
 }
 
 // A misaligned load of the open bus comes rotated, as one of memory does.
 uint32_t load_open_bus16(uint32_t address, uint32_t pc)
 {
-    return std::rotr(read_prefetched(read_memory16, pc, address & 2), address % 2 * 8);
+    uint32_t word;
+    const uint32_t value = dma_left_on_bus(pc, word)
+                               ? static_cast<uint16_t>(word >> (address & 2) * 8)
+                               : read_prefetched(read_memory16, pc, address & 2);
+    return std::rotr(value, address % 2 * 8);
 }
 
 uint32_t load_open_bus32(uint32_t address, uint32_t pc)
 {
-    const uint32_t value = in_thumb_state() ? read_prefetched(read_memory16, pc, 0) * 0x00010001
-                                            : read_prefetched(read_memory32, pc, 0);
+    uint32_t value;
+    if (!dma_left_on_bus(pc, value))
+        value = in_thumb_state() ? read_prefetched(read_memory16, pc, 0) * 0x00010001
+                                 : read_prefetched(read_memory32, pc, 0);
     return std::rotr(value, address % 4 * 8);
 }
 

@@ -11,10 +11,13 @@
 #include "cores/gba/system/timing.h"
 
 #include <algorithm>
+#include <ranges>
+#include <utility>
 
 namespace gba {
 
 dma_channel_record dma[DMA_CHANNEL_COUNT];
+open_bus_read open_bus_reads;
 
 namespace {
 
@@ -43,6 +46,27 @@ bool is_running[DMA_CHANNEL_COUNT];
 // What each channel last moved, which it reads back where nothing answers. Not in saved states,
 // whose records are fixed: a loaded state starts from 0.
 uint32_t bus_values[DMA_CHANNEL_COUNT];
+
+// The instruction whose first data access waited for the last transfer, as the prefetch address
+// that its load passes, and the cycle at which it went on. Only a read made close to that cycle is
+// that access: a loop that comes back to the instruction later finds the opcode again.
+struct held_access {
+    bool is_held;
+    uint32_t pc;
+    uint32_t resumed_at;
+    uint32_t value;
+};
+held_access held_access;
+constexpr uint32_t HELD_ACCESS_WINDOW = 16; // cycles, more than an instruction's own first ones
+
+// A transfer at a slice's end, where the processor stopped `slice_overrun` cycles past the request.
+void note_held_access(uint32_t channel)
+{
+    held_access.is_held = slice_overrun < DMA_START_DELAY;
+    held_access.pc = reg[REG_PC] + (in_thumb_state() ? 4 : 8);
+    held_access.resumed_at = cpu_ticks + slice_overrun + slice_cycles_used();
+    held_access.value = bus_values[channel];
+}
 
 constexpr uint32_t channel_register(uint32_t offset, uint32_t channel)
 {
@@ -163,6 +187,54 @@ void reset_dma()
     for (dma_channel_record &record : dma)
         record = {.sound_fifo = DMA_NO_FIFO, .start_timing = DMA_INACTIVE};
     std::ranges::fill(bus_values, 0);
+    held_access = {};
+    open_bus_reads = {};
+}
+
+bool dma_waits_for(dma_start_timing timing)
+{
+    return std::ranges::any_of(
+        dma, [timing](const dma_channel_record &record) { return record.start_timing == timing; });
+}
+
+// The last unit that the blanking's transfers will leave on the bus, from memory that a read
+// leaves as it is; false where that is not known without the transfer.
+bool unit_to_come(dma_start_timing timing, uint32_t &word)
+{
+    const auto last =
+        std::ranges::find(dma | std::views::reverse, timing, &dma_channel_record::start_timing);
+    const dma_channel_record &record = *last;
+    const uint32_t region = region_of(record.source);
+    if (region == REGION_BIOS || region == REGION_BIOS + 1) {
+        word = bus_values[record.channel]; // what it reads there
+        return record.source_control != DMA_RELOAD;
+    }
+    if (record.source_control == DMA_RELOAD ||
+        (region != REGION_EWRAM && region != REGION_IWRAM &&
+         (region < REGION_PALETTE || region >= REGION_EEPROM)))
+        return false;
+    const uint32_t unit_size = record.unit_32bit ? 4 : 2;
+    const dma_address_control control =
+        is_rom_address(record.source) ? DMA_INCREMENT : record.source_control;
+    const uint32_t source =
+        (record.source & -unit_size) +
+        (record.unit_count - 1) * static_cast<uint32_t>(step_for(control, unit_size));
+    word = unit_size == 4 ? read_memory32(source) : read_memory16(source) * 0x00010001u;
+    return true;
+}
+
+bool dma_left_on_bus(uint32_t pc, uint32_t &word)
+{
+    open_bus_reads = {.any = true, .last_at = cpu_ticks};
+    if (std::exchange(held_access.is_held, false) && pc == held_access.pc &&
+        cpu_ticks + slice_cycles_used() - held_access.resumed_at < HELD_ACCESS_WINDOW) {
+        word = held_access.value;
+        return true;
+    }
+    // The read, the access's last cycle, against the transfer's start past the slice's end.
+    const auto timing = static_cast<dma_start_timing>(transfers_at_slice_end());
+    return timing != DMA_INACTIVE && slice_cycles_left < -static_cast<int32_t>(DMA_START_DELAY) &&
+           unit_to_come(timing, word);
 }
 
 cpu_alert dma_control_write(uint32_t channel, uint16_t value)
@@ -194,6 +266,12 @@ cpu_alert dma_transfer(dma_channel_record &record)
         record.source_control != DMA_RELOAD ? copy_block(record, cycles) : CPU_ALERT_NONE;
     is_running[channel] = false;
     hold_processor(cycles);
+    // The store that starts a transfer has made its access; and the held access matters only to
+    // code that reads the open bus.
+    if (record.start_timing != DMA_START_IMMEDIATELY && open_bus_is_read_lately())
+        note_held_access(channel);
+    else
+        held_access.is_held = false;
 
     if (!record.repeat || record.start_timing == DMA_START_IMMEDIATELY) {
         record.start_timing = DMA_INACTIVE;

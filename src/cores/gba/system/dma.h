@@ -5,6 +5,7 @@
 #pragma once
 
 #include "cores/gba/system/io_writes.h"
+#include "cores/gba/system/timing.h"
 
 #include <cstdint>
 
@@ -69,6 +70,32 @@ inline uint32_t fifos_fed_by_dma()
 {
     return (1u << dma[1].sound_fifo | 1u << dma[2].sound_fifo) & ((1u << DMA_NO_FIFO) - 1);
 }
+
+// Whether a channel waits for this blanking period.
+bool dma_waits_for(dma_start_timing timing);
+
+// When code last read where nothing answers. Only such a read sees the exact instruction at which
+// a blanking's transfer starts, so the processor steps up to one only while code reads so: where
+// it has in the last frame's time.
+struct open_bus_read {
+    bool any;
+    uint32_t last_at; // cpu_ticks
+};
+extern open_bus_read open_bus_reads;
+
+inline bool open_bus_is_read_lately()
+{
+    return open_bus_reads.any && cpu_ticks - open_bus_reads.last_at < FRAME_CYCLES;
+}
+
+// A channel that a blanking period or a FIFO starts takes the bus DMA_START_DELAY cycles after
+// its request. The processor's first access after that waits for the transfer; where it is a
+// data read where nothing answers, it finds the channel's last unit rather than the prefetched
+// opcode: in the instruction that it had begun by then, or in one that runs past the blanking's
+// start far enough for its read to come after the transfer's start. `pc` is the prefetch address
+// that the load passes; true when `word` holds the unit, which only the first such read gets.
+constexpr uint32_t DMA_START_DELAY = 2;
+bool dma_left_on_bus(uint32_t pc, uint32_t &word);
 
 bool dma_state_is_possible();
 

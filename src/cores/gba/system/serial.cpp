@@ -54,6 +54,10 @@ serial_mode current_mode()
 constexpr uint32_t SLOW_BIT_CYCLES = CPU_CLOCK / 262144;
 constexpr uint32_t FAST_BIT_CYCLES = CPU_CLOCK / 2097152;
 
+// The port begins to shift this many cycles after the write that starts it, as a timer begins to
+// count: its end comes that much later than its bits' time from the write.
+constexpr uint32_t START_DELAY = 2;
+
 uint32_t cycles_left; // of the transfer under way; 0 when there is none
 
 bool shifts_by_itself(uint16_t control)
@@ -104,7 +108,7 @@ void serial_control_write(uint16_t value)
     if (!(value & SIOCNT_START))
         cycles_left = 0;
     else if (starts)
-        start(transfer_cycles(value), slice_cycles_used());
+        start(transfer_cycles(value), slice_cycles_used() + START_DELAY);
 }
 
 void serial_data_write(uint32_t offset, uint16_t value)

@@ -25,6 +25,7 @@ int32_t video_count = HDRAW_CYCLES;
 int32_t slice_cycles_left = HDRAW_CYCLES;
 int32_t slice_held_cycles;
 uint32_t slice_steps;
+uint32_t slice_overrun;
 
 namespace {
 
@@ -135,21 +136,34 @@ bool display_may_request(uint16_t enabled)
            (line == status >> 8u && (status & DISPSTAT_VCOUNT_IRQ) && (enabled & IRQ_VCOUNT));
 }
 
+// Whether the next display event starts a DMA, which code that reads the bus sees at its exact
+// instruction too.
+bool display_may_start_dma()
+{
+    if (!open_bus_is_read_lately())
+        return false;
+    const uint16_t status = io16(REG_DISPSTAT);
+    if (!(status & DISPSTAT_HBLANK))
+        return !(status & DISPSTAT_VBLANK) && dma_waits_for(DMA_START_HBLANK);
+    return io16(REG_VCOUNT) == LAST_VISIBLE_LINE && dma_waits_for(DMA_START_VBLANK);
+}
+
 // Whether an event that may request an interrupt comes at the slice's end or soon after it: the
 // code has to stop at the exact instruction there, not to run on past the next one. A request that
-// IE does not enable can be neither taken nor end a halt, and most games enable none of these, or
-// only at times: they pay for no closer look.
+// IE does not enable can be neither taken nor end a halt: most games enable none of these, or only
+// at times, and then pay only for the look at a DMA that the display starts.
 bool slice_end_may_request()
 {
     if (irq_entry_wait > 0)
         return true;
     const uint16_t enabled = io16(REG_IE) & SLICE_END_IRQS;
-    if (!enabled)
+    if (!enabled && !open_bus_reads.any)
         return false;
     const uint32_t soon = execute_cycles + STEP_WINDOW;
     if ((enabled & TIMER_IRQS) && timer_may_request_by(soon))
         return true;
-    return static_cast<uint32_t>(video_count) <= soon && display_may_request(enabled);
+    return static_cast<uint32_t>(video_count) <= soon &&
+           ((enabled && display_may_request(enabled)) || display_may_start_dma());
 }
 
 void choose_slice(int32_t carried)
@@ -194,6 +208,7 @@ void finish_slice()
     // shorter by what it ran past. A state taken at a frame's hand-off holds none of that, so
     // nothing is carried across one, for a loaded state to go on as the machine that saved it.
     int32_t carried = std::max(-slice_cycles_left, 0);
+    slice_overrun = static_cast<uint32_t>(carried);
     slice_cycles_left =
         static_cast<int32_t>(execute_cycles); // what happens now, happens at its end
     cpu_ticks += execute_cycles;
@@ -239,6 +254,13 @@ void reset_gba()
     set_access_timing(io16(REG_WAITCNT)); // no code is translated yet
     init_cpu(true);
     reset_sound();
+}
+
+uint32_t transfers_at_slice_end()
+{
+    if (static_cast<uint32_t>(video_count) > execute_cycles || !display_may_start_dma())
+        return DMA_INACTIVE;
+    return io16(REG_DISPSTAT) & DISPSTAT_HBLANK ? DMA_START_VBLANK : DMA_START_HBLANK;
 }
 
 uint32_t slice_cycles_used()

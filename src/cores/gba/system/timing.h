@@ -34,6 +34,13 @@ constexpr uint32_t STEP_WINDOW = 64; // cycles, beyond the longest run of code b
 // past the end of the last, and those for which transfers held it.
 extern int32_t slice_held_cycles;
 
+// How far the processor ran past the end of the slice that is finishing: where it stands as
+// the slice's events happen.
+extern uint32_t slice_overrun;
+
+// The blanking period whose transfers start at the running slice's end, or DMA_INACTIVE.
+uint32_t transfers_at_slice_end();
+
 // The cycles that the processor has used of the running slice, at most all of them.
 uint32_t slice_cycles_used();
 

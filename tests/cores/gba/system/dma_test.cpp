@@ -1,8 +1,10 @@
+#include "cores/gba/cpu/cpu_state.h"
 #include "cores/gba/sound/direct_sound.h"
 #include "cores/gba/sound/gb_channels.h"
 #include "cores/gba/sound/sound.h"
 #include "cores/gba/system/dma.h"
 #include "cores/gba/system/timers.h"
+#include "cores/gba/system/timing.h"
 #include "cores/gba/video/video.h"
 #include "support/gba_console.h"
 
@@ -426,6 +428,74 @@ TEST_F(GbaDma, FromTheCartridgeToTheCartridgeTakesNoInternalCycles)
         const int32_t before = slice_cycles_left;
         start_dma(3, ROM, destination, 1);
         EXPECT_EQ(before - slice_cycles_left, cycles) << std::hex << destination;
+    }
+}
+
+// A channel that a blanking period starts takes the bus two cycles after its request: an
+// instruction that the processor began before then makes its first data access after the
+// transfer, and a load where nothing answers finds the channel's last unit, once. A load of
+// another instruction, a later one, or one after a transfer that a store started, finds the opcode.
+TEST_F(GbaDma, ALoadThatWaitedForATransferFindsItsLastUnit)
+{
+    constexpr uint32_t PC = 0x03000100, PREFETCH = PC + 8; // ARM code
+    write_memory32(0x03000000, 0xDEAD0000);
+    uint32_t word = 0;
+    dma_left_on_bus(0, word); // code reads the open bus
+    const struct {
+        uint32_t overrun; // cycles past the request where the processor stopped
+        bool at_hblank;
+        uint32_t load_pc;
+        int32_t later; // cycles between the transfer and the load
+        bool finds_unit;
+    } cases[] = {
+        {0, true, PREFETCH, 0, true},   {1, true, PREFETCH, 3, true},
+        {2, true, PREFETCH, 0, false},  {0, true, PREFETCH + 4, 0, false},
+        {0, true, PREFETCH, 16, false}, {0, false, PREFETCH, 0, false},
+    };
+    for (const auto &entry : cases) {
+        reg[REG_PC] = PC;
+        slice_overrun = entry.overrun;
+        start_dma(3, 0x03000000, 0x03000200, 1, WORDS | (entry.at_hblank ? AT_HBLANK : 0));
+        if (entry.at_hblank)
+            dma_trigger(DMA_START_HBLANK);
+        slice_cycles_left -= entry.later;
+        word = 0;
+        EXPECT_EQ(dma_left_on_bus(entry.load_pc, word), entry.finds_unit) << entry.overrun;
+        EXPECT_EQ(word, entry.finds_unit ? 0xDEAD0000 : 0);
+        EXPECT_FALSE(dma_left_on_bus(entry.load_pc, word)); // only the first load finds it
+        write_io(REG_DMA0CNT_H + 3 * DMA_STRIDE, 0);
+    }
+}
+
+// A load that runs past the start of H-blank far enough for its read to come after the transfer's
+// start finds the unit that the transfer will leave: the last of a block, both halves of a
+// halfword. A read that comes sooner finds the opcode.
+TEST_F(GbaDma, ALoadPastTheStartOfATransferFindsTheUnitToCome)
+{
+    write_memory32(0x03000000, 0x11112222);
+    write_memory32(0x03000004, 0xDEADBEEF);
+    start_dma(3, 0x03000000, 0x03000300, 1, WORDS); // now on the channel's bus
+    uint32_t word = 0;
+    dma_left_on_bus(0, word); // code reads the open bus
+    const struct {
+        uint16_t control;
+        int32_t past_the_end; // cycles at the end of the read
+        uint32_t found;
+    } cases[] = {
+        {WORDS, 3, 0xDEADBEEF}, {WORDS, 2, 0},
+        {0, 3, 0x22222222},     {controls(DMA_FIXED, DMA_INCREMENT) | WORDS, 5, 0x11112222},
+        {WORDS, 3, 0x11112222}, // from the BIOS: the last unit that the channel moved
+    };
+    for (const auto &entry : cases) {
+        const uint32_t source = &entry == &cases[4] ? 0x00000100 : 0x03000000;
+        start_dma(3, source, 0x03000200, entry.control & WORDS ? 2 : 1,
+                  entry.control | AT_HBLANK | REPEAT);
+        video_count = static_cast<int32_t>(execute_cycles); // the slice ends at H-blank
+        slice_cycles_left = -entry.past_the_end;
+        word = 0;
+        EXPECT_EQ(dma_left_on_bus(0, word), entry.found != 0) << entry.past_the_end;
+        EXPECT_EQ(word, entry.found) << std::hex << entry.control;
+        write_io(REG_DMA0CNT_H + 3 * DMA_STRIDE, 0);
     }
 }
 

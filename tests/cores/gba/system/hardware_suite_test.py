@@ -34,7 +34,7 @@ SUMMARY_LINE = re.compile(rb"SUITE (\d+) (\d+) (\d+) ")
 MINIMUM = {
     0: (1506, 1552),  # Memory
     1: (130, 130),  # I/O read
-    2: (1700, 2020),  # Timing
+    2: (1710, 2020),  # Timing
     3: (923, 936),  # Timer count-up
     4: (80, 90),  # Timer IRQ
     5: (140, 140),  # Shifter
@@ -43,8 +43,8 @@ MINIMUM = {
     8: (605, 615),  # BIOS math
     9: (1256, 1256),  # DMA
     10: (90, 90),  # SIO register R/W
-    11: (0, 4),  # SIO timing
-    12: (8, 10),  # Misc. edge cases
+    11: (4, 4),  # SIO timing
+    12: (10, 10),  # Misc. edge cases
 }
 
 

@@ -51,23 +51,21 @@
         mov     r0, #0
         strh    r0, [r9, #SIOCNT - 0x100]
 
-@ The end of a transfer shows at its cycle, whenever SIOCNT is read: 8 bits at 2 MHz take 64.
+@ The end of a transfer shows at its cycle, whenever SIOCNT is read: 8 bits at 2 MHz take 64,
+@ which begin 2 cycles after the write.
         call_in_iwram exact_start, exact_end
-        expect  r2, START                       @ read 55 cycles after the start
-        expect  r3, 0                           @ and 72 after
+        expect  r2, START                       @ read 65 cycles after the write
+        expect  r3, 0                           @ and 68 after
         b       end
 
 @ From IWRAM each `mov` takes a cycle, a store two, and a load reads in its second.
 exact_start:
         ldr     r0, =0x0083                     @ 8 bits on the internal clock at 2 MHz
         strh    r0, [r9, #SIOCNT - 0x100]
-        .rept   52
+        .rept   62
         mov     r0, r0
         .endr
         ldrh    r2, [r9, #SIOCNT - 0x100]
-        .rept   14
-        mov     r0, r0
-        .endr
         ldrh    r3, [r9, #SIOCNT - 0x100]
         and     r2, r2, #START
         and     r3, r3, #START
