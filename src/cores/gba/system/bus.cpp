@@ -151,18 +151,8 @@ template <typename Unit> std::optional<Unit> read_device(uint32_t address)
             return load<Unit>(io_registers, MEMORY_CONTROL + address % 4);
         if (address % REGION_SIZE >= IO_REGISTER_FILE_SIZE)
             return std::nullopt;
-        switch (io_word_kind_at(address % REGION_SIZE)) {
-        case IO_WORD_NONE:
+        if (!show_register_word(address))
             return std::nullopt;
-        case IO_WORD_TIMER:
-            show_live_counters();
-            break;
-        case IO_WORD_LIVE:
-            show_live_register(address);
-            break;
-        case IO_WORD_REGISTERS:
-            break;
-        }
         return read_io_register<Unit>(address % REGION_SIZE);
     case REGION_PALETTE:
         return load<Unit>(palette_ram, address % PALETTE_SIZE);
@@ -273,6 +263,23 @@ template <typename Unit> cpu_alert write_memory(uint32_t address, Unit value)
 }
 
 } // namespace
+
+bool show_register_word(uint32_t address)
+{
+    switch (io_word_kind_at(address % REGION_SIZE)) {
+    case IO_WORD_NONE:
+        return false;
+    case IO_WORD_TIMER:
+        show_live_counters();
+        break;
+    case IO_WORD_LIVE:
+        show_live_register(address);
+        break;
+    case IO_WORD_REGISTERS:
+        break;
+    }
+    return true;
+}
 
 void show_live_register(uint32_t address)
 {

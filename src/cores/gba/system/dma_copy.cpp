@@ -84,18 +84,8 @@ template <typename Unit> Unit read_register_unit(uint32_t address)
     const uint32_t offset = address % REGION_SIZE;
     if (offset >= IO_REGISTER_FILE_SIZE)
         return bus_unit<Unit>(address);
-    switch (io_word_kind_at(offset)) {
-    case IO_WORD_NONE:
+    if (!show_register_word(address))
         return bus_unit<Unit>(address);
-    case IO_WORD_TIMER:
-        show_live_counters();
-        break;
-    case IO_WORD_LIVE:
-        show_live_register(address);
-        break;
-    case IO_WORD_REGISTERS:
-        break;
-    }
     return remember(read_io_register<Unit>(offset));
 }
 

@@ -158,6 +158,10 @@ extern const std::array<uint8_t, IO_REGISTER_FILE_SIZE / 4> io_word_kinds;
 void show_live_register(uint32_t address);
 }
 
+// Brings the word of the register file that `address` (below the file's end) reads up to the cycle
+// of the read; false where the word holds no readable register, and so does not answer.
+bool show_register_word(uint32_t address);
+
 inline io_word_kind io_word_kind_at(uint32_t offset)
 {
     return static_cast<io_word_kind>(io_word_kinds[offset / 4]);
