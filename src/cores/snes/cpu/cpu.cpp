@@ -395,6 +395,16 @@ unsigned operand_bytes(uint8_t opcode)
 // The bytes that the instruction from a device was fetched as, at their offsets in the bank.
 std::array<uint8_t, BANK_SIZE> device_code;
 
+// An instruction without operands still reads the byte after its opcode in the internal
+// operation that follows the fetch, as though it had an operand: the byte goes unused, but the
+// read moves a port and leaves the byte on the data bus, which only code in a device can tell.
+// The operation keeps its own length, charged by the handler.
+void read_in_first_internal_operation(uint32_t address)
+{
+    OpenBus = ConsoleCpu::read8(address);
+    CPU.Cycles -= access_time(address);
+}
+
 } // namespace
 
 void execute_from_device()
@@ -408,6 +418,8 @@ void execute_from_device()
     const unsigned bytes = operand_bytes(device_code[pc]);
     for (unsigned offset = 1; offset <= bytes; ++offset)
         fetch(offset);
+    if (bytes == 0)
+        read_in_first_internal_operation(ICPU.ProgramBankBase | static_cast<uint16_t>(pc + 1));
     CPU.Cycles -= (1 + bytes) * CPU.FetchSpeed; // the handler charges them in its own order
     const uint8_t *base = CPU.PCBase;
     CPU.PCBase = device_code.data();

@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "api/ruzidaze.h"
+#include "cores/snes/apu/apu.h"
 #include "cores/snes/cpu/cpu.h"
 #include "cores/snes/system/bus.h"
 #include "cores/snes/system/main_loop.h"
@@ -299,6 +300,26 @@ TEST_F(Program, AnOpcodeFetchedFromARegisterIsARead)
     execute_from_device();
     EXPECT_TRUE(PPU.CountersLatched);
     EXPECT_EQ(PPU.HCounterLatched, (400 + 3 * SLOW_CYCLE + 2) / 4);
+}
+
+// An instruction without operands reads the byte after its opcode in its first internal
+// operation: from $217F (a sound port that holds CLC), that reads the work RAM's port once, so
+// the port has moved on by one when the next instruction's fetch reads it.
+TEST_F(Program, AnInstructionWithoutOperandsReadsTheByteAfterIt)
+{
+    start_program({0x4C, 0x7F, 0x21}); // jmp $217F
+    for (const uint32_t address : {0x2181, 0x2182, 0x2183})
+        write(address, address == 0x2181 ? 0x40 : 0x00); // the port at $7E0040
+    fill(0x7E0040, {0x11, 0x22, 0x33});
+    APU.ports_out[3] = 0x18; // clc
+    CPU.Cycles = 100;
+    execute_instruction();
+    ASSERT_TRUE(CPU.Flags & CODE_IN_DEVICE_FLAG);
+    execute_from_device();
+    EXPECT_EQ(CPU.PC, 0x2180);
+    EXPECT_EQ(CPU.Cycles, 100 + 3 * SLOW_CYCLE + 2 * FAST_CYCLE)
+        << "the read keeps the operation's time";
+    EXPECT_EQ(read(0x2180), 0x22);
 }
 
 // A skipped wait lets whole turns of the loop pass, only those whose read comes before the event
