@@ -341,6 +341,58 @@ TEST_F(Program, ASkippedPollingLoopEndsInTheTurnThatItWouldHave)
     }
 }
 
+// Consoles that log the beam from power-on show the reset released 30 cycles into line 0; its
+// sequence then takes two internal operations, three stack cycles and the vector, in work RAM and
+// slow ROM, before the first opcode.
+TEST_F(Program, TheFirstInstructionBeginsAfterTheResetSequence)
+{
+    load();
+    EXPECT_EQ(CPU.VCounter, 0);
+    EXPECT_EQ(CPU.Cycles, 30 + 2 * FAST_CYCLE + 5 * SLOW_CYCLE);
+}
+
+// A skipped polling loop is interrupted where it would have been: its last turn's poll is where
+// that turn's branch polled, also where the turn ends past the line whose end raises the NMI.
+TEST_F(Program, ASkippedPollingLoopIsInterruptedWhereItWouldHaveBeen)
+{
+    for (int32_t phase = 0; phase < 52; phase += 2) {
+        std::pair<uint16_t, uint16_t> latched[2];
+        for (const bool skipping : {false, true}) {
+            // lda $4210; bpl / lda $2137; stp
+            start_program({0xAD, 0x10, 0x42, 0x10, 0xFB}, {0xAD, 0x37, 0x21, 0xDB});
+            write(NMITIMEN, NMITIMEN_NMI);
+            Settings.IdleLoopSkip = skipping;
+            CPU.VCounter = 200;
+            CPU.Cycles = phase;
+            run(); // to the frame's end, with its interrupts
+            latched[skipping] = {PPU.VCounterLatched, PPU.HCounterLatched};
+        }
+        EXPECT_EQ(latched[1], latched[0]) << phase;
+        EXPECT_EQ(latched[1].first, 225) << phase;
+    }
+}
+
+// The V timer's IRQ line rises 14 cycles into its line. An instruction that crosses into the line
+// and polls after that passes the line's end and the timer both, and the handler follows it.
+TEST_F(Program, AnIrqThatRisesEarlyInALineIsTakenAfterTheInstructionThatCrossedIntoIt)
+{
+    constexpr int32_t LINE = STANDARD_LINE_CYCLES;
+    for (const auto &[data_cycle, increments] : {std::pair{12, 1}, {16, 0}}) {
+        // cli; lda $0010; inx; inx; stp / stx $00; stp
+        start_program({0x58, 0xAD, 0x10, 0x00, 0xE8, 0xE8, 0xDB}, {0x86, 0x00, 0xDB});
+        write(0, 0xFF);
+        ICPU.X = 0;
+        fill(VTIMEL, {50, 0});
+        CPU.VCounter = 49;
+        write(NMITIMEN, NMITIMEN_VTIMER);
+        CPU.Cycles = LINE + data_cycle - (SLOW_CYCLE + FAST_CYCLE) - 3 * SLOW_CYCLE;
+        CPU.NextEventKind = EVENT_LINE_END;
+        CPU.NextEventCycle = LINE;
+        run(); // to the frame's end, with its interrupts
+        EXPECT_EQ(read(0), increments) << data_cycle;
+    }
+}
+
 // A state loaded between a loop's read and its branch holds no measure of the loop's turn, nor
 // the read's moment; the loop then goes round before it is skipped, and never past the event.
 TEST_F(Program, ASkipWithoutAMeasuredTurnWaitsForOne)
