@@ -57,6 +57,7 @@ void go_round_until_next_event(int32_t turn)
     const int32_t skipped = turns * turn + held;
     MvxAPUCatchUp(start + skipped - turn);
     CPU.Cycles = start + skipped;
+    CPU.PollCycle += skipped; // the last turn's
 }
 
 // The time that a skip of turns has let pass, given to the SA-1 and the sound processor.
@@ -100,6 +101,7 @@ void skip_polling_turns()
         return;
     const int32_t skipped = turns * turn + (passed_refresh ? REFRESH_CYCLES : 0);
     CPU.Cycles = start + skipped;
+    CPU.PollCycle += skipped; // the last turn's, which sees what rises before it
     CPU.IdleLoopReadCycle = read + skipped;
     CPU.IdleLoopTurnEnd = CPU.Cycles;
     if (passed_refresh)
@@ -395,6 +397,16 @@ unsigned operand_bytes(uint8_t opcode)
 // The bytes that the instruction from a device was fetched as, at their offsets in the bank.
 std::array<uint8_t, BANK_SIZE> device_code;
 
+// An instruction without operands still reads the byte after its opcode in the internal
+// operation that follows the fetch, as though it had an operand: the byte goes unused, but the
+// read moves a port and leaves the byte on the data bus, which only code in a device can tell.
+// The operation keeps its own length, charged by the handler.
+void read_in_first_internal_operation(uint32_t address)
+{
+    OpenBus = ConsoleCpu::read8(address);
+    CPU.Cycles -= access_time(address);
+}
+
 } // namespace
 
 void execute_from_device()
@@ -408,6 +420,8 @@ void execute_from_device()
     const unsigned bytes = operand_bytes(device_code[pc]);
     for (unsigned offset = 1; offset <= bytes; ++offset)
         fetch(offset);
+    if (bytes == 0)
+        read_in_first_internal_operation(ICPU.ProgramBankBase | static_cast<uint16_t>(pc + 1));
     CPU.Cycles -= (1 + bytes) * CPU.FetchSpeed; // the handler charges them in its own order
     const uint8_t *base = CPU.PCBase;
     CPU.PCBase = device_code.data();
@@ -416,12 +430,24 @@ void execute_from_device()
         CPU.PCBase = base; // no jump
 }
 
+// The processor leaves reset this far into line 0, as consoles that log the beam from power-on
+// show, and then spends its reset sequence: two internal operations, three cycles on the stack
+// in which it reads rather than pushes, and the vector's two bytes.
+constexpr int32_t RESET_RELEASE_CYCLE = 30;
+
+int32_t reset_sequence_cycles()
+{
+    constexpr uint32_t STACK_PAGE = 0x0100;
+    return 2 * FAST_CYCLE + 3 * access_time(STACK_PAGE) + 2 * access_time(cpu::RESET_VECTOR);
+}
+
 void MvxResetCPU()
 {
     const uint16_t start = MvxGetWord(cpu::RESET_VECTOR);
     cpu::reset_registers<ConsoleCpu>();
     CPU = {
         .Flags = CPU.Flags & STOPPED_FLAG,
+        .Cycles = RESET_RELEASE_CYCLE + reset_sequence_cycles(),
         .NextEventCycle = REFRESH_START, // the first event of line 0
         .NextEventKind = EVENT_REFRESH,
         .NmiDelay = CPU.NmiDelay,

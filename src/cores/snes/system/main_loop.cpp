@@ -13,6 +13,15 @@
 namespace snes {
 namespace {
 
+// Every event that the instruction has passed, as a line's end and a timer early in the next: an
+// interrupt that one of them raises was there for the instruction's poll to see.
+[[gnu::noinline]] void run_events_passed()
+{
+    do
+        MvxDoHBlankProcessing();
+    while (CPU.Cycles >= CPU.NextEventCycle && !(CPU.Flags & FRAME_DONE_FLAG));
+}
+
 // The NMI is an edge that the processor keeps once it has seen it. True when it is taken.
 bool count_down_nmi()
 {
@@ -99,7 +108,7 @@ template <bool has_sa1> [[gnu::flatten]] void run_frame()
         if (has_sa1)
             MvxSA1MainLoop();
         if (CPU.Cycles >= CPU.NextEventCycle) [[unlikely]]
-            MvxDoHBlankProcessing();
+            run_events_passed();
     }
 }
 

@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "api/ruzidaze.h"
+#include "cores/snes/apu/apu.h"
 #include "cores/snes/cpu/cpu.h"
 #include "cores/snes/system/bus.h"
 #include "cores/snes/system/main_loop.h"
@@ -301,6 +302,26 @@ TEST_F(Program, AnOpcodeFetchedFromARegisterIsARead)
     EXPECT_EQ(PPU.HCounterLatched, (400 + 3 * SLOW_CYCLE + 2) / 4);
 }
 
+// An instruction without operands reads the byte after its opcode in its first internal
+// operation: from $217F (a sound port that holds CLC), that reads the work RAM's port once, so
+// the port has moved on by one when the next instruction's fetch reads it.
+TEST_F(Program, AnInstructionWithoutOperandsReadsTheByteAfterIt)
+{
+    start_program({0x4C, 0x7F, 0x21}); // jmp $217F
+    for (const uint32_t address : {0x2181, 0x2182, 0x2183})
+        write(address, address == 0x2181 ? 0x40 : 0x00); // the port at $7E0040
+    fill(0x7E0040, {0x11, 0x22, 0x33});
+    APU.ports_out[3] = 0x18; // clc
+    CPU.Cycles = 100;
+    execute_instruction();
+    ASSERT_TRUE(CPU.Flags & CODE_IN_DEVICE_FLAG);
+    execute_from_device();
+    EXPECT_EQ(CPU.PC, 0x2180);
+    EXPECT_EQ(CPU.Cycles, 100 + 3 * SLOW_CYCLE + 2 * FAST_CYCLE)
+        << "the read keeps the operation's time";
+    EXPECT_EQ(read(0x2180), 0x22);
+}
+
 // A skipped wait lets whole turns of the loop pass, only those whose read comes before the event
 // that it waits for: the loop leaves in the same turn, at the same cycle, as without the skip.
 TEST_F(Program, ASkippedPollingLoopEndsInTheTurnThatItWouldHave)
@@ -317,6 +338,58 @@ TEST_F(Program, ASkippedPollingLoopEndsInTheTurnThatItWouldHave)
         }
         EXPECT_EQ(ends[1], ends[0]) << phase;
         EXPECT_EQ(ends[1].first, 225) << phase;
+    }
+}
+
+// Consoles that log the beam from power-on show the reset released 30 cycles into line 0; its
+// sequence then takes two internal operations, three stack cycles and the vector, in work RAM and
+// slow ROM, before the first opcode.
+TEST_F(Program, TheFirstInstructionBeginsAfterTheResetSequence)
+{
+    load();
+    EXPECT_EQ(CPU.VCounter, 0);
+    EXPECT_EQ(CPU.Cycles, 30 + 2 * FAST_CYCLE + 5 * SLOW_CYCLE);
+}
+
+// A skipped polling loop is interrupted where it would have been: its last turn's poll is where
+// that turn's branch polled, also where the turn ends past the line whose end raises the NMI.
+TEST_F(Program, ASkippedPollingLoopIsInterruptedWhereItWouldHaveBeen)
+{
+    for (int32_t phase = 0; phase < 52; phase += 2) {
+        std::pair<uint16_t, uint16_t> latched[2];
+        for (const bool skipping : {false, true}) {
+            // lda $4210; bpl / lda $2137; stp
+            start_program({0xAD, 0x10, 0x42, 0x10, 0xFB}, {0xAD, 0x37, 0x21, 0xDB});
+            write(NMITIMEN, NMITIMEN_NMI);
+            Settings.IdleLoopSkip = skipping;
+            CPU.VCounter = 200;
+            CPU.Cycles = phase;
+            run(); // to the frame's end, with its interrupts
+            latched[skipping] = {PPU.VCounterLatched, PPU.HCounterLatched};
+        }
+        EXPECT_EQ(latched[1], latched[0]) << phase;
+        EXPECT_EQ(latched[1].first, 225) << phase;
+    }
+}
+
+// The V timer's IRQ line rises 14 cycles into its line. An instruction that crosses into the line
+// and polls after that passes the line's end and the timer both, and the handler follows it.
+TEST_F(Program, AnIrqThatRisesEarlyInALineIsTakenAfterTheInstructionThatCrossedIntoIt)
+{
+    constexpr int32_t LINE = STANDARD_LINE_CYCLES;
+    for (const auto &[data_cycle, increments] : {std::pair{12, 1}, {16, 0}}) {
+        // cli; lda $0010; inx; inx; stp / stx $00; stp
+        start_program({0x58, 0xAD, 0x10, 0x00, 0xE8, 0xE8, 0xDB}, {0x86, 0x00, 0xDB});
+        write(0, 0xFF);
+        ICPU.X = 0;
+        fill(VTIMEL, {50, 0});
+        CPU.VCounter = 49;
+        write(NMITIMEN, NMITIMEN_VTIMER);
+        CPU.Cycles = LINE + data_cycle - (SLOW_CYCLE + FAST_CYCLE) - 3 * SLOW_CYCLE;
+        CPU.NextEventKind = EVENT_LINE_END;
+        CPU.NextEventCycle = LINE;
+        run(); // to the frame's end, with its interrupts
+        EXPECT_EQ(read(0), increments) << data_cycle;
     }
 }
 

@@ -50,8 +50,10 @@ TEST_F(Sa1Processor, RunsThreeInstructionsForEachOfTheConsoles)
     start_at(0x9000, {0x18, 0xFB, 0xC2, 0x30, 0xE8, 0xEA, 0x80, 0xFC}); // counts in X
     run();
     // The console's taken branches in slow ROM, in the cycles of each line that the refresh of its
-    // memory leaves it; through the refresh the SA-1 has a turn for every 24 cycles.
-    const int console_instructions = (262 * (STANDARD_LINE_CYCLES - 40) + 21) / 22;
+    // memory leaves it, but for the 82 before its first instruction (the reset is released 30
+    // cycles into the frame, and its sequence takes 52); through the refresh the SA-1 has a turn
+    // for every 24 cycles.
+    const int console_instructions = (262 * (STANDARD_LINE_CYCLES - 40) - 82 + 21) / 22;
     const int refresh_turns = 262 * 40 / 24;
     EXPECT_NEAR(SA1.X, console_instructions + refresh_turns - 1, 1);
 }

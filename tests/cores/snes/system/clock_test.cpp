@@ -51,17 +51,19 @@ protected:
         }
     }
 
-    // From the interrupt's moment to the latch in its handler: the rest of the instruction in
-    // progress (at most `longest`), the entry in native mode (two internal cycles, four bytes
-    // pushed to work RAM, the vector read from ROM: 60), `jmp (vector)` (40) and `lda SLHV`. That
-    // latches the counters in its last cycle, 30 cycles in, where the processor here reads as soon
-    // as its opcode is fetched, 14 cycles in, and charges the operand's bytes after. A dot either
-    // way for the moment and the latch.
-    static void expect_handler_at(uint32_t dot_at, double moment_in_dots, int longest,
+    // From the rise of the processor's interrupt line to the latch in its handler: the rest of the
+    // instruction in progress, whose last cycle polls, and at most one more (the rest of a polled
+    // cycle and the longest instruction of the loop, `longest`), the entry in native mode (the
+    // opcode fetch that it puts off, an internal cycle, four bytes pushed to work RAM, the vector
+    // read from ROM: 62), `jmp (vector)` (40) and `lda SLHV`. That latches the counters in its
+    // last cycle, 30 cycles in, where the processor here reads as soon as its opcode is fetched,
+    // 14 cycles in, and charges the operand's bytes after. A dot either way for the moment and
+    // the latch.
+    static void expect_handler_at(uint32_t dot_at, double line_in_dots, int longest,
                                   const char *what)
     {
-        expect_between(dot_at, moment_in_dots + (60 + 40 + LATCH_EARLY) / 4.0,
-                       moment_in_dots + (longest + 60 + 40 + LATCH_LATE) / 4.0, what);
+        expect_between(dot_at, line_in_dots + (62 + 40 + LATCH_EARLY) / 4.0,
+                       line_in_dots + (6 + longest + 62 + 40 + LATCH_LATE) / 4.0, what);
     }
 
     // The same where WAI ends with interrupts disabled and `lda SLHV` follows: the processor goes
@@ -86,20 +88,21 @@ protected:
     static constexpr int BRA = 2 * 8 + 6;
 };
 
-// V-blank begins at dot 0 of line 225; a timer's IRQ rises 3.5 dots after H reaches HTIME, or 2.5
-// dots into line VTIME for the V timer alone. The interrupt is taken as the instruction in progress
-// ends, so the loop that polls RDNMI sees nothing before the handler runs.
+// V-blank begins at dot 0 of line 225, and the NMI line 1.5 dots later; a timer's flag rises 3.5
+// dots after H reaches HTIME, or 2.5 dots into line VTIME for the V timer alone, and the IRQ line a
+// dot later. The interrupt is taken after the instruction whose last cycle sees it, so the loop
+// that polls RDNMI sees nothing before the handler runs.
 TEST_F(Clock, HandlersBeginWhereTheConsolesDo)
 {
     after_the_checks([] {
         EXPECT_EQ(read_word(NMI_LINE), 225);
-        expect_handler_at(NMI_DOT, 0, LOAD_OF_REGISTER, "NMI");
+        expect_handler_at(NMI_DOT, 1.5, LOAD_OF_REGISTER, "NMI");
         EXPECT_EQ(read(LOOP_SAW_VBLANK), 0);
-        expect_handler_at(HIRQ_DOT, 30 + 3.5, BRA, "H timer at 30");
+        expect_handler_at(HIRQ_DOT, 30 + 3.5 + 1, BRA, "H timer at 30");
         EXPECT_EQ(read_word(VIRQ_LINE), 50);
-        expect_handler_at(VIRQ_DOT, 2.5, BRA, "V timer at 50");
+        expect_handler_at(VIRQ_DOT, 2.5 + 1, BRA, "V timer at 50");
         EXPECT_EQ(read_word(HVIRQ_LINE), 60);
-        expect_handler_at(HVIRQ_DOT, 60 + 3.5, BRA, "both timers at 60");
+        expect_handler_at(HVIRQ_DOT, 60 + 3.5 + 1, BRA, "both timers at 60");
     });
 }
 
