@@ -1,24 +1,35 @@
 // The 65c816's data addressing modes. Each fetches its operand, forms the address, and says what
-// it costs and where a word's second byte lies.
-//
-// The costs ignore page crossing, the low byte of D and the index width. Games' timing in this
-// machine, and the per-title fixes, are tuned to them.
+// it costs and where a word's second byte lies. The cost is charged before the address is formed;
+// what depends on the registers (a direct page that is not page-aligned, an index that is 16 bits
+// wide or crosses a page) the mode charges itself, in its place among the bus cycles.
 #pragma once
 
 #include "cores/snes/cpu/processor.h"
 
 namespace snes::cpu {
 
-// A read leaves the last address byte on the data bus, where an unmapped address finds it.
+// A read leaves the last address byte on the data bus, where an unmapped address finds it. A
+// read-modify-write is a read for that.
 enum class Access {
     Read,
-    Write
+    Write,
+    Modify
 };
 
 template <Access access> void leave_on_bus(uint8_t byte)
 {
-    if constexpr (access == Access::Read)
+    if constexpr (access != Access::Write)
         OpenBus = byte;
+}
+
+constexpr Cost ONE_INTERNAL{0, 1};
+
+// The direct page costs an internal operation where it does not begin a page.
+template <typename Cpu> uint16_t direct_page_base()
+{
+    if (Cpu::regs.D & 0xFF) [[unlikely]]
+        Cpu::charge(ONE_INTERNAL);
+    return Cpu::regs.D;
 }
 
 template <typename Cpu, Access access, unsigned bytes> uint32_t fetch_address()
@@ -37,7 +48,7 @@ template <typename Cpu> bool direct_page_wraps()
 template <typename Cpu> uint16_t direct_indexed(uint8_t offset, uint16_t index)
 {
     const unsigned sum = offset + index;
-    return Cpu::regs.D + (direct_page_wraps<Cpu>() ? sum & 0xFF : sum);
+    return direct_page_base<Cpu>() + (direct_page_wraps<Cpu>() ? sum & 0xFF : sum);
 }
 
 // Follows a 16-bit pointer in bank 0 into the data bank.
@@ -71,7 +82,8 @@ struct Direct {
     static constexpr Wrap wrap = Wrap::SameBank;
     template <typename Cpu, Access access> static uint16_t address()
     {
-        return Cpu::regs.D + fetch_address<Cpu, access, 1>();
+        const uint8_t offset = fetch_address<Cpu, access, 1>();
+        return direct_page_base<Cpu>() + offset;
     }
 };
 
@@ -98,7 +110,7 @@ struct DirectIndirect {
 
 // (dp,X). In emulation mode its pointer stays within one page wherever the direct page begins.
 struct DirectIndexedIndirect {
-    static constexpr Cost cost{1, 0};
+    static constexpr Cost cost{1, 1};
     static constexpr Wrap wrap = Wrap::NextBank;
     template <typename Cpu, Access access> static uint32_t address()
     {
@@ -158,22 +170,37 @@ struct StackRelativeIndirect {
     }
 };
 
-// A 24-bit address plus an index, which may carry into the next bank.
-template <typename Base, Reg index> struct Indexed {
+// Whether an indexed 16-bit address needs an internal operation to add its index: a write or a
+// read-modify-write always, a read for a 16-bit index or a sum in another page.
+template <typename Cpu, Access access> bool adds_index_apart(uint16_t base, uint16_t sum)
+{
+    return access != Access::Read || !(Cpu::regs.P & STATUS_INDEX_8BIT) ||
+           ((base ^ sum) & 0xFF00) != 0;
+}
+
+// A 24-bit address plus an index, which may carry into the next bank. `timed` modes take an
+// internal operation to add it where adds_index_apart says so.
+template <typename Base, Reg index, bool timed = false> struct Indexed {
     static constexpr Cost cost = Base::cost;
     static constexpr Wrap wrap = Wrap::NextBank;
     template <typename Cpu, Access access> static uint32_t address()
     {
-        return Base::template address<Cpu, access>() + reg<Cpu, index>();
+        const uint32_t base = Base::template address<Cpu, access>();
+        const uint32_t sum = base + reg<Cpu, index>();
+        if constexpr (timed) {
+            if (adds_index_apart<Cpu, access>(base, sum))
+                Cpu::charge(ONE_INTERNAL);
+        }
+        return sum;
     }
 };
 
 using DirectX = DirectIndexed<Reg::X>;
 using DirectY = DirectIndexed<Reg::Y>;
-using AbsoluteX = Indexed<Absolute, Reg::X>;
-using AbsoluteY = Indexed<Absolute, Reg::Y>;
+using AbsoluteX = Indexed<Absolute, Reg::X, true>;
+using AbsoluteY = Indexed<Absolute, Reg::Y, true>;
 using AbsoluteLongIndexedX = Indexed<AbsoluteLong, Reg::X>;
-using DirectIndirectIndexed = Indexed<DirectIndirect, Reg::Y>;
+using DirectIndirectIndexed = Indexed<DirectIndirect, Reg::Y, true>;
 using DirectIndirectIndexedLong = Indexed<DirectIndirectLong, Reg::Y>;
 using StackRelativeIndirectIndexed = Indexed<StackRelativeIndirect, Reg::Y>;
 

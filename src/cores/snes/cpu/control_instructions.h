@@ -35,7 +35,9 @@ template <typename Cpu, bool set> [[gnu::flatten]] void op_change_status()
 {
     const uint8_t mask = fetch<Cpu, 1>();
     Cpu::charge({1, 1});
+    const uint16_t old_status = Cpu::regs.P;
     Cpu::regs.P = set ? Cpu::regs.P | mask : Cpu::regs.P & ~mask;
+    changed_irq_disable<Cpu>(old_status);
     if (mask & STATUS_CARRY)
         Cpu::carry = set;
     if (mask & STATUS_ZERO)
@@ -119,7 +121,9 @@ template <typename Cpu, Stack stack> void op_plb()
 template <typename Cpu, Stack stack> void op_plp()
 {
     Cpu::charge(PULL);
+    const uint16_t old_status = Cpu::regs.P;
     load_status<Cpu>(pull<Cpu, stack, uint8_t>());
+    changed_irq_disable<Cpu>(old_status);
 }
 
 template <typename Cpu, Stack stack> void push_address(uint16_t address, Cost cost)
@@ -143,8 +147,9 @@ template <typename Cpu, Stack stack> void op_pea()
 
 template <typename Cpu, Stack stack> void op_pei()
 {
+    Cpu::charge({1, 0});
     const uint16_t pointer = Direct::address<Cpu, Access::Read>();
-    push_address<Cpu, stack>(read<Cpu, uint16_t, Wrap::SameBank>(pointer), {1, 0});
+    push_address<Cpu, stack>(read<Cpu, uint16_t, Wrap::SameBank>(pointer), {0, 0});
 }
 
 template <typename Cpu, Stack stack> void op_per()
@@ -275,16 +280,16 @@ template <typename Cpu> void op_jml()
 template <typename Cpu> void op_jmp_indirect()
 {
     const uint16_t pointer = fetch_address<Cpu, Access::Read, 2>();
-    const uint16_t target = read<Cpu, uint16_t, Wrap::SameBank>(pointer);
     Cpu::charge({2, 0});
+    const uint16_t target = read<Cpu, uint16_t, Wrap::SameBank>(pointer);
     jump_near<Cpu>(target);
 }
 
 template <typename Cpu> void op_jml_indirect()
 {
-    const uint32_t target = read_long_pointer<Cpu>(fetch_address<Cpu, Access::Read, 2>());
-    Cpu::charge({2, 2});
-    jump_far<Cpu>(target);
+    const uint16_t pointer = fetch_address<Cpu, Access::Read, 2>();
+    Cpu::charge({2, 0});
+    jump_far<Cpu>(read_long_pointer<Cpu>(pointer));
 }
 
 template <typename Cpu> void op_jmp_indexed()
@@ -292,7 +297,8 @@ template <typename Cpu> void op_jmp_indexed()
     jump_near<Cpu>(AbsoluteIndexedIndirect<Cpu>());
 }
 
-// A call saves the address of its own last byte.
+// A call saves the address of its own last byte. JSL takes an internal operation between its
+// pushes of the bank and of the address.
 template <typename Cpu, Stack stack> void push_return_address()
 {
     push<Cpu, stack, uint16_t>(pc_offset<Cpu>() - 1);
@@ -324,7 +330,7 @@ template <typename Cpu, Stack stack> void op_jsr_indexed()
 template <typename Cpu, Stack stack> [[gnu::flatten]] void op_jsl()
 {
     const uint32_t target = fetch<Cpu, 3>();
-    Cpu::charge({3, 0});
+    Cpu::charge({3, 1});
     push<Cpu, Stack::Free>(Cpu::regs.PB);
     push_return_address<Cpu, Stack::Free>();
     settle_stack<Cpu, stack>();
@@ -412,12 +418,13 @@ template <typename Cpu> uint16_t read_vector(Vector vector)
 template <typename Cpu> void enter_handler(uint16_t handler)
 {
     jump_far<Cpu>(handler);
-    Cpu::charge({0, in_emulation<Cpu>() ? 1 : 2});
 }
 
+// BRK and COP fetch their signature byte before they push.
 template <typename Cpu> void software_interrupt(Vector vector)
 {
-    step_pc<Cpu>(1); // the signature byte
+    step_pc<Cpu>(1);
+    Cpu::charge({1, 0});
     begin_interrupt<Cpu>(Cause::Instruction);
     enter_handler<Cpu>(read_vector<Cpu>(vector));
 }

@@ -1,6 +1,7 @@
 #include "cores/snes/cpu/cpu.h"
 
 #include <algorithm>
+#include <array>
 
 #include "cores/snes/apu/apu.h"
 #include "cores/snes/chips/sa1.h"
@@ -58,6 +59,53 @@ void go_round_until_next_event(int32_t turn)
     CPU.Cycles = start + skipped;
 }
 
+// The time that a skip of turns has let pass, given to the SA-1 and the sound processor.
+void catch_up_with(int32_t start)
+{
+    if (Settings.Sa1)
+        CPU.Cycles = start + run_sa1_through_wait(CPU.Cycles - start);
+    MvxAPURunToEvent(CPU.Cycles);
+}
+
+// Lets a polling loop go round, all at once, as many turns as it would have before the next
+// event, and no more: the turns whose read comes before the event's moment, so that the loop sees
+// the event in the same turn as it would have. A turn is measured between two returns of the
+// branch; the refresh, which holds the loop on the way, is passed through where the turns reach
+// it (not with an SA-1, which may end the wait before it).
+void skip_polling_turns()
+{
+    const int32_t start = CPU.Cycles;
+    const int32_t last_turn_end = CPU.IdleLoopTurnEnd;
+    const int32_t turn = start - last_turn_end;
+    CPU.IdleLoopTurnEnd = start;
+    const int32_t read = CPU.IdleLoopReadCycle; // in the turn that has just ended
+    if (read < last_turn_end || read > start || turn <= 0 || start >= CPU.NextEventCycle)
+        return;
+    const bool through_refresh = CPU.NextEventKind == EVENT_REFRESH && !Settings.Sa1;
+    int32_t event = CPU.NextEventCycle;
+    if (through_refresh) {
+        MvxPassRefresh();
+        event = CPU.NextEventCycle - REFRESH_CYCLES; // on the scale of the turns before it
+    }
+    int32_t turns = (event - 1 - read) / turn;
+    bool passed_refresh = through_refresh && start + turns * turn >= REFRESH_START;
+    if (through_refresh && !passed_refresh) {
+        // Only the turns before the refresh: it is the next event again.
+        CPU.NextEventKind = EVENT_REFRESH;
+        CPU.NextEventCycle = REFRESH_START;
+        turns = std::min(turns, (REFRESH_START - 1 - read) / turn);
+    }
+    if (turns <= 0)
+        return;
+    const int32_t skipped = turns * turn + (passed_refresh ? REFRESH_CYCLES : 0);
+    CPU.Cycles = start + skipped;
+    CPU.IdleLoopReadCycle = read + skipped;
+    CPU.IdleLoopTurnEnd = CPU.Cycles;
+    if (passed_refresh)
+        CPU.IdleLoopTurnEnd = LONG_AGO; // the turn that held it was longer
+    catch_up_with(start);
+}
+
 // A branch has come back to a poll with no write or count in between. After a scanline event the
 // loop gets two more turns to notice what changed, and so it does while an interrupt is pending.
 [[gnu::noinline]] void CPUShutdown()
@@ -69,9 +117,10 @@ void go_round_until_next_event(int32_t turn)
     } else if (CPU.IdleLoopCounter == 1 || (CPU.Flags & INTERRUPT_PENDING)) {
         --CPU.IdleLoopCounter;
     } else {
-        CPU.IdleLoopAddress = nullptr;
-        skip_to_next_event();
+        skip_polling_turns();
+        return;
     }
+    CPU.IdleLoopTurnEnd = CPU.Cycles;
 }
 
 // The interpreter's context for the console; see processor.h.
@@ -95,70 +144,158 @@ struct ConsoleCpu {
         return cost.fetches * CPU.FetchSpeed + cost.internal * FAST_CYCLE;
     }
 
-    static void charge(cpu::Cost cost) { CPU.Cycles += cycles_of(cost); }
-    static void charge_opcode() { CPU.Cycles += CPU.FetchSpeed; }
+    // The fetches come before the internal operations; the last of them is what polls.
+    static void charge(cpu::Cost cost)
+    {
+        const int32_t cycles = cycles_of(cost);
+        const int32_t last = cost.internal ? FAST_CYCLE : CPU.FetchSpeed;
+        CPU.PollCycle = CPU.Cycles + cycles - last;
+        CPU.Cycles += cycles;
+    }
+
+    static void charge_opcode()
+    {
+        CPU.PollCycle = CPU.Cycles;
+        CPU.Cycles += CPU.FetchSpeed;
+    }
 
     static uint8_t *plain_low_ram_at(uint32_t address, uint32_t bytes)
     {
         return in_plain_low_ram(address, bytes);
     }
 
+    // A bus cycle that does not reach memory sees the time: it begins here, and the events that
+    // are due by its moment run first. A read takes effect 2 cycles into its cycle, a write at
+    // once.
+    static constexpr int32_t READ_EFFECT = 2;
+
+    static void begin_device_access(int32_t effect)
+    {
+        CPU.PollCycle = CPU.Cycles;
+        run_events_before_access(effect);
+        CPU.Cycles += effect;
+    }
+
+    static void polled_with_old_i(bool disabled)
+    {
+        CPU.IrqDisabledAtPoll = disabled;
+        CPU.Flags |= OLD_I_POLLED_FLAG;
+    }
+
+    // Bus cycles of `cycles` in all that begin now; the last, of `last`, polls.
+    static void bus_cycles(int32_t cycles, int32_t last)
+    {
+        CPU.PollCycle = CPU.Cycles + cycles - last;
+        CPU.Cycles += cycles;
+    }
+
     // No instruction begins during a DMA transfer, so every access is charged. Those to plain
-    // low RAM do what the block map would have them do, without asking it.
+    // low RAM do what the block map would have them do, without asking it. What is not plain
+    // memory may see the time: the events due before it are run first, and a read sees the time
+    // 2 cycles into its bus cycle, a write as its cycle begins.
     static uint8_t read8(uint32_t address)
     {
         if (const uint8_t *byte = plain_low_ram_at(address, 1)) [[likely]] {
-            CPU.Cycles += SLOW_CYCLE;
-            note_poll();
+            note_poll_at(CPU.Cycles);
+            bus_cycles(SLOW_CYCLE, SLOW_CYCLE);
             return *byte;
         }
-        CPU.Cycles += access_time(address);
-        return bus_read(address);
+        const BlockEntry entry = Memory.BlockRead[block_of(address)];
+        const int32_t time = access_time(address);
+        if (is_host_memory(entry)) [[likely]] {
+            if (Memory.BlockIsRam[block_of(address)])
+                note_poll_at(CPU.Cycles);
+            bus_cycles(time, time);
+            return *host_byte(entry, address);
+        }
+        return read_device_at_its_time(address, time);
+    }
+
+    [[gnu::noinline]] static uint8_t read_device_at_its_time(uint32_t address, int32_t time)
+    {
+        begin_device_access(READ_EFFECT);
+        const uint8_t byte = read_device(address);
+        CPU.Cycles += time - READ_EFFECT;
+        return byte;
     }
 
     static uint16_t read16(uint32_t address)
     {
         if (const uint8_t *bytes = plain_low_ram_at(address, 2)) [[likely]] {
-            CPU.Cycles += 2 * SLOW_CYCLE;
-            note_poll();
+            note_poll_at(CPU.Cycles + SLOW_CYCLE);
+            bus_cycles(2 * SLOW_CYCLE, SLOW_CYCLE);
             return bytes[0] | bytes[1] << 8;
         }
-        CPU.Cycles += 2 * access_time(address);
-        return bus_read_word(address);
+        const BlockEntry entry = Memory.BlockRead[block_of(address)];
+        if (is_host_memory(entry)) [[likely]] {
+            const int32_t time = access_time(address);
+            if (Memory.BlockIsRam[block_of(address)])
+                note_poll_at(CPU.Cycles + time);
+            bus_cycles(2 * time, time);
+            const uint8_t *bytes = host_byte(entry, address);
+            return bytes[0] | bytes[1] << 8;
+        }
+        return cpu::read_apart<ConsoleCpu>(address, address + 1);
     }
 
     static void write8(uint8_t byte, uint32_t address)
     {
         if (uint8_t *target = plain_low_ram_at(address, 1)) [[likely]] {
-            CPU.Cycles += SLOW_CYCLE;
+            bus_cycles(SLOW_CYCLE, SLOW_CYCLE);
             CPU.IdleLoopAddress = nullptr;
             wake_sa1_for_write(target);
             *target = byte;
             return;
         }
-        CPU.Cycles += access_time(address);
-        bus_write(byte, address);
+        const BlockEntry entry = Memory.BlockWrite[block_of(address)];
+        const int32_t time = access_time(address);
+        if (is_host_memory(entry)) [[likely]] {
+            bus_cycles(time, time);
+            CPU.IdleLoopAddress = nullptr;
+            *reach_for_write(entry, address) = byte;
+            return;
+        }
+        write_device_at_its_time(byte, address, time);
+    }
+
+    [[gnu::noinline]] static void write_device_at_its_time(uint8_t byte, uint32_t address,
+                                                           int32_t time)
+    {
+        CPU.IdleLoopAddress = nullptr;
+        begin_device_access(0);
+        write_device(byte, address);
+        CPU.Cycles += time;
     }
 
     static void write16(uint16_t word, uint32_t address)
     {
         if (uint8_t *bytes = plain_low_ram_at(address, 2)) [[likely]] {
-            CPU.Cycles += 2 * SLOW_CYCLE;
+            bus_cycles(2 * SLOW_CYCLE, SLOW_CYCLE);
             CPU.IdleLoopAddress = nullptr;
             wake_sa1_for_write(bytes);
             bytes[0] = word & 0xFF;
             bytes[1] = word >> 8;
             return;
         }
-        CPU.Cycles += 2 * access_time(address);
-        bus_write_word(word, address);
+        const BlockEntry entry = Memory.BlockWrite[block_of(address)];
+        if (is_host_memory(entry)) [[likely]] {
+            const int32_t time = access_time(address);
+            bus_cycles(2 * time, time);
+            CPU.IdleLoopAddress = nullptr;
+            uint8_t *bytes = reach_for_write(entry, address);
+            bytes[0] = word & 0xFF;
+            bytes[1] = word >> 8;
+            return;
+        }
+        cpu::write_apart<ConsoleCpu>(word, address, address + 1);
     }
 
     // A stack word in one block of host memory: its two accesses, high byte first for a push,
     // with nothing in between that could tell them from one.
     static void pushed_stack_word(uint16_t low, uint8_t *bytes)
     {
-        CPU.Cycles += 2 * (plain_low_ram_at(low, 2) ? SLOW_CYCLE : access_time(low));
+        const int32_t time = plain_low_ram_at(low, 2) ? SLOW_CYCLE : access_time(low);
+        bus_cycles(2 * time, time);
         CPU.IdleLoopAddress = nullptr;
         wake_sa1_for_write(bytes, 2);
     }
@@ -166,11 +303,13 @@ struct ConsoleCpu {
     static void pulled_stack_word(uint16_t low)
     {
         if (plain_low_ram_at(low, 2)) [[likely]] {
-            CPU.Cycles += 2 * SLOW_CYCLE;
-            return note_poll();
+            note_poll_at(CPU.Cycles + SLOW_CYCLE);
+            return bus_cycles(2 * SLOW_CYCLE, SLOW_CYCLE);
         }
-        CPU.Cycles += 2 * access_time(low);
-        note_read_of(low);
+        const int32_t time = access_time(low);
+        if (Memory.BlockIsRam[block_of(low)])
+            note_poll_at(CPU.Cycles + time);
+        bus_cycles(2 * time, time);
     }
 
     static void jump(uint32_t address) { MvxSetPCBase(address); }
@@ -222,16 +361,59 @@ struct ConsoleCpu {
     static void note_brk() { CPU.BrkSeen = true; }
 };
 
-// An SA-1 can put a vector of its own in place of the one in ROM.
+// The entry begins as an instruction would, with the fetch of the opcode that it puts off, a real
+// read where that lies in a register, and an internal operation. An SA-1 can put a vector of its
+// own in place of the one in ROM.
 void take_interrupt(cpu::Vector vector, uint8_t sa1_switch, uint16_t sa1_vector)
 {
+    ConsoleCpu::read8(ICPU.ProgramBankBase | CPU.PC);
+    ConsoleCpu::charge(cpu::ONE_INTERNAL);
     cpu::begin_interrupt<ConsoleCpu>(cpu::Cause::Signal);
     const bool replaced = Settings.Sa1 && (shadow(SA1_CONSOLE_CONTROL) & sa1_switch);
-    cpu::enter_handler<ConsoleCpu>(replaced ? shadow_word(sa1_vector)
-                                            : cpu::read_vector<ConsoleCpu>(vector));
+    cpu::jump_far<ConsoleCpu>(replaced ? shadow_word(sa1_vector)
+                                       : cpu::read_vector<ConsoleCpu>(vector));
 }
 
+// The operand bytes of each opcode: a digit, or m and x for an immediate as wide as A or the
+// index registers.
+constexpr char OPERAND_BYTES[] = "111111110m0022231111111102002223213111110m0022231111111102002223"
+                                 "011121110m0022231111211102003223012111110m0022231111111102002223"
+                                 "112111110m0022231111111102002223x1x111110m0022231111111102002223"
+                                 "x11111110m0022231111111102002223x11111110m0022231111211102002223";
+
+unsigned operand_bytes(uint8_t opcode)
+{
+    const char bytes = OPERAND_BYTES[opcode];
+    if (bytes == 'm')
+        return ICPU.P & STATUS_MEMORY_8BIT ? 1 : 2;
+    if (bytes == 'x')
+        return ICPU.P & STATUS_INDEX_8BIT ? 1 : 2;
+    return bytes - '0';
+}
+
+// The bytes that the instruction from a device was fetched as, at their offsets in the bank.
+std::array<uint8_t, BANK_SIZE> device_code;
+
 } // namespace
+
+void execute_from_device()
+{
+    const uint16_t pc = CPU.PC;
+    const auto fetch = [pc](unsigned offset) {
+        const uint16_t at = pc + offset;
+        OpenBus = device_code[at] = ConsoleCpu::read8(ICPU.ProgramBankBase | at);
+    };
+    fetch(0);
+    const unsigned bytes = operand_bytes(device_code[pc]);
+    for (unsigned offset = 1; offset <= bytes; ++offset)
+        fetch(offset);
+    CPU.Cycles -= (1 + bytes) * CPU.FetchSpeed; // the handler charges them in its own order
+    const uint8_t *base = CPU.PCBase;
+    CPU.PCBase = device_code.data();
+    execute_opcode(&device_code[pc]);
+    if (CPU.PCBase == device_code.data())
+        CPU.PCBase = base; // no jump
+}
 
 void MvxResetCPU()
 {

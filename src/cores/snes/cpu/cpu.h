@@ -61,6 +61,10 @@ inline void execute_opcode(const uint8_t *opcode)
     handler(); // which charges for the opcode's fetch first
 }
 
+// Runs the next instruction where the program counter lies in registers or a chip: its opcode and
+// operands are fetched through the bus, each at its moment, with all that such a read does.
+void execute_from_device();
+
 // Fetches and runs one instruction.
 inline void execute_instruction()
 {

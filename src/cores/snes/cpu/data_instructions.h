@@ -1,6 +1,7 @@
 // The 65c816 instructions that compute: loads, stores, arithmetic, logic, shifts and transfers.
 // An operation says what happens to a value; Read, Store and Modify join it to an addressing mode.
-// The mode's cost is charged after the access, which decides the time that a register sees.
+// The bus cycles come in the processor's order: operands, internal operations, then the data, so
+// the mode's cost is charged before the access, which decides the time that a register sees.
 #pragma once
 
 #include <type_traits>
@@ -197,11 +198,9 @@ template <typename T> void write_plain(T value, uint8_t *bytes)
 }
 
 template <typename Cpu, typename T, void operation(T)> struct Read {
-    template <Wrap wrap, Cost cost> static void access(uint32_t address)
+    template <Wrap wrap> static void access(uint32_t address)
     {
-        const T value = read<Cpu, T, wrap>(address);
-        Cpu::charge(cost);
-        operation(value);
+        operation(read<Cpu, T, wrap>(address));
     }
 
     template <typename Mode> [[gnu::flatten]] static void run()
@@ -216,10 +215,12 @@ template <typename Cpu, typename T, void operation(T)> struct Read {
                 Cpu::charge(Mode::cost);
                 return operation(value);
             }
-            access_off_page<Cpu, access<Mode::wrap, Mode::cost>>(offset);
+            Cpu::charge(Mode::cost);
+            access_off_page<Cpu, access<Mode::wrap>>(offset);
         } else {
+            Cpu::charge(Mode::cost);
             const uint32_t address = Mode::template address<Cpu, Access::Read>();
-            access_data<Cpu, T, access<Mode::wrap, Mode::cost>>(address, Cpu::read_map);
+            access_data<Cpu, T, access<Mode::wrap>>(address, Cpu::read_map);
         }
     }
 };
@@ -235,10 +236,9 @@ constexpr uint16_t zero_value()
 }
 
 template <typename Cpu, typename T, uint16_t source()> struct Store {
-    template <Wrap wrap, Cost cost> static void access(uint32_t address)
+    template <Wrap wrap> static void access(uint32_t address)
     {
         write<Cpu, T, wrap>(source(), address);
-        Cpu::charge(cost);
     }
 
     template <typename Mode> [[gnu::flatten]] static void run()
@@ -249,10 +249,12 @@ template <typename Cpu, typename T, uint16_t source()> struct Store {
                 write_plain<T>(source(), page + offset);
                 return Cpu::charge(Mode::cost);
             }
-            access_off_page<Cpu, access<Mode::wrap, Mode::cost>>(offset);
+            Cpu::charge(Mode::cost);
+            access_off_page<Cpu, access<Mode::wrap>>(offset);
         } else {
+            Cpu::charge(Mode::cost);
             const uint32_t address = Mode::template address<Cpu, Access::Write>();
-            access_data<Cpu, T, access<Mode::wrap, Mode::cost>>(address, Cpu::write_map);
+            access_data<Cpu, T, access<Mode::wrap>>(address, Cpu::write_map);
         }
     }
 };
@@ -266,19 +268,23 @@ template <typename Cpu, typename T, T operation(T)> struct Modify {
                 write_plain<T>(operation(read_plain<T>(page + offset)), page + offset);
                 return Cpu::charge({Mode::cost.fetches, Mode::cost.internal + 1});
             }
+            Cpu::charge(Mode::cost);
             return access_off_page<Cpu, modify<Mode>>(offset);
         } else {
-            modify<Mode>(Mode::template address<Cpu, Access::Read>());
+            Cpu::charge(Mode::cost);
+            modify<Mode>(Mode::template address<Cpu, Access::Modify>());
         }
     }
 
+    // Read, an internal operation, then the write.
     template <typename Mode> static void modify(uint32_t address)
     {
-        const T result = operation(read<Cpu, T, Mode::wrap>(address));
+        const T value = read<Cpu, T, Mode::wrap>(address);
+        Cpu::charge(ONE_INTERNAL);
+        const T result = operation(value);
         if constexpr (!is_byte<T>)
             Cpu::write8(result >> 8, following<Mode::wrap>(address)); // the high byte goes first
         Cpu::write8(result & 0xFF, address);
-        Cpu::charge({Mode::cost.fetches, Mode::cost.internal + 1});
     }
 };
 
@@ -314,6 +320,7 @@ template <typename Cpu> void op_xba()
 
 template <typename Cpu, uint16_t flag, bool set> void op_flag()
 {
+    const uint16_t old_status = Cpu::regs.P;
     if constexpr (flag == STATUS_CARRY)
         Cpu::carry = set;
     else if constexpr (flag == STATUS_OVERFLOW)
@@ -321,6 +328,8 @@ template <typename Cpu, uint16_t flag, bool set> void op_flag()
     else
         Cpu::regs.P = set ? Cpu::regs.P | flag : Cpu::regs.P & ~flag;
     Cpu::charge(IMPLIED);
+    if constexpr (flag == STATUS_IRQ_DISABLE)
+        changed_irq_disable<Cpu>(old_status);
 }
 
 template <typename Cpu> void op_nop()

@@ -153,6 +153,16 @@ template <typename Cpu> uint8_t pack_status()
     return static_cast<uint8_t>(Cpu::regs.P);
 }
 
+// An instruction that changes I polls for an IRQ with the I that it found. A context may care:
+// `polled_with_old_i(disabled)` hears of each change.
+template <typename Cpu> void changed_irq_disable(uint16_t old_status)
+{
+    if constexpr (requires { Cpu::polled_with_old_i(true); }) {
+        if ((old_status ^ Cpu::regs.P) & STATUS_IRQ_DISABLE)
+            Cpu::polled_with_old_i(old_status & STATUS_IRQ_DISABLE);
+    }
+}
+
 template <typename Cpu> void unpack_flags()
 {
     const uint16_t status = Cpu::regs.P;

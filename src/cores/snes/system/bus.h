@@ -129,7 +129,13 @@ inline void MvxSetPCBase(uint32_t address)
     const BlockEntry entry = Memory.BlockRead[block_of(address)];
     CPU.FetchSpeed = access_time(address);
     CPU.PC = address & 0xFFFF;
-    CPU.PCBase = is_host_memory(entry) ? host_byte(entry, 0) : device_code_base(address);
+    if (is_host_memory(entry)) [[likely]] {
+        CPU.Flags &= ~CODE_IN_DEVICE_FLAG;
+        CPU.PCBase = host_byte(entry, 0);
+    } else {
+        CPU.Flags |= CODE_IN_DEVICE_FLAG;
+        CPU.PCBase = device_code_base(address);
+    }
 }
 
 // ---- Copying past the bus, without side effects

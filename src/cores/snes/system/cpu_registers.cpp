@@ -26,8 +26,10 @@ constexpr uint8_t HVBJOY_AUTO_READ = 0x01;
 
 // In lines from the start of V-blank
 constexpr int32_t AUTO_READ_LINES = 3;
-constexpr int32_t LATE_NMI_LINES = 15;
-constexpr int32_t LONG_LATE_NMI_LINES = 25;
+
+// A read of $4210 or $4211 that takes effect this soon after the flag rose sees it, but does not
+// clear it. A read takes effect 2 cycles into its bus cycle, which is the time these registers see.
+constexpr int32_t FLAG_SETTLING_CYCLES = 4;
 
 // Negative during the picture.
 int32_t lines_into_vblank()
@@ -45,31 +47,34 @@ void update_vtimer()
         MvxSetIRQ(IRQ_SOURCE_VTIMER); // on its line, but after its moment
 }
 
-// Enabling the NMI early in a V-blank that has not been acknowledged still raises it.
+// Each enabling of the NMI while $4210 shows an unread V-blank raises it, after the instruction
+// that follows.
 void raise_late_nmi()
 {
-    const int32_t window = SNESGameFixes.LongNmiWindow ? LONG_LATE_NMI_LINES : LATE_NMI_LINES;
-    const int32_t lines = lines_into_vblank();
-    if (lines >= 0 && lines < window && (shadow(RDNMI) & RDNMI_VBLANK) && !CPU.NmiRaised)
-        raise_nmi();
+    if ((shadow(RDNMI) & RDNMI_VBLANK) && CPU.Cycles >= CPU.VBlankFlagRise) {
+        raise_nmi(CPU.Cycles);
+        ++CPU.NmiCountdown; // this instruction's poll sees it, and lets one more run
+    }
 }
 
+// Both switches are in place before the V timer is looked at: with V alone on its line, the IRQ
+// comes at once; with H as well, at H's moment.
 void write_nmitimen(uint8_t byte)
 {
     const bool vtimer_was_on = PPU.VTimerEnabled;
-    PPU.VTimerEnabled = byte & NMITIMEN_VTIMER;
-    if (PPU.VTimerEnabled && !vtimer_was_on)
-        update_vtimer();
-
     const bool htimer_was_on = PPU.HTimerEnabled;
+    PPU.VTimerEnabled = byte & NMITIMEN_VTIMER;
     PPU.HTimerEnabled = byte & NMITIMEN_HTIMER;
     if (!PPU.HTimerEnabled)
         PPU.HTimerPosition = Settings.LineCycles + 1;
     else if (!htimer_was_on)
-        MvxUpdateHTimer();
-    fit_timer_into_line(); // also for a timer that is off now, or the V timer left alone
+        PPU.HTimerPosition = htimer_position();
+    fit_timer_into_line();
+    if (PPU.VTimerEnabled && !vtimer_was_on && !PPU.HTimerEnabled &&
+        PPU.IrqVPosition == CPU.VCounter)
+        MvxSetIRQ(IRQ_SOURCE_VTIMER);
 
-    if (!Settings.KeepTimerIrq)
+    if (!PPU.HTimerEnabled && !PPU.VTimerEnabled && !Settings.KeepTimerIrq)
         MvxClearIRQ(IRQ_SOURCE_TIMERS);
     if (byte & ~shadow(NMITIMEN) & NMITIMEN_NMI)
         raise_late_nmi();
@@ -81,6 +86,12 @@ bool set_timer_position(uint16_t &position, uint8_t byte, bool high)
     const uint16_t old = position;
     position = high ? (byte & 1) << 8 | (old & 0xFF) : (old & 0x100) | byte;
     return position != old;
+}
+
+// Whether a read now is within the settling time of a flag that rose at `rise`.
+bool settling(int32_t rise)
+{
+    return CPU.Cycles < rise + FLAG_SETTLING_CYCLES;
 }
 
 uint8_t hblank_bit()
@@ -98,10 +109,18 @@ uint8_t REGISTER_4212()
 
 // ---- $4200-$421F
 
+// The I/O port's line falls as the write's bus cycle ends, and the counters latch then.
+void latch_at_end_of_write()
+{
+    CPU.Cycles += FAST_CYCLE;
+    MvxLatchCounters(false);
+    CPU.Cycles -= FAST_CYCLE;
+}
+
 void write_wrio(uint8_t byte)
 {
     if (!(byte & WRIO_PORT2))
-        MvxLatchCounters(false); // latches only if the line was high
+        latch_at_end_of_write(); // only if the line was high
     shadow(RDIO) = byte;
 }
 
@@ -160,14 +179,18 @@ uint8_t read_status_register(uint16_t address)
     switch (address) {
     case RDNMI: {
         note_poll();
-        const uint8_t flag = shadow(RDNMI) & RDNMI_VBLANK;
-        shadow(RDNMI) = Model->Cpu;
+        uint8_t flag = shadow(RDNMI) & RDNMI_VBLANK;
+        if (CPU.Cycles < CPU.VBlankFlagRise)
+            flag = 0; // it rises later in this cycle
+        else if (!settling(CPU.VBlankFlagRise))
+            shadow(RDNMI) = Model->Cpu;
         return flag | (OpenBus & RDNMI_OPEN_BUS) | Model->Cpu;
     }
     case TIMEUP: {
         forget_poll();
         const uint8_t flag = CPU.IrqSources & IRQ_SOURCE_TIMERS ? TIMEUP_RAISED : 0;
-        MvxClearIRQ(IRQ_SOURCE_TIMERS);
+        if (!settling(CPU.TimerFlagRise))
+            MvxClearIRQ(IRQ_SOURCE_TIMERS);
         return flag | hblank_bit() | (OpenBus & TIMEUP_OPEN_BUS);
     }
     case HVBJOY:

@@ -9,9 +9,12 @@ namespace snes {
 // Bits of MainCpuState::Flags. While none is set the main loop tests nothing else.
 constexpr uint32_t STOPPED_FLAG = 0x01;
 constexpr uint32_t FRAME_DONE_FLAG = 0x10;
-constexpr uint32_t DMA_RUNNING_FLAG = 0x20; // a general DMA transfer holds the processor: dma.h
+constexpr uint32_t DMA_RUNNING_FLAG = 0x20;  // a general DMA transfer holds the processor: dma.h
+constexpr uint32_t OLD_I_POLLED_FLAG = 0x40; // the last instruction polled with I as it was before
 constexpr uint32_t NMI_PENDING_FLAG = 0x80;
-constexpr uint32_t IRQ_PENDING_FLAG = 0x800;
+constexpr uint32_t CODE_IN_DEVICE_FLAG = 0x200; // the program counter is not in memory: cpu.h
+constexpr uint32_t IRQ_PENDING_FLAG = 0x800;    // the IRQ line is high
+constexpr uint32_t IRQ_DROPPED_FLAG = 0x1000;   // it fell after a poll that saw it: CPU.IrqDropped
 
 // Bits of MainCpuState::IrqSources.
 constexpr uint8_t IRQ_SOURCE_HTIMER = 0x01;
@@ -30,12 +33,15 @@ constexpr int32_t SLOW_CYCLE = 8;
 constexpr int32_t REFRESH_START = 538;
 constexpr int32_t REFRESH_CYCLES = 40;
 
-// An interrupt is taken when the instruction in progress ends: the NMI in the pass after the one
-// that raises it, unless a title needs it later.
+// The processor polls its interrupt lines as the last bus cycle of an instruction begins, and
+// takes what it saw once the instruction is over. The NMI is then taken at once, unless a title
+// needs it this many instructions later.
 constexpr int32_t STANDARD_NMI_DELAY = 1;
 // An interrupt that becomes due while a DMA transfer holds the processor waits, once the transfer
-// is over, until this many more instructions have run.
-constexpr int32_t INTERRUPT_HOLD_AFTER_DMA = 2;
+// is over, until the processor has had this much time of its own.
+constexpr int32_t INTERRUPT_HOLD_AFTER_DMA = 16;
+// A line that has not risen on this line or the last.
+constexpr int32_t LONG_AGO = -(1 << 20);
 
 // The events of a line, as stored in a state. The timer's, which also serve the V timer alone, are
 // named for the fixed event that follows them.
@@ -58,7 +64,8 @@ struct MainCpuState {
     int32_t FetchSpeed = SLOW_CYCLE;
     int32_t FastRomSpeed = SLOW_CYCLE;
 
-    int32_t Cycles = 0;
+    int32_t Cycles = 0;         // where the next bus cycle begins
+    int32_t PollCycle = 0;      // where the running instruction's last bus cycle so far began
     int32_t NextEventCycle = 0; // -1 while a new line is set up
     ScanlineEvent NextEventKind = EVENT_HBLANK_START;
     int32_t VCounter = 0;
@@ -69,12 +76,25 @@ struct MainCpuState {
     uint32_t IdleLoopCounter = 0;
     bool PollBranchSkip = false; // the next backward branch falls through
 
+    // Each line stamped with the cycle where it rose, on the current line's scale; a poll that
+    // begins at or after it sees it.
     uint8_t IrqSources = 0;
     bool WaitingForIrq = false;
     bool NmiRaised = false;                // in this V-blank
-    int32_t NmiDelay = STANDARD_NMI_DELAY; // passes from raising the NMI to taking it
+    int32_t NmiDelay = STANDARD_NMI_DELAY; // instructions from the poll that sees the NMI
     int32_t NmiCountdown = 0;
-    int32_t IrqCountdown = 0; // instructions that still run before a pending IRQ may be taken
+    int32_t NmiLine = LONG_AGO;
+    int32_t IrqLine = LONG_AGO;
+    int32_t IrqDropped = LONG_AGO;  // where the bus cycle began that cleared the last IRQ source
+    bool IrqDisabledAtPoll = false; // with OLD_I_POLLED_FLAG
+
+    // Where the $4210 and $4211 flags rose: a read just after that sees them and leaves them set.
+    int32_t VBlankFlagRise = LONG_AGO;
+    int32_t TimerFlagRise = LONG_AGO;
+
+    // A polling loop's last read, and where the turn before this one ended, for the idle-loop skip.
+    int32_t IdleLoopReadCycle = LONG_AGO;
+    int32_t IdleLoopTurnEnd = LONG_AGO;
 
     bool InDma = false; // a piece of DMA or HDMA runs: bus accesses cost no cycles
     bool SramModified = false;
@@ -96,33 +116,56 @@ inline void leave_wai()
     }
 }
 
-// Raises IRQ sources. A waiting processor wakes at once, whether or not I lets it take the IRQ.
-inline void MvxSetIRQ(uint8_t sources)
+// Raises IRQ sources, whose line rises at `line` (by default now). A waiting processor wakes at
+// once, whether or not I lets it take the IRQ.
+inline void MvxSetIRQ(uint8_t sources, int32_t line)
 {
+    if (!(CPU.Flags & IRQ_PENDING_FLAG) || CPU.IrqSources == 0)
+        CPU.IrqLine = line;
     CPU.IrqSources |= sources;
     CPU.Flags |= IRQ_PENDING_FLAG;
     leave_wai();
 }
 
-// Drops IRQ sources, and the pending interrupt with the last of them.
+inline void MvxSetIRQ(uint8_t sources)
+{
+    MvxSetIRQ(sources, CPU.Cycles);
+}
+
+// Drops IRQ sources, and the line with the last of them. A poll that saw it high has seen it: the
+// main loop judges whether that was the last instruction's.
 inline void MvxClearIRQ(uint8_t sources)
 {
     CPU.IrqSources &= ~sources;
-    if (CPU.IrqSources == 0)
-        CPU.Flags &= ~IRQ_PENDING_FLAG;
+    if (CPU.IrqSources != 0 || !(CPU.Flags & IRQ_PENDING_FLAG))
+        return;
+    CPU.Flags &= ~IRQ_PENDING_FLAG;
+    if (CPU.IrqLine <= CPU.PollCycle) {
+        CPU.Flags |= IRQ_DROPPED_FLAG;
+        CPU.IrqDropped = CPU.PollCycle;
+    }
 }
 
-inline void raise_nmi()
+// Raises the NMI, whose line rises at `line`.
+inline void raise_nmi(int32_t line)
 {
     CPU.NmiRaised = true;
     CPU.Flags |= NMI_PENDING_FLAG;
     CPU.NmiCountdown = CPU.NmiDelay;
+    CPU.NmiLine = line;
 }
 
-// Notes that the running instruction polls something, so a branch back to it may be a wait.
-inline void note_poll()
+// Notes that the running instruction polls something, so a branch back to it may be a wait; and
+// when the read looked.
+inline void note_poll_at(int32_t cycle)
 {
     CPU.IdleLoopAddress = CPU.OpcodeStart;
+    CPU.IdleLoopReadCycle = cycle;
+}
+
+inline void note_poll()
+{
+    note_poll_at(CPU.Cycles);
 }
 
 // A loop that takes bytes from a port, or asks another processor, does more than wait: skipping

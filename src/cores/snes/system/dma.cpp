@@ -442,6 +442,8 @@ void start_dma(uint8_t channels)
         CPU.Cycles += (-CPU.Cycles & (DMA_BYTE_CYCLES - 1)) + DMA_START_CYCLES;
     set_waiting_channels(DmaQueue.channels | channels);
     run_dma();
+    if (!(CPU.Flags & DMA_RUNNING_FLAG))
+        hold_interrupts_after_dma();
     // The SA-1 is given this time once the instruction that wrote the register is over.
     if (Settings.Sa1)
         owe_sa1_time(CPU.Cycles - start);

@@ -13,36 +13,29 @@
 namespace snes {
 namespace {
 
-void count_down_nmi()
+// The NMI is an edge that the processor keeps once it has seen it. True when it is taken.
+bool count_down_nmi()
 {
-    if (--CPU.NmiCountdown != 0)
-        return;
+    if (CPU.NmiLine > CPU.PollCycle || --CPU.NmiCountdown > 0)
+        return false;
     CPU.Flags &= ~NMI_PENDING_FLAG;
     leave_wai();
     MvxOpcode_NMI();
+    return true;
 }
 
-void count_down_irq()
+// The IRQ is a level: it is taken where the poll saw it high and I clear, even if the polled
+// cycle then dropped it. The instructions that set or clear I poll with the I that they found.
+void attend_to_irq()
 {
-    if (CPU.IrqCountdown != 0) {
-        --CPU.IrqCountdown;
-        return;
-    }
-    leave_wai();
-    if (CPU.IrqSources == 0)
-        CPU.Flags &= ~IRQ_PENDING_FLAG;
-    else if (!(ICPU.P & STATUS_IRQ_DISABLE))
+    const bool disabled =
+        CPU.Flags & OLD_I_POLLED_FLAG ? CPU.IrqDisabledAtPoll : ICPU.P & STATUS_IRQ_DISABLE;
+    const bool seen = CPU.Flags & IRQ_PENDING_FLAG
+                          ? CPU.IrqLine <= CPU.PollCycle
+                          : (CPU.Flags & IRQ_DROPPED_FLAG) && CPU.IrqDropped == CPU.PollCycle;
+    CPU.Flags &= ~(OLD_I_POLLED_FLAG | IRQ_DROPPED_FLAG);
+    if (seen && !disabled)
         MvxOpcode_IRQ();
-}
-
-// What became due during a transfer is taken a little later than what comes while instructions
-// run: after the instruction that started it, two more.
-void hold_interrupts_after_dma()
-{
-    if (CPU.Flags & NMI_PENDING_FLAG)
-        CPU.NmiCountdown = std::max(CPU.NmiCountdown, INTERRUPT_HOLD_AFTER_DMA + 1);
-    if (CPU.Flags & IRQ_PENDING_FLAG)
-        CPU.IrqCountdown = INTERRUPT_HOLD_AFTER_DMA;
 }
 
 // The processor waits while a DMA transfer moves its bytes, interrupts and all; the transfer
@@ -68,10 +61,10 @@ bool attend_to_flags()
     if ((CPU.Flags & DMA_RUNNING_FLAG) && !wait_for_dma())
         return false;
     if (!(CPU.Flags & STOPPED_FLAG)) {
-        if (CPU.Flags & NMI_PENDING_FLAG)
-            count_down_nmi();
-        if (CPU.Flags & IRQ_PENDING_FLAG)
-            count_down_irq();
+        if ((CPU.Flags & NMI_PENDING_FLAG) && count_down_nmi())
+            CPU.Flags &= ~(OLD_I_POLLED_FLAG | IRQ_DROPPED_FLAG); // the NMI's entry set I
+        if (CPU.Flags & (IRQ_PENDING_FLAG | IRQ_DROPPED_FLAG | OLD_I_POLLED_FLAG))
+            attend_to_irq();
     }
     return !(CPU.Flags & FRAME_DONE_FLAG);
 }
@@ -96,9 +89,13 @@ template <bool has_sa1> [[gnu::flatten]] void run_frame()
         if (flags != 0) [[unlikely]] {
             if (!attend_to_flags())
                 return;
-            opcode = next_opcode(); // an interrupt moves the program counter
+            if (CPU.Flags & CODE_IN_DEVICE_FLAG)
+                execute_from_device();
+            else
+                execute_opcode(next_opcode()); // an interrupt moves the program counter
+        } else {
+            execute_opcode(opcode);
         }
-        execute_opcode(opcode);
         if (has_sa1)
             MvxSA1MainLoop();
         if (CPU.Cycles >= CPU.NextEventCycle) [[unlikely]]
@@ -108,9 +105,19 @@ template <bool has_sa1> [[gnu::flatten]] void run_frame()
 
 } // namespace
 
+void hold_interrupts_after_dma()
+{
+    const int32_t held = CPU.Cycles + INTERRUPT_HOLD_AFTER_DMA;
+    if (CPU.Flags & NMI_PENDING_FLAG)
+        CPU.NmiLine = std::max(CPU.NmiLine, held);
+    if (CPU.Flags & IRQ_PENDING_FLAG)
+        CPU.IrqLine = std::max(CPU.IrqLine, held);
+}
+
 void MvxMainLoop()
 {
-    find_plain_low_ram(); // nothing that runs in a frame changes the map there
+    find_plain_low_ram();           // nothing that runs in a frame changes the map there
+    CPU.IdleLoopTurnEnd = LONG_AGO; // a frame begins alike after a state is loaded
     if (Settings.Sa1)
         run_frame<true>();
     else

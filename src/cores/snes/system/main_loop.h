@@ -13,6 +13,14 @@ namespace snes {
 // Runs until the line counter has wrapped past the frame's last line.
 void MvxMainLoop();
 
+// What became due during a general DMA transfer waits, once it is over, until the processor has had
+// some time of its own.
+void hold_interrupts_after_dma();
+
+// Runs the events due before a bus cycle that begins now and takes effect `effect` cycles later:
+// those that mark a moment up to its effect, those that take the bus only up to its start.
+void run_events_before_access(int32_t effect);
+
 // Handles the event in CPU.NextEventKind and schedules the next one.
 void MvxDoHBlankProcessing();
 
@@ -20,16 +28,27 @@ void MvxDoHBlankProcessing();
 // the refresh's time.
 void pass_refresh_with_timer();
 
+// HDMA runs 2 dots into H-blank.
+constexpr int32_t HDMA_DELAY = 8;
+
 inline void MvxPassRefresh()
 {
     if (PPU.HTimerEnabled || PPU.VTimerEnabled) [[unlikely]]
         return pass_refresh_with_timer();
     CPU.NextEventKind = EVENT_HBLANK_START;
-    CPU.NextEventCycle = Settings.HBlankStart;
+    CPU.NextEventCycle = Settings.HBlankStart + HDMA_DELAY;
 }
 
-// The cycle where the H timer's IRQ rises on a line, from HTIME; past the line's end where that
-// lies beyond it.
+// The length of the current line, and the number of lines in the current frame: a frame with
+// interlace has one more in its even field.
+int32_t current_line_cycles();
+int32_t frame_lines();
+
+// The dot that a cycle of the current line lies in.
+uint16_t dot_of(int32_t cycle);
+
+// The cycle where the H timer's flag rises on a line, from HTIME; past the line's end where that
+// lies beyond it, which brings it into the next line.
 int16_t htimer_position();
 
 // Turns the H-IRQ dot into a cycle position and fits it into the current line's events, if the

@@ -7,6 +7,7 @@
 #include "cores/snes/chips/sa1.h"
 #include "cores/snes/chips/srtc.h"
 #include "cores/snes/chips/superfx.h"
+#include "cores/snes/system/main_loop.h"
 #include "cores/snes/system/ppu_ports.h"
 #include "cores/snes/system/ppu_registers.h"
 #include "cores/snes/system/registers.h"
@@ -139,7 +140,7 @@ void MvxLatchCounters(bool force)
     shadow(STAT78) |= STAT78_LATCHED;
     PPU.CountersLatched = true;
     PPU.VCounterLatched = CPU.VCounter;
-    PPU.HCounterLatched = static_cast<uint32_t>(CPU.Cycles) * DOTS_PER_LINE / Settings.LineCycles;
+    PPU.HCounterLatched = dot_of(CPU.Cycles);
 }
 
 uint8_t MvxGetPPU(uint16_t address)

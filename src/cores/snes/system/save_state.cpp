@@ -132,14 +132,20 @@ template <typename Io> void transfer_cpu(Io io, uint32_t &idle_offset)
     io.u8(DmaQueue.source);
     io.u16(DmaQueue.offset);
     io.boolean(CPU.SramModified);
-    io.pad_to(64);
+    io.pad_to(62);
+    int16_t poll = static_cast<int16_t>(std::clamp(CPU.PollCycle, INT16_MIN, INT16_MAX));
+    io.s16(poll); // the last instruction's poll, which the next pass judges by
+    CPU.PollCycle = poll;
     int32_t nmi_delay = CPU.NmiDelay; // the title's, which an older state holds longer
     io.s32(nmi_delay);
     io.boolean(CPU.BrkSeen);
     io.boolean(CPU.InterleaveRetry);
+    uint8_t nmi_countdown = static_cast<uint8_t>(std::clamp(CPU.NmiCountdown, 0, MAX_COUNTDOWN));
+    io.u8(nmi_countdown);
+    CPU.NmiCountdown = nmi_countdown;
     io.pad_to(72);
-    io.s32(CPU.NmiCountdown);
-    io.s32(CPU.IrqCountdown);
+    io.s32(CPU.NmiLine); // where the interrupt lines rose
+    io.s32(CPU.IrqLine);
 }
 
 template <typename Io> void transfer_registers(Io io)
@@ -224,11 +230,15 @@ template <typename Io> void transfer_console(auto state, uint32_t &idle_offset, 
 void constrain_timing()
 {
     CPU.Flags &= STOPPED_FLAG | NMI_PENDING_FLAG | IRQ_PENDING_FLAG;
-    CPU.VCounter = std::clamp(CPU.VCounter, 0, lines_per_frame() - 1);
+    CPU.VCounter =
+        std::clamp(CPU.VCounter, 0, lines_per_frame()); // an interlaced frame has one more
     CPU.Cycles = std::clamp(CPU.Cycles, 0, MAX_CYCLES);
     CPU.FastRomSpeed = CPU.FastRomSpeed == FAST_CYCLE ? FAST_CYCLE : SLOW_CYCLE;
     CPU.NmiCountdown = std::clamp(CPU.NmiCountdown, 0, MAX_COUNTDOWN);
-    CPU.IrqCountdown = std::clamp(CPU.IrqCountdown, 0, INTERRUPT_HOLD_AFTER_DMA);
+    CPU.NmiLine = std::clamp(CPU.NmiLine, LONG_AGO, MAX_CYCLES);
+    CPU.IrqLine = std::clamp(CPU.IrqLine, LONG_AGO, MAX_CYCLES);
+    CPU.IrqDropped = CPU.VBlankFlagRise = CPU.TimerFlagRise = LONG_AGO;
+    CPU.IdleLoopReadCycle = CPU.IdleLoopTurnEnd = LONG_AGO;
 
     if (CPU.NextEventKind >= SCANLINE_EVENT_COUNT)
         CPU.NextEventKind = EVENT_HBLANK_START;

@@ -1,6 +1,7 @@
 // The events of a scanline: the refresh of the work RAM, the start of H-blank, the timer IRQ, and
 // the line's end with all that depends on the new line's number.
 #include <algorithm>
+#include <climits>
 
 #include "cores/snes/apu/apu.h"
 #include "cores/snes/chips/superfx.h"
@@ -19,10 +20,20 @@ namespace {
 constexpr int32_t FIRST_VISIBLE_LINE = 1;
 constexpr int32_t AUTO_READ_DELAY = 2; // lines into V-blank
 
-// The timer IRQ rises a little after the beam meets its place: 3.5 dots after H reaches HTIME,
-// and with the V timer alone 2.5 dots into line VTIME.
+// $4210's flag rises 2 cycles into V-blank, the NMI line 4 cycles after it; so for the timer's
+// flag in $4211 and the IRQ line. The timer's flag rises 3.5 dots after H reaches HTIME, and with
+// the V timer alone 2.5 dots into line VTIME.
+constexpr int32_t VBLANK_FLAG_CYCLE = 2;
+constexpr int32_t LINE_AFTER_FLAG = 4;
 constexpr int32_t HTIMER_DELAY = 14;
 constexpr int32_t VTIMER_ONLY_CYCLE = 10;
+constexpr int32_t NO_TIMER = INT32_MAX;
+
+// In a frame without interlace whose field bit is set, line 240 lacks the two long dots.
+constexpr int32_t SHORT_LINE = 240;
+constexpr int32_t SHORT_LINE_SAVING = 4;
+
+constexpr uint16_t LAST_DOT = DOTS_PER_LINE - 1;
 
 void schedule(ScanlineEvent kind, int32_t cycle)
 {
@@ -30,12 +41,37 @@ void schedule(ScanlineEvent kind, int32_t cycle)
     CPU.NextEventCycle = cycle;
 }
 
-// The fixed events come in this order: the refresh, H-blank and the line's end.
+bool odd_field()
+{
+    return shadow(STAT78) & STAT78_FIELD;
+}
+
+bool interlaced()
+{
+    return shadow(SETINI) & SETINI_INTERLACE;
+}
+
+bool is_short(int32_t line)
+{
+    return line == SHORT_LINE && !interlaced() && odd_field();
+}
+
+int32_t cycles_of_line(int32_t line)
+{
+    return Settings.LineCycles - (is_short(line) ? SHORT_LINE_SAVING : 0);
+}
+
+int32_t hdma_cycle()
+{
+    return Settings.HBlankStart + HDMA_DELAY;
+}
+
+// The fixed events come in this order: the refresh, HDMA and the line's end.
 int32_t cycle_of(ScanlineEvent fixed)
 {
     if (fixed == EVENT_REFRESH)
         return REFRESH_START;
-    return fixed == EVENT_LINE_END ? Settings.LineCycles : Settings.HBlankStart;
+    return fixed == EVENT_LINE_END ? current_line_cycles() : hdma_cycle();
 }
 
 // The fixed event that an event leads to: itself, or the one after the timer.
@@ -60,21 +96,43 @@ ScanlineEvent timer_before(ScanlineEvent fixed)
     return fixed == EVENT_LINE_END ? EVENT_HTIMER_AFTER_HBLANK : EVENT_HTIMER_BEFORE_HBLANK;
 }
 
-bool timer_armed_on_this_line()
+bool vtimer_meets(int32_t line)
 {
-    return (PPU.HTimerEnabled || PPU.VTimerEnabled) &&
-           (!PPU.VTimerEnabled || CPU.VCounter == PPU.IrqVPosition);
+    return !PPU.VTimerEnabled || line == PPU.IrqVPosition;
 }
 
-int32_t timer_cycle()
+// The H timer's moment on this line after `after`. Where it lies past the end of its line it
+// comes early in the next, but not after the short line, nor into a new frame, nor for the last
+// dot of a line that has it only in name.
+int32_t htimer_cycle_after(int32_t after)
 {
-    return PPU.HTimerEnabled ? PPU.HTimerPosition : VTIMER_ONLY_CYCLE;
+    const int32_t timer = PPU.HTimerPosition;
+    if (PPU.IrqHPosition > LAST_DOT)
+        return NO_TIMER;
+    const int32_t line = CPU.VCounter;
+    if (timer < current_line_cycles() && timer > after && vtimer_meets(line))
+        return timer;
+    const int32_t last = line - 1;
+    if (last < 0 || !vtimer_meets(last) || (PPU.IrqHPosition == LAST_DOT && is_short(last)))
+        return NO_TIMER;
+    const int32_t carried = timer - cycles_of_line(last);
+    return carried >= 0 && carried > after ? carried : NO_TIMER;
+}
+
+// Where the timer that is on raises its flag next on this line, after `after`.
+int32_t timer_cycle_after(int32_t after)
+{
+    if (PPU.HTimerEnabled)
+        return htimer_cycle_after(after);
+    if (PPU.VTimerEnabled && CPU.VCounter == PPU.IrqVPosition && VTIMER_ONLY_CYCLE > after)
+        return VTIMER_ONLY_CYCLE;
+    return NO_TIMER;
 }
 
 [[gnu::noinline]] void reschedule_with_timer(ScanlineEvent fixed, int32_t cycle)
 {
-    const int32_t timer = timer_cycle();
-    if (timer_armed_on_this_line() && timer > CPU.NextEventCycle && timer < cycle)
+    const int32_t timer = timer_cycle_after(CPU.NextEventCycle);
+    if (timer < cycle)
         schedule(timer_before(fixed), timer);
     else
         schedule(fixed, cycle);
@@ -87,6 +145,24 @@ int32_t timer_cycle()
     if (PPU.HTimerEnabled || PPU.VTimerEnabled) [[unlikely]]
         return reschedule_with_timer(fixed, cycle);
     schedule(fixed, cycle);
+}
+
+// The stamps of time that outlive a line move onto the new line's scale.
+void move_stamps(int32_t cycles)
+{
+    for (int32_t *stamp :
+         {&CPU.PollCycle, &CPU.NmiLine, &CPU.IrqLine, &CPU.IrqDropped, &CPU.VBlankFlagRise,
+          &CPU.TimerFlagRise, &CPU.IdleLoopReadCycle, &CPU.IdleLoopTurnEnd})
+        *stamp = std::max(*stamp - cycles, LONG_AGO);
+}
+
+// Time that the bus is taken from the processor at `cycle`. Where its instruction had a bus cycle
+// after that moment, that cycle began the later.
+void hold_processor(int32_t cycle, int32_t cycles)
+{
+    if (CPU.PollCycle >= cycle)
+        CPU.PollCycle += cycles;
+    CPU.IdleLoopTurnEnd = LONG_AGO; // a polling loop's turn is longer for it
 }
 
 [[gnu::noinline]] void wrap_frame()
@@ -111,8 +187,9 @@ int32_t timer_cycle()
     if (!PPU.ForcedBlanking)
         reload_oam_address();
     shadow(RDNMI) = Model->Cpu | RDNMI_VBLANK;
+    CPU.VBlankFlagRise = VBLANK_FLAG_CYCLE;
     if (shadow(NMITIMEN) & NMITIMEN_NMI)
-        raise_nmi();
+        raise_nmi(VBLANK_FLAG_CYCLE + LINE_AFTER_FLAG);
 }
 
 void start_picture()
@@ -124,11 +201,13 @@ void end_line()
 {
     if (Settings.SuperFx)
         MvxSuperFXExec();
-    CPU.Cycles -= Settings.LineCycles;
-    MvxAPUEndLine(Settings.LineCycles);
+    const int32_t length = current_line_cycles();
+    CPU.Cycles -= length;
+    move_stamps(length);
+    MvxAPUEndLine(length);
     CPU.NextEventCycle = -1;
     ++ICPU.LineCount;
-    if (++CPU.VCounter >= lines_per_frame())
+    if (++CPU.VCounter >= frame_lines())
         wrap_frame();
 
     const int32_t line = CPU.VCounter;
@@ -147,8 +226,11 @@ void end_line()
 // Each event in a function of its own, so that one saves no more registers than it needs.
 [[gnu::noinline]] void start_hblank()
 {
-    if (IPPU.HdmaChannels != 0 && CPU.VCounter <= PPU.ScreenHeight)
+    if (IPPU.HdmaChannels != 0 && CPU.VCounter <= PPU.ScreenHeight) {
+        const int32_t start = CPU.Cycles;
         IPPU.HdmaChannels = MvxDoHDMA(IPPU.HdmaChannels);
+        hold_processor(hdma_cycle(), CPU.Cycles - start);
+    }
     reschedule(EVENT_LINE_END);
 }
 
@@ -161,14 +243,19 @@ void end_line()
 void raise_timer_irq(ScanlineEvent event)
 {
     // A timer moved or switched since its event was scheduled is not due here.
-    if (timer_armed_on_this_line() && CPU.NextEventCycle == timer_cycle())
-        MvxSetIRQ(PPU.HTimerEnabled ? IRQ_SOURCE_HTIMER : IRQ_SOURCE_VTIMER);
+    const int32_t cycle = CPU.NextEventCycle;
+    if (timer_cycle_after(cycle - 1) == cycle) {
+        CPU.TimerFlagRise = cycle;
+        MvxSetIRQ(PPU.HTimerEnabled ? IRQ_SOURCE_HTIMER : IRQ_SOURCE_VTIMER,
+                  cycle + LINE_AFTER_FLAG);
+    }
     reschedule(fixed_event_of(event));
 }
 
 [[gnu::noinline]] void refresh_memory()
 {
     CPU.Cycles += REFRESH_CYCLES;
+    hold_processor(REFRESH_START, REFRESH_CYCLES);
     if (Settings.Sa1) [[unlikely]]
         MvxSA1ExecuteDuringSleep(REFRESH_CYCLES);
     reschedule(EVENT_HBLANK_START);
@@ -176,9 +263,22 @@ void raise_timer_irq(ScanlineEvent event)
 
 } // namespace
 
+void run_events_before_access(int32_t effect)
+{
+    for (;;) {
+        const int32_t due = CPU.NextEventCycle;
+        if (due > CPU.Cycles + effect)
+            return;
+        const ScanlineEvent kind = CPU.NextEventKind;
+        if (due > CPU.Cycles && (kind == EVENT_REFRESH || kind == EVENT_HBLANK_START))
+            return;
+        MvxDoHBlankProcessing();
+    }
+}
+
 void pass_refresh_with_timer()
 {
-    reschedule_with_timer(EVENT_HBLANK_START, Settings.HBlankStart);
+    reschedule_with_timer(EVENT_HBLANK_START, hdma_cycle());
 }
 
 void MvxDoHBlankProcessing()
@@ -199,28 +299,32 @@ void MvxDoHBlankProcessing()
     }
 }
 
+int32_t current_line_cycles()
+{
+    return cycles_of_line(CPU.VCounter);
+}
+
+int32_t frame_lines()
+{
+    const int32_t lines = lines_per_frame();
+    return interlaced() && !odd_field() ? lines + 1 : lines;
+}
+
 bool fit_timer_into_line()
 {
     const ScanlineEvent fixed = fixed_event_of(CPU.NextEventKind);
-    const int32_t timer = timer_cycle();
-    const bool ahead = timer_armed_on_this_line() && timer >= CPU.Cycles;
-    if (ahead && timer < cycle_of(fixed))
+    const int32_t timer = timer_cycle_after(CPU.Cycles - 1);
+    if (timer < cycle_of(fixed))
         schedule(timer_before(fixed), timer);
     else
         schedule(fixed, cycle_of(fixed));
-    return ahead && timer < Settings.LineCycles;
+    return timer != NO_TIMER;
 }
 
 int16_t htimer_position()
 {
-    int32_t timer = PPU.IrqHPosition * Settings.LineCycles / DOTS_PER_LINE;
-    if (timer < Settings.LineCycles)
-        timer = std::min(timer + HTIMER_DELAY, Settings.LineCycles - 1);
-    for (const ScanlineEvent fixed : {EVENT_REFRESH, EVENT_HBLANK_START, EVENT_LINE_END}) {
-        if (timer == cycle_of(fixed))
-            --timer; // where a fixed event is, it would be passed over
-    }
-    return static_cast<int16_t>(timer);
+    const int32_t timer = PPU.IrqHPosition * Settings.LineCycles / (DOTS_PER_LINE + 1);
+    return static_cast<int16_t>(timer + HTIMER_DELAY);
 }
 
 void MvxUpdateHTimer()
@@ -229,6 +333,26 @@ void MvxUpdateHTimer()
         return;
     PPU.HTimerPosition = htimer_position();
     fit_timer_into_line();
+}
+
+uint16_t dot_of(int32_t cycle)
+{
+    if (Settings.LineCycles != STANDARD_LINE_CYCLES || is_short(CPU.VCounter)) {
+        const int32_t dot = std::max(cycle, 0) * (DOTS_PER_LINE + 1) / Settings.LineCycles;
+        return std::min<int32_t>(dot, LAST_DOT);
+    }
+    // The long dots, 323 and 327, take 6 cycles each.
+    constexpr int32_t first_long = 323 * CYCLES_PER_DOT;
+    constexpr int32_t second_long = first_long + 6 + 3 * CYCLES_PER_DOT;
+    if (cycle < first_long)
+        return std::max(cycle, 0) / CYCLES_PER_DOT;
+    if (cycle < first_long + 6)
+        return 323;
+    if (cycle < second_long)
+        return 324 + (cycle - first_long - 6) / CYCLES_PER_DOT;
+    if (cycle < second_long + 6)
+        return 327;
+    return std::min<int32_t>(328 + (cycle - second_long - 6) / CYCLES_PER_DOT, LAST_DOT);
 }
 
 } // namespace snes

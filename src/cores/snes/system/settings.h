@@ -6,10 +6,12 @@
 
 namespace snes {
 
-// All time is counted in master cycles since the start of the current line.
-constexpr int32_t STANDARD_LINE_CYCLES = 1368;
-constexpr int32_t STANDARD_HBLANK_START = 1024;
-constexpr int32_t DOTS_PER_LINE = 342;
+// All time is counted in master cycles since the start of the current line. A line has 340 dots
+// of 4 cycles, but for dots 323 and 327, which take 6; H-blank begins at dot 274.
+constexpr int32_t STANDARD_LINE_CYCLES = 1364;
+constexpr int32_t STANDARD_HBLANK_START = 274 * 4;
+constexpr int32_t DOTS_PER_LINE = 340;
+constexpr int32_t CYCLES_PER_DOT = 4;
 constexpr int32_t NTSC_LINES = 262;
 constexpr int32_t PAL_LINES = 312;
 

@@ -49,7 +49,7 @@ TEST_F(Sa1, TheProcessorsInterruptEachOtherOnceForEachSignal)
     load_cartridge("snes-sa1-dialogue");
     run(3);
     const Bytes midway = save_state();
-    ASSERT_LT(read(0x0100), 4);
+    ASSERT_LT(Memory.WorkRam[0x0100], 4); // as a look through the bus would take time
     run(6);
     expect_whole_dialogue();
     const Bytes at_the_end = save_state();

@@ -348,30 +348,46 @@ TEST_F(Instruction, CostsItsFetchesAccessesAndInternalOperations)
         uint8_t opcode;
         int fetches, accesses, internal; // the fetches include the opcode
         int status = NATIVE_8;
+        int d = 0;
     };
+    // The processor's own counts. A direct page off a page boundary costs an internal operation;
+    // so does adding a 16-bit index, and an index for a store or a read-modify-write always.
     // clang-format off
     constexpr Charge charges[] = {
         {0xA9, 2, 0, 0}, {0xA9, 3, 0, 0, NATIVE_16}, {0x69, 2, 0, 0}, {0xA5, 2, 1, 0},
-        {0xA5, 2, 2, 0, NATIVE_16}, {0xB5, 2, 1, 1}, {0xB2, 2, 3, 0}, {0xB1, 2, 3, 0},
-        {0xA1, 2, 3, 0}, {0xA7, 2, 4, 0}, {0x97, 2, 4, 0}, {0xAD, 3, 1, 0}, {0x9D, 3, 1, 0},
-        {0xBF, 4, 1, 0}, {0xA3, 2, 1, 1}, {0xB3, 2, 3, 2}, {0xE6, 2, 2, 1}, {0xF6, 2, 2, 2},
-        {0x1E, 3, 4, 1, NATIVE_16}, {0xE8, 1, 0, 1}, {0xEB, 1, 0, 2}, {0x42, 2, 0, 0},
+        {0xA5, 2, 2, 0, NATIVE_16}, {0xA5, 2, 1, 1, NATIVE_8, 0x01}, {0xB5, 2, 1, 1},
+        {0xB5, 2, 1, 2, NATIVE_8, 0x80}, {0xB2, 2, 3, 0}, {0xB1, 2, 3, 0},
+        {0xB1, 2, 4, 1, NATIVE_16}, {0x91, 2, 3, 1}, {0xA1, 2, 3, 1}, {0xA7, 2, 4, 0},
+        {0x97, 2, 4, 0}, {0xAD, 3, 1, 0}, {0xBD, 3, 1, 0}, {0xBD, 3, 2, 1, NATIVE_16},
+        {0xB9, 3, 1, 0}, {0x9D, 3, 1, 1}, {0x99, 3, 1, 1}, {0xBF, 4, 1, 0}, {0xA3, 2, 1, 1},
+        {0xB3, 2, 3, 2}, {0xE6, 2, 2, 1}, {0xE6, 2, 2, 2, NATIVE_8, 0x10}, {0xF6, 2, 2, 2},
+        {0x1E, 3, 4, 2, NATIVE_16}, {0xE8, 1, 0, 1}, {0xEB, 1, 0, 2}, {0x42, 2, 0, 0},
         {0xF0, 2, 0, 0}, {0xD0, 2, 0, 1}, {0x80, 2, 0, 1}, {0x82, 3, 0, 1}, {0x4C, 3, 0, 0},
-        {0x5C, 4, 0, 0}, {0x6C, 3, 2, 0}, {0xDC, 3, 3, 2}, {0x7C, 5, 0, 1}, {0x20, 3, 2, 1},
-        {0xFC, 5, 2, 1}, {0x22, 4, 3, 0}, {0x60, 1, 2, 3}, {0x6B, 1, 3, 2}, {0x40, 1, 4, 2},
+        {0x5C, 4, 0, 0}, {0x6C, 3, 2, 0}, {0xDC, 3, 3, 0}, {0x7C, 5, 0, 1}, {0x20, 3, 2, 1},
+        {0xFC, 5, 2, 1}, {0x22, 4, 3, 1}, {0x60, 1, 2, 3}, {0x6B, 1, 3, 2}, {0x40, 1, 4, 2},
         {0x48, 1, 1, 1}, {0x68, 1, 1, 2}, {0x2B, 1, 2, 2}, {0x28, 1, 1, 2}, {0xF4, 3, 2, 0},
-        {0xD4, 2, 4, 0}, {0x62, 3, 2, 1}, {0x54, 3, 2, 2}, {0xC2, 2, 0, 1}, {0xFB, 1, 0, 1},
-        {0x00, 1, 6, 2}, {0x02, 1, 5, 1, EMULATION}, {0xCB, 1, 0, 2}, {0xDB, 1, 0, 0},
+        {0xD4, 2, 4, 0}, {0xD4, 2, 4, 1, NATIVE_8, 0x01}, {0x62, 3, 2, 1}, {0x54, 3, 2, 2},
+        {0xC2, 2, 0, 1}, {0xFB, 1, 0, 1}, {0x00, 2, 6, 0}, {0x02, 2, 5, 0, EMULATION},
+        {0xCB, 1, 0, 2}, {0xDB, 1, 0, 0},
     };
     // clang-format on
     for (const int speed : {FAST_CYCLE, SLOW_CYCLE}) {
         // Only the program's bank changes speed; data, stack and jump targets lie in bank 0.
         std::fill_n(&Memory.BlockCycles[block_of(0x020000)], BLOCKS_PER_BANK, speed);
-        for (const auto [opcode, fetches, accesses, internal, status] : charges) {
-            execute({.p = status}, {opcode, 0, 0, 0});
+        for (const auto [opcode, fetches, accesses, internal, status, d] : charges) {
+            execute({.p = status, .d = d}, {opcode, 0, 0, 0});
             EXPECT_EQ(CPU.Cycles, fetches * speed + accesses * 8 + internal * 6)
-                << std::hex << int{opcode};
+                << std::hex << int{opcode} << ' ' << d;
         }
+    }
+}
+
+// An index that carries the address into the next page costs an internal operation to a read.
+TEST_F(Instruction, AnIndexThatCrossesAPageCostsARead)
+{
+    for (const auto &[x, internal] : {std::pair{0x0F, 0}, {0x10, 1}}) {
+        execute({.p = NATIVE_8, .x = x}, {0xBD, 0xF0, 0x00});
+        EXPECT_EQ(CPU.Cycles, 3 * SLOW_CYCLE + 8 + internal * 6) << x;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "api/ruzidaze.h"
 #include "cores/snes/cpu/cpu.h"
 #include "cores/snes/system/bus.h"
+#include "cores/snes/system/main_loop.h"
 #include "cores/snes/system/registers.h"
 #include "cores/snes/system/settings.h"
 #include "ruzidaze-common/hash/vhash.h"
@@ -37,18 +38,32 @@ protected:
         fill(0, Bytes(0x100));
     }
 
-    // Passes until the end of the first skipped wait; 0 when none is skipped.
+    // Passes until the end of the first skipped wait, which takes the time of many turns at once;
+    // 0 when none is skipped.
     int instructions_until_skip()
     {
         CPU.NextEventKind = EVENT_LINE_END;
         CPU.NextEventCycle = 100000;
         for (int count = 1; count < 50; ++count) {
+            const int32_t before = CPU.Cycles;
             execute_instruction();
-            if (CPU.Cycles == CPU.NextEventCycle)
+            if (CPU.Cycles - before > LONGEST_TURN)
                 return count;
         }
         return 0;
     }
+
+    // Runs instructions and the events between them until the program reaches an STP.
+    static void run_to_stop()
+    {
+        while (*next_opcode() != 0xDB) {
+            execute_instruction();
+            if (CPU.Cycles >= CPU.NextEventCycle)
+                MvxDoHBlankProcessing();
+        }
+    }
+
+    static constexpr int32_t LONGEST_TURN = 200;
 };
 
 TEST_F(Program, EveryDataInstructionDoesWhatTheAssemblerMeans)
@@ -86,12 +101,13 @@ TEST_F(Program, TheNmiComesAsTheInstructionInProgressEnds)
     write(NMITIMEN, NMITIMEN_NMI);
     CPU.VCounter = 224;
     CPU.NextEventKind = EVENT_LINE_END;
-    CPU.NextEventCycle = 1368;
-    CPU.Cycles = 1367; // the first INX ends the line
+    CPU.NextEventCycle = STANDARD_LINE_CYCLES;
+    CPU.Cycles = STANDARD_LINE_CYCLES - 1; // the first INX ends the line
     run();
     EXPECT_EQ(read(0), 1);
 }
 
+// CLI polls with the I that it found, so the IRQ comes after the instruction that follows it.
 TEST_F(Program, AMaskedIrqEndsAWaitAndIsTakenAfterCli)
 {
     // wai; inc $00; cli; inx; inx; inx; stp / stx $01; stp
@@ -103,7 +119,7 @@ TEST_F(Program, AMaskedIrqEndsAWaitAndIsTakenAfterCli)
     write(NMITIMEN, NMITIMEN_VTIMER);
     run();
     EXPECT_EQ(read(0), 1);
-    EXPECT_EQ(read(1), 0);
+    EXPECT_EQ(read(1), 1);
 }
 
 TEST_F(Program, ABlockMoveSurvivesInterrupts)
@@ -156,6 +172,117 @@ TEST_F(Program, OnlyLoopsThatMerelyPollAreSkipped)
     start_program(std::end(loops)[-1].first);
     MvxSetIRQ(IRQ_SOURCE_VTIMER); // with I set, it only ends the wait
     EXPECT_EQ(instructions_until_skip(), 0) << "a WAI that ends at once";
+}
+
+// Starts the program on `line` with its first instruction's data cycle (an absolute address in
+// slow ROM: 24 cycles after its opcode) at `data_cycle`, which may lie past the line's end.
+void start_data_cycle_at(int line, int32_t data_cycle)
+{
+    CPU.VCounter = line;
+    CPU.Cycles = data_cycle - 3 * SLOW_CYCLE;
+    CPU.NextEventKind = EVENT_LINE_END;
+    CPU.NextEventCycle = STANDARD_LINE_CYCLES;
+}
+
+// $4210's flag rises 2 cycles into line 225; a read takes effect 2 cycles into its bus cycle, and
+// within 4 cycles of the rise it sees the flag without clearing it. The second read follows 30
+// cycles after the first.
+TEST_F(Program, RdnmiIsReadAtItsMomentAndSettlesBeforeItClears)
+{
+    struct Case {
+        int32_t data_cycle; // from the start of line 224
+        uint8_t first, second;
+    };
+    constexpr int32_t LINE = STANDARD_LINE_CYCLES;
+    for (const auto &[data_cycle, first, second] : {Case{LINE - 2, 0, 0x80},
+                                                    {LINE, 0x80, 0x80},
+                                                    {LINE + 3, 0x80, 0x80},
+                                                    {LINE + 4, 0x80, 0}}) {
+        // lda $4210; sta $00; lda $4210; sta $01; stp
+        start_program({0xAD, 0x10, 0x42, 0x85, 0x00, 0xAD, 0x10, 0x42, 0x85, 0x01, 0xDB});
+        start_data_cycle_at(224, data_cycle);
+        run_to_stop();
+        EXPECT_EQ(read(0) & 0x80, first) << data_cycle;
+        EXPECT_EQ(read(1) & 0x80, second) << data_cycle;
+    }
+}
+
+// A write that disables the NMI in a cycle that begins by cycle 1362 of line 224 prevents the
+// V-blank's NMI; one at the start of line 225 is too late. An NMI that enabling causes in an
+// unread V-blank comes after the instruction that follows the write.
+TEST_F(Program, TheNmiFollowsWritesToItsSwitchAtTheirMoments)
+{
+    constexpr int32_t LINE = STANDARD_LINE_CYCLES;
+    for (const auto &[data_cycle, taken] : {std::pair{LINE - 2, 0}, {LINE, 1}}) {
+        // stz $4200; nop; nop; stp / inc $00; rti
+        start_program({0x9C, 0x00, 0x42, 0xEA, 0xEA, 0xDB}, {0xE6, 0x00, 0x40});
+        write(NMITIMEN, NMITIMEN_NMI);
+        start_data_cycle_at(224, data_cycle);
+        run(); // to the frame's end, with its interrupts
+        EXPECT_EQ(read(0), taken) << data_cycle;
+    }
+
+    // sta $4200; inx; inx; inx; stp / stx $00; rti
+    start_program({0x8D, 0x00, 0x42, 0xE8, 0xE8, 0xE8, 0xDB}, {0x86, 0x00, 0x40});
+    start_data_cycle_at(224, LINE + 100);
+    ICPU.A = NMITIMEN_NMI;
+    run(); // to the frame's end, with its interrupts
+    EXPECT_EQ(read(0), 1);
+}
+
+// A read of the H counter's latch latches the dot that the beam is in 2 cycles into the read's
+// data cycle; dots 323 and 327 last 6 cycles.
+TEST_F(Program, TheCounterLatchTakesTheDotOfTheReadsMoment)
+{
+    for (const auto &[data_cycle, dot] : {std::pair{1289, 322},
+                                          {1290, 323},
+                                          {1295, 323},
+                                          {1296, 324},
+                                          {1312, 327},
+                                          {1314, 328},
+                                          {1361, 339}}) {
+        start_program({0xAD, 0x37, 0x21, 0xDB}); // lda $2137; stp
+        start_data_cycle_at(100, data_cycle);
+        run_to_stop();
+        EXPECT_EQ(PPU.HCounterLatched, dot) << data_cycle;
+        EXPECT_EQ(PPU.VCounterLatched, 100) << data_cycle;
+    }
+}
+
+// Code that runs from the registers is fetched through the bus: an opcode fetched from the counter
+// latch's port latches the beam's dot 2 cycles into its fetch.
+TEST_F(Program, AnOpcodeFetchedFromARegisterIsARead)
+{
+    start_program({0x4C, 0x37, 0x21}); // jmp $2137
+    CPU.VCounter = 50;
+    CPU.Cycles = 400;
+    CPU.NextEventKind = EVENT_HBLANK_START;
+    CPU.NextEventCycle = 1100;
+    execute_instruction();
+    ASSERT_TRUE(CPU.Flags & CODE_IN_DEVICE_FLAG);
+    EXPECT_FALSE(PPU.CountersLatched);
+    execute_from_device();
+    EXPECT_TRUE(PPU.CountersLatched);
+    EXPECT_EQ(PPU.HCounterLatched, (400 + 3 * SLOW_CYCLE + 2) / 4);
+}
+
+// A skipped wait lets whole turns of the loop pass, only those whose read comes before the event
+// that it waits for: the loop leaves in the same turn, at the same cycle, as without the skip.
+TEST_F(Program, ASkippedPollingLoopEndsInTheTurnThatItWouldHave)
+{
+    for (int32_t phase = 0; phase < 24; phase += 5) {
+        std::pair<int32_t, int32_t> ends[2];
+        for (const bool skipping : {false, true}) {
+            start_program({0xAD, 0x12, 0x42, 0x10, 0xFB, 0xDB}); // lda $4212; bpl; stp
+            Settings.IdleLoopSkip = skipping;
+            CPU.VCounter = 200;
+            CPU.Cycles = phase;
+            run_to_stop();
+            ends[skipping] = {CPU.VCounter, CPU.Cycles};
+        }
+        EXPECT_EQ(ends[1], ends[0]) << phase;
+        EXPECT_EQ(ends[1].first, 225) << phase;
+    }
 }
 
 // In a frame the processor reaches bank 0's first 8 KiB without the block map, but only where the

@@ -3,6 +3,7 @@
 #include "cores/snes/cpu/cpu.h"
 #include "cores/snes/cpu/sa1_cpu.h"
 #include "cores/snes/system/bus.h"
+#include "cores/snes/system/settings.h"
 #include "support/snes_console.h"
 
 namespace snes {
@@ -50,7 +51,7 @@ TEST_F(Sa1Processor, RunsThreeInstructionsForEachOfTheConsoles)
     run();
     // The console's taken branches in slow ROM, in the cycles of each line that the refresh of its
     // memory leaves it; through the refresh the SA-1 has a turn for every 24 cycles.
-    const int console_instructions = (262 * (1368 - 40) + 21) / 22;
+    const int console_instructions = (262 * (STANDARD_LINE_CYCLES - 40) + 21) / 22;
     const int refresh_turns = 262 * 40 / 24;
     EXPECT_NEAR(SA1.X, console_instructions + refresh_turns - 1, 1);
 }

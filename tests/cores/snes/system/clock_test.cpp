@@ -2,7 +2,7 @@
 // handlers begin, what its loops see, how far a loop goes between two interrupts. The expected
 // values follow from the console's documented timing and the documented cycles of each
 // instruction: 8 master cycles for each byte of the slow ROM and of work RAM, 6 for a register and
-// for an internal cycle, 4 a dot, 1368 a line.
+// for an internal cycle, 4 a dot, 1364 a line.
 #include <cmath>
 
 #include "cores/snes/system/settings.h"
@@ -124,23 +124,24 @@ TEST_F(Clock, FlagsLastAsLongAsTheConsolesDo)
     });
 }
 
-// The V-timer IRQ falls due during a transfer of 2 KiB. Afterwards two instructions run before
-// it is taken, however long they are: INC A twice; LDA # of 16 bits, then INC A once.
-TEST_F(Clock, AnIrqDueDuringATransferComesTwoInstructionsAfterIt)
+// The V-timer IRQ falls due during a transfer of 2 KiB. Afterwards it waits until the processor
+// has had 16 cycles of its own: two INC A (14 each, polling 8 cycles in), or one LDA # of 16 bits,
+// which polls 16 cycles in.
+TEST_F(Clock, AnIrqDueDuringATransferWaitsForSomeTimeOfTheProcessorsOwn)
 {
     after_the_checks([] {
         EXPECT_EQ(read_word(A_AFTER_INC), 2);
-        EXPECT_EQ(read_word(A_AFTER_LDA), 1);
+        EXPECT_EQ(read_word(A_AFTER_LDA), 0);
     });
 }
 
 // From the read that sees the IRQ of line 100 to the read in the loop's first pass: BPL not taken
 // (16), LDA # (16), STA to a register (30), LDX # (24) and 44 cycles into the pass. Then a pass of
 // INX, BIT of a register and BPL takes 66, and goes round until its read sees the IRQ of line 110,
-// ten lines later, in the 1328 cycles of each that the refresh of the memory leaves.
+// ten lines later, in the 1324 cycles of each that the refresh of the memory leaves.
 TEST_F(Clock, TheRefreshTakesItsShareOfEveryLine)
 {
-    constexpr double BUSY = 10 * (1368 - 40) - 130;
+    constexpr double BUSY = 10 * (1364 - 40) - 130;
     constexpr double POLL = 52; // the first read comes that late at most
     after_the_checks([] {
         EXPECT_GE(read_word(PASSES), std::ceil((BUSY - POLL) / 66) + 1);

@@ -24,11 +24,12 @@ constexpr int32_t TRANSFER = 12;
 constexpr int32_t CHANNEL = 8;
 
 // The time that `busy` cycles of the bus take from cycle `from` of the machine's first line: the
-// refresh of the memory holds a transfer for 40 cycles from cycle 538 of each line of 1368.
+// refresh of the memory holds a transfer for 40 cycles from cycle 538 of each line of 1364.
 int32_t held_by_refreshes(int32_t from, int32_t busy)
 {
+    constexpr int32_t line = STANDARD_LINE_CYCLES;
     int32_t end = from + busy;
-    for (int32_t refresh = from / 1368 * 1368 + 538; refresh < end; refresh += 1368) {
+    for (int32_t refresh = from / line * line + 538; refresh < end; refresh += line) {
         if (refresh >= from)
             end += 40;
     }
@@ -274,18 +275,20 @@ TEST_F(Dma, ThePortsTakeARunAsTheyTakeEachOfItsBytes)
 
 TEST_F(Dma, TheBeamMovesOnDuringALongTransfer)
 {
+    write(SETINI, SETINI_INTERLACE); // which has no short line, so all lines are alike
     transfer(0x09, VMDATAL, 0x1000, 0);
     EXPECT_EQ(elapsed(), held_by_refreshes(0, TRANSFER + CHANNEL + 8 * 65536));
     EXPECT_EQ(Memory.VideoRam[0xFFFE], 0x55);
 
-    // Channels that were never set up take their time but send nothing. The transfer ended 4
-    // cycles into a step of the DMA's clock, which runs in steps of 8 from the line's start, and
-    // the next one starts on it, 6 cycles after the write to $420B.
+    // Channels that were never set up take their time but send nothing. The next transfer starts
+    // on the next step of the DMA's clock, which runs in steps of 8 from the line's start, after
+    // the write to $420B.
     const int32_t before = elapsed();
+    const int32_t to_step = -(CPU.Cycles + FAST_CYCLE) & 7;
     write(MDMAEN, 6);
     finish_transfers();
-    EXPECT_EQ(elapsed() - before,
-              held_by_refreshes(before, FAST_CYCLE + 6 + TRANSFER + 2 * (CHANNEL + 8 * 65535)));
+    EXPECT_EQ(elapsed() - before, held_by_refreshes(before, FAST_CYCLE + to_step + TRANSFER +
+                                                                2 * (CHANNEL + 8 * 65535)));
     EXPECT_EQ(shadow(0x21FF), 0);
 }
 
@@ -305,12 +308,12 @@ TEST_F(Dma, ATransferMovesInPiecesThatEndAtEachEvent)
         ends.emplace_back(CPU.VCounter, PPU.WramAddress);
         return ends;
     };
-    // From cycle 20 on: to the refresh at 538, which holds it until 580, to H-blank at 1024 and to
-    // the line's end at 1368; the next line from cycle 4 the same, and so on. A piece ends with the
-    // byte that reaches its event.
+    // From cycle 20 on: to the refresh at 538, which holds it until 580, to HDMA at 1104 and to
+    // the line's end at 1364; the next line from cycle 0, and so on. A piece ends with the byte
+    // that reaches its event.
     const std::vector<std::pair<int32_t, uint32_t>> expected{
-        {0, 65},       {0, 65 + 56},  {0, 121 + 43}, {1, 164 + 67},
-        {1, 231 + 56}, {1, 287 + 43}, {2, 330 + 67}, {2, 400}};
+        {0, 65},       {0, 65 + 66},  {0, 131 + 32}, {1, 163 + 68},
+        {1, 231 + 65}, {1, 296 + 33}, {2, 329 + 67}, {2, 400}};
     EXPECT_EQ(pieces(), expected);
     EXPECT_EQ(read_word(0x4305), 0);
 }
@@ -328,7 +331,7 @@ TEST_F(Dma, HdmaEndsTheTransfersOfItsChannels)
     const int32_t last_line = lines_per_frame() - 1;
     for (const auto &[what, hdma, line, sent_by_first, sent_by_second] :
          {Case{"none", 0, 0, 1000, 1000},
-          {"the first, as it moves", 1, 0, 126, 1000},
+          {"the first, as it moves", 1, 0, 136, 1000},
           {"the second, as it waits", 2, 0, 1000, 0},
           {"the second, at the frame's start", 2, last_line, 1000, 0}}) {
         // The bytes at $70:1000, where the transfers begin and HDMA finds its tables, end a table,
@@ -342,7 +345,7 @@ TEST_F(Dma, HdmaEndsTheTransfersOfItsChannels)
         IPPU.HdmaChannels = line == 0 ? hdma : 0;
         CPU.VCounter = line;
         CPU.NextEventKind = EVENT_HBLANK_START;
-        CPU.NextEventCycle = Settings.HBlankStart;
+        CPU.NextEventCycle = Settings.HBlankStart + HDMA_DELAY;
         start(7);
 
         const uint16_t sent[] = {sent_by_first, sent_by_second, 1000};
@@ -692,13 +695,13 @@ TEST_F(DmaCartridge, TransfersThatOutlastAFrameGoOnInTheNext)
     ASSERT_GE(read_word(REPORT + 8), 2) << "transfers done";
 
     // From one look at the beam to the next, four frames and some lines: the three transfers, and
-    // some 30 instructions of the NMI handler that waited for them and of the program around, in
-    // the 1328 cycles of each line that the refresh leaves.
+    // some 30 instructions of the NMI handler that waited for them and of the program around, of
+    // some four bytes of slow ROM each, in the 1324 cycles of each line that the refresh leaves.
     const int lines = (read_word(REPORT + 4) - read_word(REPORT) + 262) % 262 + 4 * 262;
     const int dots = read_word(REPORT + 6) - read_word(REPORT + 2);
-    constexpr int INSTRUCTIONS = 30 * 24;
-    EXPECT_NEAR(lines * 1368 + dots * 4,
-                (12 + 3 * (8 + 8 * 65536) + INSTRUCTIONS) * 1368.0 / (1368 - 40), INSTRUCTIONS / 2);
+    constexpr int INSTRUCTIONS = 30 * 4 * 8;
+    EXPECT_NEAR(lines * 1364 + dots * 4,
+                (12 + 3 * (8 + 8 * 65536) + INSTRUCTIONS) * 1364.0 / (1364 - 40), INSTRUCTIONS / 2);
     EXPECT_EQ(read(0x7F0000 + 0x7FFF), read(0x018000 + 0x7FFF)) << "the copy to work RAM";
 }
 

@@ -321,7 +321,7 @@ TEST_F(Loader, TitleRulesApplyToTheirTitleOnly)
     EXPECT_EQ(IAPU.cycle_unit, 13);
     load({.title = "Madden '95"});
     EXPECT_FALSE(Settings.IdleLoopSkip);
-    EXPECT_EQ(Settings.HBlankStart, 1024);
+    EXPECT_EQ(Settings.HBlankStart, 274 * 4);
     load({.title = "DUNGEON MASTER", .chip_type = 0x05});
     EXPECT_EQ(GetDSP, &DSP2GetByte);
     load({.title = "ROCKMAN X3", .chip_type = 0xF3, .ram_size = 0});
@@ -331,7 +331,7 @@ TEST_F(Loader, TitleRulesApplyToTheirTitleOnly)
     image[0x27AE0] = 0xD0;
     load_bytes(image);
     EXPECT_EQ(read_word(0x04FAE0), 0x00EA) << "only the byte that is as expected";
-    EXPECT_EQ(Settings.LineCycles, 1368);
+    EXPECT_EQ(Settings.LineCycles, 1364);
     EXPECT_EQ(IAPU.cycle_unit, 21);
     EXPECT_TRUE(Settings.IdleLoopSkip);
     EXPECT_EQ(GetDSP, &DSP1GetByte);

@@ -1,6 +1,7 @@
 #include <random>
 
 #include "cores/snes/apu/apu.h"
+#include "cores/snes/cpu/cpu.h"
 #include "cores/snes/ppu/tile_cache.h"
 #include "cores/snes/system/bus.h"
 #include "cores/snes/system/main_loop.h"
@@ -242,7 +243,8 @@ TEST_F(Registers, TheBeamCanBeLatchedAndPolled)
 }
 
 // The IRQ rises 3.5 dots after the beam meets HTIME, or 2.5 dots into line VTIME for the V timer
-// alone, 4 cycles a dot.
+// alone, 4 cycles a dot. From H 339 that is past the line's end, early in the next; H 340 and above
+// is never met.
 TEST_F(Registers, TimersFireWhereTheyAreSet)
 {
     struct TimerCase {
@@ -254,7 +256,8 @@ TEST_F(Registers, TimersFireWhereTheyAreSet)
                                                                   {0x10, 50, 262, 261, 214},
                                                                   {0x30, 300, 1, 30, 1214},
                                                                   {0x30, 256, 1, 30, 1038},
-                                                                  {0x30, 342, 1, 30, 1367},
+                                                                  {0x30, 339, 1, 31, 6},
+                                                                  {0x30, 340, 0, 0, 0},
                                                                   {0x30, 0, 1, 30, 14},
                                                                   {0x30, 400, 0, 0, 0}}) {
         fill(HTIMEL, {uint8_t(dot), uint8_t(dot >> 8), 30, 0});
@@ -283,21 +286,118 @@ TEST_F(Registers, TimersFireWhereTheyAreSet)
               std::tuple(EVENT_LINE_END, Settings.LineCycles));
 }
 
-TEST_F(Registers, AnNmiEnabledLateIsRaisedOnlyEarlyInAnUnreadVblank)
+// Each enabling of the NMI while RDNMI shows a V-blank that nobody has read raises it, anywhere in
+// the V-blank and as often as it comes.
+TEST_F(Registers, AnNmiEnabledInAnUnreadVblankIsRaisedEachTime)
 {
     for (const auto &[line, acknowledged, raised] : {std::tuple{239, false, true},
-                                                     {240, false, false},
+                                                     {261, false, true},
                                                      {230, true, false},
                                                      {224, false, false}}) {
         write(NMITIMEN, 0);
-        CPU.Flags &= ~NMI_PENDING_FLAG; // as if the last case's had been taken
         go_to_line(1);
         go_to_line(line);
         if (acknowledged)
             read(RDNMI);
-        write(NMITIMEN, NMITIMEN_NMI);
-        EXPECT_EQ(bool(CPU.Flags & NMI_PENDING_FLAG), raised) << line;
+        for (int time = 0; time < 2; ++time) {
+            CPU.Flags &= ~NMI_PENDING_FLAG; // as if the last one had been taken
+            write(NMITIMEN, NMITIMEN_NMI);
+            EXPECT_EQ(bool(CPU.Flags & NMI_PENDING_FLAG), raised) << line << ' ' << time;
+            write(NMITIMEN, 0);
+        }
     }
+}
+
+// A line is 1364 cycles; line 240 of a frame without interlace whose field bit is set is 1360.
+// A frame with interlace has 263 lines in its even field.
+TEST_F(Registers, LinesAndFramesHaveTheConsolesLengths)
+{
+    struct Case {
+        bool interlace, odd;
+        int lines, line_240;
+    };
+    for (const auto &[interlace, odd, lines, line_240] : {Case{false, false, 262, 1364},
+                                                          {false, true, 262, 1360},
+                                                          {true, false, 263, 1364},
+                                                          {true, true, 262, 1364}}) {
+        write(SETINI, interlace ? SETINI_INTERLACE : 0);
+        go_to_line(1);
+        if (bool(shadow(STAT78) & STAT78_FIELD) != odd) {
+            go_to_line(0);
+            go_to_line(1);
+        }
+        std::vector<int> lengths;
+        while (CPU.VCounter != 0) {
+            const uint32_t start = ICPU.LineCount;
+            int32_t cycles = 0;
+            while (ICPU.LineCount == start) {
+                cycles = CPU.NextEventCycle;
+                next_event();
+            }
+            lengths.push_back(cycles);
+        }
+        EXPECT_EQ(int(lengths.size()), lines - 1) << interlace << odd;
+        EXPECT_EQ(lengths[240 - 1], line_240) << interlace << odd;
+        EXPECT_EQ(lengths[100], 1364) << interlace << odd;
+    }
+}
+
+// H 339 lies past the end of the short line and of a frame's last line, and never fires there; a
+// V position beyond the frame's lines never comes.
+TEST_F(Registers, TimerPlacesThatALineLacksNeverFire)
+{
+    struct Case {
+        uint16_t dot, line;
+        bool odd;
+        int fired;
+    };
+    for (const auto &[dot, line, odd, fired] : {Case{339, 240, false, 1},
+                                                {339, 240, true, 0},
+                                                {339, 261, false, 0},
+                                                {338, 261, false, 0},
+                                                {0, 262, false, 0}}) {
+        write(NMITIMEN, 0);
+        go_to_line(1);
+        if (bool(shadow(STAT78) & STAT78_FIELD) != odd) {
+            go_to_line(0);
+            go_to_line(1);
+        }
+        fill(HTIMEL, {uint8_t(dot), uint8_t(dot >> 8), uint8_t(line), uint8_t(line >> 8)});
+        write(NMITIMEN, 0x30);
+        int seen = 0;
+        for (bool wrapped = false; !wrapped;) {
+            const int before = CPU.VCounter;
+            next_event();
+            wrapped = CPU.VCounter < before;
+            seen += (read(TIMEUP) & 0x80) != 0;
+        }
+        go_to_line(2); // what the frame's last line carries into the next
+        seen += (read(TIMEUP) & 0x80) != 0;
+        EXPECT_EQ(seen, fired) << dot << ' ' << line << ' ' << odd;
+    }
+}
+
+// $4200 clears the timer's IRQ only where it leaves both timers off, and the timer positions
+// never do. With both switches in place, the V timer alone on its line raises the IRQ at once;
+// with the H timer too it waits for H.
+TEST_F(Registers, TheTimerSwitchesKeepOrRaiseTheIrqAsTheConsoles)
+{
+    const auto pending = [] { return bool(CPU.Flags & IRQ_PENDING_FLAG); };
+    fill(VTIMEL, {20, 0});
+    go_to_line(20);
+    go_to_hblank();
+    write(NMITIMEN, NMITIMEN_VTIMER);
+    EXPECT_TRUE(pending()) << "V alone, on its line";
+    fill(HTIMEL, {10, 0});
+    fill(VTIMEL, {20, 0});
+    EXPECT_TRUE(pending()) << "the positions keep it";
+    write(NMITIMEN, NMITIMEN_HTIMER);
+    EXPECT_TRUE(pending()) << "H keeps it";
+    write(NMITIMEN, 0);
+    EXPECT_FALSE(pending()) << "both off";
+
+    write(NMITIMEN, NMITIMEN_HTIMER | NMITIMEN_VTIMER); // on line 20, but H has passed
+    EXPECT_FALSE(pending());
 }
 
 TEST_F(Registers, OnlyAnSdd1HasBankRegisters)

@@ -186,7 +186,7 @@ TEST_F(State, HasItsFieldsAtTheStoredOffsets)
                                                  {PPU_AT + 2154, 224},
                                                  {PPU_AT + 2156, 0xAB00},
                                                  {PPU_AT + 2170, 0x2211},
-                                                 {PPU_AT + 2716, 1369},
+                                                 {PPU_AT + 2716, 1365}, // a line and one cycle
                                                  {PPU_AT + 2728, 0xCD01},
                                                  {PPU_AT + 2774, 0x2211},
                                                  {DMA_AT + 7 * 22 + 12, 0xBEEF},

@@ -1,0 +1,56 @@
+"""Public test cartridges for the timing of NMI, IRQ and HDMA, measured on a console.
+
+Each ends by filling the screen with one colour: blue when every case passed, red at the first that
+failed. A cartridge keeps its save memory beside itself, so each runs from a scratch copy.
+"""
+
+import unittest
+
+import numpy
+from PIL import Image
+
+import harness
+
+FRAMES = 1200
+BLUE, RED = (0, 0, 31), (31, 0, 0)
+
+# Cartridge and the verdict it ends in; a text in place of a verdict says why it still fails.
+EXPECTED = [
+    ("demo_nmitest", BLUE),
+    ("test_nmi", BLUE),
+    ("demo_irqtest", BLUE),
+    ("test_irq", BLUE),
+    ("test_irq4200", BLUE),
+    ("nmi", "its log of NMI positions, frame after frame, drifts from the console's by a few dots"),
+    ("irq", "its log of IRQ positions, frame after frame, drifts from the console's by a few dots"),
+    ("test_irqb", "code run from $217F on reads the work RAM port once less than the console"),
+    ("test_hdma", "after the initialisation of HDMA at line 0 the counters latch dot 55, not 56"),
+    ("test_hdmatiming", "where HDMA begins against the processor's clock and the DMA's"),
+    ("test_hdmasync", "where HDMA begins against the processor's clock and the DMA's"),
+]
+
+
+class InterruptCartridges(harness.TestCase):
+    def verdict(self, name):
+        """The colour that the whole screen ends in, as 5-bit levels, or None."""
+        image = (harness.CONFORMANCE_DIR / "snes/interrupts" / f"{name}.smc").read_bytes()
+        self.write(f"{name}.smc", image)
+        self.run_program("vispar-headless", f"{name}.smc", "--frames", FRAMES, "--png",
+                         f"{name}.png")
+        screen = numpy.array(Image.open(self.home / f"{name}.png").convert("RGB")) >> 3
+        colours, counts = numpy.unique(screen.reshape(-1, 3), axis=0, return_counts=True)
+        return tuple(colours[counts.argmax()]) if counts.max() == counts.sum() else None
+
+    def test_each_ends_in_the_verdict_that_the_console_gives(self):
+        folder = harness.CONFORMANCE_DIR / "snes/interrupts"
+        if not folder.is_dir():
+            self.skipTest(f"no public test data at {folder}")
+        for name, expected in EXPECTED:
+            with self.subTest(name):
+                if isinstance(expected, str):
+                    self.skipTest(f"still fails: {expected}")
+                self.assertEqual(self.verdict(name), expected)
+
+
+if __name__ == "__main__":
+    unittest.main()
