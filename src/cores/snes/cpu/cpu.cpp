@@ -149,9 +149,10 @@ struct ConsoleCpu {
     static void charge(cpu::Cost cost)
     {
         const int32_t cycles = cycles_of(cost);
-        // An event due by the opcode's fetch has been met before it.
-        if (CPU.Cycles + cycles > CPU.NextEventCycle && CPU.NextEventCycle > CPU.PollCycle)
-            [[unlikely]]
+        // Where all its cycles are fetches, HDMA met at its end takes what it would have between
+        // them; an event due by the opcode's fetch has been met before it.
+        if (cost.internal != 0 && CPU.Cycles + cycles > CPU.NextEventCycle &&
+            CPU.NextEventCycle > CPU.PollCycle) [[unlikely]]
             return charge_past_event(cost);
         const int32_t last = cost.internal ? FAST_CYCLE : CPU.FetchSpeed;
         CPU.PollCycle = CPU.Cycles + cycles - last;
