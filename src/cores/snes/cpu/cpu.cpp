@@ -80,7 +80,8 @@ void skip_polling_turns()
     const int32_t turn = start - last_turn_end;
     CPU.IdleLoopTurnEnd = start;
     const int32_t read = CPU.IdleLoopReadCycle; // in the turn that has just ended
-    if (read < last_turn_end || read > start || turn <= 0 || start >= CPU.NextEventCycle)
+    const bool measured = last_turn_end > LONG_AGO && turn > 0 && turn < Settings.LineCycles;
+    if (!measured || read < last_turn_end || read > start || start >= CPU.NextEventCycle)
         return;
     const bool through_refresh = CPU.NextEventKind == EVENT_REFRESH && !Settings.Sa1;
     int32_t event = CPU.NextEventCycle;

@@ -107,6 +107,13 @@ inline MainCpuState CPU;
 // The last byte seen on the data bus, which unmapped addresses read as. The SA-1 shares it.
 inline uint8_t OpenBus;
 
+// A processor that waits in WAI sees a line as it rises.
+inline void wake_for(int32_t line)
+{
+    if (CPU.WaitingForIrq && CPU.PollCycle < line)
+        CPU.PollCycle = line;
+}
+
 // Ends a WAI, which leaves the program counter on its own opcode while it waits.
 inline void leave_wai()
 {
@@ -124,6 +131,7 @@ inline void MvxSetIRQ(uint8_t sources, int32_t line)
         CPU.IrqLine = line;
     CPU.IrqSources |= sources;
     CPU.Flags |= IRQ_PENDING_FLAG;
+    wake_for(CPU.IrqLine);
     leave_wai();
 }
 
@@ -153,6 +161,7 @@ inline void raise_nmi(int32_t line)
     CPU.Flags |= NMI_PENDING_FLAG;
     CPU.NmiCountdown = CPU.NmiDelay;
     CPU.NmiLine = line;
+    wake_for(line);
 }
 
 // Notes that the running instruction polls something, so a branch back to it may be a wait; and

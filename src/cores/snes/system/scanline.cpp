@@ -29,7 +29,7 @@ constexpr int32_t HTIMER_DELAY = 14;
 constexpr int32_t VTIMER_ONLY_CYCLE = 10;
 constexpr int32_t NO_TIMER = INT32_MAX;
 
-// In a frame without interlace whose field bit is set, line 240 lacks the two long dots.
+// In an NTSC frame without interlace whose field bit is set, line 240 lacks the two long dots.
 constexpr int32_t SHORT_LINE = 240;
 constexpr int32_t SHORT_LINE_SAVING = 4;
 
@@ -53,7 +53,7 @@ bool interlaced()
 
 bool is_short(int32_t line)
 {
-    return line == SHORT_LINE && !interlaced() && odd_field();
+    return line == SHORT_LINE && !Settings.Pal && !interlaced() && odd_field();
 }
 
 int32_t cycles_of_line(int32_t line)

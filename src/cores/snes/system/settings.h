@@ -79,7 +79,6 @@ struct CoreSettings {
 
 // Departures from the general rules that single titles need; reset by every load.
 struct GameFixes {
-    bool LongNmiWindow = false;     // enabling the NMI late in V-blank still raises it
     bool RandomSoundPorts = false;  // the sound ports read as noise on line 0
     bool EnvelopeReadable = false;  // a voice's ENVX register shows its level
     uint8_t SaveRamFill = 0x60;     // battery RAM before its file is read

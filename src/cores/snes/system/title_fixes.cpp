@@ -139,7 +139,6 @@ void set_timing()
 
 void set_game_fixes()
 {
-    SNESGameFixes.LongNmiWindow = title_is({"ALIENS vs. PREDATOR"});
     SNESGameFixes.RandomSoundPorts = title_is({"ZENKI TENCHIMEIDOU", "GANBA LEAGUE"});
     SNESGameFixes.EnvelopeReadable = title_is({"FURAI NO SIREN"});
     SNESGameFixes.HdmaResetsOam = title_starts({"UNIRACERS"});

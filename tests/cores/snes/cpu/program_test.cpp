@@ -230,6 +230,41 @@ TEST_F(Program, TheNmiFollowsWritesToItsSwitchAtTheirMoments)
     EXPECT_EQ(read(0), 1);
 }
 
+// The V timer's flag rises 10 cycles into its line, the IRQ line 4 later. A read of $4211 whose
+// cycle the poll begins after the line's rise clears the flag, and the IRQ is taken all the same;
+// one that begins before it clears the flag before the poll could see the line.
+TEST_F(Program, AnIrqThatThePollSawIsTakenThoughItsCycleClearsIt)
+{
+    constexpr int32_t LINE = STANDARD_LINE_CYCLES;
+    for (const auto &[data_cycle, taken] : {std::pair{12, 0}, {20, 1}}) {
+        // cli; lda $4211; stp / inc $00; rti
+        start_program({0x58, 0xAD, 0x11, 0x42, 0xDB}, {0xE6, 0x00, 0x40});
+        fill(VTIMEL, {50, 0});
+        CPU.VCounter = 49;
+        write(NMITIMEN, NMITIMEN_VTIMER);
+        CPU.Cycles = LINE + data_cycle - (SLOW_CYCLE + FAST_CYCLE) - 3 * SLOW_CYCLE;
+        CPU.NextEventKind = EVENT_LINE_END;
+        CPU.NextEventCycle = LINE;
+        run(); // to the frame's end, with its interrupts
+        EXPECT_EQ(read(0), taken) << data_cycle;
+    }
+}
+
+// WAI sees the line as it rises: the handler comes before the instruction after the WAI.
+TEST_F(Program, AnIrqEndsAWaitWithItsHandler)
+{
+    for (const bool skipping : {true, false}) {
+        // cli; wai; inx; stp / stx $00; rti
+        start_program({0x58, 0xCB, 0xE8, 0xDB}, {0x86, 0x00, 0x40});
+        write(0, 0xFF);
+        Settings.IdleLoopSkip = skipping;
+        fill(VTIMEL, {50, 0});
+        write(NMITIMEN, NMITIMEN_VTIMER);
+        run();
+        EXPECT_EQ(read(0), 0) << skipping;
+    }
+}
+
 // A read of the H counter's latch latches the dot that the beam is in 2 cycles into the read's
 // data cycle; dots 323 and 327 last 6 cycles.
 TEST_F(Program, TheCounterLatchTakesTheDotOfTheReadsMoment)
@@ -283,6 +318,24 @@ TEST_F(Program, ASkippedPollingLoopEndsInTheTurnThatItWouldHave)
         EXPECT_EQ(ends[1], ends[0]) << phase;
         EXPECT_EQ(ends[1].first, 225) << phase;
     }
+}
+
+// A state loaded between a loop's read and its branch holds no measure of the loop's turn, nor
+// the read's moment; the loop then goes round before it is skipped, and never past the event.
+TEST_F(Program, ASkipWithoutAMeasuredTurnWaitsForOne)
+{
+    start_program({0xA5, 0x10, 0xF0, 0xFC}); // lda $10; beq
+    Settings.IdleLoopSkip = true;
+    CPU.IdleLoopCounter = 0;
+    CPU.Cycles = 0;
+    CPU.NextEventKind = EVENT_LINE_END;
+    CPU.NextEventCycle = STANDARD_LINE_CYCLES;
+    execute_instruction();                                  // lda
+    CPU.IdleLoopReadCycle = CPU.IdleLoopTurnEnd = LONG_AGO; // as a state load leaves them
+    for (int instruction = 0; instruction < 100 && CPU.Cycles < CPU.NextEventCycle; ++instruction)
+        execute_instruction();
+    EXPECT_GE(CPU.Cycles, CPU.NextEventCycle);
+    EXPECT_LT(CPU.Cycles, CPU.NextEventCycle + LONGEST_TURN);
 }
 
 // In a frame the processor reaches bank 0's first 8 KiB without the block map, but only where the
