@@ -431,6 +431,8 @@ void MvxResetDMA()
     }
     DmaQueue = {};
     set_waiting_channels(0);
+    DmaClockAtLineStart = DMA_CLOCK_AT_RESET;
+    HdmaSetUpDue = false; // a reset begins at the first event of the frame's first line
 }
 
 void start_dma(uint8_t channels)
@@ -447,6 +449,11 @@ void start_dma(uint8_t channels)
     // The SA-1 is given this time once the instruction that wrote the register is over.
     if (Settings.Sa1)
         owe_sa1_time(CPU.Cycles - start);
+}
+
+void pass_line_on_dma_clock(int32_t line_cycles)
+{
+    DmaClockAtLineStart = (DmaClockAtLineStart + line_cycles) & (DMA_CLOCK_TICK - 1);
 }
 
 void continue_dma()

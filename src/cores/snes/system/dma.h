@@ -75,10 +75,26 @@ inline uint16_t b_bus_register(const DmaChannel &channel, unsigned index)
 
 // Master cycles of a general transfer: each byte, each channel, and once for the whole, the least
 // that it takes the DMA and the processor to hand the bus over and back. On top of the last, the
-// transfer starts on the DMA's own clock, a multiple of 8 cycles into the line.
+// transfer starts on a multiple of 8 cycles into the line.
 constexpr int32_t DMA_BYTE_CYCLES = 8;
 constexpr int32_t DMA_CHANNEL_CYCLES = 8;
 constexpr int32_t DMA_START_CYCLES = 12;
+
+// The DMA's clock ticks once every 8 master cycles, counted from power-on, and HDMA begins on a
+// tick. A line of 1364 cycles is not a whole number of ticks, so the ticks fall 4 cycles further
+// on from one such line to the next. This is how far the current line began past a tick.
+inline uint8_t DmaClockAtLineStart = 0;
+constexpr int32_t DMA_CLOCK_TICK = 8;
+constexpr uint8_t DMA_CLOCK_AT_RESET = 1; // its ticks fall between the processor's bus cycles
+
+// The line's end: the clock goes on by the line's length.
+void pass_line_on_dma_clock(int32_t line_cycles);
+
+// The first tick of the DMA's clock at or after a cycle of the current line.
+inline int32_t next_dma_tick(int32_t cycle)
+{
+    return cycle + (-(cycle + DmaClockAtLineStart) & (DMA_CLOCK_TICK - 1));
+}
 
 // What a running channel reads. Each but the bus's is made when the channel begins.
 enum DmaSource : uint8_t {

@@ -1,7 +1,10 @@
 #include "cores/snes/system/hdma.h"
 
+#include <algorithm>
+
 #include "cores/snes/system/bus.h"
 #include "cores/snes/system/dma.h"
+#include "cores/snes/system/main_loop.h"
 #include "cores/snes/system/ppu_registers.h"
 #include "cores/snes/system/ppu_state.h"
 #include "cores/snes/system/settings.h"
@@ -192,6 +195,32 @@ bool count_line(unsigned number)
     return false;
 }
 
+// HDMA takes the bus on a tick of the DMA's clock, and the processor stops at the end of the bus
+// cycle in which that falls, where it is now; the fixed cost of taking the bus counts from the
+// tick. Returns where the processor stopped.
+int32_t take_bus(int32_t moment)
+{
+    const int32_t stopped = CPU.Cycles;
+    CPU.InDma = true;
+    CPU.Cycles = std::min(stopped, moment) + HDMA_OVERHEAD_CYCLES;
+    return stopped;
+}
+
+// The processor stops at the end of the bus cycle in which HDMA takes the bus, and its next bus
+// cycle begins on its own clock, which went on meanwhile at that cycle's length: it waits whole
+// cycles. A general transfer that HDMA came between goes on at once.
+void give_bus_back(int32_t stopped)
+{
+    if (CPU.Cycles <= stopped) {
+        CPU.Cycles = stopped;
+        return;
+    }
+    if (CPU.Flags & DMA_RUNNING_FLAG)
+        return;
+    const int32_t cycle = HdmaHeldCycle != 0 ? HdmaHeldCycle : CPU.FetchSpeed;
+    CPU.Cycles = stopped + (CPU.Cycles - stopped + cycle - 1) / cycle * cycle;
+}
+
 template <typename Visit> void for_each_channel(uint8_t channels, Visit visit)
 {
     for (unsigned number = 0; channels >> number; ++number) {
@@ -205,15 +234,18 @@ template <typename Visit> void for_each_channel(uint8_t channels, Visit visit)
 void MvxStartHDMA()
 {
     IPPU.HdmaStarted = true;
+    HdmaSetUpDue = false;
     for (unsigned number = 0; number < DMA_CHANNEL_COUNT; ++number) {
         DMA[number].HdmaDoTransfer = DMA[number].HdmaEnded = false;
         forget_hdma_source(number);
     }
     uint8_t channels = shadow(HDMAEN);
+    if (channels == 0) {
+        IPPU.HdmaChannels = 0;
+        return;
+    }
     end_dma_on(channels);
-    CPU.InDma = true;
-    if (channels != 0)
-        CPU.Cycles += HDMA_OVERHEAD_CYCLES;
+    const int32_t stopped = take_bus(hdma_set_up_moment());
     for_each_channel(channels, [&channels](unsigned number) {
         DmaChannel &channel = DMA[number];
         CPU.Cycles += SLOW_CYCLE;
@@ -224,6 +256,7 @@ void MvxStartHDMA()
         }
     });
     CPU.InDma = false;
+    give_bus_back(stopped);
     IPPU.HdmaChannels = channels;
 }
 
@@ -231,8 +264,7 @@ uint8_t MvxDoHDMA(uint8_t channels)
 {
     if (DmaQueue.channels & channels)
         end_dma_on(channels);
-    CPU.InDma = true;
-    CPU.Cycles += HDMA_OVERHEAD_CYCLES;
+    const int32_t stopped = take_bus(hdma_moment());
     for_each_channel(channels, [](unsigned number) {
         CPU.Cycles += SLOW_CYCLE;
         if (DMA[number].HdmaDoTransfer) {
@@ -245,6 +277,7 @@ uint8_t MvxDoHDMA(uint8_t channels)
             channels &= ~(1 << number);
     });
     CPU.InDma = false;
+    give_bus_back(stopped);
     return channels;
 }
 

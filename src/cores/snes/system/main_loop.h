@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "cores/snes/system/cpu_state.h"
+#include "cores/snes/system/dma.h"
 #include "cores/snes/system/ppu_state.h"
 #include "cores/snes/system/settings.h"
 
@@ -28,15 +29,27 @@ void MvxDoHBlankProcessing();
 // the refresh's time.
 void pass_refresh_with_timer();
 
-// HDMA runs 2 dots into H-blank.
+// HDMA asks for the bus 2 dots into H-blank, and for its set-up 6 dots into a frame's first line;
+// it takes the bus at the DMA clock's next tick.
 constexpr int32_t HDMA_DELAY = 8;
+constexpr int32_t HDMA_SET_UP_CYCLE = 24;
+
+inline int32_t hdma_moment()
+{
+    return next_dma_tick(Settings.HBlankStart + HDMA_DELAY);
+}
+
+inline int32_t hdma_set_up_moment()
+{
+    return next_dma_tick(HDMA_SET_UP_CYCLE);
+}
 
 inline void MvxPassRefresh()
 {
     if (PPU.HTimerEnabled || PPU.VTimerEnabled) [[unlikely]]
         return pass_refresh_with_timer();
     CPU.NextEventKind = EVENT_HBLANK_START;
-    CPU.NextEventCycle = Settings.HBlankStart + HDMA_DELAY;
+    CPU.NextEventCycle = hdma_moment();
 }
 
 // The length of the current line, and the number of lines in the current frame: a frame with

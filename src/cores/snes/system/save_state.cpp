@@ -132,6 +132,7 @@ template <typename Io> void transfer_cpu(Io io, uint32_t &idle_offset)
     io.u8(DmaQueue.source);
     io.u16(DmaQueue.offset);
     io.boolean(CPU.SramModified);
+    io.u8(DmaClockAtLineStart); // 0 in older states, which knew no such clock
     io.pad_to(62);
     int16_t poll = static_cast<int16_t>(std::clamp(CPU.PollCycle, INT16_MIN, INT16_MAX));
     io.s16(poll); // the last instruction's poll, which the next pass judges by
@@ -143,6 +144,7 @@ template <typename Io> void transfer_cpu(Io io, uint32_t &idle_offset)
     uint8_t nmi_countdown = static_cast<uint8_t>(std::clamp(CPU.NmiCountdown, 0, MAX_COUNTDOWN));
     io.u8(nmi_countdown);
     CPU.NmiCountdown = nmi_countdown;
+    io.boolean(HdmaSetUpDue);
     io.pad_to(72);
     io.s32(CPU.NmiLine); // where the interrupt lines rose
     io.s32(CPU.IrqLine);

@@ -61,9 +61,10 @@ int32_t cycles_of_line(int32_t line)
     return Settings.LineCycles - (is_short(line) ? SHORT_LINE_SAVING : 0);
 }
 
+// A frame's first line has HDMA's set-up before the refresh, under the same event.
 int32_t hdma_cycle()
 {
-    return Settings.HBlankStart + HDMA_DELAY;
+    return HdmaSetUpDue ? hdma_set_up_moment() : hdma_moment();
 }
 
 // The fixed events come in this order: the refresh, HDMA and the line's end.
@@ -175,7 +176,7 @@ void hold_processor(int32_t cycle, int32_t cycles)
     PPU.ObjRangeTimeOver = 0;
     PPU.CountersLatched = false;
     shadow(RDNMI) = Model->Cpu; // V-blank is over
-    MvxStartHDMA();
+    HdmaSetUpDue = true;
 }
 
 [[gnu::noinline]] void start_vblank()
@@ -203,6 +204,7 @@ void end_line()
         MvxSuperFXExec();
     const int32_t length = current_line_cycles();
     CPU.Cycles -= length;
+    pass_line_on_dma_clock(length);
     move_stamps(length);
     MvxAPUEndLine(length);
     CPU.NextEventCycle = -1;
@@ -226,6 +228,13 @@ void end_line()
 // Each event in a function of its own, so that one saves no more registers than it needs.
 [[gnu::noinline]] void start_hblank()
 {
+    if (HdmaSetUpDue) {
+        const int32_t start = CPU.Cycles;
+        const int32_t moment = hdma_cycle();
+        MvxStartHDMA();
+        hold_processor(moment, CPU.Cycles - start);
+        return reschedule(EVENT_REFRESH);
+    }
     if (IPPU.HdmaChannels != 0 && CPU.VCounter <= PPU.ScreenHeight) {
         const int32_t start = CPU.Cycles;
         IPPU.HdmaChannels = MvxDoHDMA(IPPU.HdmaChannels);
@@ -237,7 +246,7 @@ void end_line()
 [[gnu::noinline]] void start_line()
 {
     end_line();
-    reschedule(EVENT_REFRESH);
+    reschedule(HdmaSetUpDue ? EVENT_HBLANK_START : EVENT_REFRESH);
 }
 
 void raise_timer_irq(ScanlineEvent event)

@@ -308,12 +308,13 @@ TEST_F(Dma, ATransferMovesInPiecesThatEndAtEachEvent)
         ends.emplace_back(CPU.VCounter, PPU.WramAddress);
         return ends;
     };
-    // From cycle 20 on: to the refresh at 538, which holds it until 580, to HDMA at 1104 and to
-    // the line's end at 1364; the next line from cycle 0, and so on. A piece ends with the byte
-    // that reaches its event.
+    // From cycle 20 on: to the refresh at 538, which holds it until 580, to HDMA at the DMA clock's
+    // first tick from 1104 (1111 on the first line, 1107 on the next) and to the line's end at
+    // 1364; the next line from cycle 0, and so on. A piece ends with the byte that reaches its
+    // event.
     const std::vector<std::pair<int32_t, uint32_t>> expected{
-        {0, 65},       {0, 65 + 66},  {0, 131 + 32}, {1, 163 + 68},
-        {1, 231 + 65}, {1, 296 + 33}, {2, 329 + 67}, {2, 400}};
+        {0, 65},       {0, 65 + 67},  {0, 132 + 31}, {1, 163 + 68},
+        {1, 231 + 66}, {1, 297 + 32}, {2, 329 + 67}, {2, 400}};
     EXPECT_EQ(pieces(), expected);
     EXPECT_EQ(read_word(0x4305), 0);
 }
@@ -450,18 +451,105 @@ TEST_F(Dma, HdmaGivesThePaletteAColourAsItsBytesWould)
     EXPECT_EQ(PPU.Cgram[6], 0x3305);
 }
 
+// The DMA's clock ticks every 8 cycles from power-on, so a line of 1364 cycles moves the ticks by
+// 4 and the short line of 1360 not at all; its ticks fall between the processor's bus cycles.
+TEST_F(Dma, TheDmaClockRunsOnAcrossLines)
+{
+    EXPECT_EQ(DmaClockAtLineStart, DMA_CLOCK_AT_RESET);
+    struct Step {
+        int32_t line_cycles;
+        uint8_t after;
+        int32_t tick_from_1104;
+    };
+    DmaClockAtLineStart = 1;
+    for (const auto [line_cycles, after, tick] :
+         {Step{1364, 5, 1107}, {1364, 1, 1111}, {1360, 1, 1111}, {1364, 5, 1107}}) {
+        pass_line_on_dma_clock(line_cycles);
+        EXPECT_EQ(DmaClockAtLineStart, after) << line_cycles;
+        EXPECT_EQ(next_dma_tick(1104), tick) << line_cycles;
+        EXPECT_EQ(hdma_moment(), tick) << line_cycles;
+    }
+    DmaClockAtLineStart = 0;
+    EXPECT_EQ(next_dma_tick(1104), 1104);
+}
+
+// Each line HDMA asks for the bus at 1104 and takes it on the DMA clock's next tick; the bus cycle
+// that the processor is in then ends, and its next one waits for HDMA's 18 + 8 a channel from the
+// tick, rounded up to whole cycles of its own length. So the same channels cost the processor 8
+// cycles more on one line than on the next.
+TEST_F(Dma, HdmaBeginsOnATickAndTheProcessorWaitsWholeCycles)
+{
+    struct Case {
+        uint8_t clock; // at the line's start
+        uint8_t channels;
+        int32_t stopped, held;
+        int32_t back;
+    };
+    // Ticks at 1111 or 1107; the processor stops at 1112.
+    for (const auto [clock, channels, stopped, held, back] :
+         {Case{1, 1, 1112, 8, 1112 + 32}, // 1111 + 26 = 1137
+          {5, 1, 1112, 8, 1112 + 24},     // 1107 + 26 = 1133
+          {5, 3, 1112, 8, 1112 + 32},     // 1107 + 34 = 1141
+          {5, 3, 1112, 6, 1112 + 30},     // 1141, in cycles of 6
+          {1, 7, 1112, 6, 1112 + 42},     // 1111 + 42 = 1153
+          {1, 1, 1200, 8, 1200}}) {       // all over before the processor stops
+        for (unsigned number = 0; number < DMA_CHANNEL_COUNT; ++number) {
+            DMA[number].HdmaLineCount = 2; // no data on this line, and no new entry
+            DMA[number].HdmaDoTransfer = false;
+        }
+        DmaClockAtLineStart = clock;
+        CPU.Cycles = stopped;
+        HdmaHeldCycle = held;
+        EXPECT_EQ(MvxDoHDMA(channels), channels);
+        EXPECT_EQ(CPU.Cycles, back) << int{clock} << ' ' << int{channels} << ' ' << held;
+    }
+    HdmaHeldCycle = 0;
+}
+
+// A frame's first event is HDMA's set-up, asked for 6 dots into line 0 and taken on a tick, before
+// the refresh; the channels that $420C enables by then are set up.
+TEST_F(Dma, HdmaIsSetUpEarlyInTheFramesFirstLine)
+{
+    fill(0x1000, {0x05, 0x11, 0x00});
+    program(0, WH0, 0x1000);
+    CPU.VCounter = frame_lines() - 1;
+    CPU.Cycles = current_line_cycles();
+    CPU.NextEventKind = EVENT_LINE_END;
+    CPU.NextEventCycle = CPU.Cycles;
+    MvxDoHBlankProcessing();
+    ASSERT_EQ(CPU.VCounter, 0);
+    EXPECT_TRUE(HdmaSetUpDue);
+    EXPECT_EQ(CPU.NextEventKind, EVENT_HBLANK_START);
+    EXPECT_EQ(CPU.NextEventCycle, hdma_set_up_moment());
+    EXPECT_EQ(hdma_set_up_moment(), next_dma_tick(24));
+
+    write(HDMAEN, 1); // in time
+    CPU.Cycles = hdma_set_up_moment();
+    MvxDoHBlankProcessing();
+    EXPECT_FALSE(HdmaSetUpDue);
+    EXPECT_EQ(IPPU.HdmaChannels, 1);
+    EXPECT_EQ(DMA[0].HdmaLineCount, 0x05);
+    EXPECT_EQ(CPU.NextEventKind, EVENT_REFRESH);
+    EXPECT_EQ(CPU.NextEventCycle, REFRESH_START);
+}
+
 // 18 cycles for HDMA to take the bus, 8 for each channel, 8 for each byte, 16 for an indirect
-// address; the line that ends an indirect table reads one byte of its address.
+// address; the line that ends an indirect table reads one byte of its address. They count from
+// the tick where HDMA takes the bus, and the processor, stopped there, waits whole cycles of its
+// next bus cycle, here of 6.
 TEST_F(Dma, HdmaIsChargedAndRefusesVideoRam)
 {
     fill(0x1000, {0x01, 0x00, 0x11, 0x00});
     program(0x41, WH0, 0x1000);
     write(HDMAEN, 1);
-    CPU.Cycles = 0;
+    HdmaHeldCycle = FAST_CYCLE;
+    CPU.Cycles = hdma_set_up_moment();
     MvxStartHDMA();
-    EXPECT_EQ(std::exchange(CPU.Cycles, 0), 18 + 8 + 16);
+    EXPECT_EQ(CPU.Cycles - hdma_set_up_moment(), 18 + 8 + 16);
+    CPU.Cycles = hdma_moment();
     MvxDoHDMA(1);
-    EXPECT_EQ(CPU.Cycles, 18 + 8 + 2 * 8 + 8);
+    EXPECT_EQ(CPU.Cycles - hdma_moment(), 54); // 18 + 8 + 2 * 8 + 8 = 50, to the next 6
+    HdmaHeldCycle = 0;
 
     fill(VMADDL, {0, 0});
     program(1, VMDATAL, 0x1000);

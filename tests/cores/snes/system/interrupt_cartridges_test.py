@@ -24,9 +24,11 @@ EXPECTED = [
     ("test_irqb", BLUE),
     ("nmi", BLUE),
     ("irq", BLUE),
-    ("test_hdma", "after the initialisation of HDMA at line 0 the counters latch dot 55, not 56"),
-    ("test_hdmatiming", "where HDMA begins against the processor's clock and the DMA's"),
-    ("test_hdmasync", "where HDMA begins against the processor's clock and the DMA's"),
+    ("test_hdma", "its second reading of H after HDMA's set-up comes one dot early; it passes "
+                  "where a general transfer also starts on the DMA's clock, which test_hdmasync "
+                  "then fails"),
+    ("test_hdmatiming", "the processor comes back from HDMA up to 10 cycles late on some lines"),
+    ("test_hdmasync", BLUE),
 ]
 
 

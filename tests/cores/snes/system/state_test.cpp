@@ -169,7 +169,7 @@ TEST_F(State, HasItsFieldsAtTheStoredOffsets)
                                                  {14, 1},
                                                  {18, 1},
                                                  {20, uint16_t(Memory.RomCrc32)},
-                                                 {36, 538},
+                                                 {36, uint16_t(hdma_set_up_moment())},
                                                  {48, 16},
                                                  {64, 1}, // CPU
                                                  {84, 0},
