@@ -8,7 +8,6 @@
 #include "cores/snes/cpu/opcode_table.h"
 #include "cores/snes/cpu/sa1_cpu.h"
 #include "cores/snes/system/bus.h"
-#include "cores/snes/system/hdma.h"
 #include "cores/snes/system/main_loop.h"
 #include "cores/snes/system/settings.h"
 
@@ -152,36 +151,9 @@ struct ConsoleCpu {
     static void charge(cpu::Cost cost)
     {
         const int32_t cycles = cycles_of(cost);
-        // Where all its cycles are fetches, HDMA met at its end takes what it would have between
-        // them; an event due by the opcode's fetch has been met before it.
-        if (cost.internal != 0 && CPU.Cycles + cycles > CPU.NextEventCycle &&
-            CPU.NextEventCycle > CPU.PollCycle) [[unlikely]]
-            return charge_past_event(cost);
         const int32_t last = cost.internal ? FAST_CYCLE : CPU.FetchSpeed;
         CPU.PollCycle = CPU.Cycles + cycles - last;
         CPU.Cycles += cycles;
-    }
-
-    // HDMA takes the bus between two bus cycles, and the one that waits for it comes back on the
-    // processor's clock, so it is met at the bus cycle where it falls.
-    [[gnu::noinline]] static void charge_past_event(cpu::Cost cost)
-    {
-        if (CPU.NextEventKind != EVENT_HBLANK_START) {
-            const int32_t last = cost.internal ? FAST_CYCLE : CPU.FetchSpeed;
-            CPU.PollCycle = CPU.Cycles + cycles_of(cost) - last;
-            CPU.Cycles += cycles_of(cost);
-            return;
-        }
-        for (int32_t cycle = 0; cycle < cost.fetches + cost.internal; ++cycle) {
-            const int32_t length = cycle < cost.fetches ? CPU.FetchSpeed : FAST_CYCLE;
-            if (CPU.NextEventKind == EVENT_HBLANK_START && CPU.Cycles >= CPU.NextEventCycle) {
-                HdmaHeldCycle = length;
-                MvxDoHBlankProcessing();
-                HdmaHeldCycle = 0;
-            }
-            CPU.PollCycle = CPU.Cycles;
-            CPU.Cycles += length;
-        }
     }
 
     static void charge_opcode()
