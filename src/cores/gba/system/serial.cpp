@@ -17,8 +17,6 @@ constexpr uint16_t SIOCNT_START = 0x0080;
 constexpr uint16_t SIOCNT_WORDS = 0x1000; // 32 bits a transfer rather than 8
 constexpr uint16_t SIOCNT_NOT_NORMAL = 0x2000;
 constexpr uint16_t SIOCNT_IRQ = 0x4000;
-constexpr uint16_t SIOCNT_MODE = SIOCNT_WORDS | SIOCNT_NOT_NORMAL;
-constexpr uint16_t SIOCNT_UART = SIOCNT_MODE;
 // The status bits of the other modes (the multiplayer ID and error, the UART's flags) read as 0,
 // as nothing is there; bit 15 does not exist.
 constexpr uint16_t SIOCNT_KEPT = 0x7F8F;
