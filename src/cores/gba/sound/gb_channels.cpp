@@ -305,13 +305,24 @@ bool may_wait()
     return true;
 }
 
-// The output frames from the last rendering up to `now`, in 16.16.
+// Where the output stands at a cycle, in 16.16 frames, rounded down. Counted from cycle 0, and the
+// same again when the cycle count wraps, as 2^32 cycles hold a whole number of frames.
+uint64_t output_position(uint64_t cycle)
+{
+    static_assert((uint64_t{1} << 32) * SOUND_FREQUENCY % (CPU_CLOCK / FIXED_ONE) == 0);
+    return cycle * SOUND_FREQUENCY / (CPU_CLOCK / FIXED_ONE);
+}
+
+// The output frames from the last rendering up to `now`, in 16.16. What is rounded off stays with
+// the cycle, not the rendering, so the frames are the same however often the sound is rendered on
+// the way: a machine that renders once more, as one does after loading a state, runs on the same.
 uint64_t frames_due(uint32_t now)
 {
     // A time within the slice may lie before a rendering made within it.
     const auto since = static_cast<int32_t>(now - gbc_sound_last_cpu_ticks);
+    const uint64_t last = gbc_sound_last_cpu_ticks;
     const uint64_t elapsed = static_cast<uint32_t>(std::max(since, 0));
-    return elapsed * SOUND_FREQUENCY / (CPU_CLOCK / FIXED_ONE) + gbc_sound_partial_ticks;
+    return output_position(last + elapsed) - output_position(last) + gbc_sound_partial_ticks;
 }
 
 bool is_possible(const channel_record &channel)
@@ -346,6 +357,7 @@ uint32_t noise_step(uint32_t ratio, uint32_t shift)
 void reset_gb_channels()
 {
     forget_waiting_sound();
+    gbc_sound_update = false;
     gbc_sound_last_cpu_ticks = 0;
     gbc_sound_partial_ticks = 0;
     gbc_sound_master_volume_left = 0;

@@ -179,7 +179,9 @@ void derive_the_rest()
     oam_update = 1;
     palette_update = 1;
     mark_all_vram_written();
-    gbc_sound_update = true;
+    // The saving machine renders the sound next as a frame begins or, at power-on, once the game
+    // writes its registers: a rendering of the loaded one's own would come at another cycle.
+    gbc_sound_update = false;
     const bool has_taken_interrupt = spsr[MODE_IRQ] != 0;
     bios_read_protect = has_taken_interrupt ? BIOS_PROTECT_AFTER_IRQ : BIOS_PROTECT_AFTER_BOOT;
     reg[CHANGED_PC_STATUS] = 1;

@@ -160,6 +160,32 @@ TEST_F(GbaStates, HaveTheSameFutureWhateverTheCoreDidBefore)
     }
 }
 
+// The sound is rendered as a frame begins and where a game writes its registers. From power-on this
+// game writes none till its second line, and the first H-blank falls where the output's count of
+// frames is not whole: a loaded machine that rendered there would round off at another cycle.
+TEST_F(GbaStates, RunOnAsTheMachineThatSavedThemThoughNoSoundWasWritten)
+{
+    each_slice = [] {
+        if (cpu_ticks < 2 * 1232 || io16(REG_SOUNDCNT_X))
+            return;
+        write_io(REG_SOUNDCNT_X, 0x80);
+        write_io(REG_SOUNDCNT_L, 0x1177);
+        write_io(REG_SOUNDCNT_H, 0x0002);
+        write_io(REG_SOUND1CNT_H, 0xF080);
+        write_io(REG_SOUND1CNT_X, 0x8123);
+    };
+    for (const int frames : {0, 1, 2}) {
+        zelto_reset();
+        run(frames);
+        const bytes state = save_state();
+        const bytes expected = future();
+        ASSERT_TRUE(load_state(state));
+        const bytes loaded = future();
+        for (size_t offset = 0; offset < expected.size(); ++offset)
+            ASSERT_EQ(loaded[offset], expected[offset]) << "at " << offset << ", " << frames;
+    }
+}
+
 TEST_F(GbaStates, ANewGameStartsAsOnAConsoleThatPlayedNothing)
 {
     // The state of a game that nothing has run yet is all that a fresh console would hold.
