@@ -363,12 +363,17 @@ void input_driver_set(const input_driver_t **driver, void **data)
     flags.data_own = true;
 }
 
-void input_poll()
+void input_poll_standing()
 {
     call_driver(&input_driver_t::poll);
     input_poll_overlay(config_get_ptr()->input.overlay_opacity);
     if (command)
         kesta_cmd_ctl(KESTA_CMD_CTL_POLL, command);
+}
+
+void input_poll()
+{
+    input_poll_standing();
     if (remote)
         kesta_remote_poll(remote);
 }

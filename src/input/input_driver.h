@@ -119,6 +119,9 @@ void input_driver_set(const input_driver_t **driver, void **data);
 
 // The core's two input callbacks.
 void input_poll();
+// What input_poll() does, but for the remote pad: while the game stands still, what it is sent
+// waits, since each datagram holds its buttons for one frame of the game.
+void input_poll_standing();
 int16_t input_state(unsigned port, unsigned device, unsigned index, unsigned id);
 
 // The binds that the first user holds. Call it once for each pass of the run loop: it also counts

@@ -238,9 +238,10 @@ pace run_core(const settings_t &settings, event_cmd_state_t &binds)
         core_ctl(CORE_CTL_ZELTO_CTX_POLL_CB);
         return pace::idle;
     }
-    // A host waits for its player, and the game with it; commands still reach it.
+    // A host waits for its player, and the game with it; commands still reach it, and the remote
+    // pad's presses wait for the game's frames.
     if (netplay_driver_ctl(KESTA_NETPLAY_CTL_WAITS_FOR_PLAYER)) {
-        core_ctl(CORE_CTL_ZELTO_CTX_POLL_CB);
+        input_poll_standing();
         return pace::idle;
     }
     run_core_frame(settings);

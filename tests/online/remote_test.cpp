@@ -1,5 +1,6 @@
 #include "online/remote.h"
 
+#include "input/input_driver.h"
 #include "runtime/command_event.h"
 #include "runtime/config/settings.h"
 #include "support/frontend_fixture.h"
@@ -43,6 +44,20 @@ TEST_F(RemotePad, EachDatagramHoldsItsButtonsForOneFrame)
     }
     test::send_datagram(port, "-1"); // every hotkey, quit among them
     EXPECT_EQ(run(2), -1);
+}
+
+// As a netplay host does while it waits for its player: the game stands, and so do the presses.
+TEST_F(RemotePad, WhatComesWhileTheGameStandsWaitsForItsFrames)
+{
+    ASSERT_TRUE(start_with_users({1}));
+    test::send_datagram(port, "256");
+    test::send_datagram(port, "3");
+    for (int pass = 0; pass < 3; ++pass)
+        input_poll_standing();
+    for (const uint16_t buttons : {256, 3, 0}) {
+        run();
+        EXPECT_EQ(machine().buttons[0], buttons);
+    }
 }
 
 TEST_F(RemotePad, SettingsThatChangeLaterDisturbNothing)
