@@ -11,7 +11,6 @@
 #include "cores/gba/system/timing.h"
 
 #include <algorithm>
-#include <ranges>
 #include <utility>
 
 namespace gba {
@@ -201,8 +200,11 @@ bool dma_waits_for(dma_start_timing timing)
 // leaves as it is; false where that is not known without the transfer.
 bool unit_to_come(dma_start_timing timing, uint32_t &word)
 {
-    const auto last =
-        std::ranges::find(dma | std::views::reverse, timing, &dma_channel_record::start_timing);
+    const dma_channel_record *last = dma; // the channel that runs last: one waits for `timing`
+    for (const dma_channel_record &channel : dma) {
+        if (channel.start_timing == timing)
+            last = &channel;
+    }
     const dma_channel_record &record = *last;
     const uint32_t region = region_of(record.source);
     if (region == REGION_BIOS || region == REGION_BIOS + 1) {
