@@ -331,5 +331,39 @@ TEST_F(State, NoDamageCanHarmTheProgram)
     }
 }
 
+// As a rollback of netplay does it: the machine runs ahead on a wrong guess of the pads, goes back
+// to a state taken at a frame's end and runs on with the right ones, frame by frame as it went the
+// first time. The cartridges take HDMA, timer IRQs and the NMI, skipped polling loops, transfers
+// that outlast a frame and an SA-1 across their frame ends.
+TEST_F(State, ARunThatGoesBackToAStateGoesOnAsTheUnbrokenRun)
+{
+    constexpr int FRAMES = 24, AHEAD = 4;
+    const auto pad_of = [](int frame) { return uint16_t(frame % 5 < 3 ? 1 << 7 : 1 << 6); };
+    for (const char *game :
+         {"snes-timing", "snes-waits", "snes-wait", "snes-dma-hdma", "snes-dma-frames",
+          "snes-line-changes", "snes-sa1-dialogue", "snes-sa1-pictures", "snes-sa1-clock"}) {
+        load_cartridge(game);
+        std::vector<Bytes> states;
+        for (int frame = 0; frame < FRAMES; ++frame) {
+            states.push_back(save_state());
+            pads[0] = pad_of(frame);
+            run();
+        }
+        states.push_back(save_state());
+        for (int from = 1; from + AHEAD < FRAMES; from += 3) {
+            load_state(states[from]);
+            pads[0] = 1 << 4;
+            run(AHEAD);
+            load_state(states[from]);
+            for (int frame = from; frame < from + AHEAD; ++frame) {
+                pads[0] = pad_of(frame);
+                run();
+                ASSERT_TRUE(save_state() == states[frame + 1])
+                    << game << " from " << from << " at " << frame;
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace snes
