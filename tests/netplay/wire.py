@@ -98,9 +98,21 @@ class Relay(threading.Thread):
         self.test = test
         self.start()
 
+    def connect_beside_udp(self):
+        """A connection to the host from a port whose number is free for our datagrams too, which
+        the host hears only from there. Another program may hold a port's number for UDP that the
+        system would give a connection."""
+        for _ in range(20):
+            self.back = self.test.udp()
+            try:
+                return socket.create_connection(
+                    self.host, source_address=(network.LOOPBACK, self.back.getsockname()[1]))
+            except OSError:
+                self.back.close()
+        raise OSError("no port is free for both a connection and datagrams")
+
     def run(self):
-        with self.listener.accept()[0] as client, socket.create_connection(self.host) as host:
-            self.back = self.test.udp_beside(host)
+        with self.listener.accept()[0] as client, self.connect_beside_udp() as host:
             other = {client: host, host: client}
             while True:
                 for source in select.select([client, host, self.front, self.back], [], [])[0]:
