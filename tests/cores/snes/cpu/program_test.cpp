@@ -64,6 +64,20 @@ protected:
         }
     }
 
+    // Runs to the frame's end, with its interrupts, a program that begins with CLI and a load of
+    // an absolute address, whose data cycle begins `data_cycle` into line 50, where the V timer's
+    // line rises.
+    void run_with_v_timer_rising_at(int32_t data_cycle)
+    {
+        fill(VTIMEL, {50, 0});
+        CPU.VCounter = 49;
+        write(NMITIMEN, NMITIMEN_VTIMER);
+        CPU.Cycles = STANDARD_LINE_CYCLES + data_cycle - (SLOW_CYCLE + FAST_CYCLE) - 3 * SLOW_CYCLE;
+        CPU.NextEventKind = EVENT_LINE_END;
+        CPU.NextEventCycle = STANDARD_LINE_CYCLES;
+        run();
+    }
+
     static constexpr int32_t LONGEST_TURN = 200;
 };
 
@@ -236,17 +250,10 @@ TEST_F(Program, TheNmiFollowsWritesToItsSwitchAtTheirMoments)
 // one that begins before it clears the flag before the poll could see the line.
 TEST_F(Program, AnIrqThatThePollSawIsTakenThoughItsCycleClearsIt)
 {
-    constexpr int32_t LINE = STANDARD_LINE_CYCLES;
     for (const auto &[data_cycle, taken] : {std::pair{12, 0}, {20, 1}}) {
         // cli; lda $4211; stp / inc $00; rti
         start_program({0x58, 0xAD, 0x11, 0x42, 0xDB}, {0xE6, 0x00, 0x40});
-        fill(VTIMEL, {50, 0});
-        CPU.VCounter = 49;
-        write(NMITIMEN, NMITIMEN_VTIMER);
-        CPU.Cycles = LINE + data_cycle - (SLOW_CYCLE + FAST_CYCLE) - 3 * SLOW_CYCLE;
-        CPU.NextEventKind = EVENT_LINE_END;
-        CPU.NextEventCycle = LINE;
-        run(); // to the frame's end, with its interrupts
+        run_with_v_timer_rising_at(data_cycle);
         EXPECT_EQ(read(0), taken) << data_cycle;
     }
 }
@@ -376,19 +383,12 @@ TEST_F(Program, ASkippedPollingLoopIsInterruptedWhereItWouldHaveBeen)
 // and polls after that passes the line's end and the timer both, and the handler follows it.
 TEST_F(Program, AnIrqThatRisesEarlyInALineIsTakenAfterTheInstructionThatCrossedIntoIt)
 {
-    constexpr int32_t LINE = STANDARD_LINE_CYCLES;
     for (const auto &[data_cycle, increments] : {std::pair{12, 1}, {16, 0}}) {
         // cli; lda $0010; inx; inx; stp / stx $00; stp
         start_program({0x58, 0xAD, 0x10, 0x00, 0xE8, 0xE8, 0xDB}, {0x86, 0x00, 0xDB});
         write(0, 0xFF);
         ICPU.X = 0;
-        fill(VTIMEL, {50, 0});
-        CPU.VCounter = 49;
-        write(NMITIMEN, NMITIMEN_VTIMER);
-        CPU.Cycles = LINE + data_cycle - (SLOW_CYCLE + FAST_CYCLE) - 3 * SLOW_CYCLE;
-        CPU.NextEventKind = EVENT_LINE_END;
-        CPU.NextEventCycle = LINE;
-        run(); // to the frame's end, with its interrupts
+        run_with_v_timer_rising_at(data_cycle);
         EXPECT_EQ(read(0), increments) << data_cycle;
     }
 }
