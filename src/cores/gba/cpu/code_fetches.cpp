@@ -1,5 +1,6 @@
 #include "cores/gba/cpu/code_fetches.h"
 
+#include "cores/gba/cpu/arithmetic.h"
 #include "cores/gba/cpu/cpu_state.h"
 #include "cores/gba/cpu/opcodes.h"
 #include "cores/gba/system/bits.h"
@@ -206,9 +207,15 @@ constexpr uint32_t BRANCH_REACH = 64; // instructions
 class fetch_window {
 public:
     explicit fetch_window(const scanned_block &block)
-        : set(block.set), size(instruction_size(block.set)),
-          first(std::max(block.start - LOOKBACK, region_start(REGION_ROM)) & -size),
-          count((block.start + block.size() - first) / size)
+        : fetch_window(block.start, block.start + block.size(), block.set)
+    {
+    }
+
+    // The code from `start` up to `end`.
+    fetch_window(uint32_t start, uint32_t end, instruction_set code_set)
+        : set(code_set), size(instruction_size(code_set)),
+          first(std::max(start - LOOKBACK, region_start(REGION_ROM)) & -size),
+          count((end - first) / size)
     {
         reached.reset();
         const uint32_t reach = BRANCH_REACH * size;
@@ -334,16 +341,45 @@ uint32_t fetch_opcode(uint32_t address, uint32_t code_start, instruction_set set
     return set == instruction_set::arm ? word : field(word, address % 4 * 8, 16);
 }
 
+namespace {
+
+// Outside the cartridge every fetch costs the same.
+uint8_t fetch_cycles_outside_cartridge(uint32_t pc, instruction_set set)
+{
+    const uint32_t region = region_of(pc);
+    const bool is_arm = set == instruction_set::arm;
+    return region < REGION_COUNT
+               ? access_cycles[region][ACCESS_SEQUENTIAL][is_arm ? WIDTH_32 : WIDTH_16]
+               : 1; // above the regions, open bus answers at once
+}
+
+} // namespace
+
+uint32_t fetch_cycles_at(uint32_t pc, instruction_set set)
+{
+    if (!is_rom_address(pc))
+        return fetch_cycles_outside_cartridge(pc, set);
+    return fetch_window(pc, pc + instruction_size(set), set).cycles_at(pc);
+}
+
+uint32_t idle_cycles_after_fetch(uint32_t opcode, instruction_set set)
+{
+    const bus_use use = bus_use_of(opcode, set);
+    if (use.data_accesses > 0)
+        return 0; // a load's internal cycle follows its access
+    if (!is_multiply(opcode, set))
+        return use.internal_cycles;
+    if (set == instruction_set::thumb)
+        return multiply_steps(reg[field(opcode, 0, 3)], true); // Rd is the multiplier
+    const bool is_long = bit(opcode, 23);
+    const bool is_signed = !is_long || bit(opcode, 22);
+    return multiply_steps(reg[field(opcode, 8, 4)], is_signed) + is_long + bit(opcode, 21);
+}
+
 void find_fetch_cycles(const scanned_block &block, uint8_t *cycles)
 {
-    const bool is_arm = block.set == instruction_set::arm;
     if (!is_rom_address(block.start)) {
-        const uint32_t region = region_of(block.start);
-        const uint8_t each =
-            region < REGION_COUNT
-                ? access_cycles[region][ACCESS_SEQUENTIAL][is_arm ? WIDTH_32 : WIDTH_16]
-                : 1; // above the regions, open bus answers at once
-        std::fill_n(cycles, block.count, each);
+        std::fill_n(cycles, block.count, fetch_cycles_outside_cartridge(block.start, block.set));
         std::fill_n(corrections, block.count, fetch_corrections{});
         return;
     }

@@ -36,6 +36,14 @@ uint32_t fetch_opcode(uint32_t address, uint32_t code_start, instruction_set set
 // The cycles of the fetch of each instruction of the block.
 void find_fetch_cycles(const scanned_block &block, uint8_t *cycles);
 
+// Those of the instruction at `pc` alone, the same as its block's.
+uint32_t fetch_cycles_at(uint32_t pc, instruction_set set);
+
+// The internal cycles with which an instruction goes on after its fetch, before it uses the bus
+// again: those of a shift by a register, or of a multiply by the multiplier that its register now
+// holds. Its condition is taken to hold.
+uint32_t idle_cycles_after_fetch(uint32_t opcode, instruction_set set);
+
 // A multiply takes from one step to these, by its multiplier.
 constexpr uint32_t MULTIPLY_STEPS = 4;
 

@@ -7,6 +7,7 @@
 
         .equ    PSR_THUMB_BIT, 5
         .equ    CPU_ALERT_HALT, 1
+        .equ    CPU_ALERT_DMA, 4
 
 /* A cartridge block's chain header, and the hash of its address; see code_cache.cpp. */
         .equ    CHAIN_KEY, 0
@@ -132,7 +133,8 @@ end_slice_at_a0:
 
 /*
  * Acts on the cpu_alert in v0, after a store that has put the next instruction, a2, in REG_PC.
- * A transfer that another DMA transfer starts can enter an interrupt without any alert.
+ * A transfer that another DMA transfer starts can enter an interrupt without any alert. A halt,
+ * and a transfer that waits for the next instruction, have the timing loop see them first.
  */
 routine write_io_epilogue
         bnez    v0, 1f
@@ -144,9 +146,11 @@ routine write_io_epilogue
          nop
         return
 1:      xori    at, v0, CPU_ALERT_HALT
+        beqz    at, 2f
+         xori   at, v0, CPU_ALERT_DMA
         bnez    at, lookup_pc
          nop
-        host    update_gba
+2:      host    update_gba
         b       lookup_pc
          nop
 

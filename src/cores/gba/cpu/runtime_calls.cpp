@@ -176,9 +176,11 @@ uint32_t store_on_bus32(uint32_t address, uint32_t value)
     const cpu_alert earlier = std::exchange(inner_word_alert, CPU_ALERT_NONE);
     if (earlier == CPU_ALERT_NONE)
         return alert;
-    if (earlier == CPU_ALERT_IRQ)
+    if (earlier >= CPU_ALERT_IRQ) // the gravest, which may hide a request
         raise_interrupt(0);
-    return reg[CPU_HALT_STATE] == CPU_ACTIVE ? CPU_ALERT_IRQ : CPU_ALERT_HALT;
+    if (reg[CPU_HALT_STATE] != CPU_ACTIVE)
+        return CPU_ALERT_HALT;
+    return alert == CPU_ALERT_DMA || earlier == CPU_ALERT_DMA ? CPU_ALERT_DMA : CPU_ALERT_IRQ;
 }
 
 // Every register that can alert is followed by at least sixteen words of the I/O region, so the

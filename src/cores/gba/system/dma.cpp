@@ -1,5 +1,6 @@
 #include "cores/gba/system/dma.h"
 
+#include "cores/gba/cpu/code_fetches.h"
 #include "cores/gba/cpu/cpu_state.h"
 #include "cores/gba/system/backup.h"
 #include "cores/gba/system/bits.h"
@@ -41,6 +42,23 @@ constexpr uint32_t GENERAL_MAX_UNITS = 0x10000;
 constexpr uint32_t FIFO_REFILL_WORDS = 4;
 
 bool is_running[DMA_CHANNEL_COUNT];
+
+// A transfer that a store has started, before the instruction after the store has run or after.
+enum class held_place {
+    none,
+    at_store,
+    after_instruction,
+};
+
+struct held_start {
+    held_place place;
+    uint32_t channel;
+    uint32_t pc;             // of the instruction after the store
+    uint32_t opcode;         // that instruction's
+    uint32_t load_idle;      // 1 where it is a single load, whose internal cycle ends it
+    uint32_t slice_end;      // where the running slice ends once the instruction has run
+};
+held_start held;
 
 // What each channel last moved, which it reads back where nothing answers. Not in saved states,
 // whose records are fixed: a loaded state starts from 0.
@@ -146,10 +164,11 @@ uint32_t cycles_of(const dma_run &run, uint32_t unit_size)
     return first + (run.unit_count - 1) * next;
 }
 
-// The processor waits while the transfer runs, and takes what that is of its slice.
-void hold_processor(uint32_t cycles)
+// The processor waits while the transfer runs, but for the cycles in which it was idle anyway,
+// and takes what that is of its slice.
+void hold_processor(uint32_t cycles, uint32_t idle)
 {
-    slice_cycles_left -= static_cast<int32_t>(cycles);
+    slice_cycles_left -= static_cast<int32_t>(cycles - std::min(cycles, idle));
 }
 
 // Returns CPU_ALERT_SMC when translated code was overwritten, or the gravest alert of the
@@ -183,6 +202,119 @@ cpu_alert copy_block(dma_channel_record &record, uint32_t &cycles)
     return alert;
 }
 
+cpu_alert run_transfer(dma_channel_record &record, uint32_t processor_idle)
+{
+    const uint32_t channel = record.channel;
+    if (is_running[channel])
+        return CPU_ALERT_NONE;
+
+    // Two internal cycles. From the cartridge to the cartridge, the write that goes nowhere
+    // leaves the reads in one burst, and there are none.
+    const bool is_within_cartridge =
+        is_rom_address(record.source) && is_rom_address(record.destination);
+    uint32_t cycles = is_within_cartridge ? 0 : 2;
+    is_running[channel] = true;
+    const cpu_alert alert =
+        record.source_control != DMA_RELOAD ? copy_block(record, cycles) : CPU_ALERT_NONE;
+    is_running[channel] = false;
+    hold_processor(cycles, processor_idle);
+    // The store that starts a transfer has made its access; and the held access matters only to
+    // code that reads the open bus.
+    if (record.start_timing != DMA_START_IMMEDIATELY && open_bus_is_read_lately())
+        note_held_access(channel);
+    else
+        held_access.is_held = false;
+
+    if (!record.repeat || record.start_timing == DMA_START_IMMEDIATELY) {
+        record.start_timing = DMA_INACTIVE;
+        io16(channel_register(REG_DMA0CNT_H, channel)) &= ~DMA_CONTROL_ENABLE;
+    }
+    if (record.irq_enable) {
+        raise_interrupt(IRQ_DMA0 << channel);
+        return graver_alert(alert, CPU_ALERT_IRQ);
+    }
+    return alert;
+}
+
+// Runs the transfer that a store started, the processor idle for `idle` of its cycles. What the
+// transfer alerts to needs nothing more: the code after it is looked up afresh, and a halt is
+// the timing loop's to see.
+void run_held(uint32_t idle)
+{
+    dma_channel_record &record = dma[held.channel];
+    held.place = held_place::none;
+    if (record.start_timing == DMA_START_IMMEDIATELY) // unless a write has disabled it meanwhile
+        run_transfer(record, idle);
+}
+
+instruction_set running_set()
+{
+    return in_thumb_state() ? instruction_set::thumb : instruction_set::arm;
+}
+
+bus_use bus_use_of(uint32_t opcode, instruction_set set)
+{
+    return set == instruction_set::thumb ? thumb_bus_use(opcode) : arm_bus_use(opcode);
+}
+
+uint32_t opcode_at_pc()
+{
+    return fetch_opcode(reg[REG_PC], reg[REG_PC], running_set());
+}
+
+// Lets the processor run the instruction at REG_PC and stop before the next one, by a slice that
+// ends where it stands, which it steps through. Once the instruction has run the slice ends where
+// the processor stood, or where it was to end if that had passed.
+void run_one_instruction()
+{
+    const auto used =
+        static_cast<uint32_t>(static_cast<int32_t>(execute_cycles) - slice_cycles_left);
+    held.slice_end = std::min(execute_cycles, used);
+    execute_cycles = used;
+    slice_cycles_left = 0;
+    slice_steps = 1;
+}
+
+// The instruction after the store reached the bus within the delay, and has run. A single load
+// ends in an internal cycle. An instruction that has no access of its own and falls through leaves
+// the bus to the next one's fetch, whose internal cycles go on beside the transfer.
+void run_after_instruction()
+{
+    const uint32_t past_end = execute_cycles - held.slice_end;
+    execute_cycles = held.slice_end;
+    slice_cycles_left -= static_cast<int32_t>(past_end);
+    const instruction_set set = running_set();
+    uint32_t idle = held.load_idle;
+    if (bus_use_of(held.opcode, set).data_accesses == 0 &&
+        reg[REG_PC] == held.pc + instruction_size(set))
+        idle = idle_cycles_after_fetch(opcode_at_pc(), set);
+    run_held(idle);
+}
+
+// The store has ended, and REG_PC holds the next instruction. Where that one's fetch takes the
+// delay or more, or where it goes on in internal cycles, the transfer takes the bus before the
+// instruction's next access, and runs now; those of the internal cycles that come after the delay
+// go on beside it. Otherwise the instruction's next access comes first. True where the processor
+// goes on in the running slice.
+bool place_held_start()
+{
+    const instruction_set set = running_set();
+    held.pc = reg[REG_PC];
+    held.opcode = opcode_at_pc();
+    const uint32_t fetch = fetch_cycles_at(held.pc, set);
+    const uint32_t idle = idle_cycles_after_fetch(held.opcode, set);
+    if (reg[CPU_HALT_STATE] != CPU_ACTIVE || fetch >= DMA_START_DELAY || idle > 0) {
+        const uint32_t busy = std::max(fetch, DMA_START_DELAY); // till the transfer starts
+        run_held(fetch + idle > busy ? fetch + idle - busy : 0);
+        return reg[CPU_HALT_STATE] == CPU_ACTIVE && slice_cycles_left > 0;
+    }
+    const bus_use use = bus_use_of(held.opcode, set);
+    held.load_idle = use.data_accesses == 1 && !use.stores;
+    held.place = held_place::after_instruction;
+    run_one_instruction();
+    return true;
+}
+
 } // namespace
 
 void reset_dma()
@@ -192,6 +324,7 @@ void reset_dma()
     std::ranges::fill(bus_values, 0);
     held_access = {};
     open_bus_reads = {};
+    held = {};
 }
 
 bool dma_waits_for(dma_start_timing timing)
@@ -252,41 +385,36 @@ cpu_alert dma_control_write(uint32_t channel, uint16_t value)
         return CPU_ALERT_NONE;
     }
     decode(channel, value);
-    return record.start_timing == DMA_START_IMMEDIATELY ? dma_transfer(record) : CPU_ALERT_NONE;
+    if (record.start_timing != DMA_START_IMMEDIATELY)
+        return CPU_ALERT_NONE;
+    // A transfer's own writes start another at once.
+    if (std::ranges::any_of(is_running, std::identity{}))
+        return dma_transfer(record);
+    // One that a store started before runs first, where it stands.
+    if (held.place == held_place::at_store)
+        run_held(0);
+    else if (held.place == held_place::after_instruction)
+        run_after_instruction();
+    held = {.place = held_place::at_store, .channel = channel};
+    return CPU_ALERT_DMA;
+}
+
+bool dma_start_is_held()
+{
+    return held.place != held_place::none;
+}
+
+bool go_on_with_held_dma_start()
+{
+    if (held.place == held_place::at_store)
+        return place_held_start();
+    run_after_instruction();
+    return false;
 }
 
 cpu_alert dma_transfer(dma_channel_record &record)
 {
-    const uint32_t channel = record.channel;
-    if (is_running[channel])
-        return CPU_ALERT_NONE;
-
-    // Two internal cycles. From the cartridge to the cartridge, the write that goes nowhere
-    // leaves the reads in one burst, and there are none.
-    const bool is_within_cartridge =
-        is_rom_address(record.source) && is_rom_address(record.destination);
-    uint32_t cycles = is_within_cartridge ? 0 : 2;
-    is_running[channel] = true;
-    const cpu_alert alert =
-        record.source_control != DMA_RELOAD ? copy_block(record, cycles) : CPU_ALERT_NONE;
-    is_running[channel] = false;
-    hold_processor(cycles);
-    // The store that starts a transfer has made its access; and the held access matters only to
-    // code that reads the open bus.
-    if (record.start_timing != DMA_START_IMMEDIATELY && open_bus_is_read_lately())
-        note_held_access(channel);
-    else
-        held_access.is_held = false;
-
-    if (!record.repeat || record.start_timing == DMA_START_IMMEDIATELY) {
-        record.start_timing = DMA_INACTIVE;
-        io16(channel_register(REG_DMA0CNT_H, channel)) &= ~DMA_CONTROL_ENABLE;
-    }
-    if (record.irq_enable) {
-        raise_interrupt(IRQ_DMA0 << channel);
-        return graver_alert(alert, CPU_ALERT_IRQ);
-    }
-    return alert;
+    return run_transfer(record, 0);
 }
 
 void dma_trigger(dma_start_timing timing)

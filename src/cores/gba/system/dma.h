@@ -55,6 +55,20 @@ cpu_alert dma_control_write(uint32_t channel, uint16_t value);
 // Runs a channel once, unless the request comes from inside its own run.
 cpu_alert dma_transfer(dma_channel_record &record);
 
+// A transfer that a store of the processor starts takes the bus DMA_START_DELAY cycles after the
+// write. The processor goes on meanwhile: its next accesses that begin before then are made, its
+// internal cycles go on beside the transfer, and its first access after them waits for the end.
+// The store returns CPU_ALERT_DMA, which has the code call update_gba() before the next
+// instruction. Code runs whole instructions, so the transfer then runs at once, where that
+// instruction's fetch takes the delay or more, or after it, where it reaches the bus again within
+// the delay: the processor then steps through it. Either way the processor waits for the
+// transfer less the cycles that it had no use for the bus.
+bool dma_start_is_held();
+
+// Runs the held transfer where it falls, or lets the processor run up to it; true when the running
+// slice goes on, which it may not after a transfer that comes after an instruction.
+bool go_on_with_held_dma_start();
+
 // Run the channels that wait for a blanking period, or that feed a FIFO.
 void dma_trigger(dma_start_timing timing);
 void dma_refill_fifo(uint32_t fifo);

@@ -17,6 +17,7 @@ enum cpu_alert : uint32_t {
     CPU_ALERT_HALT,
     CPU_ALERT_SMC, // a DMA transfer overwrote translated code
     CPU_ALERT_IRQ, // an interrupt was requested, and may have been taken
+    CPU_ALERT_DMA, // a transfer waits for the instruction after the store (dma.h)
 };
 
 // Of two alerts, the one whose handling also does what the other asks: every one of them has the
@@ -33,6 +34,8 @@ constexpr cpu_alert gravest_alert(uint32_t alerts)
 {
     if (alerts & 1u << CPU_ALERT_HALT)
         return CPU_ALERT_HALT;
+    if (alerts & 1u << CPU_ALERT_DMA)
+        return CPU_ALERT_DMA;
     if (alerts & 1u << CPU_ALERT_IRQ)
         return CPU_ALERT_IRQ;
     return alerts & 1u << CPU_ALERT_SMC ? CPU_ALERT_SMC : CPU_ALERT_NONE;
