@@ -6,6 +6,7 @@
 #include "cores/gba/cpu/cpu_state.h"
 #include "cores/gba/cpu/processor.h"
 #include "cores/gba/system/bus.h"
+#include "cores/gba/system/dma.h"
 #include "cores/gba/system/io_registers.h"
 #include "cores/gba/system/memory.h"
 #include "cores/gba/system/timing.h"
@@ -150,7 +151,10 @@ protected:
         const uint32_t registers = gba::REG_DMA0SAD + channel * gba::DMA_STRIDE;
         gba::write_io_register32(registers, source);
         gba::write_io_register32(registers + 4, destination);
-        return gba::write_io_register32(registers + 8, (control | 0x8000u) << 16 | units);
+        const gba::cpu_alert alert =
+            gba::write_io_register32(registers + 8, (control | 0x8000u) << 16 | units);
+        // The processor would go on with its next instruction first, and here none runs.
+        return alert == gba::CPU_ALERT_DMA ? gba::run_held_dma_start() : alert;
     }
 
 private:

@@ -53,10 +53,10 @@ enum class held_place {
 struct held_start {
     held_place place;
     uint32_t channel;
-    uint32_t pc;             // of the instruction after the store
-    uint32_t opcode;         // that instruction's
-    uint32_t load_idle;      // 1 where it is a single load, whose internal cycle ends it
-    uint32_t slice_end;      // where the running slice ends once the instruction has run
+    uint32_t pc;        // of the instruction after the store
+    uint32_t opcode;    // that instruction's
+    uint32_t load_idle; // 1 where it is a single load, whose internal cycle ends it
+    uint32_t slice_end; // where the running slice ends once the instruction has run
 };
 held_start held;
 
@@ -236,15 +236,16 @@ cpu_alert run_transfer(dma_channel_record &record, uint32_t processor_idle)
     return alert;
 }
 
-// Runs the transfer that a store started, the processor idle for `idle` of its cycles. What the
-// transfer alerts to needs nothing more: the code after it is looked up afresh, and a halt is
-// the timing loop's to see.
-void run_held(uint32_t idle)
+// Runs the transfer that a store started, the processor idle for `idle` of its cycles. Where the
+// timing loop runs it, what it alerts to needs nothing more: the code after it is looked up
+// afresh, and a halt is the loop's to see.
+cpu_alert run_held(uint32_t idle)
 {
     dma_channel_record &record = dma[held.channel];
     held.place = held_place::none;
-    if (record.start_timing == DMA_START_IMMEDIATELY) // unless a write has disabled it meanwhile
-        run_transfer(record, idle);
+    // Unless a write has disabled it meanwhile.
+    return record.start_timing == DMA_START_IMMEDIATELY ? run_transfer(record, idle)
+                                                        : CPU_ALERT_NONE;
 }
 
 instruction_set running_set()
@@ -391,12 +392,16 @@ cpu_alert dma_control_write(uint32_t channel, uint16_t value)
     if (std::ranges::any_of(is_running, std::identity{}))
         return dma_transfer(record);
     // One that a store started before runs first, where it stands.
-    if (held.place == held_place::at_store)
-        run_held(0);
-    else if (held.place == held_place::after_instruction)
+    if (held.place == held_place::after_instruction)
         run_after_instruction();
+    run_held_dma_start();
     held = {.place = held_place::at_store, .channel = channel};
     return CPU_ALERT_DMA;
+}
+
+cpu_alert run_held_dma_start()
+{
+    return held.place == held_place::at_store ? run_held(0) : CPU_ALERT_NONE;
 }
 
 bool dma_start_is_held()

@@ -65,6 +65,10 @@ cpu_alert dma_transfer(dma_channel_record &record);
 // transfer less the cycles that it had no use for the bus.
 bool dma_start_is_held();
 
+// Runs a transfer that a store has just started at once, as where the processor goes no further,
+// and returns what it alerts to.
+cpu_alert run_held_dma_start();
+
 // Runs the held transfer where it falls, or lets the processor run up to it; true when the running
 // slice goes on, which it may not after a transfer that comes after an instruction.
 bool go_on_with_held_dma_start();

@@ -284,7 +284,8 @@ stack_transfers_many:
 stack_transfers_many_end:
 
 @ Sets DMA 3 up, and leaves in r0 how much longer a write of its control takes that starts it
-@ than one without the enable bit.
+@ than one without the enable bit. The transfer takes the bus two cycles after the write, so the
+@ timer is read after an instruction of a cycle, whose access comes after them.
         .macro  time_dma source, destination, units, control
         restart_timer
         ldr     r10, =IO + DMA3
@@ -297,10 +298,12 @@ stack_transfers_many_end:
         bic     r3, r2, #0x8000
         ldrh    r6, [r9]
         strh    r3, [r10, #10]
+        mov     r0, r0
         ldrh    r7, [r9]
         sub     r4, r7, r6
         ldrh    r6, [r9]
         strh    r2, [r10, #10]
+        mov     r0, r0
         ldrh    r7, [r9]
         sub     r0, r7, r6
         sub     r0, r0, r4

@@ -1,0 +1,123 @@
+@ A transfer that a store starts takes the bus 2 cycles after the write. The processor goes on
+@ meanwhile: an access that it begins within them comes first, internal cycles go on beside the
+@ transfer, and its first access after them waits for the end. DMA 3 copies words from IWRAM to
+@ IWRAM here, n of them in 2N + 2(n - 1)S + 2I: 4 words take 2 + 2 + 3 * 2 = 10 cycles.
+        .equ    DMA3, 0xD4
+        .equ    IWRAM_CODE, 0x03000000
+        .equ    SOURCE, 0x03007000
+        .equ    DESTINATION, 0x03007100
+        .equ    WORDS_NOW, 0x8400               @ DMA3CNT_H: 32-bit units, at once
+
+        .macro  copied first
+        call_at IWRAM_CODE, \first, \first\()_end
+        .endm
+
+        .macro  in_place first
+        ldr     r0, =\first
+        mov     lr, pc
+        bx      r0
+        .endm
+
+@ With 4 words after the start, the read of the timer in r0: how much later `body` and the read
+@ come than after a write of the control that starts nothing. r5 holds a multiplier of four
+@ bytes, whose multiply takes 4 internal cycles.
+        .macro  time_start name, body
+\name:
+        mov     r9, #IO
+        line_start r9, r0
+        add     r9, r9, #TM0CNT
+        mov     r0, #0
+        strh    r0, [r9, #2]
+        mov     r0, #0x80
+        strh    r0, [r9, #2]
+        ldr     r10, =IO + DMA3
+        ldr     r0, =SOURCE
+        ldr     r1, =DESTINATION
+        stmia   r10, {r0, r1}
+        mov     r0, #4
+        strh    r0, [r10, #8]
+        ldr     r2, =WORDS_NOW
+        bic     r3, r2, #0x8000
+        ldr     r5, =0x12345678
+        ldrh    r6, [r9]
+        strh    r3, [r10, #10]
+        \body
+        ldrh    r7, [r9]
+        sub     r4, r7, r6
+        ldrh    r6, [r9]
+        strh    r2, [r10, #10]
+        \body
+        ldrh    r7, [r9]
+        sub     r0, r7, r6
+        sub     r0, r0, r4
+        bx      lr
+        .pool
+\name\()_end:
+        .endm
+
+@ A copy of one word, 1 to a destination of 0, with `body` after the start. Leaves in r0 what
+@ `result` holds after it: r4 is what the destination holds once the copy is over.
+        .macro  copy_after name, result, body
+\name:
+        mov     r9, #IO
+        line_start r9, r0
+        ldr     r10, =IO + DMA3
+        ldr     r0, =SOURCE
+        ldr     r1, =DESTINATION
+        mov     r2, #1
+        str     r2, [r0]
+        mov     r2, #0
+        str     r2, [r1]
+        stmia   r10, {r0, r1}
+        mov     r2, #1
+        strh    r2, [r10, #8]
+        mov     r5, #2
+        ldr     r2, =WORDS_NOW
+        strh    r2, [r10, #10]
+        \body
+        ldr     r4, [r1]
+        mov     r0, \result
+        bx      lr
+        .pool
+\name\()_end:
+        .endm
+
+@ From IWRAM an opcode takes a cycle: the timer's read right after the start comes first, and so
+@ does a store, which the copy then reads, or a load, which finds the destination as it was. An
+@ instruction of a cycle lets the next one's fetch in before the transfer, but not its access
+        copied  read_at_once
+        expect  r0, 0
+        copied  store_at_once
+        expect  r0, 2
+        copied  load_at_once
+        expect  r0, 0
+        copied  store_second
+        expect  r0, 1
+        copied  read_second
+        expect  r0, 10
+@ A multiply goes on in its 4 internal cycles after its fetch, of which the 3 after the start
+@ hide the transfer's: 10 - 3. After an instruction of a cycle all 4 of the next one's do
+        copied  multiply_at_once
+        expect  r0, 10 - 3
+        copied  multiply_second
+        expect  r0, 10 - 4
+@ From the cartridge, with the wait states of a reset, an opcode takes 5 + 3 cycles: the transfer
+@ begins once the fetch is over, before the instruction's own access, and beside a multiply's
+@ internal cycles
+        in_place read_at_once
+        expect  r0, 10
+        in_place store_at_once
+        expect  r0, 1
+        in_place multiply_at_once
+        expect  r0, 10 - 4
+        b       end
+
+        time_start read_at_once
+        time_start read_second, "mov r4, r4"
+        time_start multiply_at_once, "mul r3, r4, r5"
+        time_start multiply_second, "mov r4, r4; mul r3, r4, r5"
+        copy_after store_at_once, r4, "str r5, [r0]"
+        copy_after load_at_once, r8, "ldr r8, [r1]"
+        copy_after store_second, r4, "mov r4, r4; str r5, [r0]"
+
+end:
