@@ -127,7 +127,7 @@ step_at_a0:
 routine mips_step_end
         sw      a0, REG_PC(reg)
 end_slice_at_a0:
-        host    update_gba
+        host    update_gba_at_instruction
         b       lookup_pc
          nop
 
@@ -150,7 +150,7 @@ routine write_io_epilogue
          xori   at, v0, CPU_ALERT_DMA
         bnez    at, lookup_pc
          nop
-2:      host    update_gba
+2:      host    update_gba_at_instruction
         b       lookup_pc
          nop
 

@@ -164,11 +164,10 @@ uint32_t cycles_of(const dma_run &run, uint32_t unit_size)
     return first + (run.unit_count - 1) * next;
 }
 
-// The processor waits while the transfer runs, but for the cycles in which it was idle anyway,
-// and takes what that is of its slice.
-void hold_processor(uint32_t cycles, uint32_t idle)
+// The processor waits while the transfer runs, and takes what that is of its slice.
+void hold_processor(uint32_t cycles)
 {
-    slice_cycles_left -= static_cast<int32_t>(cycles - std::min(cycles, idle));
+    slice_cycles_left -= static_cast<int32_t>(cycles);
 }
 
 // Returns CPU_ALERT_SMC when translated code was overwritten, or the gravest alert of the
@@ -202,40 +201,6 @@ cpu_alert copy_block(dma_channel_record &record, uint32_t &cycles)
     return alert;
 }
 
-cpu_alert run_transfer(dma_channel_record &record, uint32_t processor_idle)
-{
-    const uint32_t channel = record.channel;
-    if (is_running[channel])
-        return CPU_ALERT_NONE;
-
-    // Two internal cycles. From the cartridge to the cartridge, the write that goes nowhere
-    // leaves the reads in one burst, and there are none.
-    const bool is_within_cartridge =
-        is_rom_address(record.source) && is_rom_address(record.destination);
-    uint32_t cycles = is_within_cartridge ? 0 : 2;
-    is_running[channel] = true;
-    const cpu_alert alert =
-        record.source_control != DMA_RELOAD ? copy_block(record, cycles) : CPU_ALERT_NONE;
-    is_running[channel] = false;
-    hold_processor(cycles, processor_idle);
-    // The store that starts a transfer has made its access; and the held access matters only to
-    // code that reads the open bus.
-    if (record.start_timing != DMA_START_IMMEDIATELY && open_bus_is_read_lately())
-        note_held_access(channel);
-    else
-        held_access.is_held = false;
-
-    if (!record.repeat || record.start_timing == DMA_START_IMMEDIATELY) {
-        record.start_timing = DMA_INACTIVE;
-        io16(channel_register(REG_DMA0CNT_H, channel)) &= ~DMA_CONTROL_ENABLE;
-    }
-    if (record.irq_enable) {
-        raise_interrupt(IRQ_DMA0 << channel);
-        return graver_alert(alert, CPU_ALERT_IRQ);
-    }
-    return alert;
-}
-
 // Runs the transfer that a store started, the processor idle for `idle` of its cycles. Where the
 // timing loop runs it, what it alerts to needs nothing more: the code after it is looked up
 // afresh, and a halt is the loop's to see.
@@ -243,9 +208,14 @@ cpu_alert run_held(uint32_t idle)
 {
     dma_channel_record &record = dma[held.channel];
     held.place = held_place::none;
-    // Unless a write has disabled it meanwhile.
-    return record.start_timing == DMA_START_IMMEDIATELY ? run_transfer(record, idle)
-                                                        : CPU_ALERT_NONE;
+    if (record.start_timing != DMA_START_IMMEDIATELY) // a write has disabled it meanwhile
+        return CPU_ALERT_NONE;
+    // What the processor waited for: the transfer, and the entry of its interrupt, which takes
+    // it past any idle cycles.
+    const int32_t left = slice_cycles_left;
+    const cpu_alert alert = dma_transfer(record);
+    slice_cycles_left += std::min(static_cast<int32_t>(idle), left - slice_cycles_left);
+    return alert;
 }
 
 instruction_set running_set()
@@ -419,7 +389,36 @@ bool go_on_with_held_dma_start()
 
 cpu_alert dma_transfer(dma_channel_record &record)
 {
-    return run_transfer(record, 0);
+    const uint32_t channel = record.channel;
+    if (is_running[channel])
+        return CPU_ALERT_NONE;
+
+    // Two internal cycles. From the cartridge to the cartridge, the write that goes nowhere
+    // leaves the reads in one burst, and there are none.
+    const bool is_within_cartridge =
+        is_rom_address(record.source) && is_rom_address(record.destination);
+    uint32_t cycles = is_within_cartridge ? 0 : 2;
+    is_running[channel] = true;
+    const cpu_alert alert =
+        record.source_control != DMA_RELOAD ? copy_block(record, cycles) : CPU_ALERT_NONE;
+    is_running[channel] = false;
+    hold_processor(cycles);
+    // The store that starts a transfer has made its access; and the held access matters only to
+    // code that reads the open bus.
+    if (record.start_timing != DMA_START_IMMEDIATELY && open_bus_is_read_lately())
+        note_held_access(channel);
+    else
+        held_access.is_held = false;
+
+    if (!record.repeat || record.start_timing == DMA_START_IMMEDIATELY) {
+        record.start_timing = DMA_INACTIVE;
+        io16(channel_register(REG_DMA0CNT_H, channel)) &= ~DMA_CONTROL_ENABLE;
+    }
+    if (record.irq_enable) {
+        raise_interrupt(IRQ_DMA0 << channel);
+        return graver_alert(alert, CPU_ALERT_IRQ);
+    }
+    return alert;
 }
 
 void dma_trigger(dma_start_timing timing)

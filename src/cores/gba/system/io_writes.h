@@ -29,13 +29,12 @@ constexpr cpu_alert graver_alert(cpu_alert first, cpu_alert second)
     return first > second ? first : second;
 }
 
-// The gravest of the alerts whose bits, 1 << alert, are set in `alerts`.
+// The gravest of the alerts whose bits, 1 << alert, are set in `alerts`: those of the writes of a
+// transfer, which start others at once, never with CPU_ALERT_DMA.
 constexpr cpu_alert gravest_alert(uint32_t alerts)
 {
     if (alerts & 1u << CPU_ALERT_HALT)
         return CPU_ALERT_HALT;
-    if (alerts & 1u << CPU_ALERT_DMA)
-        return CPU_ALERT_DMA;
     if (alerts & 1u << CPU_ALERT_IRQ)
         return CPU_ALERT_IRQ;
     return alerts & 1u << CPU_ALERT_SMC ? CPU_ALERT_SMC : CPU_ALERT_NONE;

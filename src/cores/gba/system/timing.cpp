@@ -287,16 +287,18 @@ void shorten_slice(uint32_t length, bool may_request)
 
 uint32_t update_gba()
 {
-    // A transfer that a store has started waits for the instruction after the store (dma.h).
-    const bool had_held_transfer = dma_start_is_held();
-    if (had_held_transfer && go_on_with_held_dma_start())
-        return static_cast<uint32_t>(slice_cycles_left);
     do
         finish_slice();
     while (reg[CPU_HALT_STATE] != CPU_ACTIVE);
-    if (had_held_transfer)
-        reg[CHANGED_PC_STATUS] = 1; // its interrupt may have been taken before the slice's end
     return static_cast<uint32_t>(slice_cycles_left);
+}
+
+uint32_t update_gba_at_instruction()
+{
+    // A transfer that a store has started waits for the instruction after the store (dma.h).
+    if (dma_start_is_held() && go_on_with_held_dma_start())
+        return static_cast<uint32_t>(slice_cycles_left);
+    return update_gba();
 }
 
 uint32_t resume_gba()

@@ -60,6 +60,11 @@ void reset_gba();
 // afterwards (CHANGED_PC_STATUS).
 extern "C" uint32_t update_gba();
 
+// The same where the processor stopped before an instruction that it may go on with: after a
+// store that alerts to a halt or to a transfer (CPU_ALERT_DMA), or at the end of a slice that
+// steps, which runs that transfer before the slice ends.
+extern "C" uint32_t update_gba_at_instruction();
+
 // What a fresh coroutine calls in place of update_gba(). It takes the machine up where it stands,
 // which after a state load is the end of a frame, and returns the length of the first slice.
 uint32_t resume_gba();

@@ -34,7 +34,7 @@ SUMMARY_LINE = re.compile(rb"SUITE (\d+) (\d+) (\d+) ")
 MINIMUM = {
     0: (1506, 1552),  # Memory
     1: (130, 130),  # I/O read
-    2: (1710, 2020),  # Timing
+    2: (1774, 2020),  # Timing
     3: (923, 936),  # Timer count-up
     4: (80, 90),  # Timer IRQ
     5: (140, 140),  # Shifter
