@@ -1,6 +1,7 @@
 #include "cores/gba/cpu/code_fetches.h"
 
 #include "cores/gba/cpu/arithmetic.h"
+#include "cores/gba/cpu/code_cache.h"
 #include "cores/gba/cpu/cpu_state.h"
 #include "cores/gba/cpu/opcodes.h"
 #include "cores/gba/system/bits.h"
@@ -355,11 +356,30 @@ uint8_t fetch_cycles_outside_cartridge(uint32_t pc, instruction_set set)
 
 } // namespace
 
+namespace {
+
+// In the cartridge a fetch's cost takes a look at the code around it. Games ask it of the few
+// places after which they start transfers, again and again; the costs hold until code is forgotten.
+struct known_fetch {
+    uint32_t key; // the address, with bit 0 set for Thumb
+    uint32_t flushes;
+    uint32_t cycles;
+};
+constexpr uint32_t KNOWN_FETCHES = 64;
+known_fetch known_fetches[KNOWN_FETCHES];
+
+} // namespace
+
 uint32_t fetch_cycles_at(uint32_t pc, instruction_set set)
 {
     if (!is_rom_address(pc))
         return fetch_cycles_outside_cartridge(pc, set);
-    return fetch_window(pc, pc + instruction_size(set), set).cycles_at(pc);
+    const uint32_t key = pc | static_cast<uint32_t>(set);
+    known_fetch &known = known_fetches[(pc >> 1) % KNOWN_FETCHES];
+    if (known.key != key || known.flushes != translation_flush_count)
+        known = {key, translation_flush_count,
+                 fetch_window(pc, pc + instruction_size(set), set).cycles_at(pc)};
+    return known.cycles;
 }
 
 uint32_t idle_cycles_after_fetch(uint32_t opcode, instruction_set set)
