@@ -3,6 +3,7 @@
 @ transfer, and its first access after them waits for the end. DMA 3 copies words from IWRAM to
 @ IWRAM here, n of them in 2N + 2(n - 1)S + 2I: 4 words take 2 + 2 + 3 * 2 = 10 cycles.
         .equ    DMA3, 0xD4
+        .equ    WAITCNT, 0x204
         .equ    IWRAM_CODE, 0x03000000
         .equ    SOURCE, 0x03007000
         .equ    DESTINATION, 0x03007100
@@ -110,6 +111,11 @@
         expect  r0, 1
         in_place multiply_at_once
         expect  r0, 10 - 4
+@ A transfer that changes the wait states has all code looked up afresh, wherever it runs
+        copied  wait_states_by_dma
+        expect  r0, 0x4317
+        in_place wait_states_by_dma
+        expect  r0, 0x4317
         b       end
 
         time_start read_at_once
@@ -119,5 +125,26 @@
         copy_after store_at_once, r4, "str r5, [r0]"
         copy_after load_at_once, r8, "ldr r8, [r1]"
         copy_after store_second, r4, "mov r4, r4; str r5, [r0]"
+
+@ Copies the wait states of most games into WAITCNT, reads them back into r0, and sets those of a
+@ reset again.
+wait_states_by_dma:
+        ldr     r10, =IO + DMA3
+        ldr     r0, =SOURCE
+        ldr     r1, =0x4317
+        strh    r1, [r0]
+        ldr     r1, =IO + WAITCNT
+        stmia   r10, {r0, r1}
+        mov     r2, #1
+        strh    r2, [r10, #8]
+        mov     r2, #0x8000                     @ halfwords, at once
+        strh    r2, [r10, #10]
+        mov     r4, r4
+        ldrh    r0, [r1]
+        mov     r2, #0
+        strh    r2, [r1]
+        bx      lr
+        .pool
+wait_states_by_dma_end:
 
 end:
