@@ -58,8 +58,8 @@ cpu_alert dma_transfer(dma_channel_record &record);
 // A transfer that a store of the processor starts takes the bus DMA_START_DELAY cycles after the
 // write. The processor goes on meanwhile: its next accesses that begin before then are made, its
 // internal cycles go on beside the transfer, and its first access after them waits for the end.
-// The store returns CPU_ALERT_DMA, which has the code call update_gba() before the next
-// instruction. Code runs whole instructions, so the transfer then runs at once, where that
+// The store returns CPU_ALERT_DMA, which has the code call update_gba_at_instruction() before the
+// next instruction. Code runs whole instructions, so the transfer then runs at once, where that
 // instruction's fetch takes the delay or more, or after it, where it reaches the bus again within
 // the delay: the processor then steps through it. Either way the processor waits for the
 // transfer less the cycles that it had no use for the bus.
