@@ -160,7 +160,17 @@ Stereo<int32_t> gain_of(const SoundVoice &voice)
             voice.volume.right * voice.envelope.level / UNITY};
 }
 
+/// Of the frames to come, how many pass before the one whose share of `rate` completes a step of
+/// the envelope.
+size_t frames_before_step(uint32_t accum, uint32_t rate)
+{
+    if (accum + rate >= ENV_STEP)
+        return 0;
+    return rate == 0 ? SIZE_MAX : (ENV_STEP - 1 - accum) / rate;
+}
+
 /// Returns the number of frames mixed, which is less than all when the voice comes to its end.
+/// The frames between two steps of the envelope are mixed without looking at it.
 template <bool modulated, bool feeds_next>
 size_t mix_frames(SoundVoice &voice, std::span<Stereo<int32_t>> sum, int32_t *wave)
 {
@@ -174,29 +184,50 @@ size_t mix_frames(SoundVoice &voice, std::span<Stereo<int32_t>> sum, int32_t *wa
     Source source(voice);
     Stereo<int32_t> *const first = sum.data();
     Stereo<int32_t> *const end = first + sum.size();
-    Stereo<int32_t> *out = first;
-    for (; out != end; ++out) {
+
+    // False where the sample has ended before the frame.
+    const auto mix_frame = [&](Stereo<int32_t> * out) __attribute__((always_inline))
+    {
         const size_t frame = out - first;
-        accum += rate;
-        if (accum >= ENV_STEP) [[unlikely]] {
-            envelope.accum = accum;
-            const bool sounding = step_envelope(envelope);
-            accum = envelope.accum;
-            if (!sounding)
-                break;
-            rate = envelope.rate;
-            level = envelope.level;
-            gain = gain_of(voice);
-        }
         const uint32_t step = modulated ? modulate(voice_step, wave[frame]) : voice_step;
         if (!advance_source<modulated>(voice, source, step, is_noise))
-            break;
-
+            return false;
         const int32_t sample = source.cur_sample;
         if (feeds_next)
             wave[frame] = sample * level;
         out->left += sample * gain.left / UNITY;
         out->right += sample * gain.right / UNITY;
+        return true;
+    };
+
+    Stereo<int32_t> *out = first;
+    for (;;) {
+        const size_t calm = std::min<size_t>(frames_before_step(accum, rate), end - out);
+        Stereo<int32_t> *const calm_start = out;
+        bool ended = false;
+        for (Stereo<int32_t> *const calm_end = out + calm; out != calm_end; ++out) {
+            if (!mix_frame(out)) {
+                ended = true;
+                break;
+            }
+        }
+        // The frame where the sample ended had its share too.
+        accum += (out - calm_start + ended) * rate;
+        if (ended || out == end)
+            break;
+
+        accum += rate;
+        envelope.accum = accum;
+        const bool sounding = step_envelope(envelope);
+        accum = envelope.accum;
+        if (!sounding)
+            break;
+        rate = envelope.rate;
+        level = envelope.level;
+        gain = gain_of(voice);
+        if (!mix_frame(out))
+            break;
+        ++out;
     }
     envelope.accum = accum;
     source.store(voice);
