@@ -59,16 +59,29 @@ int32_t portion(int32_t difference, uint32_t fraction)
     return static_cast<int32_t>(difference * fraction / WHOLE_SAMPLE);
 }
 
-void begin_sample(SoundVoice &voice, bool modulated)
+/// How a voice moves through its source samples, which the mixing loop knows beforehand.
+enum class Pace {
+    Slow,      ///< less than one source sample an output sample: interpolated
+    Fast,      ///< one or more, so that every output sample reaches a new one
+    Modulated, ///< as the voice before it has it, without interpolation
+};
+
+Pace pace_of(const SoundVoice &voice, bool modulated)
+{
+    if (modulated)
+        return Pace::Modulated;
+    return voice.step < WHOLE_SAMPLE ? Pace::Slow : Pace::Fast;
+}
+
+void begin_sample(SoundVoice &voice, Pace pace)
 {
     voice.decode_pending = false;
     DecodeBlock(voice.decoder);
     voice.block_index = std::clamp(voice.step / WHOLE_SAMPLE, 1u, BRR_BLOCK_SAMPLES - 1);
     voice.cur_sample = voice.decoder.block_pcm[0];
     voice.upcoming_sample = voice.decoder.block_pcm[voice.block_index];
-    const bool interpolates = voice.step < WHOLE_SAMPLE && !modulated;
     voice.interp_delta =
-        interpolates ? portion(voice.upcoming_sample - voice.cur_sample, voice.step) : 0;
+        pace == Pace::Slow ? portion(voice.upcoming_sample - voice.cur_sample, voice.step) : 0;
 }
 
 /// Decodes up to the block that `block_index` has reached and returns the index in it, or
@@ -115,12 +128,12 @@ struct Source {
 
 /// Moves on by one output sample. False when the sample has ended. Where the sample runs out,
 /// the upcoming sample stays for one more round.
-template <bool modulated>
+template <Pace pace>
 [[gnu::always_inline]] inline bool advance_source(SoundVoice &voice, Source &source, uint32_t step,
                                                   bool is_noise)
 {
     source.phase += step;
-    if (source.phase < WHOLE_SAMPLE) {
+    if (pace != Pace::Fast && source.phase < WHOLE_SAMPLE) {
         source.cur_sample = clamp_sample(source.cur_sample + source.interp_delta);
         return true;
     }
@@ -140,7 +153,7 @@ template <bool modulated>
     source.interp_delta = 0;
     if (is_noise) [[unlikely]] {
         source.cur_sample = next_noise_sample();
-    } else if (!modulated && step < WHOLE_SAMPLE) {
+    } else if (pace == Pace::Slow) {
         const int32_t difference = source.upcoming_sample - source.cur_sample;
         source.interp_delta = portion(difference, step);
         source.cur_sample += portion(difference, source.phase);
@@ -171,7 +184,7 @@ size_t frames_before_step(uint32_t accum, uint32_t rate)
 
 /// Returns the number of frames mixed, which is less than all when the voice comes to its end.
 /// The frames between two steps of the envelope are mixed without looking at it.
-template <bool modulated, bool feeds_next>
+template <Pace pace, bool feeds_next>
 size_t mix_frames(SoundVoice &voice, std::span<Stereo<int32_t>> sum, int32_t *wave)
 {
     Envelope &envelope = voice.envelope;
@@ -189,8 +202,9 @@ size_t mix_frames(SoundVoice &voice, std::span<Stereo<int32_t>> sum, int32_t *wa
     const auto mix_frame = [&](Stereo<int32_t> * out) __attribute__((always_inline))
     {
         const size_t frame = out - first;
-        const uint32_t step = modulated ? modulate(voice_step, wave[frame]) : voice_step;
-        if (!advance_source<modulated>(voice, source, step, is_noise))
+        const uint32_t step =
+            pace == Pace::Modulated ? modulate(voice_step, wave[frame]) : voice_step;
+        if (!advance_source<pace>(voice, source, step, is_noise))
             return false;
         const int32_t sample = source.cur_sample;
         if (feeds_next)
@@ -234,10 +248,11 @@ size_t mix_frames(SoundVoice &voice, std::span<Stereo<int32_t>> sum, int32_t *wa
     return out - first;
 }
 
-/// By `modulated`, then by `feeds_next`.
-constexpr decltype(&mix_frames<false, false>) MIX_LOOPS[2][2] = {
-    {mix_frames<false, false>, mix_frames<false, true>},
-    {mix_frames<true, false>, mix_frames<true, true>}};
+/// By the pace, then by `feeds_next`.
+constexpr decltype(&mix_frames<Pace::Slow, false>) MIX_LOOPS[3][2] = {
+    {mix_frames<Pace::Slow, false>, mix_frames<Pace::Slow, true>},
+    {mix_frames<Pace::Fast, false>, mix_frames<Pace::Fast, true>},
+    {mix_frames<Pace::Modulated, false>, mix_frames<Pace::Modulated, true>}};
 
 } // namespace
 
@@ -277,9 +292,11 @@ void mix_voice(SoundVoice &voice, std::span<Stereo<int32_t>> sum, Modulation mod
 {
     size_t mixed = 0;
     if (is_sounding(voice)) {
+        const Pace pace = pace_of(voice, modulation.modulated);
         if (voice.decode_pending)
-            begin_sample(voice, modulation.modulated);
-        mixed = MIX_LOOPS[modulation.modulated][modulation.feeds_next](voice, sum, modulation.wave);
+            begin_sample(voice, pace);
+        mixed = MIX_LOOPS[static_cast<size_t>(pace)][modulation.feeds_next](voice, sum,
+                                                                            modulation.wave);
         if (mixed < sum.size())
             end_voice(voice);
     }
