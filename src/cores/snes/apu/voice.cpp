@@ -63,25 +63,30 @@ int32_t portion(int32_t difference, uint32_t fraction)
 enum class Pace {
     Slow,      ///< less than one source sample an output sample: interpolated
     Fast,      ///< one or more, so that every output sample reaches a new one
-    Modulated, ///< as the voice before it has it, without interpolation
+    Noise,     ///< a new noise value at each step of the noise clock
+    Modulated, ///< as the voice before it has it, without interpolation; noise too, where NON
+               ///< changed after the key-on
 };
 
 Pace pace_of(const SoundVoice &voice, bool modulated)
 {
     if (modulated)
         return Pace::Modulated;
+    if (voice.is_noise)
+        return Pace::Noise;
     return voice.step < WHOLE_SAMPLE ? Pace::Slow : Pace::Fast;
 }
 
-void begin_sample(SoundVoice &voice, Pace pace)
+void begin_sample(SoundVoice &voice, bool modulated)
 {
     voice.decode_pending = false;
     DecodeBlock(voice.decoder);
     voice.block_index = std::clamp(voice.step / WHOLE_SAMPLE, 1u, BRR_BLOCK_SAMPLES - 1);
     voice.cur_sample = voice.decoder.block_pcm[0];
     voice.upcoming_sample = voice.decoder.block_pcm[voice.block_index];
+    const bool interpolates = voice.step < WHOLE_SAMPLE && !modulated;
     voice.interp_delta =
-        pace == Pace::Slow ? portion(voice.upcoming_sample - voice.cur_sample, voice.step) : 0;
+        interpolates ? portion(voice.upcoming_sample - voice.cur_sample, voice.step) : 0;
 }
 
 /// Decodes up to the block that `block_index` has reached and returns the index in it, or
@@ -151,7 +156,7 @@ template <Pace pace>
     }
 
     source.interp_delta = 0;
-    if (is_noise) [[unlikely]] {
+    if (pace == Pace::Noise || (pace == Pace::Modulated && is_noise)) {
         source.cur_sample = next_noise_sample();
     } else if (pace == Pace::Slow) {
         const int32_t difference = source.upcoming_sample - source.cur_sample;
@@ -249,9 +254,10 @@ size_t mix_frames(SoundVoice &voice, std::span<Stereo<int32_t>> sum, int32_t *wa
 }
 
 /// By the pace, then by `feeds_next`.
-constexpr decltype(&mix_frames<Pace::Slow, false>) MIX_LOOPS[3][2] = {
+constexpr decltype(&mix_frames<Pace::Slow, false>) MIX_LOOPS[4][2] = {
     {mix_frames<Pace::Slow, false>, mix_frames<Pace::Slow, true>},
     {mix_frames<Pace::Fast, false>, mix_frames<Pace::Fast, true>},
+    {mix_frames<Pace::Noise, false>, mix_frames<Pace::Noise, true>},
     {mix_frames<Pace::Modulated, false>, mix_frames<Pace::Modulated, true>}};
 
 } // namespace
@@ -292,9 +298,9 @@ void mix_voice(SoundVoice &voice, std::span<Stereo<int32_t>> sum, Modulation mod
 {
     size_t mixed = 0;
     if (is_sounding(voice)) {
-        const Pace pace = pace_of(voice, modulation.modulated);
         if (voice.decode_pending)
-            begin_sample(voice, pace);
+            begin_sample(voice, modulation.modulated);
+        const Pace pace = pace_of(voice, modulation.modulated);
         mixed = MIX_LOOPS[static_cast<size_t>(pace)][modulation.feeds_next](voice, sum,
                                                                             modulation.wave);
         if (mixed < sum.size())
