@@ -137,6 +137,7 @@ cpu_alert write_display_control(uint32_t offset, uint16_t value)
     if ((value ^ stored) & DISPCNT_MODE)
         oam_update = 1;
     stored = value;
+    note_display_control_write();
     return CPU_ALERT_NONE;
 }
 

@@ -2,6 +2,7 @@
 
 #include "cores/gba/system/port.h"
 #include "cores/gba/system/state_section.h"
+#include "cores/gba/system/timing.h"
 #include "cores/gba/video/affine_pictures.h"
 #include "cores/gba/video/color_effects.h"
 #include "cores/gba/video/compositor.h"
@@ -21,11 +22,17 @@ namespace {
 
 constexpr uint32_t BACKGROUND_LAYERS = 0x0F;
 
-// The layers that DISPCNT enabled as each of the last three lines began, the latest first.
+// The layers that DISPCNT enabled early in each of the last three lines, the latest first.
 uint8_t layers_at_line_start[3] = {BACKGROUND_LAYERS, BACKGROUND_LAYERS, BACKGROUND_LAYERS};
 
-// The backgrounds that the current line may show: those that were on as the line two before it
-// began. The objects and the windows follow DISPCNT at once.
+// How far into a line DISPCNT's layers are taken for it: a write by then counts as though the line
+// had begun with it. The console's pictures place this moment after the store of an H-blank
+// handler that runs a little into the next line, and before the store of code that waits there
+// for the H-blank flag to fall.
+constexpr uint32_t LAYERS_TAKEN_AT = 32;
+
+// The backgrounds that the current line may show: those that were on early in the line two before
+// it. The objects and the windows follow DISPCNT at once.
 uint32_t settled_layers()
 {
     return layers_at_line_start[2] | ~BACKGROUND_LAYERS;
@@ -159,6 +166,12 @@ void note_line_start()
     layers_at_line_start[2] = layers_at_line_start[1];
     layers_at_line_start[1] = layers_at_line_start[0];
     layers_at_line_start[0] = static_cast<uint8_t>(io16(REG_DISPCNT) >> DISPCNT_LAYERS_SHIFT);
+}
+
+void note_display_control_write()
+{
+    if (cycles_into_line() < LAYERS_TAKEN_AT)
+        layers_at_line_start[0] = static_cast<uint8_t>(io16(REG_DISPCNT) >> DISPCNT_LAYERS_SHIFT);
 }
 
 void video_read_mem_savestate()

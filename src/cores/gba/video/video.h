@@ -20,9 +20,11 @@ void update_scanline();
 // draws and before the first.
 void read_oam_for_next_line();
 
-// Notes the layers that DISPCNT enables as a line begins, visible or not. A background switched
-// on appears on the second line after the one that began with it off.
+// Notes the layers that DISPCNT enables as a line begins, visible or not, and again after a write
+// of DISPCNT early in the line. A background switched on appears on the second line after the one
+// that began with it off.
 void note_line_start();
+void note_display_control_write();
 
 // The reference points as a 16-byte section of the save state.
 void video_read_mem_savestate();

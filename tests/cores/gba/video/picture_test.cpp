@@ -1,6 +1,7 @@
 #include "picture_model.h"
 
 #include "cores/gba/system/savestate.h"
+#include "cores/gba/system/timing.h"
 #include "cores/gba/video/affine_pictures.h"
 #include "cores/gba/video/color_effects.h"
 #include "cores/gba/video/display_registers.h"
@@ -350,6 +351,32 @@ TEST_F(GbaTimedPicture, ABackgroundSwitchedOnWaitsTwoLinesAndOffGoesAtOnce)
         EXPECT_EQ(draw(number)[0], in_frame_format(shows ? GREEN : RED)) << number;
         ++number;
     }
+}
+
+// A handler of the H-blank may store DISPCNT a little into the next line, and that line still
+// counts as having begun with the store's layers; code that waits there for the H-blank flag to
+// fall stores later, and its line does not.
+TEST_F(GbaTimedPicture, ABackgroundSwitchedOnEarlyInALineCountsAsOnAtItsStart)
+{
+    const struct {
+        uint32_t cycle;
+        bool shows_two_lines_later;
+    } writes[] = {{0, true}, {31, true}, {32, false}, {60, false}, {900, false}};
+    io16(REG_DISPSTAT) = 0;
+    execute_cycles = 0;
+    slice_cycles_left = 0;
+    for (const auto [cycle, shows] : writes) {
+        io16(REG_DISPCNT) = OBJ_ON;
+        for (int line = 0; line < 3; ++line)
+            note_line_start();
+        video_count = static_cast<int32_t>(HDRAW_CYCLES - cycle);
+        io16(REG_DISPCNT) = OBJ_ON | BG0_ON;
+        note_display_control_write();
+        note_line_start();
+        note_line_start();
+        EXPECT_EQ(draw(20)[0], in_frame_format(shows ? GREEN : RED)) << cycle;
+    }
+    video_count = HDRAW_CYCLES;
 }
 
 TEST_F(GbaTimedPicture, TheGreenSwapExchangesTheGreensOfEachPairOfPixels)
