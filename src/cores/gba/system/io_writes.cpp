@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <utility>
 
 namespace gba {
 namespace {
@@ -136,8 +137,8 @@ cpu_alert write_display_control(uint32_t offset, uint16_t value)
     // In the bitmap modes the lower half of the sprite tiles is taken by the picture.
     if ((value ^ stored) & DISPCNT_MODE)
         oam_update = 1;
-    stored = value;
-    note_display_control_write();
+    const uint16_t before = std::exchange(stored, value);
+    note_display_control_write(before);
     return CPU_ALERT_NONE;
 }
 

@@ -31,6 +31,23 @@ uint8_t layers_at_line_start[3] = {BACKGROUND_LAYERS, BACKGROUND_LAYERS, BACKGRO
 // for the H-blank flag to fall.
 constexpr uint32_t LAYERS_TAKEN_AT = 32;
 
+// A background switched on later, while the line is drawn, shows from the pixel being drawn then,
+// pixel x some FIRST_PIXEL_CYCLE + 4x cycles into the line; one switched on before its first
+// column is drawn shows that column two pixels late, as the console's pictures do.
+constexpr uint32_t FIRST_PIXEL_CYCLE = 55;
+constexpr uint32_t CYCLES_A_PIXEL = 4;
+constexpr uint32_t COLUMN_WIDTH = 8;
+constexpr uint32_t LATE_COLUMN_SHIFT = 2;
+
+// The backgrounds switched on while the current line is drawn, and the pixel that the first write
+// reached.
+struct late_switch {
+    uint32_t layers = 0;
+    uint32_t first_pixel = 0;
+} switched_on_late;
+
+alignas(4) uint16_t other_line[SCREEN_WIDTH];
+
 // The backgrounds that the current line may show: those that were on early in the line two before
 // it. The objects and the windows follow DISPCNT at once.
 uint32_t settled_layers()
@@ -116,6 +133,9 @@ void advance_reference_points()
     }
 }
 
+void draw_line(uint16_t *line, uint32_t shown);
+void draw_late_start(uint16_t *line, uint32_t shown, uint32_t late);
+
 } // namespace
 
 void update_scanline()
@@ -126,12 +146,23 @@ void update_scanline()
     if (current_line() == 0)
         read_oam_for_next_line(); // during the last line of V-blank
 
-    const uint32_t dispcnt = io16(REG_DISPCNT);
-    const uint32_t shown =
-        (dispcnt >> DISPCNT_LAYERS_SHIFT) & active_layers[display_mode()] & settled_layers();
-    order_layers(shown);
-
+    const uint32_t shown = (io16(REG_DISPCNT) >> DISPCNT_LAYERS_SHIFT) &
+                           active_layers[display_mode()] & settled_layers();
     uint16_t *line = GBAScreen + current_line() * GBAScreenPitch;
+    draw_line(line, shown);
+    if (switched_on_late.layers & shown)
+        draw_late_start(line, shown, switched_on_late.layers & shown);
+
+    advance_reference_points();
+    read_oam_for_next_line();
+}
+
+namespace {
+
+void draw_line(uint16_t *line, uint32_t shown)
+{
+    const uint32_t dispcnt = io16(REG_DISPCNT);
+    order_layers(shown);
     if (dispcnt & DISPCNT_FORCED_BLANK) {
         fill_line(line, WHOLE_LINE, FORCED_BLANK_COLOR);
     } else {
@@ -147,10 +178,32 @@ void update_scanline()
         if (io16(REG_GREEN_SWAP) & GREEN_SWAP)
             swap_greens(line);
     }
-
-    advance_reference_points();
-    read_oam_for_next_line();
 }
+
+// Redraws the pixels of the line before `late`'s first, without them, and its first column, two
+// pixels late, where that is where they begin.
+void draw_late_start(uint16_t *line, uint32_t shown, uint32_t late)
+{
+    const uint32_t from = std::min<uint32_t>(switched_on_late.first_pixel, SCREEN_WIDTH);
+    if (from < COLUMN_WIDTH) {
+        const uint32_t text_layers = display_mode() == 0 ? 0x0F : display_mode() == 1 ? 0x03 : 0;
+        const auto shift = [&](int32_t by) {
+            for (uint32_t background = 0; background < BACKGROUND_COUNT; ++background)
+                if (bit(late & text_layers, background))
+                    io16(REG_BG0HOFS + background * BG_SCROLL_STRIDE) += by;
+        };
+        shift(-int32_t{LATE_COLUMN_SHIFT});
+        draw_line(other_line, shown);
+        shift(LATE_COLUMN_SHIFT);
+        std::copy(other_line + from, other_line + COLUMN_WIDTH, line + from);
+    }
+    if (from > 0) {
+        draw_line(other_line, shown & ~late);
+        std::copy(other_line, other_line + from, line);
+    }
+}
+
+} // namespace
 
 void read_oam_for_next_line()
 {
@@ -166,12 +219,28 @@ void note_line_start()
     layers_at_line_start[2] = layers_at_line_start[1];
     layers_at_line_start[1] = layers_at_line_start[0];
     layers_at_line_start[0] = static_cast<uint8_t>(io16(REG_DISPCNT) >> DISPCNT_LAYERS_SHIFT);
+    switched_on_late.layers = 0;
 }
 
-void note_display_control_write()
+void note_display_control_write(uint16_t before)
 {
-    if (cycles_into_line() < LAYERS_TAKEN_AT)
-        layers_at_line_start[0] = static_cast<uint8_t>(io16(REG_DISPCNT) >> DISPCNT_LAYERS_SHIFT);
+    const uint32_t layers = io16(REG_DISPCNT) >> DISPCNT_LAYERS_SHIFT;
+    const uint32_t cycle = cycles_into_line();
+    if (cycle < LAYERS_TAKEN_AT) {
+        layers_at_line_start[0] = static_cast<uint8_t>(layers);
+        return;
+    }
+    const uint32_t switched_on = layers & ~(before >> DISPCNT_LAYERS_SHIFT) & BACKGROUND_LAYERS;
+    if (!switched_on || cycle >= HDRAW_CYCLES)
+        return;
+    if (!switched_on_late.layers) {
+        const uint32_t pixel =
+            cycle <= FIRST_PIXEL_CYCLE
+                ? 0
+                : (cycle - FIRST_PIXEL_CYCLE + CYCLES_A_PIXEL - 1) / CYCLES_A_PIXEL;
+        switched_on_late.first_pixel = pixel;
+    }
+    switched_on_late.layers |= switched_on;
 }
 
 void video_read_mem_savestate()
