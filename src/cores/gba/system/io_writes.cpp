@@ -25,6 +25,9 @@ constexpr uint16_t HALTCNT_STOP = 0x8000;     // as the high byte of the halfwor
 constexpr uint16_t WAITCNT_READABLE = 0x5FFF; // all that sets the timing
 constexpr uint16_t TIMER_CONTROL_READABLE = 0x00C7;
 
+// The backgrounds' enables, whose moment in the line the picture follows.
+constexpr uint16_t DISPCNT_BACKGROUNDS = 0x0F00;
+
 struct readable_bits {
     uint32_t offset;
     uint16_t mask;
@@ -138,7 +141,8 @@ cpu_alert write_display_control(uint32_t offset, uint16_t value)
     if ((value ^ stored) & DISPCNT_MODE)
         oam_update = 1;
     const uint16_t before = std::exchange(stored, value);
-    note_display_control_write(before);
+    if ((value ^ before) & DISPCNT_BACKGROUNDS)
+        note_display_control_write(before);
     return CPU_ALERT_NONE;
 }
 

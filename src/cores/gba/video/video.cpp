@@ -22,8 +22,12 @@ namespace {
 
 constexpr uint32_t BACKGROUND_LAYERS = 0x0F;
 
-// The layers that DISPCNT enabled early in each of the last three lines, the latest first.
-uint8_t layers_at_line_start[3] = {BACKGROUND_LAYERS, BACKGROUND_LAYERS, BACKGROUND_LAYERS};
+// A byte each, the layers that DISPCNT enabled early in each of the last three lines, the latest
+// lowest, and above them the backgrounds switched on while the current line is drawn.
+constexpr uint32_t LINE_BITS = 8;
+constexpr uint32_t LAST_LINES_MASK = 0xFFFFFF;
+constexpr uint32_t LATE_LAYERS_SHIFT = 3 * LINE_BITS;
+uint32_t line_layers = BACKGROUND_LAYERS * 0x010101;
 
 // How far into a line DISPCNT's layers are taken for it: a write by then counts as though the line
 // had begun with it. The console's pictures place this moment after the store of an H-blank
@@ -39,12 +43,8 @@ constexpr uint32_t CYCLES_A_PIXEL = 4;
 constexpr uint32_t COLUMN_WIDTH = 8;
 constexpr uint32_t LATE_COLUMN_SHIFT = 2;
 
-// The backgrounds switched on while the current line is drawn, and the pixel that the first write
-// reached.
-struct late_switch {
-    uint32_t layers = 0;
-    uint32_t first_pixel = 0;
-} switched_on_late;
+// The pixel that the first write which switched a background on in the current line reached.
+uint32_t late_first_pixel;
 
 alignas(4) uint16_t other_line[SCREEN_WIDTH];
 
@@ -52,7 +52,7 @@ alignas(4) uint16_t other_line[SCREEN_WIDTH];
 // it. The objects and the windows follow DISPCNT at once.
 uint32_t settled_layers()
 {
-    return layers_at_line_start[2] | ~BACKGROUND_LAYERS;
+    return line_layers >> 2 * LINE_BITS | ~BACKGROUND_LAYERS;
 }
 
 constexpr uint16_t FORCED_BLANK_COLOR = frame_colors(0x7FFF); // white
@@ -95,7 +95,7 @@ bool paints_only_palette_colors()
 }
 
 // Chooses the colours of the line, and tells whether they are the frame's.
-bool choose_line_colors()
+[[gnu::always_inline]] inline bool choose_line_colors()
 {
     const bool changed = palette_update != 0;
     if (changed) {
@@ -133,33 +133,7 @@ void advance_reference_points()
     }
 }
 
-void draw_line(uint16_t *line, uint32_t shown);
-void draw_late_start(uint16_t *line, uint32_t shown, uint32_t late);
-
-} // namespace
-
-void update_scanline()
-{
-    if (!Ombrel_IsRenderingNextFrame() || current_line() >= SCREEN_HEIGHT)
-        return;
-
-    if (current_line() == 0)
-        read_oam_for_next_line(); // during the last line of V-blank
-
-    const uint32_t shown = (io16(REG_DISPCNT) >> DISPCNT_LAYERS_SHIFT) &
-                           active_layers[display_mode()] & settled_layers();
-    uint16_t *line = GBAScreen + current_line() * GBAScreenPitch;
-    draw_line(line, shown);
-    if (switched_on_late.layers & shown)
-        draw_late_start(line, shown, switched_on_late.layers & shown);
-
-    advance_reference_points();
-    read_oam_for_next_line();
-}
-
-namespace {
-
-void draw_line(uint16_t *line, uint32_t shown)
+[[gnu::always_inline]] inline void draw_line(uint16_t *line, uint32_t shown)
 {
     const uint32_t dispcnt = io16(REG_DISPCNT);
     order_layers(shown);
@@ -182,9 +156,9 @@ void draw_line(uint16_t *line, uint32_t shown)
 
 // Redraws the pixels of the line before `late`'s first, without them, and its first column, two
 // pixels late, where that is where they begin.
-void draw_late_start(uint16_t *line, uint32_t shown, uint32_t late)
+[[gnu::noinline]] void draw_late_start(uint16_t *line, uint32_t shown, uint32_t late)
 {
-    const uint32_t from = std::min<uint32_t>(switched_on_late.first_pixel, SCREEN_WIDTH);
+    const uint32_t from = std::min<uint32_t>(late_first_pixel, SCREEN_WIDTH);
     if (from < COLUMN_WIDTH) {
         const uint32_t text_layers = display_mode() == 0 ? 0x0F : display_mode() == 1 ? 0x03 : 0;
         const auto shift = [&](int32_t by) {
@@ -205,6 +179,25 @@ void draw_late_start(uint16_t *line, uint32_t shown, uint32_t late)
 
 } // namespace
 
+void update_scanline()
+{
+    if (!Ombrel_IsRenderingNextFrame() || current_line() >= SCREEN_HEIGHT)
+        return;
+
+    if (current_line() == 0)
+        read_oam_for_next_line(); // during the last line of V-blank
+
+    const uint32_t shown = (io16(REG_DISPCNT) >> DISPCNT_LAYERS_SHIFT) &
+                           active_layers[display_mode()] & settled_layers();
+    uint16_t *line = GBAScreen + current_line() * GBAScreenPitch;
+    draw_line(line, shown);
+    if (const uint32_t late = line_layers >> LATE_LAYERS_SHIFT & shown) [[unlikely]]
+        draw_late_start(line, shown, late);
+
+    advance_reference_points();
+    read_oam_for_next_line();
+}
+
 void read_oam_for_next_line()
 {
     if (!oam_update)
@@ -216,10 +209,8 @@ void read_oam_for_next_line()
 
 void note_line_start()
 {
-    layers_at_line_start[2] = layers_at_line_start[1];
-    layers_at_line_start[1] = layers_at_line_start[0];
-    layers_at_line_start[0] = static_cast<uint8_t>(io16(REG_DISPCNT) >> DISPCNT_LAYERS_SHIFT);
-    switched_on_late.layers = 0;
+    line_layers =
+        (line_layers << LINE_BITS | io16(REG_DISPCNT) >> DISPCNT_LAYERS_SHIFT) & LAST_LINES_MASK;
 }
 
 void note_display_control_write(uint16_t before)
@@ -227,20 +218,20 @@ void note_display_control_write(uint16_t before)
     const uint32_t layers = io16(REG_DISPCNT) >> DISPCNT_LAYERS_SHIFT;
     const uint32_t cycle = cycles_into_line();
     if (cycle < LAYERS_TAKEN_AT) {
-        layers_at_line_start[0] = static_cast<uint8_t>(layers);
+        line_layers = (line_layers & ~((1u << LINE_BITS) - 1)) | layers;
         return;
     }
     const uint32_t switched_on = layers & ~(before >> DISPCNT_LAYERS_SHIFT) & BACKGROUND_LAYERS;
     if (!switched_on || cycle >= HDRAW_CYCLES)
         return;
-    if (!switched_on_late.layers) {
+    if (line_layers >> LATE_LAYERS_SHIFT == 0) {
         const uint32_t pixel =
             cycle <= FIRST_PIXEL_CYCLE
                 ? 0
                 : (cycle - FIRST_PIXEL_CYCLE + CYCLES_A_PIXEL - 1) / CYCLES_A_PIXEL;
-        switched_on_late.first_pixel = pixel;
+        late_first_pixel = pixel;
     }
-    switched_on_late.layers |= switched_on;
+    line_layers |= switched_on << LATE_LAYERS_SHIFT;
 }
 
 void video_read_mem_savestate()
