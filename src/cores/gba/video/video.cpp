@@ -35,9 +35,10 @@ uint32_t line_layers = BACKGROUND_LAYERS * 0x010101;
 // for the H-blank flag to fall.
 constexpr uint32_t LAYERS_TAKEN_AT = 32;
 
-// A background switched on later, while the line is drawn, shows from the pixel being drawn then,
-// pixel x some FIRST_PIXEL_CYCLE + 4x cycles into the line; one switched on before its first
-// column is drawn shows that column two pixels late, as the console's pictures do.
+// A background switched on later, while the line is drawn, shows from the pixel drawn then, taken
+// to be pixel (cycle - FIRST_PIXEL_CYCLE) / 4; one switched on before its first column is drawn
+// shows that column two pixels late. The figures give the console's pictures of such writes made
+// by an H-blank handler that waits for the flag to fall, with the handler's time as charged here.
 constexpr uint32_t FIRST_PIXEL_CYCLE = 55;
 constexpr uint32_t CYCLES_A_PIXEL = 4;
 constexpr uint32_t COLUMN_WIDTH = 8;
@@ -160,10 +161,12 @@ void advance_reference_points()
 {
     const uint32_t from = std::min<uint32_t>(late_first_pixel, SCREEN_WIDTH);
     if (from < COLUMN_WIDTH) {
-        const uint32_t text_layers = display_mode() == 0 ? 0x0F : display_mode() == 1 ? 0x03 : 0;
+        // The text backgrounds' drawing reads the scroll from its register: the column is drawn
+        // with it moved, and the register is put back.
         const auto shift = [&](int32_t by) {
             for (uint32_t background = 0; background < BACKGROUND_COUNT; ++background)
-                if (bit(late & text_layers, background))
+                if (bit(late, background) &&
+                    (display_mode() == 0 || background < FIRST_AFFINE_BACKGROUND))
                     io16(REG_BG0HOFS + background * BG_SCROLL_STRIDE) += by;
         };
         shift(-int32_t{LATE_COLUMN_SHIFT});
