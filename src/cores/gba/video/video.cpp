@@ -23,10 +23,12 @@ namespace {
 constexpr uint32_t BACKGROUND_LAYERS = 0x0F;
 
 // A byte each, the layers that DISPCNT enabled early in each of the last three lines, the latest
-// lowest, and above them the backgrounds switched on while the current line is drawn.
+// lowest, and above them the backgrounds switched on, then those switched off, while the current
+// line is drawn.
 constexpr uint32_t LINE_BITS = 8;
 constexpr uint32_t LAST_LINES_MASK = 0xFFFFFF;
-constexpr uint32_t LATE_LAYERS_SHIFT = 3 * LINE_BITS;
+constexpr uint32_t SWITCHED_ON_SHIFT = 3 * LINE_BITS;
+constexpr uint32_t SWITCHED_OFF_SHIFT = SWITCHED_ON_SHIFT + BACKGROUND_COUNT;
 uint32_t line_layers = BACKGROUND_LAYERS * 0x010101;
 
 // How far into a line DISPCNT's layers are taken for it: a write by then counts as though the line
@@ -36,16 +38,19 @@ uint32_t line_layers = BACKGROUND_LAYERS * 0x010101;
 constexpr uint32_t LAYERS_TAKEN_AT = 32;
 
 // A background switched on later, while the line is drawn, shows from the pixel drawn then, taken
-// to be pixel (cycle - FIRST_PIXEL_CYCLE) / 4; one switched on before its first column is drawn
-// shows that column two pixels late. The figures give the console's pictures of such writes made
-// by an H-blank handler that waits for the flag to fall, with the handler's time as charged here.
+// to be pixel (cycle - FIRST_PIXEL_CYCLE) / 4, and one switched off shows up to it; one switched
+// on before its first column is drawn shows that column two pixels late. The figures give the
+// console's pictures of such writes made by an H-blank handler that waits for the flag to fall,
+// with the handler's time as charged here.
 constexpr uint32_t FIRST_PIXEL_CYCLE = 55;
 constexpr uint32_t CYCLES_A_PIXEL = 4;
 constexpr uint32_t COLUMN_WIDTH = 8;
 constexpr uint32_t LATE_COLUMN_SHIFT = 2;
 
-// The pixel that the first write which switched a background on in the current line reached.
-uint32_t late_first_pixel;
+// The pixels that the first writes which switched a background on, and off, in the current line
+// reached.
+uint32_t switched_on_pixel;
+uint32_t switched_off_pixel;
 
 alignas(4) uint16_t other_line[SCREEN_WIDTH];
 
@@ -157,9 +162,9 @@ void advance_reference_points()
 
 // Redraws the pixels of the line before `late`'s first, without them, and its first column, two
 // pixels late, where that is where they begin.
-[[gnu::noinline]] void draw_late_start(uint16_t *line, uint32_t shown, uint32_t late)
+void draw_late_start(uint16_t *line, uint32_t shown, uint32_t late)
 {
-    const uint32_t from = std::min<uint32_t>(late_first_pixel, SCREEN_WIDTH);
+    const uint32_t from = std::min<uint32_t>(switched_on_pixel, SCREEN_WIDTH);
     if (from < COLUMN_WIDTH) {
         // The text backgrounds' drawing reads the scroll from its register: the column is drawn
         // with it moved, and the register is put back.
@@ -180,6 +185,22 @@ void advance_reference_points()
     }
 }
 
+// Redraws the parts of the line that the backgrounds switched on or off in it change: those
+// switched on and those switched off and still off, where the line may show them.
+[[gnu::noinline]] void draw_switched_parts(uint16_t *line, uint32_t shown)
+{
+    const uint32_t on = line_layers >> SWITCHED_ON_SHIFT & shown & BACKGROUND_LAYERS;
+    const uint32_t off = line_layers >> SWITCHED_OFF_SHIFT & ~shown & BACKGROUND_LAYERS &
+                         active_layers[display_mode()] & settled_layers();
+    if (on)
+        draw_late_start(line, shown, on);
+    if (off) {
+        draw_line(other_line, shown | off);
+        std::copy(other_line, other_line + std::min<uint32_t>(switched_off_pixel, SCREEN_WIDTH),
+                  line);
+    }
+}
+
 } // namespace
 
 void update_scanline()
@@ -194,8 +215,8 @@ void update_scanline()
                            active_layers[display_mode()] & settled_layers();
     uint16_t *line = GBAScreen + current_line() * GBAScreenPitch;
     draw_line(line, shown);
-    if (const uint32_t late = line_layers >> LATE_LAYERS_SHIFT & shown) [[unlikely]]
-        draw_late_start(line, shown, late);
+    if (line_layers >> SWITCHED_ON_SHIFT) [[unlikely]]
+        draw_switched_parts(line, shown);
 
     advance_reference_points();
     read_oam_for_next_line();
@@ -224,17 +245,23 @@ void note_display_control_write(uint16_t before)
         line_layers = (line_layers & ~((1u << LINE_BITS) - 1)) | layers;
         return;
     }
-    const uint32_t switched_on = layers & ~(before >> DISPCNT_LAYERS_SHIFT) & BACKGROUND_LAYERS;
-    if (!switched_on || cycle >= HDRAW_CYCLES)
+    if (cycle >= HDRAW_CYCLES)
         return;
-    if (line_layers >> LATE_LAYERS_SHIFT == 0) {
-        const uint32_t pixel =
-            cycle <= FIRST_PIXEL_CYCLE
-                ? 0
-                : (cycle - FIRST_PIXEL_CYCLE + CYCLES_A_PIXEL - 1) / CYCLES_A_PIXEL;
-        late_first_pixel = pixel;
+    const uint32_t pixel = cycle <= FIRST_PIXEL_CYCLE
+                               ? 0
+                               : (cycle - FIRST_PIXEL_CYCLE + CYCLES_A_PIXEL - 1) / CYCLES_A_PIXEL;
+    const uint32_t changed = (layers ^ before >> DISPCNT_LAYERS_SHIFT) & BACKGROUND_LAYERS;
+    if (const uint32_t on = changed & layers) {
+        if (!(line_layers >> SWITCHED_ON_SHIFT & BACKGROUND_LAYERS))
+            switched_on_pixel = pixel;
+        line_layers |= on << SWITCHED_ON_SHIFT;
     }
-    line_layers |= switched_on << LATE_LAYERS_SHIFT;
+    // Nothing of the line is drawn before its first pixel.
+    if (const uint32_t off = changed & ~layers; off && pixel > 0) {
+        if (!(line_layers >> SWITCHED_OFF_SHIFT))
+            switched_off_pixel = pixel;
+        line_layers |= off << SWITCHED_OFF_SHIFT;
+    }
 }
 
 void video_read_mem_savestate()

@@ -1,8 +1,8 @@
 // The picture, drawn a whole line at a time from the registers and memories as they stand when
 // the line's drawing period ends, but for the objects, which are those of the line before, and a
-// background just switched on, which waits two lines, and in its line shows from the pixel that
-// the write reached. There is no mosaic and no limit to the sprites on a line, and the bitmap
-// modes have no colour effects.
+// background just switched on, which waits two lines. A background switched on or off while its
+// line is drawn changes from the pixel that the write reached. There is no mosaic and no limit to
+// the sprites on a line, and the bitmap modes have no colour effects.
 #pragma once
 
 #include <cstdint>

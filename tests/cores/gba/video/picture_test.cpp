@@ -381,8 +381,8 @@ TEST_F(GbaTimedPicture, ABackgroundSwitchedOnEarlyInALineCountsAsOnAtItsStart)
 
 // A background switched on while its line is drawn, where the line may show it, shows from the
 // pixel being drawn then; switched on before its first column, it shows that column two pixels
-// late, with the last two of the column before it.
-TEST_F(GbaTimedPicture, ABackgroundSwitchedOnInItsLineShowsFromThePixelThatTheWriteReaches)
+// late, with the last two of the column before it. One switched off shows up to that pixel.
+TEST_F(GbaTimedPicture, ABackgroundSwitchedInItsLineChangesFromThePixelThatTheWriteReaches)
 {
     for (uint32_t row = 0; row < 32; row += 4) { // texels 1 to 8 across every row of tile 0
         vram[row] = 0x21;
@@ -395,29 +395,35 @@ TEST_F(GbaTimedPicture, ABackgroundSwitchedOnInItsLineShowsFromThePixelThatTheWr
         palette_ram[index] = index * 0x0421; // greys
     palette_update = 1;
     const auto column_pixel = [](uint32_t x) { return in_frame_format((x % 8 + 1) * 0x0421); };
+    const uint16_t backdrop = in_frame_format(RED);
 
     const struct {
+        bool on;
         uint32_t cycle, x;
         uint16_t color;
     } pixels[] = {
-        {40, 0, column_pixel(6)},   {40, 1, column_pixel(7)},    {40, 2, column_pixel(0)},
-        {40, 7, column_pixel(5)},   {40, 8, column_pixel(0)},    {61, 1, in_frame_format(RED)},
-        {61, 2, column_pixel(0)},   {61, 8, column_pixel(0)},    {400, 86, in_frame_format(RED)},
-        {400, 87, column_pixel(7)}, {400, 239, column_pixel(7)},
+        {true, 40, 0, column_pixel(6)},    {true, 40, 1, column_pixel(7)},
+        {true, 40, 2, column_pixel(0)},    {true, 40, 7, column_pixel(5)},
+        {true, 40, 8, column_pixel(0)},    {true, 61, 1, backdrop},
+        {true, 61, 2, column_pixel(0)},    {true, 61, 8, column_pixel(0)},
+        {true, 400, 86, backdrop},         {true, 400, 87, column_pixel(7)},
+        {true, 400, 239, column_pixel(7)}, {false, 40, 0, backdrop},
+        {false, 400, 86, column_pixel(6)}, {false, 400, 87, backdrop},
     };
     io16(REG_DISPSTAT) = 0;
     execute_cycles = 0;
     slice_cycles_left = 0;
-    for (const auto [cycle, x, color] : pixels) {
+    for (const auto [on, cycle, x, color] : pixels) {
         io16(REG_DISPCNT) = OBJ_ON | BG0_ON;
         note_line_start(); // two lines before, with BG0 on
-        io16(REG_DISPCNT) = OBJ_ON;
+        const uint16_t before = on ? OBJ_ON : OBJ_ON | BG0_ON;
+        io16(REG_DISPCNT) = before;
         note_line_start();
         note_line_start();
         video_count = static_cast<int32_t>(HDRAW_CYCLES - cycle);
-        io16(REG_DISPCNT) = OBJ_ON | BG0_ON;
-        note_display_control_write(OBJ_ON);
-        EXPECT_EQ(draw(30)[x], color) << cycle << ", " << x;
+        io16(REG_DISPCNT) = before ^ BG0_ON;
+        note_display_control_write(before);
+        EXPECT_EQ(draw(30)[x], color) << on << ", " << cycle << ", " << x;
     }
     video_count = HDRAW_CYCLES;
 }
