@@ -37,10 +37,10 @@ uint32_t line_layers = BACKGROUND_LAYERS * 0x010101;
 // for the H-blank flag to fall.
 constexpr uint32_t LAYERS_TAKEN_AT = 32;
 
-// A background switched on later, while the line is drawn, shows from the pixel drawn then, taken
-// to be pixel (cycle - FIRST_PIXEL_CYCLE) / 4, and one switched off shows up to it; one switched
-// on before its first column is drawn shows that column two pixels late. The figures give the
-// console's pictures of such writes made by an H-blank handler that waits for the flag to fall,
+// A background switched on later, while the line is drawn, shows from the pixel drawn then, the
+// first at or past (cycle - FIRST_PIXEL_CYCLE) / 4, and one switched off shows up to it; one
+// switched on before its first column is drawn shows that column two pixels late. The figures give
+// the console's pictures of such writes made by an H-blank handler that waits for the flag to fall,
 // with the handler's time as charged here.
 constexpr uint32_t FIRST_PIXEL_CYCLE = 55;
 constexpr uint32_t CYCLES_A_PIXEL = 4;
