@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <utility>
 
 namespace gba {
 namespace {
@@ -23,6 +24,9 @@ constexpr uint16_t DISPSTAT_FLAGS = DISPSTAT_VBLANK | DISPSTAT_HBLANK | DISPSTAT
 constexpr uint16_t HALTCNT_STOP = 0x8000;     // as the high byte of the halfword at POSTFLG
 constexpr uint16_t WAITCNT_READABLE = 0x5FFF; // all that sets the timing
 constexpr uint16_t TIMER_CONTROL_READABLE = 0x00C7;
+
+// The backgrounds' enables, whose moment in the line the picture follows.
+constexpr uint16_t DISPCNT_BACKGROUNDS = 0x0F00;
 
 struct readable_bits {
     uint32_t offset;
@@ -136,7 +140,9 @@ cpu_alert write_display_control(uint32_t offset, uint16_t value)
     // In the bitmap modes the lower half of the sprite tiles is taken by the picture.
     if ((value ^ stored) & DISPCNT_MODE)
         oam_update = 1;
-    stored = value;
+    const uint16_t before = std::exchange(stored, value);
+    if ((value ^ before) & DISPCNT_BACKGROUNDS)
+        note_display_control_write(before);
     return CPU_ALERT_NONE;
 }
 

@@ -270,6 +270,14 @@ uint32_t slice_cycles_used()
         std::max(static_cast<int32_t>(execute_cycles) - slice_cycles_left, 0));
 }
 
+uint32_t cycles_into_line()
+{
+    // The next display event is the H-blank's start, or the next line's.
+    const bool in_hblank = io16(REG_DISPSTAT) & DISPSTAT_HBLANK;
+    const int32_t event = in_hblank ? HDRAW_CYCLES + HBLANK_CYCLES : HDRAW_CYCLES;
+    return static_cast<uint32_t>(event - video_count) + slice_cycles_used();
+}
+
 void shorten_slice(uint32_t length, bool may_request)
 {
     // Stepping begins STEP_WINDOW cycles before the event, or now. A slice that ends sooner finds

@@ -44,6 +44,9 @@ uint32_t transfers_at_slice_end();
 // The cycles that the processor has used of the running slice, at most all of them.
 uint32_t slice_cycles_used();
 
+// The cycles of the current line that have passed where the processor stands.
+uint32_t cycles_into_line();
+
 // Ends the running slice `length` cycles after its start, unless it ends sooner. For an event that
 // `may_request` an interrupt, the processor steps up to it.
 void shorten_slice(uint32_t length, bool may_request = true);

@@ -2,6 +2,7 @@
 
 #include "cores/gba/system/port.h"
 #include "cores/gba/system/state_section.h"
+#include "cores/gba/system/timing.h"
 #include "cores/gba/video/affine_pictures.h"
 #include "cores/gba/video/color_effects.h"
 #include "cores/gba/video/compositor.h"
@@ -21,14 +22,43 @@ namespace {
 
 constexpr uint32_t BACKGROUND_LAYERS = 0x0F;
 
-// The layers that DISPCNT enabled as each of the last three lines began, the latest first.
-uint8_t layers_at_line_start[3] = {BACKGROUND_LAYERS, BACKGROUND_LAYERS, BACKGROUND_LAYERS};
+// A byte each, the layers that DISPCNT enabled early in each of the last three lines, the latest
+// lowest, and above them the backgrounds switched on, then those switched off, while the current
+// line is drawn.
+constexpr uint32_t LINE_BITS = 8;
+constexpr uint32_t LAST_LINES_MASK = 0xFFFFFF;
+constexpr uint32_t SWITCHED_ON_SHIFT = 3 * LINE_BITS;
+constexpr uint32_t SWITCHED_OFF_SHIFT = SWITCHED_ON_SHIFT + BACKGROUND_COUNT;
+uint32_t line_layers = BACKGROUND_LAYERS * 0x010101;
 
-// The backgrounds that the current line may show: those that were on as the line two before it
-// began. The objects and the windows follow DISPCNT at once.
+// How far into a line DISPCNT's layers are taken for it: a write by then counts as though the line
+// had begun with it. The console's pictures place this moment after the store of an H-blank
+// handler that runs a little into the next line, and before the store of code that waits there
+// for the H-blank flag to fall.
+constexpr uint32_t LAYERS_TAKEN_AT = 32;
+
+// A background switched on later, while the line is drawn, shows from the pixel drawn then, the
+// first at or past (cycle - FIRST_PIXEL_CYCLE) / 4, and one switched off shows up to it; one
+// switched on before its first column is drawn shows that column two pixels late. The figures give
+// the console's pictures of such writes made by an H-blank handler that waits for the flag to fall,
+// with the handler's time as charged here.
+constexpr uint32_t FIRST_PIXEL_CYCLE = 55;
+constexpr uint32_t CYCLES_A_PIXEL = 4;
+constexpr uint32_t COLUMN_WIDTH = 8;
+constexpr uint32_t LATE_COLUMN_SHIFT = 2;
+
+// The pixels that the first writes which switched a background on, and off, in the current line
+// reached.
+uint32_t switched_on_pixel;
+uint32_t switched_off_pixel;
+
+alignas(4) uint16_t other_line[SCREEN_WIDTH];
+
+// The backgrounds that the current line may show: those that were on early in the line two before
+// it. The objects and the windows follow DISPCNT at once.
 uint32_t settled_layers()
 {
-    return layers_at_line_start[2] | ~BACKGROUND_LAYERS;
+    return line_layers >> 2 * LINE_BITS | ~BACKGROUND_LAYERS;
 }
 
 constexpr uint16_t FORCED_BLANK_COLOR = frame_colors(0x7FFF); // white
@@ -71,7 +101,7 @@ bool paints_only_palette_colors()
 }
 
 // Chooses the colours of the line, and tells whether they are the frame's.
-bool choose_line_colors()
+[[gnu::always_inline]] inline bool choose_line_colors()
 {
     const bool changed = palette_update != 0;
     if (changed) {
@@ -109,22 +139,10 @@ void advance_reference_points()
     }
 }
 
-} // namespace
-
-void update_scanline()
+[[gnu::always_inline]] inline void draw_line(uint16_t *line, uint32_t shown)
 {
-    if (!Ombrel_IsRenderingNextFrame() || current_line() >= SCREEN_HEIGHT)
-        return;
-
-    if (current_line() == 0)
-        read_oam_for_next_line(); // during the last line of V-blank
-
     const uint32_t dispcnt = io16(REG_DISPCNT);
-    const uint32_t shown =
-        (dispcnt >> DISPCNT_LAYERS_SHIFT) & active_layers[display_mode()] & settled_layers();
     order_layers(shown);
-
-    uint16_t *line = GBAScreen + current_line() * GBAScreenPitch;
     if (dispcnt & DISPCNT_FORCED_BLANK) {
         fill_line(line, WHOLE_LINE, FORCED_BLANK_COLOR);
     } else {
@@ -140,6 +158,65 @@ void update_scanline()
         if (io16(REG_GREEN_SWAP) & GREEN_SWAP)
             swap_greens(line);
     }
+}
+
+// Redraws the pixels of the line before `late`'s first, without them, and its first column, two
+// pixels late, where that is where they begin.
+void draw_late_start(uint16_t *line, uint32_t shown, uint32_t late)
+{
+    const uint32_t from = std::min<uint32_t>(switched_on_pixel, SCREEN_WIDTH);
+    if (from < COLUMN_WIDTH) {
+        // The text backgrounds' drawing reads the scroll from its register: the column is drawn
+        // with it moved, and the register is put back.
+        const auto shift = [&](int32_t by) {
+            for (uint32_t background = 0; background < BACKGROUND_COUNT; ++background)
+                if (bit(late, background) &&
+                    (display_mode() == 0 || background < FIRST_AFFINE_BACKGROUND))
+                    io16(REG_BG0HOFS + background * BG_SCROLL_STRIDE) += by;
+        };
+        shift(-int32_t{LATE_COLUMN_SHIFT});
+        draw_line(other_line, shown);
+        shift(LATE_COLUMN_SHIFT);
+        std::copy(other_line + from, other_line + COLUMN_WIDTH, line + from);
+    }
+    if (from > 0) {
+        draw_line(other_line, shown & ~late);
+        std::copy(other_line, other_line + from, line);
+    }
+}
+
+// Redraws the parts of the line that the backgrounds switched on or off in it change: those
+// switched on and those switched off and still off, where the line may show them.
+[[gnu::noinline]] void draw_switched_parts(uint16_t *line, uint32_t shown)
+{
+    const uint32_t on = line_layers >> SWITCHED_ON_SHIFT & shown & BACKGROUND_LAYERS;
+    const uint32_t off = line_layers >> SWITCHED_OFF_SHIFT & ~shown & BACKGROUND_LAYERS &
+                         active_layers[display_mode()] & settled_layers();
+    if (on)
+        draw_late_start(line, shown, on);
+    if (off) {
+        draw_line(other_line, shown | off);
+        std::copy(other_line, other_line + std::min<uint32_t>(switched_off_pixel, SCREEN_WIDTH),
+                  line);
+    }
+}
+
+} // namespace
+
+void update_scanline()
+{
+    if (!Ombrel_IsRenderingNextFrame() || current_line() >= SCREEN_HEIGHT)
+        return;
+
+    if (current_line() == 0)
+        read_oam_for_next_line(); // during the last line of V-blank
+
+    const uint32_t shown = (io16(REG_DISPCNT) >> DISPCNT_LAYERS_SHIFT) &
+                           active_layers[display_mode()] & settled_layers();
+    uint16_t *line = GBAScreen + current_line() * GBAScreenPitch;
+    draw_line(line, shown);
+    if (line_layers >> SWITCHED_ON_SHIFT) [[unlikely]]
+        draw_switched_parts(line, shown);
 
     advance_reference_points();
     read_oam_for_next_line();
@@ -156,9 +233,35 @@ void read_oam_for_next_line()
 
 void note_line_start()
 {
-    layers_at_line_start[2] = layers_at_line_start[1];
-    layers_at_line_start[1] = layers_at_line_start[0];
-    layers_at_line_start[0] = static_cast<uint8_t>(io16(REG_DISPCNT) >> DISPCNT_LAYERS_SHIFT);
+    line_layers =
+        (line_layers << LINE_BITS | io16(REG_DISPCNT) >> DISPCNT_LAYERS_SHIFT) & LAST_LINES_MASK;
+}
+
+void note_display_control_write(uint16_t before)
+{
+    const uint32_t layers = io16(REG_DISPCNT) >> DISPCNT_LAYERS_SHIFT;
+    const uint32_t cycle = cycles_into_line();
+    if (cycle < LAYERS_TAKEN_AT) {
+        line_layers = (line_layers & ~((1u << LINE_BITS) - 1)) | layers;
+        return;
+    }
+    if (cycle >= HDRAW_CYCLES)
+        return;
+    const uint32_t pixel = cycle <= FIRST_PIXEL_CYCLE
+                               ? 0
+                               : (cycle - FIRST_PIXEL_CYCLE + CYCLES_A_PIXEL - 1) / CYCLES_A_PIXEL;
+    const uint32_t changed = (layers ^ before >> DISPCNT_LAYERS_SHIFT) & BACKGROUND_LAYERS;
+    if (const uint32_t on = changed & layers) {
+        if (!(line_layers >> SWITCHED_ON_SHIFT & BACKGROUND_LAYERS))
+            switched_on_pixel = pixel;
+        line_layers |= on << SWITCHED_ON_SHIFT;
+    }
+    // Nothing of the line is drawn before its first pixel.
+    if (const uint32_t off = changed & ~layers; off && pixel > 0) {
+        if (!(line_layers >> SWITCHED_OFF_SHIFT))
+            switched_off_pixel = pixel;
+        line_layers |= off << SWITCHED_OFF_SHIFT;
+    }
 }
 
 void video_read_mem_savestate()

@@ -1,7 +1,8 @@
 // The picture, drawn a whole line at a time from the registers and memories as they stand when
 // the line's drawing period ends, but for the objects, which are those of the line before, and a
-// background just switched on, which waits two lines. There is no mosaic and no limit to the
-// sprites on a line, and the bitmap modes have no colour effects.
+// background just switched on, which waits two lines. A background switched on or off while its
+// line is drawn changes from the pixel that the write reached. There is no mosaic and no limit to
+// the sprites on a line, and the bitmap modes have no colour effects.
 #pragma once
 
 #include <cstdint>
@@ -20,9 +21,11 @@ void update_scanline();
 // draws and before the first.
 void read_oam_for_next_line();
 
-// Notes the layers that DISPCNT enables as a line begins, visible or not. A background switched
-// on appears on the second line after the one that began with it off.
+// Notes the layers that DISPCNT enables as a line begins, visible or not, and again after a write
+// of DISPCNT early in the line. A background switched on appears on the second line after the one
+// that began with it off.
 void note_line_start();
+void note_display_control_write(uint16_t before);
 
 // The reference points as a 16-byte section of the save state.
 void video_read_mem_savestate();

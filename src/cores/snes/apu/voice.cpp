@@ -59,6 +59,24 @@ int32_t portion(int32_t difference, uint32_t fraction)
     return static_cast<int32_t>(difference * fraction / WHOLE_SAMPLE);
 }
 
+/// How a voice moves through its source samples, which the mixing loop knows beforehand.
+enum class Pace {
+    Slow,      ///< less than one source sample an output sample: interpolated
+    Fast,      ///< one or more, so that every output sample reaches a new one
+    Noise,     ///< a new noise value at each step of the noise clock
+    Modulated, ///< as the voice before it has it, without interpolation; noise too, where NON
+               ///< changed after the key-on
+};
+
+Pace pace_of(const SoundVoice &voice, bool modulated)
+{
+    if (modulated)
+        return Pace::Modulated;
+    if (voice.is_noise)
+        return Pace::Noise;
+    return voice.step < WHOLE_SAMPLE ? Pace::Slow : Pace::Fast;
+}
+
 void begin_sample(SoundVoice &voice, bool modulated)
 {
     voice.decode_pending = false;
@@ -115,12 +133,12 @@ struct Source {
 
 /// Moves on by one output sample. False when the sample has ended. Where the sample runs out,
 /// the upcoming sample stays for one more round.
-template <bool modulated>
+template <Pace pace>
 [[gnu::always_inline]] inline bool advance_source(SoundVoice &voice, Source &source, uint32_t step,
                                                   bool is_noise)
 {
     source.phase += step;
-    if (source.phase < WHOLE_SAMPLE) {
+    if (pace != Pace::Fast && source.phase < WHOLE_SAMPLE) {
         source.cur_sample = clamp_sample(source.cur_sample + source.interp_delta);
         return true;
     }
@@ -138,9 +156,9 @@ template <bool modulated>
     }
 
     source.interp_delta = 0;
-    if (is_noise) [[unlikely]] {
+    if (pace == Pace::Noise || (pace == Pace::Modulated && is_noise)) {
         source.cur_sample = next_noise_sample();
-    } else if (!modulated && step < WHOLE_SAMPLE) {
+    } else if (pace == Pace::Slow) {
         const int32_t difference = source.upcoming_sample - source.cur_sample;
         source.interp_delta = portion(difference, step);
         source.cur_sample += portion(difference, source.phase);
@@ -160,8 +178,18 @@ Stereo<int32_t> gain_of(const SoundVoice &voice)
             voice.volume.right * voice.envelope.level / UNITY};
 }
 
+/// Of the frames to come, how many pass before the one whose share of `rate` completes a step of
+/// the envelope.
+size_t frames_before_step(uint32_t accum, uint32_t rate)
+{
+    if (accum + rate >= ENV_STEP)
+        return 0;
+    return rate == 0 ? SIZE_MAX : (ENV_STEP - 1 - accum) / rate;
+}
+
 /// Returns the number of frames mixed, which is less than all when the voice comes to its end.
-template <bool modulated, bool feeds_next>
+/// The frames between two steps of the envelope are mixed without looking at it.
+template <Pace pace, bool feeds_next>
 size_t mix_frames(SoundVoice &voice, std::span<Stereo<int32_t>> sum, int32_t *wave)
 {
     Envelope &envelope = voice.envelope;
@@ -174,39 +202,63 @@ size_t mix_frames(SoundVoice &voice, std::span<Stereo<int32_t>> sum, int32_t *wa
     Source source(voice);
     Stereo<int32_t> *const first = sum.data();
     Stereo<int32_t> *const end = first + sum.size();
-    Stereo<int32_t> *out = first;
-    for (; out != end; ++out) {
-        const size_t frame = out - first;
-        accum += rate;
-        if (accum >= ENV_STEP) [[unlikely]] {
-            envelope.accum = accum;
-            const bool sounding = step_envelope(envelope);
-            accum = envelope.accum;
-            if (!sounding)
-                break;
-            rate = envelope.rate;
-            level = envelope.level;
-            gain = gain_of(voice);
-        }
-        const uint32_t step = modulated ? modulate(voice_step, wave[frame]) : voice_step;
-        if (!advance_source<modulated>(voice, source, step, is_noise))
-            break;
 
+    // False where the sample has ended before the frame.
+    const auto mix_frame = [&](Stereo<int32_t> * out) __attribute__((always_inline))
+    {
+        const size_t frame = out - first;
+        const uint32_t step =
+            pace == Pace::Modulated ? modulate(voice_step, wave[frame]) : voice_step;
+        if (!advance_source<pace>(voice, source, step, is_noise))
+            return false;
         const int32_t sample = source.cur_sample;
         if (feeds_next)
             wave[frame] = sample * level;
         out->left += sample * gain.left / UNITY;
         out->right += sample * gain.right / UNITY;
+        return true;
+    };
+
+    Stereo<int32_t> *out = first;
+    for (;;) {
+        const size_t calm = std::min<size_t>(frames_before_step(accum, rate), end - out);
+        Stereo<int32_t> *const calm_start = out;
+        bool ended = false;
+        for (Stereo<int32_t> *const calm_end = out + calm; out != calm_end; ++out) {
+            if (!mix_frame(out)) {
+                ended = true;
+                break;
+            }
+        }
+        // The frame where the sample ended had its share too.
+        accum += (out - calm_start + ended) * rate;
+        if (ended || out == end)
+            break;
+
+        accum += rate;
+        envelope.accum = accum;
+        const bool sounding = step_envelope(envelope);
+        accum = envelope.accum;
+        if (!sounding)
+            break;
+        rate = envelope.rate;
+        level = envelope.level;
+        gain = gain_of(voice);
+        if (!mix_frame(out))
+            break;
+        ++out;
     }
     envelope.accum = accum;
     source.store(voice);
     return out - first;
 }
 
-/// By `modulated`, then by `feeds_next`.
-constexpr decltype(&mix_frames<false, false>) MIX_LOOPS[2][2] = {
-    {mix_frames<false, false>, mix_frames<false, true>},
-    {mix_frames<true, false>, mix_frames<true, true>}};
+/// By the pace, then by `feeds_next`.
+constexpr decltype(&mix_frames<Pace::Slow, false>) MIX_LOOPS[4][2] = {
+    {mix_frames<Pace::Slow, false>, mix_frames<Pace::Slow, true>},
+    {mix_frames<Pace::Fast, false>, mix_frames<Pace::Fast, true>},
+    {mix_frames<Pace::Noise, false>, mix_frames<Pace::Noise, true>},
+    {mix_frames<Pace::Modulated, false>, mix_frames<Pace::Modulated, true>}};
 
 } // namespace
 
@@ -248,7 +300,9 @@ void mix_voice(SoundVoice &voice, std::span<Stereo<int32_t>> sum, Modulation mod
     if (is_sounding(voice)) {
         if (voice.decode_pending)
             begin_sample(voice, modulation.modulated);
-        mixed = MIX_LOOPS[modulation.modulated][modulation.feeds_next](voice, sum, modulation.wave);
+        const Pace pace = pace_of(voice, modulation.modulated);
+        mixed = MIX_LOOPS[static_cast<size_t>(pace)][modulation.feeds_next](voice, sum,
+                                                                            modulation.wave);
         if (mixed < sum.size())
             end_voice(voice);
     }

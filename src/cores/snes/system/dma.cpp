@@ -451,11 +451,6 @@ void start_dma(uint8_t channels)
         owe_sa1_time(CPU.Cycles - start);
 }
 
-void pass_line_on_dma_clock(int32_t line_cycles)
-{
-    DmaClockAtLineStart = (DmaClockAtLineStart + line_cycles) & (DMA_CLOCK_TICK - 1);
-}
-
 void continue_dma()
 {
     const int32_t start = CPU.Cycles;

@@ -88,7 +88,10 @@ constexpr int32_t DMA_CLOCK_TICK = 8;
 constexpr uint8_t DMA_CLOCK_AT_RESET = 1; // its ticks fall between the processor's bus cycles
 
 // The line's end: the clock goes on by the line's length.
-void pass_line_on_dma_clock(int32_t line_cycles);
+inline void pass_line_on_dma_clock(int32_t line_cycles)
+{
+    DmaClockAtLineStart = (DmaClockAtLineStart + line_cycles) & (DMA_CLOCK_TICK - 1);
+}
 
 // The first tick of the DMA's clock at or after a cycle of the current line.
 inline int32_t next_dma_tick(int32_t cycle)

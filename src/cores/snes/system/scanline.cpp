@@ -148,13 +148,19 @@ int32_t timer_cycle_after(int32_t after)
     schedule(fixed, cycle);
 }
 
-// The stamps of time that outlive a line move onto the new line's scale.
+// The stamps of time that outlive a line move onto the new line's scale. Each is named, not taken
+// from a list of pointers, so that it is reached at its place in the record.
 void move_stamps(int32_t cycles)
 {
-    for (int32_t *stamp :
-         {&CPU.PollCycle, &CPU.NmiLine, &CPU.IrqLine, &CPU.IrqDropped, &CPU.VBlankFlagRise,
-          &CPU.TimerFlagRise, &CPU.IdleLoopReadCycle, &CPU.IdleLoopTurnEnd})
-        *stamp = std::max(*stamp - cycles, LONG_AGO);
+    const auto move = [cycles](int32_t &stamp) { stamp = std::max(stamp - cycles, LONG_AGO); };
+    move(CPU.PollCycle);
+    move(CPU.NmiLine);
+    move(CPU.IrqLine);
+    move(CPU.IrqDropped);
+    move(CPU.VBlankFlagRise);
+    move(CPU.TimerFlagRise);
+    move(CPU.IdleLoopReadCycle);
+    move(CPU.IdleLoopTurnEnd);
 }
 
 // Time that the bus is taken from the processor at `cycle`. Where its instruction had a bus cycle

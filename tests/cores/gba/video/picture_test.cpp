@@ -1,6 +1,7 @@
 #include "picture_model.h"
 
 #include "cores/gba/system/savestate.h"
+#include "cores/gba/system/timing.h"
 #include "cores/gba/video/affine_pictures.h"
 #include "cores/gba/video/color_effects.h"
 #include "cores/gba/video/display_registers.h"
@@ -350,6 +351,81 @@ TEST_F(GbaTimedPicture, ABackgroundSwitchedOnWaitsTwoLinesAndOffGoesAtOnce)
         EXPECT_EQ(draw(number)[0], in_frame_format(shows ? GREEN : RED)) << number;
         ++number;
     }
+}
+
+// A handler of the H-blank may store DISPCNT a little into the next line, and that line still
+// counts as having begun with the store's layers; code that waits there for the H-blank flag to
+// fall stores later, and its line does not.
+TEST_F(GbaTimedPicture, ABackgroundSwitchedOnEarlyInALineCountsAsOnAtItsStart)
+{
+    const struct {
+        uint32_t cycle;
+        bool shows_two_lines_later;
+    } writes[] = {{0, true}, {31, true}, {32, false}, {60, false}, {900, false}};
+    io16(REG_DISPSTAT) = 0;
+    execute_cycles = 0;
+    slice_cycles_left = 0;
+    for (const auto [cycle, shows] : writes) {
+        io16(REG_DISPCNT) = OBJ_ON;
+        for (int line = 0; line < 3; ++line)
+            note_line_start();
+        video_count = static_cast<int32_t>(HDRAW_CYCLES - cycle);
+        io16(REG_DISPCNT) = OBJ_ON | BG0_ON;
+        note_display_control_write(OBJ_ON);
+        note_line_start();
+        note_line_start();
+        EXPECT_EQ(draw(20)[0], in_frame_format(shows ? GREEN : RED)) << cycle;
+    }
+    video_count = HDRAW_CYCLES;
+}
+
+// A background switched on while its line is drawn, where the line may show it, shows from the
+// pixel being drawn then; switched on before its first column, it shows that column two pixels
+// late, with the last two of the column before it. One switched off shows up to that pixel.
+TEST_F(GbaTimedPicture, ABackgroundSwitchedInItsLineChangesFromThePixelThatTheWriteReaches)
+{
+    for (uint32_t row = 0; row < 32; row += 4) { // texels 1 to 8 across every row of tile 0
+        vram[row] = 0x21;
+        vram[row + 1] = 0x43;
+        vram[row + 2] = 0x65;
+        vram[row + 3] = 0x87;
+    }
+    mark_all_vram_written();
+    for (uint16_t index = 1; index <= 8; ++index)
+        palette_ram[index] = index * 0x0421; // greys
+    palette_update = 1;
+    const auto column_pixel = [](uint32_t x) { return in_frame_format((x % 8 + 1) * 0x0421); };
+    const uint16_t backdrop = in_frame_format(RED);
+
+    const struct {
+        bool on;
+        uint32_t cycle, x;
+        uint16_t color;
+    } pixels[] = {
+        {true, 40, 0, column_pixel(6)},    {true, 40, 1, column_pixel(7)},
+        {true, 40, 2, column_pixel(0)},    {true, 40, 7, column_pixel(5)},
+        {true, 40, 8, column_pixel(0)},    {true, 61, 1, backdrop},
+        {true, 61, 2, column_pixel(0)},    {true, 61, 8, column_pixel(0)},
+        {true, 400, 86, backdrop},         {true, 400, 87, column_pixel(7)},
+        {true, 400, 239, column_pixel(7)}, {false, 40, 0, backdrop},
+        {false, 400, 86, column_pixel(6)}, {false, 400, 87, backdrop},
+    };
+    io16(REG_DISPSTAT) = 0;
+    execute_cycles = 0;
+    slice_cycles_left = 0;
+    for (const auto [on, cycle, x, color] : pixels) {
+        io16(REG_DISPCNT) = OBJ_ON | BG0_ON;
+        note_line_start(); // two lines before, with BG0 on
+        const uint16_t before = on ? OBJ_ON : OBJ_ON | BG0_ON;
+        io16(REG_DISPCNT) = before;
+        note_line_start();
+        note_line_start();
+        video_count = static_cast<int32_t>(HDRAW_CYCLES - cycle);
+        io16(REG_DISPCNT) = before ^ BG0_ON;
+        note_display_control_write(before);
+        EXPECT_EQ(draw(30)[x], color) << on << ", " << cycle << ", " << x;
+    }
+    video_count = HDRAW_CYCLES;
 }
 
 TEST_F(GbaTimedPicture, TheGreenSwapExchangesTheGreensOfEachPairOfPixels)
