@@ -212,8 +212,8 @@ public:
     {
     }
 
-    // The code from `start` up to `end`.
-    fetch_window(uint32_t start, uint32_t end, instruction_set code_set)
+    // The code from `start` up to `end`. In line, since every translation makes one.
+    [[gnu::always_inline]] fetch_window(uint32_t start, uint32_t end, instruction_set code_set)
         : set(code_set), size(instruction_size(code_set)),
           first(std::max(start - LOOKBACK, region_start(REGION_ROM)) & -size),
           count((end - first) / size)

@@ -18,6 +18,7 @@ namespace gba {
 
 dma_channel_record dma[DMA_CHANNEL_COUNT];
 open_bus_read open_bus_reads;
+held_place held_dma_start;
 
 namespace {
 
@@ -43,15 +44,8 @@ constexpr uint32_t FIFO_REFILL_WORDS = 4;
 
 bool is_running[DMA_CHANNEL_COUNT];
 
-// A transfer that a store has started, before the instruction after the store has run or after.
-enum class held_place {
-    none,
-    at_store,
-    after_instruction,
-};
-
+// A transfer that a store has started, where held_dma_start says.
 struct held_start {
-    held_place place;
     uint32_t channel;
     uint32_t pc;        // of the instruction after the store
     uint32_t opcode;    // that instruction's
@@ -207,7 +201,7 @@ cpu_alert copy_block(dma_channel_record &record, uint32_t &cycles)
 cpu_alert run_held(uint32_t idle)
 {
     dma_channel_record &record = dma[held.channel];
-    held.place = held_place::none;
+    held_dma_start = held_place::none;
     if (record.start_timing != DMA_START_IMMEDIATELY) // a write has disabled it meanwhile
         return CPU_ALERT_NONE;
     // What the processor waited for: the transfer, and the entry of its interrupt, which takes
@@ -281,7 +275,7 @@ bool place_held_start()
     }
     const bus_use use = bus_use_of(held.opcode, set);
     held.load_idle = use.data_accesses == 1 && !use.stores;
-    held.place = held_place::after_instruction;
+    held_dma_start = held_place::after_instruction;
     run_one_instruction();
     return true;
 }
@@ -296,6 +290,7 @@ void reset_dma()
     held_access = {};
     open_bus_reads = {};
     held = {};
+    held_dma_start = held_place::none;
 }
 
 bool dma_waits_for(dma_start_timing timing)
@@ -362,26 +357,22 @@ cpu_alert dma_control_write(uint32_t channel, uint16_t value)
     if (std::ranges::any_of(is_running, std::identity{}))
         return dma_transfer(record);
     // One that a store started before runs first, where it stands.
-    if (held.place == held_place::after_instruction)
+    if (held_dma_start == held_place::after_instruction)
         run_after_instruction();
     run_held_dma_start();
-    held = {.place = held_place::at_store, .channel = channel};
+    held = {.channel = channel};
+    held_dma_start = held_place::at_store;
     return CPU_ALERT_DMA;
 }
 
 cpu_alert run_held_dma_start()
 {
-    return held.place == held_place::at_store ? run_held(0) : CPU_ALERT_NONE;
-}
-
-bool dma_start_is_held()
-{
-    return held.place != held_place::none;
+    return held_dma_start == held_place::at_store ? run_held(0) : CPU_ALERT_NONE;
 }
 
 bool go_on_with_held_dma_start()
 {
-    if (held.place == held_place::at_store)
+    if (held_dma_start == held_place::at_store)
         return place_held_start();
     run_after_instruction();
     return false;

@@ -63,7 +63,17 @@ cpu_alert dma_transfer(dma_channel_record &record);
 // instruction's fetch takes the delay or more, or after it, where it reaches the bus again within
 // the delay: the processor then steps through it. Either way the processor waits for the
 // transfer less the cycles that it had no use for the bus.
-bool dma_start_is_held();
+enum class held_place : uint8_t {
+    none,
+    at_store,
+    after_instruction, // the instruction after the store runs first
+};
+extern held_place held_dma_start;
+
+inline bool dma_start_is_held()
+{
+    return held_dma_start != held_place::none;
+}
 
 // Runs a transfer that a store has just started at once, as where the processor goes no further,
 // and returns what it alerts to.
