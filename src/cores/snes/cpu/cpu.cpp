@@ -8,6 +8,7 @@
 #include "cores/snes/cpu/opcode_table.h"
 #include "cores/snes/cpu/sa1_cpu.h"
 #include "cores/snes/system/bus.h"
+#include "cores/snes/system/hdma.h"
 #include "cores/snes/system/main_loop.h"
 #include "cores/snes/system/settings.h"
 
@@ -126,6 +127,19 @@ void skip_polling_turns()
     CPU.IdleLoopTurnEnd = CPU.Cycles;
 }
 
+// The last fetches and internal operations that an instruction charged past the next event's
+// moment, which HDMA may have come between: where they began, and their counts and the fetches'
+// length, packed into `cycles` by FIELD_BITS. Met once the instruction is over, or at its next
+// access to a device, HDMA works out from it where the processor stopped. An event's handling
+// forgets it. Only stores in the handlers: a call there would cost each one that charges.
+struct ChargePastEvent {
+    int32_t start;
+    int32_t cycles; // 0 for none
+};
+
+constexpr int FIELD_BITS = 8;
+ChargePastEvent last_charge_past_event{0, 0};
+
 // The interpreter's context for the console; see processor.h.
 struct ConsoleCpu {
     static constexpr auto &regs = ICPU;
@@ -147,10 +161,18 @@ struct ConsoleCpu {
         return cost.fetches * CPU.FetchSpeed + cost.internal * FAST_CYCLE;
     }
 
-    // The fetches come before the internal operations; the last of them is what polls.
+    // The fetches come before the internal operations; the last of them is what polls. HDMA
+    // takes the bus between two bus cycles, and the one that waits for it comes back on the
+    // processor's clock, so where the next event falls among these cycles is kept for it. Where
+    // all of them are fetches, HDMA met at the instruction's end takes what it would have between
+    // them; an event due by the opcode's fetch has been met before it.
     static void charge(cpu::Cost cost)
     {
         const int32_t cycles = cycles_of(cost);
+        if (cost.internal != 0 && CPU.Cycles + cycles > CPU.NextEventCycle &&
+            CPU.NextEventCycle > CPU.PollCycle) [[unlikely]]
+            last_charge_past_event = {CPU.Cycles, cost.fetches | cost.internal << FIELD_BITS |
+                                                      CPU.FetchSpeed << 2 * FIELD_BITS};
         const int32_t last = cost.internal ? FAST_CYCLE : CPU.FetchSpeed;
         CPU.PollCycle = CPU.Cycles + cycles - last;
         CPU.Cycles += cycles;
@@ -408,6 +430,30 @@ void read_in_first_internal_operation(uint32_t address)
 }
 
 } // namespace
+
+int32_t processor_stop_for_hdma(int32_t moment, int32_t now)
+{
+    constexpr int32_t FIELD = (1 << FIELD_BITS) - 1;
+    const auto [start, cycles] = last_charge_past_event;
+    const int32_t fetches = cycles & FIELD;
+    const int32_t internal = cycles >> FIELD_BITS & FIELD;
+    const int32_t fetch_speed = cycles >> 2 * FIELD_BITS;
+    int32_t cycle = start;
+    for (int32_t count = 0; count < fetches + internal; ++count) {
+        const int32_t length = count < fetches ? fetch_speed : FAST_CYCLE;
+        if (cycle >= moment) {
+            HdmaHeldCycle = length;
+            return cycle;
+        }
+        cycle += length;
+    }
+    return now;
+}
+
+void forget_charge_past_event()
+{
+    last_charge_past_event.cycles = 0;
+}
 
 void execute_from_device()
 {

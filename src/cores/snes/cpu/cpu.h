@@ -52,6 +52,13 @@ inline const uint8_t *next_opcode()
     return CPU.PCBase + CPU.PC;
 }
 
+// Where the processor stopped for HDMA at `moment`, which it met at `now`: between the fetches and
+// internal operations that the instruction charged past the moment, at the first to begin at it
+// or after it, whose length then goes into HdmaHeldCycle; else `now`. The handling of each event
+// forgets those operations.
+int32_t processor_stop_for_hdma(int32_t moment, int32_t now);
+void forget_charge_past_event();
+
 // Runs the next instruction, whose opcode lies at `opcode`.
 inline void execute_opcode(const uint8_t *opcode)
 {

@@ -225,21 +225,30 @@ void end_line()
     MvxAPUStepTimers(line);
 }
 
+// HDMA's work, `serve`, from where the processor stopped for it: what the processor did after
+// that, up to now, comes as much later as HDMA held it.
+template <typename Serve> void serve_hdma(Serve serve)
+{
+    const int32_t now = CPU.Cycles;
+    const int32_t moment = hdma_cycle();
+    const int32_t stop = processor_stop_for_hdma(CPU.NextEventCycle, now);
+    CPU.Cycles = stop;
+    serve();
+    HdmaHeldCycle = 0;
+    const int32_t held = CPU.Cycles - stop;
+    CPU.Cycles = now + held;
+    hold_processor(moment, held);
+}
+
 // Each event in a function of its own, so that one saves no more registers than it needs.
 [[gnu::noinline]] void start_hblank()
 {
     if (HdmaSetUpDue) {
-        const int32_t start = CPU.Cycles;
-        const int32_t moment = hdma_cycle();
-        MvxStartHDMA();
-        hold_processor(moment, CPU.Cycles - start);
+        serve_hdma(MvxStartHDMA);
         return reschedule(EVENT_REFRESH);
     }
-    if (IPPU.HdmaChannels != 0 && CPU.VCounter <= PPU.ScreenHeight) {
-        const int32_t start = CPU.Cycles;
-        IPPU.HdmaChannels = MvxDoHDMA(IPPU.HdmaChannels);
-        hold_processor(hdma_cycle(), CPU.Cycles - start);
-    }
+    if (IPPU.HdmaChannels != 0 && CPU.VCounter <= PPU.ScreenHeight)
+        serve_hdma([] { IPPU.HdmaChannels = MvxDoHDMA(IPPU.HdmaChannels); });
     reschedule(EVENT_LINE_END);
 }
 
@@ -290,7 +299,9 @@ void pass_refresh_with_timer()
     reschedule_with_timer(EVENT_HBLANK_START, hdma_cycle());
 }
 
-void MvxDoHBlankProcessing()
+namespace {
+
+void handle_event()
 {
     // The refresh changes nothing that a program polls, so a loop that polls is not given more
     // turns to see it.
@@ -306,6 +317,14 @@ void MvxDoHBlankProcessing()
     default:
         return raise_timer_irq(event);
     }
+}
+
+} // namespace
+
+void MvxDoHBlankProcessing()
+{
+    handle_event();
+    forget_charge_past_event();
 }
 
 int32_t current_line_cycles()
