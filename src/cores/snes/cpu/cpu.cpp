@@ -127,19 +127,6 @@ void skip_polling_turns()
     CPU.IdleLoopTurnEnd = CPU.Cycles;
 }
 
-// The last fetches and internal operations that an instruction charged past the next event's
-// moment, which HDMA may have come between: where they began, and their counts and the fetches'
-// length, packed into `cycles` by FIELD_BITS. Met once the instruction is over, or at its next
-// access to a device, HDMA works out from it where the processor stopped. An event's handling
-// forgets it. Only stores in the handlers: a call there would cost each one that charges.
-struct ChargePastEvent {
-    int32_t start;
-    int32_t cycles; // 0 for none
-};
-
-constexpr int FIELD_BITS = 8;
-ChargePastEvent last_charge_past_event{0, 0};
-
 // The interpreter's context for the console; see processor.h.
 struct ConsoleCpu {
     static constexpr auto &regs = ICPU;
@@ -448,11 +435,6 @@ int32_t processor_stop_for_hdma(int32_t moment, int32_t now)
         cycle += length;
     }
     return now;
-}
-
-void forget_charge_past_event()
-{
-    last_charge_past_event.cycles = 0;
 }
 
 void execute_from_device()

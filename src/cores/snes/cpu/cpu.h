@@ -57,7 +57,25 @@ inline const uint8_t *next_opcode()
 // or after it, whose length then goes into HdmaHeldCycle; else `now`. The handling of each event
 // forgets those operations.
 int32_t processor_stop_for_hdma(int32_t moment, int32_t now);
-void forget_charge_past_event();
+
+// The last fetches and internal operations that an instruction charged past the next event's
+// moment, which HDMA may have come between: where they began, and their counts and the fetches'
+// length, packed into `cycles` by FIELD_BITS. Met once the instruction is over, or at its next
+// access to a device, HDMA works out from it where the processor stopped. An event's handling
+// forgets it, in line, as it runs for every event. Only stores in the handlers: a call there
+// would cost each one that charges.
+struct ChargePastEvent {
+    int32_t start;
+    int32_t cycles; // 0 for none
+};
+
+constexpr int FIELD_BITS = 8;
+inline ChargePastEvent last_charge_past_event{0, 0};
+
+inline void forget_charge_past_event()
+{
+    last_charge_past_event.cycles = 0;
+}
 
 // Runs the next instruction, whose opcode lies at `opcode`.
 inline void execute_opcode(const uint8_t *opcode)
