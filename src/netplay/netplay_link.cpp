@@ -45,14 +45,12 @@ bool transfer(const unique_fd &fd, short event, auto bytes, auto step)
     return true;
 }
 
-} // namespace
-
-bool np_is_same_host(const netplay_address &a, const netplay_address &b)
+bool is_same_host(const netplay_address &a, const netplay_address &b)
 {
     return std::ranges::equal(host_part(a), host_part(b));
 }
 
-uint16_t np_address_port(const netplay_address &address)
+uint16_t address_port(const netplay_address &address)
 {
     const sockaddr_storage &storage = address.storage;
     if (storage.ss_family == AF_INET)
@@ -62,10 +60,12 @@ uint16_t np_address_port(const netplay_address &address)
     return 0;
 }
 
+} // namespace
+
 bool np_is_same_address(const netplay_address &a, const netplay_address &b)
 {
-    return a.storage.ss_family == b.storage.ss_family && np_is_same_host(a, b) &&
-           np_address_port(a) == np_address_port(b);
+    return a.storage.ss_family == b.storage.ss_family && is_same_host(a, b) &&
+           address_port(a) == address_port(b);
 }
 
 std::string np_address_text(const netplay_address &address)

@@ -14,11 +14,8 @@ struct netplay_address {
     sockaddr *get() { return reinterpret_cast<sockaddr *>(&storage); }
 };
 
-// Whether only the ports differ, and whether nothing does.
-bool np_is_same_host(const netplay_address &a, const netplay_address &b);
+// Whether nothing differs: the family, the host and the port.
 bool np_is_same_address(const netplay_address &a, const netplay_address &b);
-
-uint16_t np_address_port(const netplay_address &address);
 
 // In numbers, without the port; empty for what is neither IPv4 nor IPv6.
 std::string np_address_text(const netplay_address &address);

@@ -68,8 +68,7 @@ void check_defaults_dirs()
                                     &dir.database,
                                     &dir.cursor,
                                     &dir.cheats})
-        if (!path->empty() && !path_is_directory(*path) && !path_mkdir(*path))
-            kesta_report_unwritable_folder(*path, errno, "");
+        kesta_make_folder(*path);
 }
 
 bool restart(int argc, char **argv)

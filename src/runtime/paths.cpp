@@ -329,3 +329,11 @@ void kesta_report_unwritable_folder(const std::string &path, int error,
                  consequence.empty() ? "" : " ", static_cast<int>(consequence.size()),
                  consequence.data());
 }
+
+bool kesta_make_folder(const std::string &path)
+{
+    if (path.empty() || path_is_directory(path) || path_mkdir(path))
+        return true;
+    kesta_report_unwritable_folder(path, errno, "");
+    return false;
+}

@@ -50,3 +50,7 @@ bool kesta_fill_pathnames();
 // exists, and each is named once in a run, so that a tree that cannot be made is one line.
 void kesta_report_unwritable_folder(const std::string &path, int error,
                                     std::string_view consequence);
+
+// Makes the folder that a setting names where it is missing; false where it cannot be made, which
+// is reported as above. An empty name asks for no folder.
+bool kesta_make_folder(const std::string &path);

@@ -142,8 +142,11 @@ bool hotkeys_check_state(const event_cmd_state_t &binds)
     // frames, so the outcome's message gets a redraw of its own.
     const bool paused =
         !runs && runloop_ctl(RUNLOOP_CTL_IS_PAUSED) && runloop_ctl(RUNLOOP_CTL_CHECK_FOCUS);
-    if ((runs || paused) && check_state_hotkeys(binds) && paused)
-        video_driver_ctl(KESTA_DISPLAY_CTL_CACHED_FRAME_RENDER);
+    if (runs || paused) {
+        const bool acted = check_state_hotkeys(binds);
+        if (acted && paused)
+            video_driver_ctl(KESTA_DISPLAY_CTL_CACHED_FRAME_RENDER);
+    }
     if (!runs)
         return false;
 

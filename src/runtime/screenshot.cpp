@@ -64,15 +64,6 @@ bool store_shot(std::string_view folder, std::span<const uint8_t> file)
     return false;
 }
 
-// A folder that the player named is made, as the save folders are.
-bool make_folder(const std::string &folder)
-{
-    if (folder.empty() || path_is_directory(folder) || path_mkdir(folder))
-        return true;
-    kesta_report_unwritable_folder(folder, errno, "");
-    return false;
-}
-
 const uint8_t *row_at(const void *first_row, unsigned row, ptrdiff_t pitch)
 {
     return static_cast<const uint8_t *>(first_row) + ptrdiff_t(row) * pitch;
@@ -134,7 +125,7 @@ void report(const char *message)
 bool take_screenshot()
 {
     const std::string folder = target_directory();
-    const bool taken = !folder.empty() && make_folder(folder) && take_from_best_source();
+    const bool taken = !folder.empty() && kesta_make_folder(folder) && take_from_best_source();
     report(msg_hash_to_str(taken ? MSG_TAKING_SCREENSHOT : MSG_FAILED_TO_TAKE_SCREENSHOT));
     return taken;
 }

@@ -74,13 +74,19 @@ void keep_line(config_file_t &conf, std::string_view line, const config_origin &
 }
 
 // A file that says a key twice means the later line, as a player who appends a line expects.
-void forget_earlier(config_file_t &conf, std::string_view key, const config_origin &origin)
+void forget_earlier(config_file_t &conf, std::string_view key, uint32_t key_hash,
+                    const config_origin &origin)
 {
     unsigned earlier_line = 0;
     const auto own = [&](const config_entry &entry) {
         return entry.key == key && !entry.readonly && entry.origin.file == origin.file;
     };
-    if (const auto entry = std::ranges::find_if(conf.entries, own); entry != conf.entries.end()) {
+    // An entry's hash tells most keys apart before their text is compared; a blank has none.
+    const auto own_entry = [&](const config_entry &entry) {
+        return entry.key_hash == key_hash && own(entry);
+    };
+    if (const auto entry = std::ranges::find_if(conf.entries, own_entry);
+        entry != conf.entries.end()) {
         earlier_line = entry->origin.line;
         conf.entries.erase(entry);
     } else if (const auto blank = std::ranges::find_if(conf.blanks, own);
@@ -108,11 +114,12 @@ void parse_entry(config_file_t &conf, std::string_view whole_line, const config_
     const auto value = line.starts_with('=') ? parse_value(line.substr(1)) : std::nullopt;
     const bool has_form = !key.empty() && line.starts_with('=');
     const bool is_blank = has_form && !value && is_deliberately_empty(line.substr(1));
+    const uint32_t key_hash = djb2_calculate(key);
     if (has_form && (value || is_blank))
-        forget_earlier(conf, key, origin);
+        forget_earlier(conf, key, key_hash, origin);
     if (has_form && (value || (is_blank && keep_lines))) {
-        conf.entries.push_back({std::string(key), std::string(value.value_or("")),
-                                djb2_calculate(key), false, origin});
+        conf.entries.push_back(
+            {std::string(key), std::string(value.value_or("")), key_hash, false, origin});
     } else if (is_blank) {
         conf.blanks.push_back({.key = std::string(key), .origin = origin});
     } else {

@@ -88,9 +88,9 @@ void render_sound_up_to_now();
 // SOUNDCNT_X: those whose length runs out before it are off.
 uint32_t channels_on_at(uint32_t now);
 
-// Moves the ring's master position up to the given cycle count and updates SOUNDCNT_X. The
-// channels render the frames then, or later, in one go with those that follow, as long as nothing
-// that they read changes meanwhile.
+// Moves the ring's master position up to the given cycle count (SOUNDCNT_X's flags are worked
+// out when it is read, by channels_on_at()). The channels render the frames then, or later, in one
+// go with those that follow, as long as nothing that they read changes meanwhile.
 void update_gbc_sound(uint32_t now);
 
 // Renders what waits behind the master position. Before anything that the channels read changes,

@@ -12,6 +12,7 @@
 #include "cores/gba/system/serial.h"
 #include "cores/gba/system/timers.h"
 #include "cores/gba/system/timing.h"
+#include "cores/gba/video/display_registers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -149,11 +150,7 @@ template <typename Unit> std::optional<Unit> read_device(uint32_t address)
     case REGION_IO:
         if (is_memory_control(address))
             return load<Unit>(io_registers, MEMORY_CONTROL + address % 4);
-        if (address % REGION_SIZE >= IO_REGISTER_FILE_SIZE)
-            return std::nullopt;
-        if (!show_register_word(address))
-            return std::nullopt;
-        return read_io_register<Unit>(address % REGION_SIZE);
+        return read_register_file<Unit>(address);
     case REGION_PALETTE:
         return load<Unit>(palette_ram, address % PALETTE_SIZE);
     case REGION_VRAM:
@@ -207,8 +204,7 @@ template <typename Unit> void store_video(void *memory, uint32_t offset, Unit va
 bool takes_no_bytes(uint32_t vram_offset)
 {
     constexpr uint32_t OBJECT_TILES = 0x10000, OBJECT_TILES_BESIDE_BITMAPS = 0x14000;
-    constexpr uint32_t FIRST_BITMAP_MODE = 3;
-    const bool bitmaps = (io16(REG_DISPCNT) & DISPCNT_MODE) >= FIRST_BITMAP_MODE;
+    const bool bitmaps = display_mode() >= FIRST_BITMAP_MODE;
     return vram_offset >= (bitmaps ? OBJECT_TILES_BESIDE_BITMAPS : OBJECT_TILES);
 }
 

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace gba {
 
@@ -59,6 +60,16 @@ bool set_access_timing(uint16_t waitcnt);
 
 // A write of WAITCNT, which takes effect from the next access.
 cpu_alert waitcnt_write(uint16_t value);
+
+// A read of 1, 2 or 4 bytes of the register file, aligned to them, brought up to the cycle of the
+// read; nothing past the file's end or in a word that holds no readable register.
+template <typename Unit> std::optional<Unit> read_register_file(uint32_t address)
+{
+    const uint32_t offset = address % REGION_SIZE;
+    if (offset >= IO_REGISTER_FILE_SIZE || !show_register_word(address))
+        return std::nullopt;
+    return read_io_register<Unit>(offset);
+}
 
 // A misaligned halfword or word comes rotated, as the processor loads it.
 uint32_t read_memory8(uint32_t address);

@@ -127,6 +127,12 @@ uint32_t units_in_region(const dma_run &run, uint32_t left, uint32_t unit_size)
     return std::min(left, room / unit_size);
 }
 
+// The cartridge is read in bursts that only go up, whatever the control says.
+dma_address_control source_control_of(const dma_channel_record &record)
+{
+    return is_rom_address(record.source) ? DMA_INCREMENT : record.source_control;
+}
+
 // What units in one region cost to read and to write: the first of each is nonsequential.
 uint32_t cycles_of(const dma_run &run, uint32_t unit_size)
 {
@@ -152,9 +158,7 @@ cpu_alert copy_block(dma_channel_record &record, uint32_t &cycles)
 {
     const uint32_t unit_size = record.unit_32bit ? 4 : 2;
     const bool reloads = record.destination_control == DMA_RELOAD;
-    // The cartridge is read in bursts that only go up.
-    const dma_address_control source_control =
-        is_rom_address(record.source) ? DMA_INCREMENT : record.source_control;
+    const dma_address_control source_control = source_control_of(record);
     dma_run run = {
         .source = record.source & -unit_size,
         .destination = record.destination & -unit_size,
@@ -216,8 +220,7 @@ bool unit_to_come(dma_start_timing timing, uint32_t &word)
          (region < REGION_PALETTE || region >= REGION_EEPROM)))
         return false;
     const uint32_t unit_size = record.unit_32bit ? 4 : 2;
-    const dma_address_control control =
-        is_rom_address(record.source) ? DMA_INCREMENT : record.source_control;
+    const dma_address_control control = source_control_of(record);
     const uint32_t source =
         (record.source & -unit_size) +
         (record.unit_count - 1) * static_cast<uint32_t>(step_for(control, unit_size));

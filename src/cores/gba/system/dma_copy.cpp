@@ -81,12 +81,8 @@ template <typename Unit> Unit bus_unit(uint32_t address)
 
 template <typename Unit> Unit read_register_unit(uint32_t address)
 {
-    const uint32_t offset = address % REGION_SIZE;
-    if (offset >= IO_REGISTER_FILE_SIZE)
-        return bus_unit<Unit>(address);
-    if (!show_register_word(address))
-        return bus_unit<Unit>(address);
-    return remember(read_io_register<Unit>(offset));
+    const std::optional<Unit> value = read_register_file<Unit>(address);
+    return value ? remember(*value) : bus_unit<Unit>(address);
 }
 
 template <memory_kind kind, typename Unit> Unit read_unit(uint32_t address)

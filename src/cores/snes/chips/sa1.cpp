@@ -315,6 +315,7 @@ void MvxSA1Init()
 {
     SA1.opcodes = nullptr;
     SA1.event_flags = 0;
+    forget_console_vectors();
     SA1.irq_line = SA1.in_wai = SA1.halted_by_control = SA1.asleep_until_irq = false;
     SA1.owed_cycles = 0;
     set_sa1_running(false);

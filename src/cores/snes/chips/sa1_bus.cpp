@@ -10,6 +10,14 @@ constinit Sa1State SA1;
 
 namespace {
 
+// A copy of bank 0's ROM, whole, so that code which runs on or branches out of the block of the
+// console's vectors finds what the bank holds; and the blocks it was copied from. The ROM's memory
+// is one for every game, so a new game's is told from the last one's only by a reset.
+struct {
+    std::array<uint8_t, BANK_SIZE> bank;
+    std::array<BlockEntry, BLOCKS_PER_BANK / 2> copied;
+} console_vectors;
+
 constexpr uint8_t WINDOW_SHOWS_BITMAP = 0x80;
 constexpr uint32_t BITMAP_WINDOW_STEP = 0x800;
 constexpr uint8_t ROM_BANK_MOVES_SYSTEM_BANKS = 0x80;
@@ -324,6 +332,11 @@ void console_write_bwram_window(uint8_t byte, uint32_t address)
     write_bwram(byte, Memory.BwRam - Memory.SaveRam + address % CHIP_WINDOW_SIZE);
 }
 
+void forget_console_vectors()
+{
+    console_vectors.copied.fill(BlockEntry{});
+}
+
 void show_console_vectors()
 {
     constexpr uint32_t VECTORS = 0x00F000; // the block of bank 0 that holds them
@@ -335,11 +348,7 @@ void show_console_vectors()
         {SA1_REPLACES_NMI_VECTOR, 0xFFEA, SA1_CONSOLE_NMI_VECTOR},
         {SA1_REPLACES_IRQ_VECTOR, 0xFFEE, SA1_CONSOLE_IRQ_VECTOR},
     };
-    // A copy of bank 0's ROM, whole, so that code which runs on or branches out of the block from
-    // there finds what the bank holds.
-    static std::array<uint8_t, BANK_SIZE> bank;
-    static std::array<BlockEntry, BLOCKS_PER_BANK / 2> copied{};
-
+    auto &[bank, copied] = console_vectors;
     // The SA-1's own map shows bank 0's ROM as the console's would.
     const BlockEntry *rom = &SA1.read_map[block_of(HALF_BANK_SIZE)];
     const uint8_t control = shadow(SA1_CONSOLE_CONTROL);

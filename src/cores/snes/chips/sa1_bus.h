@@ -113,5 +113,7 @@ void console_write_bwram_window(uint8_t byte, uint32_t address);
 // in place of the ROM's, whatever the read is for. After a change of those registers or of the
 // ROM shown in bank 0.
 void show_console_vectors();
+// At a reset, when the ROM may be another game's: the copy of bank 0 is made anew.
+void forget_console_vectors();
 
 } // namespace snes

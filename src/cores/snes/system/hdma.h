@@ -10,10 +10,6 @@
 
 namespace snes {
 
-// The length of the processor's bus cycle that waits for HDMA to give the bus back, where the
-// processor knows it; 0 for the next instruction's opcode fetch.
-inline int32_t HdmaHeldCycle = 0;
-
 // A frame has begun whose HDMA has not been set up yet.
 inline bool HdmaSetUpDue = false;
 

@@ -384,6 +384,18 @@ TEST_F(Sa1Processor, CanReplaceTheConsolesVectors)
     EXPECT_EQ(read_word(0x00FFEE), 0x9334);
 }
 
+// The ROM's memory is every game's in turn: the block of the vectors is not the last game's.
+TEST_F(Sa1Processor, ShowsTheConsolesVectorsInTheBankOfTheGameNowLoaded)
+{
+    start_at(0x9000, {0xDB});
+    write(0x2209, 0x40);
+    ASSERT_EQ(read(0x00F000), Memory.Rom[0x7000]);
+    Memory.Rom[0x7000] ^= 0xFF; // as another game that a reset starts
+    MvxSA1Init();
+    write(0x2209, 0x40);
+    EXPECT_EQ(read(0x00F000), Memory.Rom[0x7000]);
+}
+
 TEST_F(Sa1Processor, SeesBwramAsBytesAndAsPixels)
 {
     start_at(0x9000, {0xDB});

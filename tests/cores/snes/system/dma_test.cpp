@@ -479,6 +479,7 @@ TEST_F(Dma, TheDmaClockRunsOnAcrossLines)
 // cycles more on one line than on the next.
 TEST_F(Dma, HdmaBeginsOnATickAndTheProcessorWaitsWholeCycles)
 {
+    const int32_t speed = CPU.FetchSpeed;
     struct Case {
         uint8_t clock; // at the line's start
         uint8_t channels;
@@ -499,11 +500,11 @@ TEST_F(Dma, HdmaBeginsOnATickAndTheProcessorWaitsWholeCycles)
         }
         DmaClockAtLineStart = clock;
         CPU.Cycles = stopped;
-        HdmaHeldCycle = held;
+        CPU.FetchSpeed = held; // of the processor's next bus cycle, which waits
         EXPECT_EQ(MvxDoHDMA(channels), channels);
         EXPECT_EQ(CPU.Cycles, back) << int{clock} << ' ' << int{channels} << ' ' << held;
     }
-    HdmaHeldCycle = 0;
+    CPU.FetchSpeed = speed;
 }
 
 // A frame's first event is HDMA's set-up, asked for 6 dots into line 0 and taken on a tick, before
@@ -542,14 +543,15 @@ TEST_F(Dma, HdmaIsChargedAndRefusesVideoRam)
     fill(0x1000, {0x01, 0x00, 0x11, 0x00});
     program(0x41, WH0, 0x1000);
     write(HDMAEN, 1);
-    HdmaHeldCycle = FAST_CYCLE;
+    const int32_t speed = CPU.FetchSpeed;
+    CPU.FetchSpeed = FAST_CYCLE;
     CPU.Cycles = hdma_set_up_moment();
     MvxStartHDMA();
     EXPECT_EQ(CPU.Cycles - hdma_set_up_moment(), 18 + 8 + 16);
     CPU.Cycles = hdma_moment();
     MvxDoHDMA(1);
     EXPECT_EQ(CPU.Cycles - hdma_moment(), 54); // 18 + 8 + 2 * 8 + 8 = 50, to the next 6
-    HdmaHeldCycle = 0;
+    CPU.FetchSpeed = speed;
 
     fill(VMADDL, {0, 0});
     program(1, VMDATAL, 0x1000);
