@@ -2,6 +2,7 @@
 // The program counter and the cycle counter are in system/cpu_state.h.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "cores/snes/cpu/status.h"
@@ -50,6 +51,19 @@ void MvxOpcode_NMI();
 inline const uint8_t *next_opcode()
 {
     return CPU.PCBase + CPU.PC;
+}
+
+// Chooses the handlers that keep where an instruction's cycles pass the next event, for HDMA to
+// find where the processor stopped, or those that do not look, which are quicker. Every handler
+// is built both ways; the choice follows the next event, which decides whether HDMA can come
+// between an instruction's cycles, and holds from the next instruction on.
+inline void watch_for_hdma(bool watching)
+{
+    constexpr std::ptrdiff_t SET_SIZE = 5 * 256; // the handlers of a set: one table for each mode
+    if (watching != CPU.WatchingForHdma) [[unlikely]] {
+        CPU.WatchingForHdma = watching;
+        ICPU.OpcodeTable += watching ? SET_SIZE : -SET_SIZE;
+    }
 }
 
 // Where the processor stopped for HDMA at `moment`, which it met at `now`: between the fetches and

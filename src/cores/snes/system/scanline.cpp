@@ -35,12 +35,6 @@ constexpr int32_t SHORT_LINE_SAVING = 4;
 
 constexpr uint16_t LAST_DOT = DOTS_PER_LINE - 1;
 
-void schedule(ScanlineEvent kind, int32_t cycle)
-{
-    CPU.NextEventKind = kind;
-    CPU.NextEventCycle = cycle;
-}
-
 bool odd_field()
 {
     return shadow(STAT78) & STAT78_FIELD;
@@ -88,6 +82,28 @@ ScanlineEvent fixed_event_of(ScanlineEvent kind)
     default:
         return kind;
     }
+}
+
+// HDMA can come between an instruction's cycles only where it is the next event. The handlers
+// that watch for it are chosen from the event before it on, which an instruction may meet on its
+// way: a timer, or the frame's last line end, which HDMA's set-up follows closely.
+[[gnu::always_inline]] inline bool hdma_may_come_next(ScanlineEvent kind)
+{
+    switch (fixed_event_of(kind)) {
+    case EVENT_HBLANK_START:
+        return HdmaSetUpDue || IPPU.HdmaChannels != 0;
+    case EVENT_LINE_END:
+        return CPU.VCounter + 1 >= lines_per_frame();
+    default:
+        return false;
+    }
+}
+
+[[gnu::always_inline]] inline void schedule(ScanlineEvent kind, int32_t cycle)
+{
+    CPU.NextEventKind = kind;
+    CPU.NextEventCycle = cycle;
+    watch_for_hdma(hdma_may_come_next(kind));
 }
 
 ScanlineEvent timer_before(ScanlineEvent fixed)
@@ -293,6 +309,11 @@ void run_events_before_access(int32_t effect)
             return;
         MvxDoHBlankProcessing();
     }
+}
+
+void set_next_event(ScanlineEvent kind, int32_t cycle)
+{
+    schedule(kind, cycle);
 }
 
 void pass_refresh_with_timer()
