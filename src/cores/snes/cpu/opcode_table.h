@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <type_traits>
 #include <utility>
 
@@ -253,8 +254,8 @@ constexpr const OpcodeMap &map_of()
 }
 
 // A context's handlers for every mode, one table of 256 after another in the order of
-// table_mode(): emulation, then native with M and X of 8 bits, M of 8 and X of 16, M of 16 and X
-// of 8, and both of 16.
+// table_mode(): native with M and X of 16 bits, with X of 8, with M of 8, with both of 8, and
+// emulation. The native modes are the order of M and X among the status bits.
 constexpr size_t TABLE_MODES = 5;
 using TableSet = std::array<OpcodeHandler, TABLE_MODES * OPCODE_COUNT>;
 
@@ -262,9 +263,9 @@ template <typename Cpu> constexpr TableSet table_set()
 {
     constexpr Stack emulation = Cpu::has_page_one_stack ? Stack::PageOne : Stack::Free;
     const OpcodeMap *maps[TABLE_MODES] = {
-        &map_of<Cpu, uint8_t, uint8_t, emulation>(), &map_of<Cpu, uint8_t, uint8_t>(),
-        &map_of<Cpu, uint8_t, uint16_t>(), &map_of<Cpu, uint16_t, uint8_t>(),
-        &map_of<Cpu, uint16_t, uint16_t>()};
+        &map_of<Cpu, uint16_t, uint16_t>(), &map_of<Cpu, uint16_t, uint8_t>(),
+        &map_of<Cpu, uint8_t, uint16_t>(), &map_of<Cpu, uint8_t, uint8_t>(),
+        &map_of<Cpu, uint8_t, uint8_t, emulation>()};
     TableSet set{};
     for (size_t mode = 0; mode < TABLE_MODES; ++mode)
         std::copy(maps[mode]->begin(), maps[mode]->end(), set.begin() + mode * OPCODE_COUNT);
@@ -284,11 +285,11 @@ template <typename Cpu> const OpcodeHandler *tables_of()
 
 template <typename Cpu> size_t table_mode()
 {
+    static_assert(STATUS_MEMORY_8BIT == 2 * STATUS_INDEX_8BIT);
+    constexpr int M_AND_X = std::countr_zero(unsigned{STATUS_INDEX_8BIT});
     if (in_emulation<Cpu>())
-        return 0;
-    const bool word_accumulator = !(Cpu::regs.P & STATUS_MEMORY_8BIT);
-    const bool word_index = !(Cpu::regs.P & STATUS_INDEX_8BIT);
-    return 1 + 2 * word_accumulator + word_index;
+        return TABLE_MODES - 1;
+    return Cpu::regs.P >> M_AND_X & 3;
 }
 
 template <typename Cpu> void select_table()

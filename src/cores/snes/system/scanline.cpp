@@ -92,8 +92,8 @@ ScanlineEvent fixed_event_of(ScanlineEvent kind)
     switch (fixed_event_of(kind)) {
     case EVENT_HBLANK_START:
         return HdmaSetUpDue || IPPU.HdmaChannels != 0;
-    case EVENT_LINE_END:
-        return CPU.VCounter + 1 >= lines_per_frame();
+    case EVENT_LINE_END: // the shortest frame's last line first, which no other line passes
+        return CPU.VCounter + 1 >= NTSC_LINES && CPU.VCounter + 1 >= lines_per_frame();
     default:
         return false;
     }
