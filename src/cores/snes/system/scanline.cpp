@@ -164,13 +164,19 @@ int32_t timer_cycle_after(int32_t after)
     schedule(fixed, cycle);
 }
 
-// The stamps of time that outlive a line move onto the new line's scale.
+// The stamps of time that outlive a line move onto the new line's scale: each in its own few
+// instructions, where a loop over their addresses would first have to make the list.
+template <int32_t MainCpuState::*...stamps> void move(int32_t cycles)
+{
+    ((CPU.*stamps = std::max(CPU.*stamps - cycles, LONG_AGO)), ...);
+}
+
 void move_stamps(int32_t cycles)
 {
-    for (int32_t *stamp :
-         {&CPU.PollCycle, &CPU.NmiLine, &CPU.IrqLine, &CPU.IrqDropped, &CPU.VBlankFlagRise,
-          &CPU.TimerFlagRise, &CPU.IdleLoopReadCycle, &CPU.IdleLoopTurnEnd})
-        *stamp = std::max(*stamp - cycles, LONG_AGO);
+    using State = MainCpuState;
+    move<&State::PollCycle, &State::NmiLine, &State::IrqLine, &State::IrqDropped,
+         &State::VBlankFlagRise, &State::TimerFlagRise, &State::IdleLoopReadCycle,
+         &State::IdleLoopTurnEnd>(cycles);
 }
 
 // Time that the bus is taken from the processor at `cycle`. Where its instruction had a bus cycle
