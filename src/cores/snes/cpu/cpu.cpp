@@ -8,6 +8,7 @@
 #include "cores/snes/cpu/opcode_table.h"
 #include "cores/snes/cpu/sa1_cpu.h"
 #include "cores/snes/system/bus.h"
+#include "cores/snes/system/hdma.h"
 #include "cores/snes/system/main_loop.h"
 #include "cores/snes/system/settings.h"
 
@@ -93,8 +94,7 @@ void skip_polling_turns()
     bool passed_refresh = through_refresh && start + turns * turn >= REFRESH_START;
     if (through_refresh && !passed_refresh) {
         // Only the turns before the refresh: it is the next event again.
-        CPU.NextEventKind = EVENT_REFRESH;
-        CPU.NextEventCycle = REFRESH_START;
+        set_next_event(EVENT_REFRESH, REFRESH_START);
         turns = std::min(turns, (REFRESH_START - 1 - read) / turn);
     }
     if (turns <= 0)
@@ -126,8 +126,9 @@ void skip_polling_turns()
     CPU.IdleLoopTurnEnd = CPU.Cycles;
 }
 
-// The interpreter's context for the console; see processor.h.
-struct ConsoleCpu {
+// The interpreter's context for the console; see processor.h. Its handlers are built twice, as
+// they keep where they charge past the next event, `watching`, or not.
+template <bool watching> struct ConsoleCpuOf {
     static constexpr auto &regs = ICPU;
     static constexpr auto &carry = ICPU.CarryFlag;
     static constexpr auto &zero = ICPU.ZeroTest;
@@ -142,15 +143,25 @@ struct ConsoleCpu {
     static constexpr auto &write_map = Memory.BlockWrite;
     static constexpr bool has_page_one_stack = true;
 
+    static const OpcodeHandler *tables();
+
     static int32_t cycles_of(cpu::Cost cost)
     {
         return cost.fetches * CPU.FetchSpeed + cost.internal * FAST_CYCLE;
     }
 
-    // The fetches come before the internal operations; the last of them is what polls.
+    // The fetches come before the internal operations; the last of them is what polls. HDMA
+    // takes the bus between two bus cycles, and the one that waits for it comes back on the
+    // processor's clock, so where the next event falls among these cycles is kept for it. Where
+    // all of them are fetches, HDMA met at the instruction's end takes what it would have between
+    // them; an event due by the opcode's fetch has been met before it.
     static void charge(cpu::Cost cost)
     {
         const int32_t cycles = cycles_of(cost);
+        if (watching && cost.internal != 0 && CPU.Cycles + cycles > CPU.NextEventCycle &&
+            CPU.NextEventCycle > CPU.PollCycle) [[unlikely]]
+            last_charge_past_event = {CPU.Cycles, cost.fetches | cost.internal << FIELD_BITS |
+                                                      CPU.FetchSpeed << 2 * FIELD_BITS};
         const int32_t last = cost.internal ? FAST_CYCLE : CPU.FetchSpeed;
         CPU.PollCycle = CPU.Cycles + cycles - last;
         CPU.Cycles += cycles;
@@ -238,7 +249,7 @@ struct ConsoleCpu {
             const uint8_t *bytes = host_byte(entry, address);
             return bytes[0] | bytes[1] << 8;
         }
-        return cpu::read_apart<ConsoleCpu>(address, address + 1);
+        return cpu::read_apart<ConsoleCpuOf>(address, address + 1);
     }
 
     static void write8(uint8_t byte, uint32_t address)
@@ -290,7 +301,7 @@ struct ConsoleCpu {
             bytes[1] = word >> 8;
             return;
         }
-        cpu::write_apart<ConsoleCpu>(word, address, address + 1);
+        cpu::write_apart<ConsoleCpuOf>(word, address, address + 1);
     }
 
     // A stack word in one block of host memory: its two accesses, high byte first for a push,
@@ -364,17 +375,44 @@ struct ConsoleCpu {
     static void note_brk() { CPU.BrkSeen = true; }
 };
 
+using ConsoleCpu = ConsoleCpuOf<false>;
+using WatchfulCpu = ConsoleCpuOf<true>;
+
+// Both sets of tables in one, so that the same mode's table in the other set lies a set away.
+constexpr auto CONSOLE_TABLES = [] {
+    std::array<OpcodeHandler, 2 * std::tuple_size_v<cpu::TableSet>> tables{};
+    const auto watchful = std::ranges::copy(cpu::table_set<ConsoleCpu>(), tables.begin()).out;
+    std::ranges::copy(cpu::table_set<WatchfulCpu>(), watchful);
+    return tables;
+}();
+
+constexpr ptrdiff_t TABLE_SET_SIZE = CONSOLE_TABLES.size() / 2;
+static_assert(TABLE_SET_SIZE == 5 * 256, "the step that watch_for_hdma takes");
+
+template <bool watching> const OpcodeHandler *ConsoleCpuOf<watching>::tables()
+{
+    return CONSOLE_TABLES.data() + (watching ? TABLE_SET_SIZE : 0);
+}
+
 // The entry begins as an instruction would, with the fetch of the opcode that it puts off, a real
 // read where that lies in a register, and an internal operation. An SA-1 can put a vector of its
 // own in place of the one in ROM.
+template <typename Cpu>
 void take_interrupt(cpu::Vector vector, uint8_t sa1_switch, uint16_t sa1_vector)
 {
-    ConsoleCpu::read8(ICPU.ProgramBankBase | CPU.PC);
-    ConsoleCpu::charge(cpu::ONE_INTERNAL);
-    cpu::begin_interrupt<ConsoleCpu>(cpu::Cause::Signal);
+    Cpu::read8(ICPU.ProgramBankBase | CPU.PC);
+    Cpu::charge(cpu::ONE_INTERNAL);
+    cpu::begin_interrupt<Cpu>(cpu::Cause::Signal);
     const bool replaced = Settings.Sa1 && (shadow(SA1_CONSOLE_CONTROL) & sa1_switch);
-    cpu::jump_far<ConsoleCpu>(replaced ? shadow_word(sa1_vector)
-                                       : cpu::read_vector<ConsoleCpu>(vector));
+    cpu::jump_far<Cpu>(replaced ? shadow_word(sa1_vector) : cpu::read_vector<Cpu>(vector));
+}
+
+void take_interrupt(cpu::Vector vector, uint8_t sa1_switch, uint16_t sa1_vector)
+{
+    if (CPU.WatchingForHdma)
+        take_interrupt<WatchfulCpu>(vector, sa1_switch, sa1_vector);
+    else
+        take_interrupt<ConsoleCpu>(vector, sa1_switch, sa1_vector);
 }
 
 // The operand bytes of each opcode: a digit, or m and x for an immediate as wide as A or the
@@ -408,6 +446,25 @@ void read_in_first_internal_operation(uint32_t address)
 }
 
 } // namespace
+
+int32_t processor_stop_for_hdma(int32_t moment, int32_t now)
+{
+    constexpr int32_t FIELD = (1 << FIELD_BITS) - 1;
+    const auto [start, cycles] = last_charge_past_event;
+    const int32_t fetches = cycles & FIELD;
+    const int32_t internal = cycles >> FIELD_BITS & FIELD;
+    const int32_t fetch_speed = cycles >> 2 * FIELD_BITS;
+    int32_t cycle = start;
+    for (int32_t count = 0; count < fetches + internal; ++count) {
+        const int32_t length = count < fetches ? fetch_speed : FAST_CYCLE;
+        if (cycle >= moment) {
+            HdmaHeldCycle = length;
+            return cycle;
+        }
+        cycle += length;
+    }
+    return now;
+}
 
 void execute_from_device()
 {
@@ -464,7 +521,10 @@ void MvxPackStatus()
 void MvxUnpackStatus()
 {
     cpu::unpack_flags<ConsoleCpu>();
-    cpu::select_table<ConsoleCpu>();
+    if (CPU.WatchingForHdma)
+        cpu::select_table<WatchfulCpu>();
+    else
+        cpu::select_table<ConsoleCpu>();
 }
 
 void MvxOpcode_IRQ()

@@ -2,6 +2,7 @@
 // The program counter and the cycle counter are in system/cpu_state.h.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "cores/snes/cpu/status.h"
@@ -50,6 +51,44 @@ void MvxOpcode_NMI();
 inline const uint8_t *next_opcode()
 {
     return CPU.PCBase + CPU.PC;
+}
+
+// Chooses the handlers that keep where an instruction's cycles pass the next event, for HDMA to
+// find where the processor stopped, or those that do not look, which are quicker. Every handler
+// is built both ways; the choice follows the next event, which decides whether HDMA can come
+// between an instruction's cycles, and holds from the next instruction on.
+inline void watch_for_hdma(bool watching)
+{
+    constexpr std::ptrdiff_t SET_SIZE = 5 * 256; // the handlers of a set: one table for each mode
+    if (watching != CPU.WatchingForHdma) [[unlikely]] {
+        CPU.WatchingForHdma = watching;
+        ICPU.OpcodeTable += watching ? SET_SIZE : -SET_SIZE;
+    }
+}
+
+// Where the processor stopped for HDMA at `moment`, which it met at `now`: between the fetches and
+// internal operations that the instruction charged past the moment, at the first to begin at it
+// or after it, whose length then goes into HdmaHeldCycle; else `now`. The handling of each event
+// forgets those operations.
+int32_t processor_stop_for_hdma(int32_t moment, int32_t now);
+
+// The last fetches and internal operations that an instruction charged past the next event's
+// moment, which HDMA may have come between: where they began, and their counts and the fetches'
+// length, packed into `cycles` by FIELD_BITS. Met once the instruction is over, or at its next
+// access to a device, HDMA works out from it where the processor stopped. An event's handling
+// forgets it, in line, as it runs for every event. Only stores in the handlers: a call there
+// would cost each one that charges.
+struct ChargePastEvent {
+    int32_t start;
+    int32_t cycles; // 0 for none
+};
+
+constexpr int FIELD_BITS = 8;
+inline ChargePastEvent last_charge_past_event{0, 0};
+
+inline void forget_charge_past_event()
+{
+    last_charge_past_event.cycles = 0;
 }
 
 // Runs the next instruction, whose opcode lies at `opcode`.

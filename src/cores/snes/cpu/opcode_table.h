@@ -2,7 +2,9 @@
 // of accumulator width `M`, index width `X` and stack behaviour.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <type_traits>
 #include <utility>
 
@@ -10,7 +12,8 @@
 
 namespace snes::cpu {
 
-using OpcodeMap = std::array<OpcodeHandler, 256>;
+constexpr size_t OPCODE_COUNT = 256;
+using OpcodeMap = std::array<OpcodeHandler, OPCODE_COUNT>;
 
 // The opcode of an instruction in one addressing mode.
 template <typename Mode> struct On {
@@ -242,31 +245,56 @@ constexpr OpcodeMap CHARGING_MAP = charging<Cpu, map>(std::make_index_sequence<2
 
 // The handlers for one combination of E, M and X.
 template <typename Cpu, typename M, typename X, Stack stack = Stack::Free>
-const OpcodeHandler *table_of()
+constexpr const OpcodeMap &map_of()
 {
     if constexpr (charges_opcode<Cpu>)
-        return CHARGING_MAP<Cpu, MAP<Cpu, M, X, stack>>.data();
+        return CHARGING_MAP<Cpu, MAP<Cpu, M, X, stack>>;
     else
-        return MAP<Cpu, M, X, stack>.data();
+        return MAP<Cpu, M, X, stack>;
+}
+
+// A context's handlers for every mode, one table of 256 after another in the order of
+// table_mode(): native with M and X of 16 bits, with X of 8, with M of 8, with both of 8, and
+// emulation. The native modes are the order of M and X among the status bits.
+constexpr size_t TABLE_MODES = 5;
+using TableSet = std::array<OpcodeHandler, TABLE_MODES * OPCODE_COUNT>;
+
+template <typename Cpu> constexpr TableSet table_set()
+{
+    constexpr Stack emulation = Cpu::has_page_one_stack ? Stack::PageOne : Stack::Free;
+    const OpcodeMap *maps[TABLE_MODES] = {
+        &map_of<Cpu, uint16_t, uint16_t>(), &map_of<Cpu, uint16_t, uint8_t>(),
+        &map_of<Cpu, uint8_t, uint16_t>(), &map_of<Cpu, uint8_t, uint8_t>(),
+        &map_of<Cpu, uint8_t, uint8_t, emulation>()};
+    TableSet set{};
+    for (size_t mode = 0; mode < TABLE_MODES; ++mode)
+        std::copy(maps[mode]->begin(), maps[mode]->end(), set.begin() + mode * OPCODE_COUNT);
+    return set;
+}
+
+template <typename Cpu> constexpr TableSet TABLES = table_set<Cpu>();
+
+// A context may keep its tables elsewhere, `tables()`, as where it has more than one set.
+template <typename Cpu> const OpcodeHandler *tables_of()
+{
+    if constexpr (requires { Cpu::tables(); })
+        return Cpu::tables();
+    else
+        return TABLES<Cpu>.data();
+}
+
+template <typename Cpu> size_t table_mode()
+{
+    static_assert(STATUS_MEMORY_8BIT == 2 * STATUS_INDEX_8BIT);
+    constexpr int M_AND_X = std::countr_zero(unsigned{STATUS_INDEX_8BIT});
+    if (in_emulation<Cpu>())
+        return TABLE_MODES - 1;
+    return Cpu::regs.P >> M_AND_X & 3;
 }
 
 template <typename Cpu> void select_table()
 {
-    if (in_emulation<Cpu>()) {
-        if constexpr (Cpu::has_page_one_stack)
-            Cpu::opcodes = table_of<Cpu, uint8_t, uint8_t, Stack::PageOne>();
-        else
-            Cpu::opcodes = table_of<Cpu, uint8_t, uint8_t>();
-        return;
-    }
-    const bool byte_accumulator = Cpu::regs.P & STATUS_MEMORY_8BIT;
-    const bool byte_index = Cpu::regs.P & STATUS_INDEX_8BIT;
-    if (byte_accumulator)
-        Cpu::opcodes =
-            byte_index ? table_of<Cpu, uint8_t, uint8_t>() : table_of<Cpu, uint8_t, uint16_t>();
-    else
-        Cpu::opcodes =
-            byte_index ? table_of<Cpu, uint16_t, uint8_t>() : table_of<Cpu, uint16_t, uint16_t>();
+    Cpu::opcodes = tables_of<Cpu>() + table_mode<Cpu>() * OPCODE_COUNT;
 }
 
 } // namespace snes::cpu

@@ -164,7 +164,7 @@ void write_control_register(uint8_t byte, uint16_t address)
         return start_dma(byte);
     case HDMAEN:
         IPPU.HdmaChannels = running_hdma_channels(byte);
-        return;
+        return follow_hdma_channels();
     case MEMSEL:
         return write_memsel(byte);
     case TIMEUP:

@@ -68,6 +68,7 @@ struct MainCpuState {
     int32_t PollCycle = 0;      // where the running instruction's last bus cycle so far began
     int32_t NextEventCycle = 0; // -1 while a new line is set up
     ScanlineEvent NextEventKind = EVENT_HBLANK_START;
+    bool WatchingForHdma = false; // the handlers keep where they pass the next event: cpu.h
     int32_t VCounter = 0;
 
     // Idle-loop detection. The two addresses are compared, never followed.

@@ -208,8 +208,8 @@ int32_t take_bus(int32_t moment)
 
 // The processor stops at the end of the bus cycle in which HDMA takes the bus, and its next bus
 // cycle begins on its own clock, which went on meanwhile at that cycle's length: it waits whole
-// cycles, here of the speed of the program's fetches. A general transfer that HDMA came between
-// goes on at once.
+// cycles: those of an internal operation where it stopped in one, else of the program's fetches.
+// A general transfer that HDMA came between goes on at once.
 void give_bus_back(int32_t stopped)
 {
     if (CPU.Cycles <= stopped) {
@@ -218,7 +218,7 @@ void give_bus_back(int32_t stopped)
     }
     if (CPU.Flags & DMA_RUNNING_FLAG)
         return;
-    const int32_t cycle = CPU.FetchSpeed;
+    const int32_t cycle = HdmaHeldCycle != 0 ? HdmaHeldCycle : CPU.FetchSpeed;
     CPU.Cycles = stopped + (CPU.Cycles - stopped + cycle - 1) / cycle * cycle;
 }
 

@@ -10,6 +10,10 @@
 
 namespace snes {
 
+// The length of the processor's bus cycle that waits for HDMA to give the bus back, where the
+// processor stopped in the middle of an instruction; 0 for a bus cycle of the program's fetches.
+inline int32_t HdmaHeldCycle = 0;
+
 // A frame has begun whose HDMA has not been set up yet.
 inline bool HdmaSetUpDue = false;
 

@@ -25,6 +25,16 @@ void run_events_before_access(int32_t effect);
 // Handles the event in CPU.NextEventKind and schedules the next one.
 void MvxDoHBlankProcessing();
 
+// Makes an event the next, and chooses the processor's handlers to suit it: where HDMA may take
+// the bus at it or at the event after it, those that keep where an instruction passes it.
+void set_next_event(ScanlineEvent kind, int32_t cycle);
+
+// Chooses them again where HDMA's channels have changed.
+inline void follow_hdma_channels()
+{
+    set_next_event(CPU.NextEventKind, CPU.NextEventCycle);
+}
+
 // Schedules the event after the refresh, for a processor that waits through it: the wait takes
 // the refresh's time.
 void pass_refresh_with_timer();
@@ -48,8 +58,7 @@ inline void MvxPassRefresh()
 {
     if (PPU.HTimerEnabled || PPU.VTimerEnabled) [[unlikely]]
         return pass_refresh_with_timer();
-    CPU.NextEventKind = EVENT_HBLANK_START;
-    CPU.NextEventCycle = hdma_moment();
+    set_next_event(EVENT_HBLANK_START, hdma_moment());
 }
 
 // The length of the current line, and the number of lines in the current frame: a frame with

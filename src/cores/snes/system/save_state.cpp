@@ -321,6 +321,7 @@ void load_state(std::span<const uint8_t, STATE_SIZE> state)
     resume_dma();
     resume_processor(idle_offset);
     resume_hdma(hdma_form != HDMA_COUNTER_WHOLE);
+    follow_hdma_channels();
 }
 
 bool is_state_of_another_game(std::span<const uint8_t, STATE_SIZE> state)

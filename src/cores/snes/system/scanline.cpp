@@ -35,12 +35,6 @@ constexpr int32_t SHORT_LINE_SAVING = 4;
 
 constexpr uint16_t LAST_DOT = DOTS_PER_LINE - 1;
 
-void schedule(ScanlineEvent kind, int32_t cycle)
-{
-    CPU.NextEventKind = kind;
-    CPU.NextEventCycle = cycle;
-}
-
 bool odd_field()
 {
     return shadow(STAT78) & STAT78_FIELD;
@@ -88,6 +82,28 @@ ScanlineEvent fixed_event_of(ScanlineEvent kind)
     default:
         return kind;
     }
+}
+
+// HDMA can come between an instruction's cycles only where it is the next event. The handlers
+// that watch for it are chosen from the event before it on, which an instruction may meet on its
+// way: a timer, or the frame's last line end, which HDMA's set-up follows closely.
+[[gnu::always_inline]] inline bool hdma_may_come_next(ScanlineEvent kind)
+{
+    switch (fixed_event_of(kind)) {
+    case EVENT_HBLANK_START:
+        return HdmaSetUpDue || IPPU.HdmaChannels != 0;
+    case EVENT_LINE_END: // the shortest frame's last line first, which no other line passes
+        return CPU.VCounter + 1 >= NTSC_LINES && CPU.VCounter + 1 >= lines_per_frame();
+    default:
+        return false;
+    }
+}
+
+[[gnu::always_inline]] inline void schedule(ScanlineEvent kind, int32_t cycle)
+{
+    CPU.NextEventKind = kind;
+    CPU.NextEventCycle = cycle;
+    watch_for_hdma(hdma_may_come_next(kind));
 }
 
 ScanlineEvent timer_before(ScanlineEvent fixed)
@@ -231,21 +247,31 @@ void end_line()
     MvxAPUStepTimers(line);
 }
 
+// HDMA's work, `serve`, from where the processor stopped for it: what the processor did after
+// that, up to now, comes as much later as HDMA held it.
+template <typename Serve> void serve_hdma(Serve serve)
+{
+    const int32_t now = CPU.Cycles;
+    const int32_t moment = hdma_cycle();
+    const int32_t stop =
+        last_charge_past_event.cycles != 0 ? processor_stop_for_hdma(CPU.NextEventCycle, now) : now;
+    CPU.Cycles = stop;
+    serve();
+    HdmaHeldCycle = 0;
+    const int32_t held = CPU.Cycles - stop;
+    CPU.Cycles = now + held;
+    hold_processor(moment, held);
+}
+
 // Each event in a function of its own, so that one saves no more registers than it needs.
 [[gnu::noinline]] void start_hblank()
 {
     if (HdmaSetUpDue) {
-        const int32_t start = CPU.Cycles;
-        const int32_t moment = hdma_cycle();
-        MvxStartHDMA();
-        hold_processor(moment, CPU.Cycles - start);
+        serve_hdma(MvxStartHDMA);
         return reschedule(EVENT_REFRESH);
     }
-    if (IPPU.HdmaChannels != 0 && CPU.VCounter <= PPU.ScreenHeight) {
-        const int32_t start = CPU.Cycles;
-        IPPU.HdmaChannels = MvxDoHDMA(IPPU.HdmaChannels);
-        hold_processor(hdma_cycle(), CPU.Cycles - start);
-    }
+    if (IPPU.HdmaChannels != 0 && CPU.VCounter <= PPU.ScreenHeight)
+        serve_hdma([] { IPPU.HdmaChannels = MvxDoHDMA(IPPU.HdmaChannels); });
     reschedule(EVENT_LINE_END);
 }
 
@@ -291,12 +317,19 @@ void run_events_before_access(int32_t effect)
     }
 }
 
+void set_next_event(ScanlineEvent kind, int32_t cycle)
+{
+    schedule(kind, cycle);
+}
+
 void pass_refresh_with_timer()
 {
     reschedule_with_timer(EVENT_HBLANK_START, hdma_cycle());
 }
 
-void MvxDoHBlankProcessing()
+namespace {
+
+void handle_event()
 {
     // The refresh changes nothing that a program polls, so a loop that polls is not given more
     // turns to see it.
@@ -312,6 +345,14 @@ void MvxDoHBlankProcessing()
     default:
         return raise_timer_irq(event);
     }
+}
+
+} // namespace
+
+void MvxDoHBlankProcessing()
+{
+    handle_event();
+    forget_charge_past_event();
 }
 
 int32_t current_line_cycles()

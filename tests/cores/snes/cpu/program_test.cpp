@@ -309,6 +309,33 @@ TEST_F(Program, AnOpcodeFetchedFromARegisterIsARead)
     EXPECT_EQ(PPU.HCounterLatched, (400 + 3 * SLOW_CYCLE + 2) / 4);
 }
 
+// HDMA finds where an instruction stopped for it through the handlers that watch for it. They run
+// from the event before its moment on, on a line where HDMA takes the bus, whatever the mode; a
+// write to $420C chooses them again. An XBA whose internal operations HDMA's moment falls in
+// stopped at the first of them to begin after it.
+TEST_F(Program, HdmaFindsWhereAnInstructionStoppedOnEveryLineThatItServes)
+{
+    for (const uint8_t channels : {0, 1}) {
+        start_program({0x18, 0xFB, 0xC2, 0x30, 0xEB, 0xDB}); // clc; xce; rep #$30; xba; stp
+        write(HDMAEN, channels);
+        CPU.VCounter = 100;
+        CPU.Cycles = REFRESH_START;
+        set_next_event(EVENT_REFRESH, REFRESH_START);
+        MvxDoHBlankProcessing();
+        ASSERT_EQ(CPU.NextEventKind, EVENT_HBLANK_START);
+        EXPECT_EQ(CPU.WatchingForHdma, channels != 0);
+        write(HDMAEN, 1);
+        for (int instruction = 0; instruction < 3; ++instruction)
+            execute_instruction();
+        const int32_t moment = CPU.NextEventCycle;
+        CPU.Cycles = moment - CPU.FetchSpeed - 2; // the first internal operation holds the moment
+        execute_instruction();
+        EXPECT_EQ(processor_stop_for_hdma(moment, CPU.Cycles), moment + FAST_CYCLE - 2)
+            << int{channels};
+        forget_charge_past_event();
+    }
+}
+
 // An instruction without operands reads the byte after its opcode in its first internal
 // operation: from $217F (a sound port that holds CLC), that reads the work RAM's port once, so
 // the port has moved on by one when the next instruction's fetch reads it.

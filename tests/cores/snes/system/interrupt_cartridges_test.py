@@ -28,8 +28,7 @@ EXPECTED = [
                   "where a general transfer also starts on the DMA's clock, which test_hdmasync "
                   "then fails"),
     ("test_hdmatiming", "the processor comes back from HDMA up to 10 cycles late on some lines"),
-    ("test_hdmasync", "the processor meets HDMA only between instructions, so one in whose "
-                      "internal cycles it falls comes back late"),
+    ("test_hdmasync", BLUE),
 ]
 
 

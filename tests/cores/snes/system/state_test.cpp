@@ -45,9 +45,13 @@ TEST_F(State, TheMachineGoesOnExactlyAsAfterTheSave)
     load_cartridge("snes-timing"); // with HDMA on, and a timer IRQ due on the next line 0
     run(5);
     const Bytes state = save_state();
+    // The handlers for the mode and for the next event, which is HDMA's set-up: those that watch.
+    const OpcodeHandler *handlers = ICPU.OpcodeTable;
+    ASSERT_TRUE(CPU.WatchingForHdma);
     const auto expected = following_frames(3);
 
     load_state(state);
+    EXPECT_EQ(ICPU.OpcodeTable, handlers);
     EXPECT_TRUE(save_state() == state);
     EXPECT_TRUE(following_frames(3) == expected);
 
@@ -56,6 +60,7 @@ TEST_F(State, TheMachineGoesOnExactlyAsAfterTheSave)
     restart();
     load_cartridge("snes-timing");
     load_state(state);
+    EXPECT_EQ(ICPU.OpcodeTable, handlers);
     EXPECT_TRUE(following_frames(3) == expected);
 }
 
