@@ -59,5 +59,9 @@ class Instance:
 
     def finish(self):
         """Waits for a clean end and returns the log."""
-        self.test.assertEqual(self.process.wait(harness.RUN_SECONDS), 0, self.log)
+        try:
+            status = self.process.wait(harness.RUN_SECONDS)
+        except subprocess.TimeoutExpired:
+            self.test.fail(f"still running after {harness.RUN_SECONDS} s:\n{self.log}")
+        self.test.assertEqual(status, 0, self.log)
         return self.log
