@@ -180,19 +180,29 @@ void timer_control_write(uint32_t number, uint16_t value)
     io16(REG_TM0CNT_H + number * TIMER_STRIDE) = value;
 }
 
-uint32_t advance_timers()
+namespace {
+
+// Moves a counting timer on by the slice. Returns whether it has reached its overflow.
+[[gnu::always_inline]] inline bool count_slice(uint32_t number)
+{
+    timer_record &record = timer[number];
+    if (record.status == TIMER_INACTIVE)
+        return false;
+    if (record.status == TIMER_PRESCALE) {
+        record.count -= static_cast<int32_t>(execute_cycles);
+        show_counter(number);
+    }
+    return record.count <= 0;
+}
+
+// advance_timers() from the first timer that overflows at the slice's end.
+[[gnu::noinline]] uint32_t advance_timers_from(uint32_t first)
 {
     uint32_t requests = 0;
-    for (uint32_t number = 0; number < TIMER_COUNT; ++number) {
-        timer_record &record = timer[number];
-        if (record.status == TIMER_INACTIVE)
+    for (uint32_t number = first; number < TIMER_COUNT; ++number) {
+        if (number != first && !count_slice(number))
             continue;
-        if (record.status == TIMER_PRESCALE) {
-            record.count -= static_cast<int32_t>(execute_cycles);
-            show_counter(number);
-        }
-        if (record.count > 0)
-            continue;
+        const timer_record &record = timer[number];
         if (record.irq)
             requests |= IRQ_TIMER0 << number;
         if (record.count > -period_of(record))
@@ -201,6 +211,19 @@ uint32_t advance_timers()
             overflow_often(number);
     }
     return requests;
+}
+
+} // namespace
+
+uint32_t advance_timers()
+{
+    // Most slice ends overflow nothing, and then nothing here calls out.
+#pragma GCC unroll 4
+    for (uint32_t number = 0; number < TIMER_COUNT; ++number) {
+        if (count_slice(number))
+            return advance_timers_from(number);
+    }
+    return 0;
 }
 
 void show_live_counters()
@@ -224,6 +247,7 @@ void notice_timer_changes()
 
 uint32_t cycles_to_next_overflow(uint32_t limit)
 {
+#pragma GCC unroll 4
     for (uint32_t number = 0; number < TIMER_COUNT; ++number) {
         const timer_record &record = timer[number];
         if (record.status == TIMER_PRESCALE && static_cast<uint32_t>(record.count) < limit &&

@@ -148,10 +148,21 @@ bool display_may_start_dma()
     return io16(REG_VCOUNT) == LAST_VISIBLE_LINE && dma_waits_for(DMA_START_VBLANK);
 }
 
+// Whether a timer's interrupt, or a DMA that the display starts, comes by `soon`. These take calls,
+// and are looked at out of line so that choosing a slice saves few registers.
+[[gnu::noinline]] bool timer_or_transfer_may_request(uint16_t enabled, uint32_t soon,
+                                                     bool display_is_soon)
+{
+    return ((enabled & TIMER_IRQS) && timer_may_request_by(soon)) ||
+           (display_is_soon && display_may_start_dma());
+}
+
 // Whether an event that may request an interrupt comes at the slice's end or soon after it: the
 // code has to stop at the exact instruction there, not to run on past the next one. A request that
 // IE does not enable can be neither taken nor end a halt: most games enable none of these, or only
-// at times, and then pay only for the look at a DMA that the display starts.
+// at times, and then pay only for the look at a DMA that the display starts. The display's own
+// requests are looked at first, in line; the rest only where they can answer, the timers where IE
+// enables one of theirs and a transfer where code has read the open bus.
 bool slice_end_may_request()
 {
     if (irq_entry_wait > 0)
@@ -160,10 +171,12 @@ bool slice_end_may_request()
     if (!enabled && !open_bus_reads.any)
         return false;
     const uint32_t soon = execute_cycles + STEP_WINDOW;
-    if ((enabled & TIMER_IRQS) && timer_may_request_by(soon))
+    const bool display_is_soon = static_cast<uint32_t>(video_count) <= soon;
+    if (display_is_soon && enabled && display_may_request(enabled))
         return true;
-    return static_cast<uint32_t>(video_count) <= soon &&
-           ((enabled && display_may_request(enabled)) || display_may_start_dma());
+    if (!(enabled & TIMER_IRQS) && !open_bus_reads.any)
+        return false;
+    return timer_or_transfer_may_request(enabled, soon, display_is_soon);
 }
 
 void choose_slice(int32_t carried)
