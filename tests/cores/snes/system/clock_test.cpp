@@ -43,6 +43,7 @@ protected:
     {
         for (const bool skipping : {true, false}) {
             load_cartridge("snes-clock");
+            write(FINISHED, {0, 0}); // the battery kept the last run's report
             Settings.IdleLoopSkip = skipping;
             for (int frame = 0; frame < 30 && read_word(FINISHED) != FINISHED_MARK; ++frame)
                 run();
