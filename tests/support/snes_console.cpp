@@ -131,11 +131,14 @@ void SnesConsole::run(int frames)
 
 void SnesConsole::finish_transfers()
 {
+    if (!(snes::CPU.Flags & snes::DMA_RUNNING_FLAG))
+        return;
     while (snes::CPU.Flags & snes::DMA_RUNNING_FLAG) {
         if (snes::CPU.Cycles >= snes::CPU.NextEventCycle)
             snes::MvxDoHBlankProcessing();
         snes::continue_dma();
     }
+    snes::give_bus_back_after_dma();
 }
 
 Bytes SnesConsole::save_state()

@@ -62,7 +62,8 @@ protected:
     // After power-on an SA-1 lets neither processor write I-RAM or BW-RAM; this opens both to both.
     static void open_sa1_memories();
 
-    // Lets the scanline events come, as the main loop does, until the DMA transfers are over.
+    // Lets the scanline events come, as the main loop does, until the DMA transfers are over and
+    // the processor has the bus back.
     static void finish_transfers();
 
     // The image offset of a SnesImage block that the bus shows at this address.

@@ -432,6 +432,7 @@ void MvxResetDMA()
     DmaQueue = {};
     set_waiting_channels(0);
     DmaClockAtLineStart = DMA_CLOCK_AT_RESET;
+    DmaProcessorPhase = 0;
     HdmaSetUpDue = false; // a reset begins at the first event of the frame's first line
 }
 
@@ -439,16 +440,33 @@ void start_dma(uint8_t channels)
 {
     if (CPU.InDma || channels == 0)
         return;
+    // The write's bus cycle, which begins now, is charged once this returns; the transfers wait
+    // for its end and for the next tick of the DMA's clock.
     const int32_t start = CPU.Cycles;
-    if (DmaQueue.channels == 0)
-        CPU.Cycles += (-CPU.Cycles & (DMA_BYTE_CYCLES - 1)) + DMA_START_CYCLES;
+    const int32_t written = start + FAST_CYCLE;
+    if (DmaQueue.channels == 0) {
+        DmaProcessorPhase =
+            (written % PROCESSOR_CLOCK_PERIOD + PROCESSOR_CLOCK_PERIOD) % PROCESSOR_CLOCK_PERIOD;
+        CPU.Cycles = next_dma_tick(written) + DMA_START_CYCLES;
+    }
     set_waiting_channels(DmaQueue.channels | channels);
     run_dma();
+    if (!(CPU.Flags & DMA_RUNNING_FLAG))
+        give_bus_back_after_dma();
+    CPU.Cycles -= FAST_CYCLE;
     if (!(CPU.Flags & DMA_RUNNING_FLAG))
         hold_interrupts_after_dma();
     // The SA-1 is given this time once the instruction that wrote the register is over.
     if (Settings.Sa1)
         owe_sa1_time(CPU.Cycles - start);
+}
+
+void give_bus_back_after_dma()
+{
+    const int32_t cycle = CPU.FetchSpeed;
+    const int32_t past = (CPU.Cycles + PROCESSOR_CLOCK_PERIOD - DmaProcessorPhase) % cycle;
+    if (past != 0)
+        CPU.Cycles += cycle - past;
 }
 
 void continue_dma()

@@ -73,9 +73,8 @@ inline uint16_t b_bus_register(const DmaChannel &channel, unsigned index)
     return B_BUS + ((channel.BAddress + DMA_PATTERNS[channel.TransferMode][index % 4]) & 0xFF);
 }
 
-// Master cycles of a general transfer: each byte, each channel, and once for the whole, the least
-// that it takes the DMA and the processor to hand the bus over and back. On top of the last, the
-// transfer starts on a multiple of 8 cycles into the line.
+// Master cycles of a general transfer: each byte, each channel, and once for the whole, what it
+// takes the DMA to take the bus, counted from the tick of its clock at which it does.
 constexpr int32_t DMA_BYTE_CYCLES = 8;
 constexpr int32_t DMA_CHANNEL_CYCLES = 8;
 constexpr int32_t DMA_START_CYCLES = 12;
@@ -87,10 +86,19 @@ inline uint8_t DmaClockAtLineStart = 0;
 constexpr int32_t DMA_CLOCK_TICK = 8;
 constexpr uint8_t DMA_CLOCK_AT_RESET = 1; // its ticks fall between the processor's bus cycles
 
+// Where the processor stopped when the transfers of $420B took the bus, at the end of the write's
+// bus cycle: its phase on the processor's clock, in master cycles past the current line's start,
+// modulo a period that each length of a bus cycle divides. The line's end moves it on.
+inline uint8_t DmaProcessorPhase = 0;
+constexpr int32_t PROCESSOR_CLOCK_PERIOD = 24;
+
 // The line's end: the clock goes on by the line's length.
 inline void pass_line_on_dma_clock(int32_t line_cycles)
 {
     DmaClockAtLineStart = (DmaClockAtLineStart + line_cycles) & (DMA_CLOCK_TICK - 1);
+    DmaProcessorPhase =
+        (DmaProcessorPhase + PROCESSOR_CLOCK_PERIOD - line_cycles % PROCESSOR_CLOCK_PERIOD) %
+        PROCESSOR_CLOCK_PERIOD;
 }
 
 // The first tick of the DMA's clock at or after a cycle of the current line.
@@ -131,6 +139,10 @@ void start_dma(uint8_t channels);
 // Runs the next piece, up to the next scanline event or the end. For the main loop, while the
 // processor waits; an SA-1 runs on meanwhile.
 void continue_dma();
+
+// The last transfer of $420B has ended: the processor's next bus cycle, the fetch of the opcode
+// after the write, begins on its own clock.
+void give_bus_back_after_dma();
 
 // HDMA takes these channels: a general transfer on them ends where it stands.
 void end_dma_on(uint8_t channels);

@@ -59,6 +59,7 @@ void attend_to_irq()
             MvxDoHBlankProcessing();
         MvxAPUCatchUp(CPU.Cycles);
     }
+    give_bus_back_after_dma();
     hold_interrupts_after_dma();
     return true;
 }

@@ -181,7 +181,10 @@ template <typename Io> void transfer_dma(Io io, uint8_t &hdma_form)
         io.boolean(channel.Decrement);
         io.u8(channel.TransferMode);
         io.u8(channel.ABank);
-        io.padding(1);
+        if (&channel == &DMA[0])
+            io.u8(DmaProcessorPhase); // 0 in older states; spare in the other channels
+        else
+            io.padding(1);
         io.u16(channel.AAddress);
         io.u16(channel.TableAddress);
         io.u8(channel.BAddress);
@@ -236,6 +239,7 @@ void constrain_timing()
         std::clamp(CPU.VCounter, 0, lines_per_frame()); // an interlaced frame has one more
     CPU.Cycles = std::clamp(CPU.Cycles, 0, MAX_CYCLES);
     CPU.FastRomSpeed = CPU.FastRomSpeed == FAST_CYCLE ? FAST_CYCLE : SLOW_CYCLE;
+    DmaProcessorPhase %= PROCESSOR_CLOCK_PERIOD;
     CPU.NmiCountdown = std::clamp(CPU.NmiCountdown, 0, MAX_COUNTDOWN);
     CPU.NmiLine = std::clamp(CPU.NmiLine, LONG_AGO, MAX_CYCLES);
     CPU.IrqLine = std::clamp(CPU.IrqLine, LONG_AGO, MAX_CYCLES);

@@ -384,6 +384,7 @@ over:
     bpl :-
     lda #LAST_VTIME
     sta VTIMEL
+    lda TIMEUP                          ; a read as the flag rose may have left it set
     ldx #0
 :   inx                                 ; 2 cycles, 14 master
     bit TIMEUP                          ; 4 cycles, 30, the read last

@@ -43,6 +43,7 @@ protected:
     {
         for (const bool skipping : {true, false}) {
             load_cartridge("snes-clock");
+            write(FINISHED, {0, 0}); // the battery kept the last run's report
             Settings.IdleLoopSkip = skipping;
             for (int frame = 0; frame < 30 && read_word(FINISHED) != FINISHED_MARK; ++frame)
                 run();
@@ -139,12 +140,13 @@ TEST_F(Clock, AnIrqDueDuringATransferWaitsForSomeTimeOfTheProcessorsOwn)
 }
 
 // From the read that sees the IRQ of line 100 to the read in the loop's first pass: BPL not taken
-// (16), LDA # (16), STA to a register (30), LDX # (24) and 44 cycles into the pass. Then a pass of
+// (16), LDA # (16), STA to a register (30), LDA of one (30), LDX # (24) and 44 cycles into the
+// pass. (The LDA clears the flag, which a read as it rose sees but leaves set.) Then a pass of
 // INX, BIT of a register and BPL takes 66, and goes round until its read sees the IRQ of line 110,
 // ten lines later, in the 1324 cycles of each that the refresh of the memory leaves.
 TEST_F(Clock, TheRefreshTakesItsShareOfEveryLine)
 {
-    constexpr double BUSY = 10 * (1364 - 40) - 130;
+    constexpr double BUSY = 10 * (1364 - 40) - 160;
     constexpr double POLL = 52; // the first read comes that late at most
     after_the_checks([] {
         EXPECT_GE(read_word(PASSES), std::ceil((BUSY - POLL) / 66) + 1);

@@ -19,9 +19,17 @@ namespace {
 
 using test::Bytes;
 
-// What a transfer costs as a whole, and for each channel, on top of 8 cycles a byte.
+// What a transfer costs as a whole, from the tick of the DMA's clock at which it takes the bus, and
+// for each channel, on top of 8 cycles a byte.
 constexpr int32_t TRANSFER = 12;
 constexpr int32_t CHANNEL = 8;
+
+// The processor's next fetch after a write to $420B that ended at 0 and a transfer that held the
+// bus for `cycles` from there: it waits whole fetches.
+int32_t back_on_fetches(int32_t cycles)
+{
+    return (cycles + CPU.FetchSpeed - 1) / CPU.FetchSpeed * CPU.FetchSpeed;
+}
 
 // The time that `busy` cycles of the bus take from cycle `from` of the machine's first line: the
 // refresh of the memory holds a transfer for 40 cycles from cycle 538 of each line of 1364.
@@ -50,12 +58,20 @@ protected:
                       uint8_t(source >> 16), uint8_t(count), uint8_t(count >> 8)});
     }
 
-    // Starts channels at the start of a line, once the write to $420B has been charged.
+    // Writes $420B as the processor does, in a bus cycle that begins now: the register takes the
+    // byte as the cycle begins, and the cycle is charged after.
+    static void write_mdmaen(uint8_t channels)
+    {
+        start_dma(channels);
+        CPU.Cycles += FAST_CYCLE;
+        finish_transfers();
+    }
+
+    // Starts channels with a write to $420B that ends at the start of a line.
     static void start(uint8_t channels)
     {
         CPU.Cycles = -FAST_CYCLE;
-        write(MDMAEN, channels);
-        finish_transfers();
+        write_mdmaen(channels);
     }
 
     static void transfer(uint8_t control, uint16_t port, uint32_t source, uint16_t count)
@@ -100,7 +116,7 @@ TEST_F(Dma, EachModeHasItsRegisterPattern)
         fill(WH0, {0, 0, 0, 0});
         transfer(mode, WH0, 0x1000, 7);
         EXPECT_EQ(Bytes(&shadow(WH0), &shadow(WH0) + 4), after_seven[mode]) << int{mode};
-        EXPECT_EQ(CPU.Cycles, TRANSFER + CHANNEL + 7 * 8);
+        EXPECT_EQ(CPU.Cycles, 88); // the first tick at 7, 12 + 8 + 56 to 83, a fetch of 8
         EXPECT_EQ(read_word(0x4302), 0x1007);
         EXPECT_EQ(read_word(0x4305), 0);
     }
@@ -161,7 +177,7 @@ TEST_F(Dma, TheDataPortsAreServed)
     for (const uint32_t source : {0x7E1002, 0x801002}) {
         fill(WMADDL, {2, 0, 0});
         transfer(0, WMDATA, source, 2);
-        EXPECT_EQ(CPU.Cycles, TRANSFER + CHANNEL + 2 * 8);
+        EXPECT_EQ(CPU.Cycles, 48); // 7 + 12 + 8 + 16 = 43
         EXPECT_EQ(read_word(2), 0x5555);
         EXPECT_EQ(PPU.WramAddress, 2u);
     }
@@ -176,7 +192,7 @@ TEST_F(Dma, TheDataPortsAreServed)
 
     write(CGADD, 0);
     transfer(0x80, RDCGRAM, 0x7F0000, 4);
-    EXPECT_EQ(CPU.Cycles, TRANSFER + CHANNEL + 4 * 8) << "the other way takes as long";
+    EXPECT_EQ(CPU.Cycles, 64) << "the other way takes as long"; // 7 + 12 + 8 + 32 = 59
     EXPECT_EQ(read_word(0x7F0002), 0x0403);
 }
 
@@ -277,18 +293,21 @@ TEST_F(Dma, TheBeamMovesOnDuringALongTransfer)
 {
     write(SETINI, SETINI_INTERLACE); // which has no short line, so all lines are alike
     transfer(0x09, VMDATAL, 0x1000, 0);
-    EXPECT_EQ(elapsed(), held_by_refreshes(0, TRANSFER + CHANNEL + 8 * 65536));
+    EXPECT_EQ(elapsed(), back_on_fetches(held_by_refreshes(0, next_dma_tick(0) + TRANSFER +
+                                                                  CHANNEL + 8 * 65536)));
     EXPECT_EQ(Memory.VideoRam[0xFFFE], 0x55);
 
     // Channels that were never set up take their time but send nothing. The next transfer starts
-    // on the next step of the DMA's clock, which runs in steps of 8 from the line's start, after
-    // the write to $420B.
+    // on the next tick of the DMA's clock after the write to $420B; some 400 lines on, the
+    // processor still comes back in whole fetches from where it stopped.
     const int32_t before = elapsed();
-    const int32_t to_step = -(CPU.Cycles + FAST_CYCLE) & 7;
-    write(MDMAEN, 6);
-    finish_transfers();
-    EXPECT_EQ(elapsed() - before, held_by_refreshes(before, FAST_CYCLE + to_step + TRANSFER +
-                                                                2 * (CHANNEL + 8 * 65535)));
+    const int32_t written = CPU.Cycles + FAST_CYCLE;
+    const int32_t to_tick = next_dma_tick(written) - written;
+    write_mdmaen(6);
+    EXPECT_EQ(elapsed() - before,
+              FAST_CYCLE +
+                  back_on_fetches(held_by_refreshes(
+                      before + FAST_CYCLE, to_tick + TRANSFER + 2 * (CHANNEL + 8 * 65535))));
     EXPECT_EQ(shadow(0x21FF), 0);
 }
 
@@ -299,7 +318,8 @@ TEST_F(Dma, ATransferMovesInPiecesThatEndAtEachEvent)
         std::vector<std::pair<int32_t, uint32_t>> ends; // the line and the bytes sent by then
         program(0, WMDATA, 0x701000, 400);
         CPU.Cycles = -FAST_CYCLE;
-        write(MDMAEN, 1);
+        start_dma(1); // as the processor writes it, which charges its bus cycle after
+        CPU.Cycles += FAST_CYCLE;
         while (CPU.Flags & DMA_RUNNING_FLAG) {
             ends.emplace_back(CPU.VCounter, PPU.WramAddress);
             MvxDoHBlankProcessing();
@@ -308,13 +328,14 @@ TEST_F(Dma, ATransferMovesInPiecesThatEndAtEachEvent)
         ends.emplace_back(CPU.VCounter, PPU.WramAddress);
         return ends;
     };
-    // From cycle 20 on: to the refresh at 538, which holds it until 580, to HDMA at the DMA clock's
+    // From cycle 27 on (the DMA clock's first tick after the write at 7, 12 to take the bus and 8
+    // for the channel): to the refresh at 538, which holds it until 580, to HDMA at the DMA clock's
     // first tick from 1104 (1111 on the first line, 1107 on the next) and to the line's end at
     // 1364; the next line from cycle 0, and so on. A piece ends with the byte that reaches its
     // event.
     const std::vector<std::pair<int32_t, uint32_t>> expected{
-        {0, 65},       {0, 65 + 67},  {0, 132 + 31}, {1, 163 + 68},
-        {1, 231 + 66}, {1, 297 + 32}, {2, 329 + 67}, {2, 400}};
+        {0, 64},       {0, 64 + 67},  {0, 131 + 32}, {1, 163 + 67},
+        {1, 230 + 66}, {1, 296 + 32}, {2, 328 + 67}, {2, 400}};
     EXPECT_EQ(pieces(), expected);
     EXPECT_EQ(read_word(0x4305), 0);
 }
@@ -332,7 +353,7 @@ TEST_F(Dma, HdmaEndsTheTransfersOfItsChannels)
     const int32_t last_line = lines_per_frame() - 1;
     for (const auto &[what, hdma, line, sent_by_first, sent_by_second] :
          {Case{"none", 0, 0, 1000, 1000},
-          {"the first, as it moves", 1, 0, 136, 1000},
+          {"the first, as it moves", 1, 0, 135, 1000},
           {"the second, as it waits", 2, 0, 1000, 0},
           {"the second, at the frame's start", 2, last_line, 1000, 0}}) {
         // The bytes at $70:1000, where the transfers begin and HDMA finds its tables, end a table,
@@ -503,6 +524,38 @@ TEST_F(Dma, HdmaBeginsOnATickAndTheProcessorWaitsWholeCycles)
         CPU.FetchSpeed = held; // of the processor's next bus cycle, which waits
         EXPECT_EQ(MvxDoHDMA(channels), channels);
         EXPECT_EQ(CPU.Cycles, back) << int{clock} << ' ' << int{channels} << ' ' << held;
+    }
+    CPU.FetchSpeed = speed;
+}
+
+// A write to $420B gives the bus to the DMA at its clock's first tick after the write's bus
+// cycle, and a transfer costs 12 from there, 8 a channel and 8 a byte; the processor's next fetch
+// then waits whole fetches of its own from where it stopped, as it does for HDMA. One channel of
+// one byte here: the tick + 28.
+TEST_F(Dma, ATransferBeginsOnATickAndTheProcessorWaitsWholeFetches)
+{
+    const int32_t speed = CPU.FetchSpeed;
+    struct Case {
+        uint8_t clock; // at the line's start
+        int32_t written, fetch;
+        int32_t back;
+    };
+    for (const auto [clock, written, fetch, back] :
+         {Case{0, 0, 8, 32}, // a tick at 0: 28
+          {0, 0, 6, 30},
+          {1, 0, 8, 40}, // a tick at 7: 35
+          {1, 0, 6, 36},
+          {4, 0, 8, 32}, // at 4: 32, a whole number of fetches
+          {4, 0, 6, 36},
+          {7, 0, 8, 32},  // at 1: 29
+          {1, 10, 8, 50}, // at 15: 43, whole fetches from 10
+          {1, 10, 6, 46}}) {
+        program(0, WMDATA, 0x701000, 1);
+        DmaClockAtLineStart = clock;
+        CPU.FetchSpeed = fetch;
+        CPU.Cycles = written - FAST_CYCLE;
+        write_mdmaen(1);
+        EXPECT_EQ(CPU.Cycles, back) << int{clock} << ' ' << written << ' ' << fetch;
     }
     CPU.FetchSpeed = speed;
 }

@@ -24,9 +24,7 @@ EXPECTED = [
     ("test_irqb", BLUE),
     ("nmi", BLUE),
     ("irq", BLUE),
-    ("test_hdma", "its second reading of H after HDMA's set-up comes one dot early; it passes "
-                  "where a general transfer also starts on the DMA's clock, which test_hdmasync "
-                  "then fails"),
+    ("test_hdma", BLUE),
     ("test_hdmatiming", "the processor comes back from HDMA up to 10 cycles late on some lines"),
     ("test_hdmasync", BLUE),
 ]

@@ -137,6 +137,7 @@ TEST_F(State, AChipsTransferGoesOnFromAStateTakenInIt)
         const Bytes state = save_state();
         finish_transfers();
         const Bytes expected(Memory.VideoRam, Memory.VideoRam + 0x4000);
+        const int32_t back = CPU.Cycles; // on the processor's clock, which the state keeps
 
         restart();
         load(board);
@@ -147,6 +148,7 @@ TEST_F(State, AChipsTransferGoesOnFromAStateTakenInIt)
         load_state(state);
         finish_transfers();
         EXPECT_TRUE(Bytes(Memory.VideoRam, Memory.VideoRam + 0x4000) == expected) << chip;
+        EXPECT_EQ(CPU.Cycles, back) << chip;
     }
 }
 
