@@ -51,7 +51,10 @@ class Instance:
         return (self.folder / "log").read_text(errors="replace")
 
     def wait_for_log(self, text):
-        wait_until(lambda: self.process.poll() is not None or text in self.log, repr(text))
+        try:
+            wait_until(lambda: self.process.poll() is not None or text in self.log, repr(text))
+        except AssertionError as timeout:
+            self.test.fail(f"{timeout}:\n{self.log}")
         self.test.assertIn(text, self.log)
 
     def type(self, text):
