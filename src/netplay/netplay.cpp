@@ -94,7 +94,9 @@ bool take_next_player(netplay_t &netplay)
 bool set_up_tcp(netplay_t &netplay, const char *server, uint16_t port)
 {
     if (server)
-        netplay.connection = np_connect(server, port);
+        netplay.connection = netplay.spectate.enabled
+                                 ? np_connect(server, port)
+                                 : np_connect_player(server, port, netplay.udp_fd);
     else if (netplay.spectate.enabled && np_lobby_open(netplay.spectate.lobby, port))
         netplay.spectate.lobby.for_spectators = true;
     return netplay.connection.fd || netplay.spectate.lobby.listener ||

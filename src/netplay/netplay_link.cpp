@@ -14,6 +14,10 @@ namespace {
 
 constexpr int64_t TRANSFER_LIMIT_USEC = 5'000'000;
 
+// A player connects again from another port while the one that was free for datagrams is in use
+// for connections.
+constexpr int PORT_TRIES = 32;
+
 std::span<const std::byte> host_part(const netplay_address &address)
 {
     const sockaddr_storage &storage = address.storage;
@@ -60,6 +64,25 @@ uint16_t address_port(const netplay_address &address)
     return 0;
 }
 
+// Any address of the family, on a port of the system's choice. The port comes from the datagram
+// socket, so that it is free there; the connection then takes it, or finds it in use.
+bool connect_beside_udp(int fd, const addrinfo &server, netplay_connection &connection,
+                        unique_fd &udp, bool &port_in_use)
+{
+    netplay_address local;
+    local.storage.ss_family = static_cast<sa_family_t>(server.ai_family);
+    local.size = server.ai_addrlen;
+    udp.reset(socket(server.ai_family, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    if (!udp || bind(udp.get(), local.get(), local.size) != 0 ||
+        getsockname(udp.get(), local.get(), &local.size) != 0)
+        return false;
+    const bool connected = bind(fd, local.get(), local.size) == 0 &&
+                           connect(fd, server.ai_addr, server.ai_addrlen) == 0 &&
+                           getpeername(fd, connection.address.get(), &connection.address.size) == 0;
+    port_in_use = !connected && (errno == EADDRINUSE || errno == EADDRNOTAVAIL);
+    return connected && connect(udp.get(), connection.address.get(), connection.address.size) == 0;
+}
+
 } // namespace
 
 bool np_is_same_address(const netplay_address &a, const netplay_address &b)
@@ -84,6 +107,21 @@ netplay_connection np_connect(const char *server, uint16_t port)
         return connect(fd, address.ai_addr, address.ai_addrlen) == 0 &&
                getpeername(fd, connection.address.get(), &connection.address.size) == 0;
     });
+    return connection;
+}
+
+netplay_connection np_connect_player(const char *server, uint16_t port, unique_fd &udp)
+{
+    netplay_connection connection;
+    bool port_in_use = true;
+    for (int tries = 0; !connection.fd && port_in_use && tries < PORT_TRIES; ++tries) {
+        port_in_use = false;
+        connection.fd = socket_open_stream(server, port, [&](int fd, const addrinfo &address) {
+            return connect_beside_udp(fd, address, connection, udp, port_in_use);
+        });
+    }
+    if (!connection.fd)
+        udp.reset();
     return connection;
 }
 

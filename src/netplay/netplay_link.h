@@ -28,6 +28,10 @@ struct netplay_connection {
 
 // Each takes the first address that works.
 netplay_connection np_connect(const char *server, uint16_t port);
+// A player's connection, and in `udp` its datagrams' socket, which has the same port: see
+// np_open_udp. The port is one that is free for both, since another program may hold for UDP the
+// number that the system would give the connection.
+netplay_connection np_connect_player(const char *server, uint16_t port, unique_fd &udp);
 unique_fd np_listen(uint16_t port, int backlog);
 
 // Waits until there is something to read or accept; false after `milliseconds` or a signal.

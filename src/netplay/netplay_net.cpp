@@ -191,7 +191,8 @@ void netplay_net_post_frame(netplay_t &netplay)
 
 bool netplay_net_info_cb(netplay_t &netplay, unsigned frames)
 {
-    netplay.udp_fd = np_open_udp(netplay.connection);
+    if (netplay.is_server)
+        netplay.udp_fd = np_open_udp(netplay.connection);
     if (!netplay.udp_fd || !netplay_ring_init(netplay.ring, frames, netplay.identity.state_size))
         return false;
     if (netplay.is_server)

@@ -1,6 +1,7 @@
 """Peer mode against a peer that is written from the formats, and that does not always behave."""
 
 import concurrent.futures
+import pathlib
 import socket
 import struct
 import subprocess
@@ -245,6 +246,22 @@ class Protocol(wire.TestCase):
         self.assertIn("who has not played", host.log)
         # Sooner than the silent one would have been given up for lost.
         self.assertLess(time.monotonic() - start, 8)
+
+    def test_a_client_joins_where_another_program_holds_its_ports_for_datagrams(self):
+        if not network.in_own_network(self):
+            return
+        # The system gives connections the ports of a small range, even ones first, and another
+        # program holds all of them but the last for datagrams.
+        pathlib.Path("/proc/sys/net/ipv4/ip_local_port_range").write_text("40000 40009")
+        held = [self.udp(port) for port in range(40000, 40009)]
+        frames = 10
+        host = self.host(frames=frames)
+        client = self.player(host.port, "--connect=127.0.0.1", frames=frames)
+        self.assertNotIn(wire.FAILED, client.finish())
+        for player in (client, host):
+            self.assertEqual(self.final_machine(player).frame, frames, player.log)
+        self.assertNotIn(wire.LOST, client.log)
+        self.assertEqual(len(held), 9)
 
     def test_the_waiting_host_says_so_and_ends_on_command(self):
         port = network.free_port()

@@ -1,5 +1,6 @@
 """Netplay as seen from outside: its formats, a bad network, and the test core's arithmetic."""
 
+import errno
 import random
 import select
 import socket
@@ -84,6 +85,25 @@ def input_hash(first, second, start=HASH_SEED):
     return start
 
 
+def connect_beside_udp(test, address):
+    """A connection, and a UDP socket on the port of our end of it, which is where the host hears
+    datagrams from. Another program may hold for UDP the number that the system would give a
+    connection, so the number comes from the UDP socket."""
+    for _ in range(20):
+        udp = test.udp()
+        connection = socket.socket()
+        try:
+            connection.bind((network.LOOPBACK, udp.getsockname()[1]))
+            connection.connect(address)
+            return test.patient(connection), udp
+        except OSError as error:
+            connection.close()
+            udp.close()
+            if error.errno not in (errno.EADDRINUSE, errno.EADDRNOTAVAIL):
+                raise
+    raise OSError("no port is free for both a connection and datagrams")
+
+
 class Relay(threading.Thread):
     """Stands between a client and the host at `host_port`. `spoil` gets each datagram with its
     direction and returns those to pass on in its place."""
@@ -98,37 +118,29 @@ class Relay(threading.Thread):
         self.test = test
         self.start()
 
-    def connect_beside_udp(self):
-        """A connection to the host from a port whose number is free for our datagrams too, which
-        the host hears only from there. Another program may hold a port's number for UDP that the
-        system would give a connection."""
-        for _ in range(20):
-            self.back = self.test.udp()
-            try:
-                return socket.create_connection(
-                    self.host, source_address=(network.LOOPBACK, self.back.getsockname()[1]))
-            except OSError:
-                self.back.close()
-        raise OSError("no port is free for both a connection and datagrams")
-
     def run(self):
-        with self.listener.accept()[0] as client, self.connect_beside_udp() as host:
-            other = {client: host, host: client}
-            while True:
-                for source in select.select([client, host, self.front, self.back], [], [])[0]:
-                    try:
-                        data, sender = source.recvfrom(65536)
-                        if source is self.front:
-                            client_address = sender
-                            self.forward(data, "up", self.back, self.host)
-                        elif source is self.back:
-                            self.forward(data, "down", self.front, client_address)
-                        elif data:
-                            other[source].sendall(data)
-                        else:
-                            return
-                    except OSError:
+        with self.listener.accept()[0] as client:
+            connection, self.back = connect_beside_udp(self.test, self.host)
+            with connection as host:
+                self.relay(client, host)
+
+    def relay(self, client, host):
+        other = {client: host, host: client}
+        while True:
+            for source in select.select([client, host, self.front, self.back], [], [])[0]:
+                try:
+                    data, sender = source.recvfrom(65536)
+                    if source is self.front:
+                        client_address = sender
+                        self.forward(data, "up", self.back, self.host)
+                    elif source is self.back:
+                        self.forward(data, "down", self.front, client_address)
+                    elif data:
+                        other[source].sendall(data)
+                    else:
                         return
+                except OSError:
+                    return
 
     def forward(self, datagram, direction, through, address):
         for spoilt in self.spoil(datagram, direction):
@@ -179,11 +191,12 @@ class TestCase(frontend.TestCase):
         return self.patient(socket.create_server((network.LOOPBACK, port)))
 
     def connect(self, port):
-        return self.patient(socket.create_connection((network.LOOPBACK, port)))
+        connection, udp = connect_beside_udp(self, (network.LOOPBACK, port))
+        vars(self).setdefault("beside", {})[connection.getsockname()[1]] = udp
+        return connection
 
     def udp_beside(self, connection):
-        """The host hears datagrams only from the address and port of our end of the connection."""
-        return self.udp(connection.getsockname()[1])
+        return self.beside[connection.getsockname()[1]]
 
     def udp(self, port=0):
         sock = self.patient(socket.socket(type=socket.SOCK_DGRAM))

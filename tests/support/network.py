@@ -1,8 +1,13 @@
 """Programs that run side by side and meet on loopback."""
 
+import ctypes
+import fcntl
+import os
 import pathlib
 import socket
+import struct
 import subprocess
+import sys
 import tempfile
 
 import frontend
@@ -29,6 +34,40 @@ def send_datagram(port, data, source=LOOPBACK):
         sender.sendto(data, (LOOPBACK, port))
 
 
+OWN_NETWORK = "KESTAVANE_OWN_NETWORK"
+
+
+def in_own_network(test):
+    """Runs the test again, alone, in a network of its own that has only loopback, and says
+    whether this is that run, which goes on with the test; otherwise it has checked that run.
+    There the test may change the system's network settings. Skips where no such network can be
+    made."""
+    if os.environ.get(OWN_NETWORK):
+        interface_flags, set_interface_flags, up = 0x8913, 0x8914, 1
+        with socket.socket() as any_socket:
+            request = struct.pack("16sH22x", b"lo", 0)
+            flags = struct.unpack("16sH22x", fcntl.ioctl(any_socket, interface_flags, request))[1]
+            fcntl.ioctl(any_socket, set_interface_flags, struct.pack("16sH22x", b"lo", flags | up))
+        return True
+
+    def unshare_network():
+        new_network = 0x40000000
+        libc = ctypes.CDLL(None, use_errno=True)
+        if libc.unshare(new_network) != 0:
+            raise OSError(ctypes.get_errno(), "no network of its own")
+    try:
+        result = subprocess.run(
+            [sys.executable, "-B", sys.argv[0], test.id().split(".", 1)[1]],
+            env=os.environ | {OWN_NETWORK: "1"}, preexec_fn=unshare_network,
+            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+            timeout=2 * harness.RUN_SECONDS)
+    except subprocess.SubprocessError as error:
+        test.skipTest(f"the system makes no network of its own here: {error}")
+    test.assertEqual(result.returncode, 0, result.stdout)
+    test.assertRegex(result.stdout, r"\nOK\n", result.stdout)
+    return False
+
+
 class Instance:
     """A verbose program in the background, in a folder of its own that holds `files`."""
 
@@ -51,7 +90,10 @@ class Instance:
         return (self.folder / "log").read_text(errors="replace")
 
     def wait_for_log(self, text):
-        wait_until(lambda: self.process.poll() is not None or text in self.log, repr(text))
+        try:
+            wait_until(lambda: self.process.poll() is not None or text in self.log, repr(text))
+        except AssertionError as timeout:
+            self.test.fail(f"{timeout}:\n{self.log}")
         self.test.assertIn(text, self.log)
 
     def type(self, text):

@@ -1,6 +1,8 @@
 """Ports on this machine: one that is free, and waiting for a program to open one. The benchmarks
 use it too, so it needs nothing of the test harness."""
 
+import fcntl
+import os
 import pathlib
 import random
 import socket
@@ -8,13 +10,32 @@ import time
 
 promised_ports = set()  # given out by free_port, though perhaps not opened yet
 
+# Tests run side by side, and a program that is given a port may take seconds to open it. Each
+# process that gives one out holds a lock on a file named after it until it ends, and gives out
+# none that another holds.
+LOCKS = pathlib.Path(os.environ.get("TMPDIR", "/tmp"), "kestavane-test-ports")
+held_locks = []
+
+
+def promise(port):
+    """False when another process has promised the port."""
+    LOCKS.mkdir(mode=0o777, exist_ok=True)
+    lock = open(LOCKS / str(port), "ab")
+    try:
+        fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+    except BlockingIOError:
+        lock.close()
+        return False
+    held_locks.append(lock)
+    return True
+
 
 def free_port(count=1):
     """The first of `count` ports free for TCP and UDP, below those that the system hands out."""
     while True:
         first = random.SystemRandom().randrange(10000, 32000)
         ports = range(first, first + count)
-        if promised_ports.intersection(ports):
+        if promised_ports.intersection(ports) or not all(promise(port) for port in ports):
             continue
         promised_ports.update(ports)
         try:
