@@ -196,11 +196,6 @@ bool cannot_fall_through(uint32_t opcode, instruction_set set)
            (opcode & 0x0E108000) == 0x08108000 || writes_pc;
 }
 
-bus_use bus_use_of(uint32_t opcode, instruction_set set)
-{
-    return set == instruction_set::thumb ? thumb_bus_use(opcode) : arm_bus_use(opcode);
-}
-
 // How near a direct branch has to be for its target to count as a place that branches reach.
 constexpr uint32_t BRANCH_REACH = 64; // instructions
 
@@ -353,10 +348,6 @@ uint8_t fetch_cycles_outside_cartridge(uint32_t pc, instruction_set set)
                ? access_cycles[region][ACCESS_SEQUENTIAL][is_arm ? WIDTH_32 : WIDTH_16]
                : 1; // above the regions, open bus answers at once
 }
-
-} // namespace
-
-namespace {
 
 // In the cartridge a fetch's cost takes a look at the code around it. Games ask it of the few
 // places after which they start transfers, again and again; the costs hold until code is forgotten.

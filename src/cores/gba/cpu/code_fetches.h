@@ -28,6 +28,11 @@ struct bus_use {
 bus_use arm_bus_use(uint32_t opcode);
 bus_use thumb_bus_use(uint32_t opcode);
 
+inline bus_use bus_use_of(uint32_t opcode, instruction_set set)
+{
+    return set == instruction_set::thumb ? thumb_bus_use(opcode) : arm_bus_use(opcode);
+}
+
 // The opcode at an aligned address of any region, as a load there reads it. Where nothing answers,
 // the bus still holds its last value: after the load into r15 that led there, that is the loaded
 // word, which is where the code starts, and every fetch gets it again.

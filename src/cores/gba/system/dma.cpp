@@ -217,11 +217,6 @@ instruction_set running_set()
     return in_thumb_state() ? instruction_set::thumb : instruction_set::arm;
 }
 
-bus_use bus_use_of(uint32_t opcode, instruction_set set)
-{
-    return set == instruction_set::thumb ? thumb_bus_use(opcode) : arm_bus_use(opcode);
-}
-
 uint32_t opcode_at_pc()
 {
     return fetch_opcode(reg[REG_PC], reg[REG_PC], running_set());
