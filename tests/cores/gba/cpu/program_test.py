@@ -83,6 +83,18 @@ MACROS = f"""
         b       3f
 3:
         .endm
+
+        @ Restarts timer 0 at full speed at the start of a line, and leaves the address of its
+        @ registers in r9.
+        .macro  restart_timer
+        mov     r9, #IO
+        line_start r9, r0
+        add     r9, r9, #TM0CNT
+        mov     r0, #0
+        strh    r0, [r9, #2]
+        mov     r0, #0x80
+        strh    r0, [r9, #2]
+        .endm
 """
 
 

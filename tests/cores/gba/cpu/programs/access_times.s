@@ -43,18 +43,6 @@
         strh    r0, [r1]
         .endm
 
-@ Restarts timer 0 at full speed at the start of a line, and leaves the address of its registers
-@ in r9.
-        .macro  restart_timer
-        mov     r9, #IO
-        line_start r9, r0
-        add     r9, r9, #TM0CNT
-        mov     r0, #0
-        strh    r0, [r9, #2]
-        mov     r0, #0x80
-        strh    r0, [r9, #2]
-        .endm
-
 @ Restarts the timer, reads it into r6, runs `count` copies of the instructions of `body`, and
 @ leaves the cycles to the next read in r0.
         .macro  timed count, body

@@ -4,13 +4,12 @@
 @ IWRAM here, n of them in 2N + 2(n - 1)S + 2I: 4 words take 2 + 2 + 3 * 2 = 10 cycles.
         .equ    DMA3, 0xD4
         .equ    WAITCNT, 0x204
-        .equ    IWRAM_CODE, 0x03000000
         .equ    SOURCE, 0x03007000
         .equ    DESTINATION, 0x03007100
         .equ    WORDS_NOW, 0x8400               @ DMA3CNT_H: 32-bit units, at once
 
         .macro  copied first
-        call_at IWRAM_CODE, \first, \first\()_end
+        call_in_iwram \first, \first\()_end
         .endm
 
         .macro  in_place first
@@ -24,13 +23,7 @@
 @ bytes, whose multiply takes 4 internal cycles.
         .macro  time_start name, body
 \name:
-        mov     r9, #IO
-        line_start r9, r0
-        add     r9, r9, #TM0CNT
-        mov     r0, #0
-        strh    r0, [r9, #2]
-        mov     r0, #0x80
-        strh    r0, [r9, #2]
+        restart_timer
         ldr     r10, =IO + DMA3
         ldr     r0, =SOURCE
         ldr     r1, =DESTINATION
