@@ -70,10 +70,6 @@ def cartridge_with(folder, tag, word):
     return bytes(image)
 
 
-def cartridge_with_mask(folder, mask):
-    return cartridge_with(folder, MASK_TAG, mask)
-
-
 def prepare_home(home):
     bios = harness.CONFORMANCE_DIR / "gba/bios/bios.bin"
     (home / "system").mkdir(exist_ok=True)
@@ -102,7 +98,7 @@ def pictures_right(home, folder):
 def run_groups(home, folder, mask, frames=FRAMES):
     """Runs the groups of the mask in `home` and returns the save memory that they leave."""
     prepare_home(home)
-    (home / "suite.gba").write_bytes(cartridge_with_mask(folder, mask))
+    (home / "suite.gba").write_bytes(cartridge_with(folder, MASK_TAG, mask))
     (home / "suite.sav").unlink(missing_ok=True)
     subprocess.run(harness.command("sorvik-headless", "suite.gba", "--frames", frames,
                                    "--system-dir", home / "system"),
