@@ -95,6 +95,35 @@ MACROS = f"""
         mov     r0, #0x80
         strh    r0, [r9, #2]
         .endm
+
+        @ Sets DMA 3 up to copy `units` from `source` to `destination`, and leaves in r0 how much
+        @ longer a write of `control` and then `body`, up to the timer's next read, take than the
+        @ same write without the enable bit. `setup` comes right before the writes. Returns.
+        .macro  time_dma_start source, destination, units, control, body, setup=
+        restart_timer
+        ldr     r10, =IO + 0xD4                 @ DMA 3
+        ldr     r0, =\\source
+        ldr     r1, =\\destination
+        stmia   r10, {{r0, r1}}
+        mov     r0, #\\units
+        strh    r0, [r10, #8]
+        ldr     r2, =\\control
+        bic     r3, r2, #0x8000
+        \\setup
+        ldrh    r6, [r9]
+        strh    r3, [r10, #10]
+        \\body
+        ldrh    r7, [r9]
+        sub     r4, r7, r6
+        ldrh    r6, [r9]
+        strh    r2, [r10, #10]
+        \\body
+        ldrh    r7, [r9]
+        sub     r0, r7, r6
+        sub     r0, r0, r4
+        bx      lr
+        .pool
+        .endm
 """
 
 

@@ -5,7 +5,6 @@
 @ nonsequential access, I an internal cycle; a word on a 16-bit bus takes two accesses.
         .equ    IO, 0x04000000
         .equ    TM0CNT, 0x100
-        .equ    DMA3, 0xD4
         .equ    WAITCNT, 0x204
         .equ    EWRAM_CODE, 0x02010000
         .equ    EWRAM_DATA, 0x02020000
@@ -271,40 +270,15 @@ stack_transfers_many:
         stack_transfers 20
 stack_transfers_many_end:
 
-@ Sets DMA 3 up, and leaves in r0 how much longer a write of its control takes that starts it
-@ than one without the enable bit. The transfer takes the bus two cycles after the write, so the
-@ timer is read after an instruction of a cycle, whose access comes after them.
-        .macro  time_dma source, destination, units, control
-        restart_timer
-        ldr     r10, =IO + DMA3
-        ldr     r0, =\source
-        ldr     r1, =\destination
-        stmia   r10, {r0, r1}
-        mov     r0, #\units
-        strh    r0, [r10, #8]
-        ldr     r2, =\control
-        bic     r3, r2, #0x8000
-        ldrh    r6, [r9]
-        strh    r3, [r10, #10]
-        mov     r0, r0
-        ldrh    r7, [r9]
-        sub     r4, r7, r6
-        ldrh    r6, [r9]
-        strh    r2, [r10, #10]
-        mov     r0, r0
-        ldrh    r7, [r9]
-        sub     r0, r7, r6
-        sub     r0, r0, r4
-        bx      lr
-        .pool
-        .endm
-
+@ How much longer a write of DMA 3's control takes that starts it than one without the enable bit.
+@ The transfer takes the bus two cycles after the write, so the timer is read after an instruction
+@ of a cycle, whose access comes after them.
         .balign 4
 dma_words:
-        time_dma EWRAM_DATA, IWRAM_DATA, 16, 0x8400
+        time_dma_start EWRAM_DATA, IWRAM_DATA, 16, 0x8400, "mov r0, r0"
 dma_words_end:
 dma_halfwords:
-        time_dma 0x08000000, EWRAM_DATA, 8, 0x8000
+        time_dma_start 0x08000000, EWRAM_DATA, 8, 0x8000, "mov r0, r0"
 dma_halfwords_end:
 
         .thumb

@@ -23,29 +23,7 @@
 @ bytes, whose multiply takes 4 internal cycles.
         .macro  time_start name, body
 \name:
-        restart_timer
-        ldr     r10, =IO + DMA3
-        ldr     r0, =SOURCE
-        ldr     r1, =DESTINATION
-        stmia   r10, {r0, r1}
-        mov     r0, #4
-        strh    r0, [r10, #8]
-        ldr     r2, =WORDS_NOW
-        bic     r3, r2, #0x8000
-        ldr     r5, =0x12345678
-        ldrh    r6, [r9]
-        strh    r3, [r10, #10]
-        \body
-        ldrh    r7, [r9]
-        sub     r4, r7, r6
-        ldrh    r6, [r9]
-        strh    r2, [r10, #10]
-        \body
-        ldrh    r7, [r9]
-        sub     r0, r7, r6
-        sub     r0, r0, r4
-        bx      lr
-        .pool
+        time_dma_start SOURCE, DESTINATION, 4, WORDS_NOW, "\body", "ldr r5, =0x12345678"
 \name\()_end:
         .endm
 
