@@ -253,8 +253,7 @@ template <typename Serve> void serve_hdma(Serve serve)
 {
     const int32_t now = CPU.Cycles;
     const int32_t moment = hdma_cycle();
-    const int32_t stop =
-        last_charge_past_event.cycles != 0 ? processor_stop_for_hdma(CPU.NextEventCycle, now) : now;
+    const int32_t stop = processor_stop_for_hdma(CPU.NextEventCycle, now);
     CPU.Cycles = stop;
     serve();
     HdmaHeldCycle = 0;
