@@ -72,7 +72,7 @@ bool connect_beside_udp(int fd, const addrinfo &server, netplay_connection &conn
     netplay_address local;
     local.storage.ss_family = static_cast<sa_family_t>(server.ai_family);
     local.size = server.ai_addrlen;
-    udp.reset(socket(server.ai_family, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    udp = socket_open({.ai_family = server.ai_family, .ai_socktype = SOCK_DGRAM});
     if (!udp || bind(udp.get(), local.get(), local.size) != 0 ||
         getsockname(udp.get(), local.get(), &local.size) != 0)
         return false;

@@ -8,17 +8,16 @@ import random
 import socket
 import time
 
-promised_ports = set()  # given out by free_port, though perhaps not opened yet
-
 # Tests run side by side, and a program that is given a port may take seconds to open it. Each
 # process that gives one out holds a lock on a file named after it until it ends, and gives out
-# none that another holds.
+# none that another holds. A second lock on the file is refused within the process too, so no
+# port is given out twice.
 LOCKS = pathlib.Path(os.environ.get("TMPDIR", "/tmp"), "kestavane-test-ports")
 held_locks = []
 
 
 def promise(port):
-    """False when another process has promised the port."""
+    """False when the port has been promised already, by this process or another."""
     LOCKS.mkdir(mode=0o777, exist_ok=True)
     lock = open(LOCKS / str(port), "ab")
     try:
@@ -35,9 +34,8 @@ def free_port(count=1):
     while True:
         first = random.SystemRandom().randrange(10000, 32000)
         ports = range(first, first + count)
-        if promised_ports.intersection(ports) or not all(promise(port) for port in ports):
+        if not all(promise(port) for port in ports):
             continue
-        promised_ports.update(ports)
         try:
             for port in ports:
                 for kind in (socket.SOCK_STREAM, socket.SOCK_DGRAM):
