@@ -224,18 +224,24 @@ TEST(ArchiveMembers, ACopyLiesInTheProgramsOwnFolderAndNoFileOfThePlayersIsTouch
 TEST(ArchiveMembers, WhatKilledRunsLeftIsRemovedAndALiveRunKeepsItsCopy)
 {
     fs::create_directory("card");
-    // A run that holds its copy, as one still playing does, until it is killed.
+    // A run that holds its copy, as one still playing does, until it is killed. It says when the
+    // copy is written: its folder stands before that.
     int release[2];
+    int written[2];
     ASSERT_EQ(pipe(release), 0);
+    ASSERT_EQ(pipe(written), 0);
     const pid_t player = fork();
     if (player == 0) {
         const bool placed = place_member().has_value();
+        (void)!write(written[1], "", 1);
         char byte;
         (void)!read(release[0], &byte, 1);
         _exit(placed ? 0 : 1);
     }
-    while (runs_in("card").empty())
-        usleep(1000);
+    close(written[1]); // so that a player that dies unwritten ends the wait
+    char byte;
+    ASSERT_EQ(read(written[0], &byte, 1), 1);
+    ASSERT_EQ(runs_in("card").size(), 1u);
     const std::string players_run = runs_in("card").front();
 
     // Killed in the middle of writing, and right after making its folder.
