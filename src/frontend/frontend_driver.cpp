@@ -101,7 +101,6 @@ struct elf_identity {
         }
     }
 
-    bool is_script() const { return bytes[0] == '#' && bytes[1] == '!'; }
     bool is_elf() const
     {
         return read && std::memcmp(bytes.data(),
@@ -124,10 +123,8 @@ std::string frontend_driver_why_not_startable(const std::string &program)
     if (access(program.c_str(), X_OK) != 0)
         return std::strerror(errno);
     const elf_identity wanted(program.c_str());
-    if (wanted.is_script())
-        return {};
     if (!wanted.is_elf())
-        return "it is no program";
+        return {}; // a script, or whatever the system makes of it
     const elf_identity own("/proc/self/exe");
     if (own.is_elf() && !wanted.runs_beside(own))
         return "it is built for another processor";

@@ -57,7 +57,8 @@ bool load()
 // which is then said, and the menu stays.
 bool can_start(const content_playlist_entry_t &entry)
 {
-    if (entry.core_path.empty() || path_is_same(entry.core_path, fill_pathname_application_path()))
+    if (!frontend_driver_has_fork() || !path_is_valid(entry.core_path) ||
+        path_is_same(entry.core_path, fill_pathname_application_path()))
         return true;
     const std::string why = frontend_driver_why_not_startable(entry.core_path);
     if (why.empty())
