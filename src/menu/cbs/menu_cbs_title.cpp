@@ -30,7 +30,8 @@ struct titled_screen {
     title_text text;
 };
 
-// The text is followed by the directory that is being browsed.
+// The text is followed by the directory that is being browsed. One in English is used only where
+// no setting's row has a text in the chosen language.
 constexpr titled_screen BROWSER_TITLES[] = {
     {"assets_directory", MENU_TEXT_ASSETS_DIR},
     {"audio_dsp_plugin", MENU_TEXT_AUDIO_FILTER_DIR},
@@ -183,6 +184,14 @@ bool write_row_title(std::span<char> title, std::string_view path, std::string_v
     return true;
 }
 
+std::string_view browser_text(const titled_screen &browser)
+{
+    const kesta_setting_t *setting =
+        browser.text.fixed ? menu_setting_find(browser.label) : nullptr;
+    return setting && !setting->short_description.empty() ? setting->short_description
+                                                          : browser.text.get();
+}
+
 // The binds of one user, whose number the path begins with.
 void write_user_binds_title(std::span<char> title, std::string_view path)
 {
@@ -216,7 +225,7 @@ int action_get_title(std::string_view path, std::string_view label, unsigned typ
                      std::span<char> title)
 {
     if (const titled_screen *browser = find_by_label(BROWSER_TITLES, label))
-        write_title(title, {browser->text.get(), " ", path});
+        write_title(title, {browser_text(*browser), " ", path});
     else if (const titled_screen *named = find_by_label(NAMED_TITLES, label))
         write_sanitized(title, named->text.get());
     else if (const titled_screen *query = find_by_label(DATABASE_TITLES, label))
