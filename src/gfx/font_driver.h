@@ -129,3 +129,9 @@ bool font_renderer_create_default(font_source_t *source, const char *font_path, 
 // Takes the first character off `text`, which is not empty. Gives its glyph, or that of "?" in its
 // place; null when the source has neither.
 const font_glyph *font_source_take_glyph(const font_source_t &source, std::string_view &text);
+
+// An on-screen message in lines of at most `width` pixels at `scale`, broken at blanks where it
+// can and within a word that is wider by itself, and at the line breaks it holds: so that none of
+// it runs off the screen.
+std::vector<std::string_view> font_source_wrap(const font_source_t &source, std::string_view text,
+                                               float width, float scale = 1);

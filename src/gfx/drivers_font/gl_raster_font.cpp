@@ -213,16 +213,28 @@ void gl_raster_font_render_msg(void *font, const char *msg, const font_params *p
         draw_shadowed_text(raster(font), msg, *params, unpack_color(params->color));
         return;
     }
+    // Wrapped within the margins that its place leaves on either side, and raised so that its last
+    // line stays where a message of one line goes.
     const video_settings &video = config_get_ptr()->video;
+    gl_raster_t &raster_font = raster(font);
+    const video_viewport_t &vp = raster_font.gl->vp;
+    const font_source_t &source = raster_font.source;
+    const std::vector<std::string_view> lines =
+        font_source_wrap(source, msg, vp.width * (1 - 2 * video.msg_pos_x));
+    std::string text;
+    for (const std::string_view line : lines)
+        text.append(text.empty() ? "" : "\n").append(line);
+    const float line_height =
+        float(source.driver->get_line_height(source.data)) / float(std::max(vp.height, 1u));
     const font_params on_screen_message = {
         .x = video.msg_pos_x,
-        .y = video.msg_pos_y,
+        .y = video.msg_pos_y + line_height * float(lines.empty() ? 0 : lines.size() - 1),
         .drop_mod = OSD_SHADOW_BRIGHTNESS,
         .drop_x = OSD_SHADOW_OFFSET,
         .drop_y = OSD_SHADOW_OFFSET,
         .full_screen = true,
     };
-    draw_shadowed_text(raster(font), msg, on_screen_message,
+    draw_shadowed_text(raster_font, text, on_screen_message,
                        {video.msg_color_r, video.msg_color_g, video.msg_color_b, 1});
 }
 
