@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 namespace {
@@ -70,23 +71,28 @@ TEST(IpsPatch, WhereRecordsOverlapTheLaterWins)
     }
 }
 
-// The time grows with the output, not with how often the same bytes are written: the same count
-// of runs over 8 times as many bytes of one place of the game costs little more.
+// The time grows with the output, not with how often the same bytes are written: as many runs
+// over 16 times as many bytes of one place of the game cost little more.
 TEST(IpsPatch, TimeGrowsWithTheOutputNotWithTheBytesOfEachRecord)
 {
+    constexpr unsigned RUNS = 20000;
     const bytes game(0x10000, 1);
-    const auto apply = [&](unsigned run_size) {
-        bytes patch = {'P', 'A', 'T', 'C', 'H'};
-        for (unsigned i = 0; i < 20000; i++) {
-            const bytes record = run(0, static_cast<uint16_t>(run_size - i % 2), char(i));
+    std::map<unsigned, bytes> patches;
+    for (const unsigned size : {0x1000u, 0x10000u}) {
+        bytes &patch = patches[size];
+        patch = {'P', 'A', 'T', 'C', 'H'};
+        for (unsigned i = 0; i < RUNS; i++) {
+            const bytes record = run(0, static_cast<uint16_t>(size - 1 - i % 2), char(i));
             patch.insert(patch.end(), record.begin(), record.end());
         }
         patch.insert(patch.end(), {'E', 'O', 'F'});
-        bytes target(game.size());
-        EXPECT_EQ(ips_apply_patch(patch, game, target), PATCH_SUCCESS);
-        EXPECT_EQ(target[0], uint8_t(19999 % 256));
+    }
+    bytes target(game.size());
+    const auto apply = [&](unsigned size) {
+        EXPECT_EQ(ips_apply_patch(patches.at(size), game, target), PATCH_SUCCESS);
+        EXPECT_EQ(target[0], uint8_t((RUNS - 1) % 256));
     };
-    EXPECT_LT(test::growth(apply, 0x1000, 8), 3);
+    EXPECT_LT(test::growth(apply, 0x1000, 16), 4);
 }
 
 } // namespace
