@@ -253,17 +253,19 @@ class Protocol(wire.TestCase):
 
     def test_callers_who_shake_hands_and_say_nothing_keep_no_player_out(self):
         def hello(host):
-            caller = self.connect(host.port)
-            caller.sendall(wire.hello() + wire.nickname(b"mute"))
-            return caller
+            self.connect(host.port).sendall(wire.hello() + wire.nickname(b"mute"))
 
         def again_and_again(host, stop):
-            """A new one every tenth of a second, while the player joins."""
+            """A new one every tenth of a second, while the player joins, and until the host
+            has closed its lobby."""
             def call():
                 for _ in range(600):
                     if stop.wait(0.1):
                         return
-                    hello(host)
+                    try:
+                        hello(host)
+                    except OSError:
+                        return
             threading.Thread(target=call, daemon=True).start()
             time.sleep(0.5)
 
