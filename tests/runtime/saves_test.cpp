@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstddef>
 #include <filesystem>
 #include <random>
 #include <set>
@@ -113,25 +114,76 @@ TEST_F(States, TakeThePlaceOfNothingButAStateThatTheCoreTakes)
 }
 
 // A core that answers the probe is not made to load the file and then its own state again, which
-// would cost a game with sound its held notes.
-TEST_F(States, AreReplacedWithoutALoadWhereTheCoreAnswersTheProbe)
+// would cost a game with sound its held notes. In the game's own slot a state that names no game,
+// as one written before states were marked, is replaced; a file that -S names only by this game's.
+TEST_F(States, AreReplacedByTheCoresAnswerToTheProbe)
 {
     test_core::behaviour.answers_probes = true;
-    ASSERT_TRUE(start());
-    event_cmd_ctl(EVENT_CMD_SAVE_STATE);
-    run(2, BUTTON_A);
-    const auto before = snapshot();
-    const unsigned loaded = test_core::states_loaded;
-    event_cmd_ctl(EVENT_CMD_SAVE_STATE);
-    EXPECT_EQ(test::read_bytes("game.state"), before);
-    EXPECT_EQ(test_core::states_loaded, loaded);
+    enum stored_kind {
+        this_games,
+        unmarked,
+        another_games,
+        no_state
+    };
+    const struct {
+        stored_kind kind;
+        bool own_slot, replaced;
+    } cases[] = {{this_games, true, true},     {this_games, false, true},
+                 {unmarked, true, true},       {unmarked, false, false},
+                 {another_games, true, false}, {another_games, false, false},
+                 {no_state, true, false},      {no_state, false, false}};
+    for (const auto &[kind, own_slot, replaced] : cases) {
+        const std::string path = own_slot ? "./game.state" : "kept.state";
+        ASSERT_TRUE(start(own_slot ? std::vector<std::string>{GAME}
+                                   : std::vector<std::string>{"-S", path, GAME}));
+        std::vector<uint8_t> held = snapshot();
+        const size_t mark = offsetof(test_core::machine, content_hash);
+        if (kind == unmarked || kind == another_games)
+            std::fill_n(held.begin() + mark, 4, kind == unmarked ? 0 : 0x5A);
+        if (kind == no_state)
+            held.assign({'n', 'o', 't', 'e', 's'});
+        test::write_file(path, held);
 
-    test_core::behaviour.refuses_to_unserialize = true; // as it refuses another game's state
-    run(2, BUTTON_A);
-    event_cmd_ctl(EVENT_CMD_SAVE_STATE);
-    EXPECT_EQ(message(), "Not saved, the file holds no state of this game: \"./game.state\".");
-    EXPECT_EQ(test::read_bytes("game.state"), before);
-    EXPECT_EQ(test_core::states_loaded, loaded);
+        run(2, BUTTON_A);
+        const auto before = snapshot();
+        const unsigned loaded = test_core::states_loaded;
+        event_cmd_ctl(EVENT_CMD_SAVE_STATE);
+        EXPECT_EQ(test::read_bytes(path), replaced ? before : held) << kind << own_slot;
+        if (!replaced) {
+            EXPECT_EQ(message(),
+                      "Not saved, the file holds no state of this game: \"" + path + "\".");
+        }
+        EXPECT_EQ(test_core::states_loaded, loaded);
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+// With the automatic state on, a state from before marks is the game's, so each session goes on
+// from the last; one that cannot be saved at the end is said where the program was started.
+TEST_F(States, TheAutomaticStateAtQuitReplacesAnUnmarkedOneOrSaysWhyNot)
+{
+    test_core::behaviour.answers_probes = true;
+    const std::string automatic = "savestate_auto_save = true\nsavestate_auto_load = true\n";
+    ASSERT_TRUE(start({GAME}, automatic));
+    run(5);
+    std::vector<uint8_t> unmarked = snapshot();
+    std::fill_n(unmarked.begin() + offsetof(test_core::machine, content_hash), 4, 0);
+    test::write_file("game.state.auto", unmarked);
+    stop();
+    EXPECT_NE(test::read_bytes("game.state.auto"), unmarked);
+    ASSERT_TRUE(start({GAME}, automatic));
+    EXPECT_EQ(machine().frame, 5u);
+
+    std::vector<uint8_t> another_games = unmarked;
+    std::fill_n(another_games.begin() + offsetof(test_core::machine, content_hash), 4, 0x5A);
+    test::write_file("game.state.auto", another_games);
+    testing::internal::CaptureStderr();
+    stop();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Not saved, the file holds no state of this game: \"./game.state.auto\"."),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(test::read_bytes("game.state.auto"), another_games);
 }
 
 TEST_F(States, AutomaticNumberingGoesOnFromTheHighestSlotOfThisGame)

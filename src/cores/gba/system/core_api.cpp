@@ -244,8 +244,11 @@ bool zelto_unserialize(const void *data, size_t size)
 {
     if (size != SAVESTATE_SIZE)
         return false;
-    if (environ_cb(ZELTO_ENVIRONMENT_IS_STATE_PROBE, nullptr))
+    if (environ_cb(ZELTO_ENVIRONMENT_IS_STATE_PROBE, nullptr)) {
+        if (is_state_of_another_game(static_cast<const uint8_t *>(data)))
+            environ_cb(ZELTO_ENVIRONMENT_REFUSE_STATE_OF_ANOTHER_GAME, nullptr);
         return is_state_of_this_game(static_cast<const uint8_t *>(data));
+    }
     // Its machine would be the other game's, and so would the save memory that it writes next.
     if (is_state_of_another_game(static_cast<const uint8_t *>(data))) {
         environ_cb(ZELTO_ENVIRONMENT_REFUSE_STATE_OF_ANOTHER_GAME, nullptr);
