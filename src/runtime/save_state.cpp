@@ -170,6 +170,14 @@ bool content_is_probing_state()
     return probing;
 }
 
+bool content_unserialize(std::span<const uint8_t> state, bool &of_another_game)
+{
+    refused_as_another_games = false;
+    const bool loaded = core_unserialize(state);
+    of_another_game = !loaded && refused_as_another_games;
+    return loaded;
+}
+
 void content_refuse_state_of_another_game()
 {
     refused_as_another_games = true;

@@ -346,6 +346,23 @@ TEST_F(Movies, ARecordingHasTheStoredFormatAndReplaysExactly)
     }
 }
 
+// Its input would play one game's moves in another, so the player is told why it does not play.
+TEST_F(Movies, OneRecordedOnAnotherGameIsRefusedInPlainWords)
+{
+    test_core::behaviour.answers_probes = true;
+    ASSERT_TRUE(start({"-R", MOVIE, GAME}));
+    play(10);
+    stop();
+    test::write_file("other.tst", "another game");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(start({"-P", MOVIE, "other.tst"}));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Not played, the movie was recorded on another game: \"run.bsv\"."),
+              std::string::npos)
+        << said;
+    EXPECT_TRUE(start({"-P", MOVIE, GAME}));
+}
+
 TEST_F(Movies, HoldWhatTheCoreSawAfterRemapAndTurbo)
 {
     ASSERT_TRUE(start({"-R", MOVIE, GAME}));
