@@ -4,6 +4,8 @@
 #include "runtime/core.h"
 #include "runtime/global.h"
 #include "runtime/movie.h"
+#include "runtime/save_memory.h"
+#include "ruzidaze-common/file/vfile.h"
 #include "support/frontend_fixture.h"
 #include "support/test_core.h"
 #include "support/test_files.h"
@@ -262,6 +264,27 @@ TEST_F(SaveMemory, AFailedWriteIsReportedAndLeavesARecoveryCopy)
             copy = test::read_bytes(entry.path());
     ASSERT_EQ(copy.size(), test_core::SAVE_SIZE);
     EXPECT_EQ(copy[0], 3);
+}
+
+// What a file holds that cannot be read is not written over, and the failure says why.
+TEST_F(SaveMemory, AWriteOverAFileThatCannotBeReadFailsWithTheReason)
+{
+    const std::vector<uint8_t> block(test_core::SAVE_SIZE, 3);
+    fs::create_directory("folder.srm");
+    EXPECT_FALSE(write_save_memory("folder.srm", block));
+    EXPECT_EQ(errno, EISDIR);
+
+    test::write_file("large.srm", "x");
+    fs::resize_file("large.srm", LARGEST_SAVE_FILE + 1);
+    EXPECT_FALSE(write_save_memory("large.srm", block));
+    EXPECT_EQ(errno, EFBIG);
+    EXPECT_EQ(fs::file_size("large.srm"), LARGEST_SAVE_FILE + 1);
+    EXPECT_EQ(test::read_bytes("large.srm").at(0), 'x');
+
+    fs::resize_file("large.srm", LARGEST_SAVE_FILE);
+    EXPECT_TRUE(write_save_memory("large.srm", block));
+    EXPECT_EQ(fs::file_size("large.srm"), LARGEST_SAVE_FILE);
+    EXPECT_EQ(test::read_bytes("large.srm").at(0), 3);
 }
 
 TEST_F(Rewind, GoesBackByTheGranularityUntilTheBufferEnds)

@@ -67,7 +67,7 @@ bool load_backup(std::string_view content_path)
         return false;
     }
 
-    const saved_data found = zelto_read_saved_data(backup_path, file_contents);
+    const saved_data found = zelto_read_save_file(backup_path, file_contents);
     const int error = errno;
     file_contents.reserve(BACKUP_MAX_SIZE); // nothing is allocated while the game runs
     std::copy_n(file_contents.begin(), bytes_in_memory(), gamepak_backup);
