@@ -98,8 +98,7 @@ class Sessions(harness.TestCase):
                                    self.write("drivers.cfg", NULL_DRIVERS +
                                               f'screenshot_directory = "{blocked}"\n'),
                                    "games/game.bin", status=1)
-        self.assertIn(f"The folder {blocked} of screenshot_directory cannot be made: Not a "
-                      "directory. No screenshot can be taken until it can.", printed)
+        self.assertIn(f"Cannot write to {self.home}: Not a directory.", printed)
         self.assertIn('screenshot_directory = "~/in-the-way/shots"', self.stored_lines())
 
     def test_a_viewed_picture_comes_out_of_a_screenshot_unchanged(self):

@@ -159,14 +159,9 @@ void read_save_directories(const config_file_t &conf, global_t &global)
 
 void check_directories(const config_file_t &conf, settings_t &settings)
 {
-    // Made as the save folders are. One that cannot be made stays in the settings, for the card
-    // that holds it may only be missing for now.
-    const std::string &shots = settings.screenshot_directory;
-    if (!shots.empty() && !path_is_directory(shots) && !path_mkdir(shots))
-        kesta_notice("The folder %s of screenshot_directory cannot be made: %s. No screenshot "
-                     "can be taken until it can.\n",
-                     shots.c_str(),
-                     path_is_valid(shots) ? "a file is in the way" : std::strerror(errno));
+    // Made as the configuration's own folders are. One that cannot be made stays in the settings,
+    // for the card that holds it may only be missing for now.
+    kesta_make_folder(settings.screenshot_directory);
     if (path_is_directory(settings.ruzidaze)) {
         KESTA_WARN("\"ruzidaze_path\" is a directory, using this for \"ruzidaze_directory\" "
                    "instead.\n");
