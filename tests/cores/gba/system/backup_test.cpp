@@ -209,11 +209,14 @@ TEST_F(GbaSaves, AGameThatNeverStopsWritingIsSavedAllTheSame)
     EXPECT_TRUE(test::exists("game.sav"));
 }
 
+// As the file holds it when it is written: another program may change it while the game runs.
 TEST_F(GbaSaves, AFileLongerThanAnyChipKeepsItsTail)
 {
     bytes file(0x20010, 0x33);
     test::write_file("game.sav", file);
     start();
+    file[0x20005] = 0x55;
+    test::write_file("game.sav", file);
     flash_program(1, file[1] = 0x44);
     restart();
     EXPECT_EQ(save_file(), file);
