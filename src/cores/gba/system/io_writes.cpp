@@ -215,8 +215,11 @@ cpu_alert write_wait_control(uint32_t offset, uint16_t value)
     return waitcnt_write(value);
 }
 
+// Only the BIOS's own code can halt the processor; a store from anywhere else goes unheard.
 cpu_alert write_halt_control(uint32_t, uint16_t value)
 {
+    if (reg[REG_PC] >= BIOS_SIZE)
+        return CPU_ALERT_NONE;
     if (value & HALTCNT_STOP)
         reg[CPU_HALT_STATE] = CPU_STOP;
     else if (!is_requested()) // a waiting request would end the halt at once

@@ -158,6 +158,7 @@ TEST_F(GbaTiming, ACounterReadWithinASliceCountsTheCyclesUsedOfIt)
 }
 
 // A V-count request at line 100 ends a halt whether it is taken or not, and a stop only if it is.
+// The BIOS halts; its code returns to the game after the store.
 TEST_F(GbaTiming, AHaltEndsAtAnEnabledRequestAndAStopAtOneThatIsTaken)
 {
     static int slices;
@@ -180,7 +181,7 @@ TEST_F(GbaTiming, AHaltEndsAtAnEnabledRequestAndAStopAtOneThatIsTaken)
         write_io(REG_DISPSTAT, 100 << 8 | DISPSTAT_VCOUNT_IRQ);
         write_io(REG_IE, IRQ_VCOUNT);
         write_io(REG_IME, test.ime);
-        reg[REG_PC] = 0x08000102;
+        reg[REG_PC] = 0x00000102;
         reg[REG_CPSR] = test.cpsr;
         EXPECT_EQ(write_io_register8(REG_HALTCNT, test.haltcnt), CPU_ALERT_HALT);
         slices = 0;
@@ -189,10 +190,10 @@ TEST_F(GbaTiming, AHaltEndsAtAnEnabledRequestAndAStopAtOneThatIsTaken)
         // next frame's request.
         EXPECT_EQ(slices, test.wakes ? 2 * 60 + 2 * 228 + 1 : 0);
         EXPECT_EQ(reg[CPU_HALT_STATE], test.wakes ? CPU_ACTIVE : CPU_STOP);
-        EXPECT_EQ(reg[REG_PC], test.enters ? 0x18u : 0x08000102u);
+        EXPECT_EQ(reg[REG_PC], test.enters ? 0x18u : 0x00000102u);
         if (!test.enters)
             continue;
-        EXPECT_EQ(reg[REG_LR], 0x08000106u);
+        EXPECT_EQ(reg[REG_LR], 0x00000106u);
         EXPECT_EQ(reg[REG_SP], 0x03007FA0u);
         EXPECT_EQ(reg[REG_CPSR], 0x600000D2u);
         EXPECT_EQ(spsr[MODE_IRQ], 0x6000003Fu);
@@ -201,6 +202,7 @@ TEST_F(GbaTiming, AHaltEndsAtAnEnabledRequestAndAStopAtOneThatIsTaken)
 
 TEST_F(GbaTiming, AHaltWithARequestAlreadyWaitingDoesNotBegin)
 {
+    reg[REG_PC] = 0x00000102;
     write_io(REG_IE, IRQ_TIMER0 << 2 | IRQ_VBLANK);
     io16(REG_IF) = IRQ_TIMER0 << 2;
     EXPECT_EQ(write_io_register8(REG_HALTCNT, 0), CPU_ALERT_NONE);
@@ -213,6 +215,23 @@ TEST_F(GbaTiming, AHaltWithARequestAlreadyWaitingDoesNotBegin)
     io16(REG_IF) = IRQ_TIMER0 << 3;
     EXPECT_EQ(write_io_register8(REG_HALTCNT, 0), CPU_ALERT_HALT);
     EXPECT_EQ(reg[CPU_HALT_STATE], CPU_HALT);
+}
+
+// Only the BIOS can halt: a store of the game's own code, or of a transfer that it starts, to
+// HALTCNT halts and stops nothing.
+TEST_F(GbaTiming, AStoreToHaltcntOutsideTheBiosDoesNotHalt)
+{
+    write_io(REG_IE, IRQ_VBLANK);
+    for (const uint32_t pc : {0x00004000u, 0x03000100u, 0x08000102u}) {
+        SCOPED_TRACE(testing::Message() << std::hex << pc);
+        reg[REG_PC] = pc;
+        EXPECT_EQ(write_io_register8(REG_HALTCNT, 0), CPU_ALERT_NONE);
+        EXPECT_EQ(write_io_register8(REG_HALTCNT, 0x80), CPU_ALERT_NONE);
+        EXPECT_EQ(write_io(REG_POSTFLG, 0x8001), CPU_ALERT_NONE);
+        EXPECT_EQ(reg[CPU_HALT_STATE], CPU_ACTIVE);
+    }
+    reg[REG_PC] = 0x00003FFE;
+    EXPECT_EQ(write_io_register8(REG_HALTCNT, 0), CPU_ALERT_HALT);
 }
 
 TEST(GbaCoroutine, ResumesWhereItLeftOffAndLeavesTheSignalAsItWas)
