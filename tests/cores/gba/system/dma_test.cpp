@@ -381,7 +381,9 @@ TEST_F(GbaDma, ACartridgeSourceCountsUp)
 }
 
 // Where nothing answers - the BIOS, unused memory, write-only registers - a channel reads the last
-// unit that it read itself, a halfword in both halves. A read of nothing leaves that as it was.
+// unit that it read itself, a halfword in both halves. A halfword unit writes the half of that
+// which the destination's place in its word selects, wherever the source lies. A read of nothing
+// leaves that as it was.
 TEST_F(GbaDma, WhereNothingAnswersAChannelReadsWhatItReadLast)
 {
     write_memory32(0x03000000, 0xFEEDFACE);
@@ -389,22 +391,26 @@ TEST_F(GbaDma, WhereNothingAnswersAChannelReadsWhatItReadLast)
     start_dma(2, 0x03000000, 0x03000100, 1, WORDS);
     start_dma(1, 0x03000004, 0x03000100, 1);
     const struct {
-        uint32_t channel, source, units;
+        uint32_t channel, source, destination, units;
         uint16_t control;
         uint32_t copied;
     } cases[] = {
-        {2, 0x00000010, 1, 0, 0xFACE},         {2, 0x00000012, 1, 0, 0xFEED},
-        {2, 0x00000010, 1, WORDS, 0xFEEDFACE}, {2, 0x01000000, 2, WORDS, 0xFEEDFACE},
-        {2, 0x04000010, 1, WORDS, 0xFEEDFACE}, {2, 0x04000400, 1, WORDS, 0xFEEDFACE},
-        {1, 0x00000010, 1, WORDS, 0xBABEBABE}, {1, 0x040000B0, 1, WORDS, 0xBABEBABE},
-        {1, 0x04000048, 1, WORDS, 0x00003F3F}, {1, 0x00000010, 1, WORDS, 0x00003F3F},
+        {2, 0x00000010, 0x200, 1, 0, 0x0000FACE},     {2, 0x00000012, 0x200, 1, 0, 0x0000FACE},
+        {2, 0x00000010, 0x202, 1, 0, 0xFEED0000},     {2, 0x04000400, 0x202, 1, 0, 0xFEED0000},
+        {2, 0x00000012, 0x200, 2, 0, 0xFEEDFACE},     {2, 0x00000010, 0x200, 1, WORDS, 0xFEEDFACE},
+        {2, 0x01000000, 0x200, 2, WORDS, 0xFEEDFACE}, {2, 0x04000010, 0x200, 1, WORDS, 0xFEEDFACE},
+        {2, 0x04000400, 0x200, 1, WORDS, 0xFEEDFACE}, {1, 0x00000010, 0x200, 1, WORDS, 0xBABEBABE},
+        {1, 0x040000B0, 0x200, 1, WORDS, 0xBABEBABE}, {1, 0x04000048, 0x200, 1, WORDS, 0x00003F3F},
+        {1, 0x00000010, 0x200, 1, WORDS, 0x00003F3F},
     };
     write_io(REG_WININ, 0xFFFF);
     write_io(REG_WINOUT, 0);
     for (const auto &entry : cases) {
         write_memory32(0x03000200, 0);
-        start_dma(entry.channel, entry.source, 0x03000200, entry.units, entry.control);
-        EXPECT_EQ(read_memory32(0x03000200), entry.copied) << std::hex << entry.source;
+        start_dma(entry.channel, entry.source, 0x03000000 + entry.destination, entry.units,
+                  entry.control);
+        EXPECT_EQ(read_memory32(0x03000200), entry.copied)
+            << std::hex << entry.source << " " << entry.destination;
     }
 }
 
