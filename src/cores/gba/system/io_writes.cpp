@@ -244,8 +244,11 @@ cpu_alert write_timer_reload(uint32_t offset, uint16_t value)
     const uint32_t number = (offset - REG_TM0CNT_L) / TIMER_STRIDE;
     if (number >= SOUND_TIMER_COUNT && timer[number].reload == timer_reload_of(value))
         return CPU_ALERT_NONE;
-    timer_reload_write(number, value);
-    return CPU_ALERT_NONE;
+    const uint32_t requests = timer_reload_write(number, value);
+    if (requests == 0)
+        return CPU_ALERT_NONE;
+    raise_interrupt(requests);
+    return CPU_ALERT_IRQ;
 }
 
 // A write that leaves a timer running or stopped, with the settings stored, stores them again.

@@ -157,6 +157,44 @@ TEST_F(GbaTiming, ACounterReadWithinASliceCountsTheCyclesUsedOfIt)
     EXPECT_EQ(execute_cycles, 100 + START_DELAY + 30);
 }
 
+// A reload is taken the cycle after its write: one written in the cycle of an overflow (the cycle
+// before a read sees the reload) comes too late for it, and so does one after it in the slice. A
+// timer that overflows every cycle counts from the old reload once more.
+TEST_F(GbaTiming, AReloadWrittenInTheCycleOfAnOverflowIsTakenAtTheNextOne)
+{
+    const struct {
+        uint16_t ticks;
+        uint32_t written_at, read_at;
+        uint16_t read;
+        cpu_alert alert;
+    } cases[] = {
+        {8, 8, 11, 0xDEAE, CPU_ALERT_NONE},  {8, 9, 11, 0xFFF9, CPU_ALERT_NONE},
+        {8, 10, 11, 0xFFF9, CPU_ALERT_NONE}, {8, 9, 20, 0xDEAF, CPU_ALERT_NONE},
+        {1, 1, 5, 0xDEAF, CPU_ALERT_NONE},   {1, 2, 5, 0xDEAE, CPU_ALERT_NONE},
+        {8, 9, 11, 0xFFF9, CPU_ALERT_IRQ},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(testing::Message() << test.ticks << " " << test.written_at << " "
+                                        << test.read_at << " " << test.alert);
+        SetUp();
+        ASSERT_GT(execute_cycles, 20u);
+        use_of_slice(0);
+        // Where its request is flagged already, the overflow has nothing to request.
+        io16(REG_IF) = test.alert == CPU_ALERT_IRQ ? 0 : IRQ_TIMER0;
+        // The counter begins START_DELAY cycles after the start, and overflows `ticks` later.
+        start_timer(0, test.ticks, 0);
+        use_of_slice(test.written_at);
+        EXPECT_EQ(write_io(REG_TM0CNT_L, 0xDEAD), test.alert);
+        EXPECT_EQ(io16(REG_IF), IRQ_TIMER0);
+        if (test.alert == CPU_ALERT_IRQ)
+            continue; // the slice ends at the overflow
+        use_of_slice(test.read_at);
+        show_live_counters();
+        EXPECT_EQ(io16(REG_TM0CNT_L), test.read);
+        write_io(REG_TM0CNT_H, 0);
+    }
+}
+
 // A V-count request at line 100 ends a halt whether it is taken or not, and a stop only if it is.
 // The BIOS halts; its code returns to the game after the store.
 TEST_F(GbaTiming, AHaltEndsAtAnEnabledRequestAndAStopAtOneThatIsTaken)
