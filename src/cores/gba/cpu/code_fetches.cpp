@@ -387,6 +387,38 @@ uint32_t idle_cycles_after_fetch(uint32_t opcode, instruction_set set)
     return multiply_steps(reg[field(opcode, 8, 4)], is_signed) + is_long + bit(opcode, 21);
 }
 
+namespace {
+
+// Whether an instruction may go elsewhere than to the next one, whatever its condition.
+bool may_branch(uint32_t opcode, instruction_set set)
+{
+    if (set == instruction_set::thumb) {
+        const uint32_t top = opcode >> 8;
+        const bool writes_high_pc = (opcode & 0xFC87) == 0x4487 && field(opcode, 8, 2) != 1;
+        return top >= 0xD0 || top == 0x47 || top == 0xBD || writes_high_pc;
+    }
+    const bool is_data_processing = (opcode & 0x0C000000) == 0 &&
+                                    (opcode & 0x02000090) != 0x00000090 &&
+                                    (field(opcode, 21, 4) < 8 || field(opcode, 21, 4) > 11);
+    return arm::is_branch(opcode) || arm::is_swi(opcode) || (opcode & 0x0FFFFFF0) == 0x012FFF10 ||
+           (is_data_processing && field(opcode, 12, 4) == REG_PC);
+}
+
+} // namespace
+
+uint32_t fetch_cycles_added_by_transfer(uint32_t pc, instruction_set set)
+{
+    if (!is_rom_address(pc) || rom_prefetch_enabled)
+        return 0;
+    const uint32_t opcode = opcode_at(pc, set);
+    const bus_use use = bus_use_of(opcode, set);
+    if (use.data_accesses > 0 || use.internal_cycles > 0 || may_branch(opcode, set))
+        return 0;
+    const auto &cycles = access_cycles[region_of(pc)];
+    const access_width width = set == instruction_set::arm ? WIDTH_32 : WIDTH_16;
+    return cycles[ACCESS_NONSEQUENTIAL][width] - cycles[ACCESS_SEQUENTIAL][width];
+}
+
 void find_fetch_cycles(const scanned_block &block, uint8_t *cycles)
 {
     if (!is_rom_address(block.start)) {

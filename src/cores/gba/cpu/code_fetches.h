@@ -49,6 +49,12 @@ uint32_t fetch_cycles_at(uint32_t pc, instruction_set set);
 // holds. Its condition is taken to hold.
 uint32_t idle_cycles_after_fetch(uint32_t opcode, instruction_set set);
 
+// What a transfer that takes the bus during the instruction at `pc` adds to the code's next fetch.
+// Without the prefetch buffer, the cartridge's fetch that follows an instruction which leaves the
+// bus alone (no data access, no internal cycle, no branch) is nonsequential once the transfer has
+// been in between; after the others it is so already.
+uint32_t fetch_cycles_added_by_transfer(uint32_t pc, instruction_set set);
+
 // A multiply takes from one step to these, by its multiplier.
 constexpr uint32_t MULTIPLY_STEPS = 4;
 

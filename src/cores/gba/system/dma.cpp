@@ -44,6 +44,13 @@ constexpr uint32_t FIFO_REFILL_WORDS = 4;
 
 bool is_running[DMA_CHANNEL_COUNT];
 
+// A transfer begins with two internal cycles. From the cartridge to the cartridge, the write that
+// goes nowhere leaves the reads in one burst, and there are none.
+uint32_t internal_cycles_of(const dma_channel_record &record)
+{
+    return is_rom_address(record.source) && is_rom_address(record.destination) ? 0 : 2;
+}
+
 // A transfer that a store has started, where held_dma_start says.
 struct held_start {
     uint32_t channel;
@@ -195,10 +202,12 @@ cpu_alert copy_block(dma_channel_record &record, uint32_t &cycles)
     return alert;
 }
 
-// Runs the transfer that a store started, the processor idle for `idle` of its cycles. Where the
-// timing loop runs it, what it alerts to needs nothing more: the code after it is looked up
-// afresh, and a halt is the loop's to see.
-cpu_alert run_held(uint32_t idle)
+// Runs the transfer that a store started, the processor idle for `idle` of its cycles. The
+// transfer takes the bus `start` cycles from where the processor stands, or before it where the
+// processor has gone on in idle cycles, and makes its first access after its internal cycles: the
+// registers that it reads show that cycle. Where the timing loop runs it, what it alerts to needs
+// nothing more: the code after it is looked up afresh, and a halt is the loop's to see.
+cpu_alert run_held(uint32_t idle, int32_t start)
 {
     dma_channel_record &record = dma[held.channel];
     held_dma_start = held_place::none;
@@ -206,9 +215,12 @@ cpu_alert run_held(uint32_t idle)
         return CPU_ALERT_NONE;
     // What the processor waited for: the transfer, and the entry of its interrupt, which takes
     // it past any idle cycles.
+    const int32_t first_access = start + static_cast<int32_t>(internal_cycles_of(record));
+    slice_cycles_left -= first_access;
     const int32_t left = slice_cycles_left;
     const cpu_alert alert = dma_transfer(record);
     slice_cycles_left += std::min(static_cast<int32_t>(idle), left - slice_cycles_left);
+    slice_cycles_left += first_access;
     return alert;
 }
 
@@ -248,7 +260,7 @@ void run_after_instruction()
     if (bus_use_of(held.opcode, set).data_accesses == 0 &&
         reg[REG_PC] == held.pc + instruction_size(set))
         idle = idle_cycles_after_fetch(opcode_at_pc(), set);
-    run_held(idle);
+    run_held(idle, -static_cast<int32_t>(idle));
 }
 
 // The store has ended, and REG_PC holds the next instruction. Where that one's fetch takes the
@@ -265,7 +277,11 @@ bool place_held_start()
     const uint32_t idle = idle_cycles_after_fetch(held.opcode, set);
     if (reg[CPU_HALT_STATE] != CPU_ACTIVE || fetch >= DMA_START_DELAY || idle > 0) {
         const uint32_t busy = std::max(fetch, DMA_START_DELAY); // till the transfer starts
-        run_held(fetch + idle > busy ? fetch + idle - busy : 0);
+        const bool runs = dma[held.channel].start_timing == DMA_START_IMMEDIATELY;
+        run_held(fetch + idle > busy ? fetch + idle - busy : 0, static_cast<int32_t>(busy));
+        // The instruction goes on after the transfer, unless its interrupt is taken first.
+        if (runs && reg[REG_PC] == held.pc && reg[CPU_HALT_STATE] == CPU_ACTIVE)
+            hold_processor(fetch_cycles_added_by_transfer(held.pc, set));
         return reg[CPU_HALT_STATE] == CPU_ACTIVE && slice_cycles_left > 0;
     }
     const bus_use use = bus_use_of(held.opcode, set);
@@ -362,7 +378,7 @@ cpu_alert dma_control_write(uint32_t channel, uint16_t value)
 
 cpu_alert run_held_dma_start()
 {
-    return held_dma_start == held_place::at_store ? run_held(0) : CPU_ALERT_NONE;
+    return held_dma_start == held_place::at_store ? run_held(0, DMA_START_DELAY) : CPU_ALERT_NONE;
 }
 
 bool go_on_with_held_dma_start()
@@ -379,11 +395,7 @@ cpu_alert dma_transfer(dma_channel_record &record)
     if (is_running[channel])
         return CPU_ALERT_NONE;
 
-    // Two internal cycles. From the cartridge to the cartridge, the write that goes nowhere
-    // leaves the reads in one burst, and there are none.
-    const bool is_within_cartridge =
-        is_rom_address(record.source) && is_rom_address(record.destination);
-    uint32_t cycles = is_within_cartridge ? 0 : 2;
+    uint32_t cycles = internal_cycles_of(record);
     is_running[channel] = true;
     const cpu_alert alert =
         record.source_control != DMA_RELOAD ? copy_block(record, cycles) : CPU_ALERT_NONE;
