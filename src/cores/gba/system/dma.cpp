@@ -136,13 +136,13 @@ int32_t step_for(dma_address_control control, uint32_t unit_size)
     return control == DMA_FIXED ? 0 : control == DMA_DECREMENT ? -step : step;
 }
 
-// How many of the units that are left go to the region in which the destination now lies.
-uint32_t units_in_region(const dma_run &run, uint32_t left, uint32_t unit_size)
+// How many of the `left` units from `address` on, `step` apart, lie in its region.
+uint32_t units_in_region(uint32_t address, int32_t step, uint32_t left, uint32_t unit_size)
 {
-    if (run.destination_step == 0)
+    if (step == 0)
         return left;
-    const uint32_t offset = run.destination % REGION_SIZE;
-    const uint32_t room = run.destination_step > 0 ? REGION_SIZE - offset : offset + unit_size;
+    const uint32_t offset = address % REGION_SIZE;
+    const uint32_t room = step > 0 ? REGION_SIZE - offset : offset + unit_size;
     return std::min(left, room / unit_size);
 }
 
@@ -152,17 +152,37 @@ dma_address_control source_control_of(const dma_channel_record &record)
     return is_rom_address(record.source) ? DMA_INCREMENT : record.source_control;
 }
 
-// What units in one region cost to read and to write: the first of each is nonsequential.
-uint32_t cycles_of(const dma_run &run, uint32_t unit_size)
+// The cartridge counts its own address: a nonsequential access sets it, and each sequential one
+// goes to the unit after the last, wherever the channel's address points. A transfer's first
+// access to the cartridge, read or write, is nonsequential, and so is one at which the count
+// crosses a 128 KiB boundary, where the cartridge's counter ends.
+struct cartridge_counter {
+    bool is_set;
+    uint32_t next; // the address of the next sequential access
+};
+
+constexpr uint32_t CARTRIDGE_COUNTER_SPAN = 0x20000;
+
+// What `units` accesses at `address` and on cost, and where they go.
+uint32_t side_cycles(uint32_t address, uint32_t units, uint32_t unit_size,
+                     cartridge_counter &counter, uint32_t &goes_to)
 {
-    const auto cost = [&](uint32_t address, access_kind kind) {
-        return access_cost(address, unit_size, kind);
-    };
-    const uint32_t first =
-        cost(run.source, ACCESS_NONSEQUENTIAL) + cost(run.destination, ACCESS_NONSEQUENTIAL);
-    const uint32_t next =
-        cost(run.source, ACCESS_SEQUENTIAL) + cost(run.destination, ACCESS_SEQUENTIAL);
-    return first + (run.unit_count - 1) * next;
+    const auto cost = [&](access_kind kind) { return access_cost(address, unit_size, kind); };
+    goes_to = address;
+    if (!is_rom_address(address))
+        return cost(ACCESS_NONSEQUENTIAL) + (units - 1) * cost(ACCESS_SEQUENTIAL);
+    uint32_t sequential = units;
+    if (!counter.is_set)
+        counter = {.is_set = true, .next = address}, --sequential;
+    goes_to = counter.next;
+    // The sequential ones that meet a boundary.
+    const uint32_t first = counter.next + (units - sequential) * unit_size;
+    const uint32_t last = counter.next + (units - 1) * unit_size;
+    const uint32_t crossings =
+        sequential == 0 ? 0 : last / CARTRIDGE_COUNTER_SPAN - (first - 1) / CARTRIDGE_COUNTER_SPAN;
+    counter.next += units * unit_size;
+    return (units - sequential + crossings) * cost(ACCESS_NONSEQUENTIAL) +
+           (sequential - crossings) * cost(ACCESS_SEQUENTIAL);
 }
 
 // The processor waits while the transfer runs, and takes what that is of its slice.
@@ -172,32 +192,47 @@ void hold_processor(uint32_t cycles)
 }
 
 // Returns CPU_ALERT_SMC when translated code was overwritten, or the gravest alert of the
-// registers written.
+// registers written. The units are copied in runs that stay in one region at both ends.
 cpu_alert copy_block(dma_channel_record &record, uint32_t &cycles)
 {
     const uint32_t unit_size = record.unit_32bit ? 4 : 2;
     const bool reloads = record.destination_control == DMA_RELOAD;
-    const dma_address_control source_control = source_control_of(record);
-    dma_run run = {
-        .source = record.source & -unit_size,
-        .destination = record.destination & -unit_size,
-        .source_step = step_for(source_control, unit_size),
-        .destination_step = step_for(record.destination_control, unit_size),
-    };
+    // From the cartridge to the cartridge, the writes go nowhere and the reads are one burst.
+    const bool is_within_cartridge =
+        is_rom_address(record.source) && is_rom_address(record.destination);
+    uint32_t source = record.source & -unit_size;
+    uint32_t destination = record.destination & -unit_size;
+    const int32_t source_step = step_for(
+        is_within_cartridge ? source_control_of(record) : record.source_control, unit_size);
+    const int32_t destination_step = step_for(record.destination_control, unit_size);
 
+    cartridge_counter counter{}, writes_counter{};
+    cartridge_counter &destination_counter = is_within_cartridge ? writes_counter : counter;
     cpu_alert alert = CPU_ALERT_NONE;
-    for (uint32_t left = record.unit_count; left > 0; left -= run.unit_count) {
-        run.unit_count = units_in_region(run, left, unit_size);
-        cycles += cycles_of(run, unit_size);
+    for (uint32_t left = record.unit_count; left > 0;) {
+        const uint32_t units =
+            std::min(units_in_region(source, source_step, left, unit_size),
+                     units_in_region(destination, destination_step, left, unit_size));
+        // The cartridge gives the units that its own count reaches.
+        dma_run run = {
+            .source_step = source_step, .destination_step = destination_step, .unit_count = units};
+        cycles += side_cycles(source, units, unit_size, counter, run.source);
+        if (is_within_cartridge)
+            run.source = source;
+        else if (is_rom_address(source))
+            run.source_step = static_cast<int32_t>(unit_size);
+        cycles += side_cycles(destination, units, unit_size, destination_counter, run.destination);
+        run.destination = destination;
         const dma_outcome outcome = dma_copy(run, unit_size, bus_values[record.channel]);
-        run.source += run.unit_count * static_cast<uint32_t>(run.source_step);
-        run.destination += run.unit_count * static_cast<uint32_t>(run.destination_step);
+        left -= units;
+        source += units * static_cast<uint32_t>(source_step);
+        destination += units * static_cast<uint32_t>(destination_step);
         if (!outcome.copied)
             continue;
         alert = graver_alert(alert, outcome.alert);
-        record.source = run.source;
+        record.source = source;
         if (!reloads)
-            record.destination = run.destination;
+            record.destination = destination;
     }
     return alert;
 }
