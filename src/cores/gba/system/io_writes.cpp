@@ -9,6 +9,7 @@
 #include "cores/gba/system/io_registers.h"
 #include "cores/gba/system/serial.h"
 #include "cores/gba/system/timers.h"
+#include "cores/gba/system/timing.h"
 #include "cores/gba/system/video_memory.h"
 #include "cores/gba/video/video.h"
 
@@ -199,11 +200,14 @@ cpu_alert acknowledge_interrupts(uint32_t offset, uint16_t value)
     return interrupt_alert();
 }
 
-// IE and IME.
+// IE and IME. An interrupt that IME lets in comes as late as a request does.
 cpu_alert write_interrupt_control(uint32_t offset, uint16_t value)
 {
     io16(offset) = value;
-    return interrupt_alert();
+    if (offset != REG_IME || !interrupt_is_due())
+        return interrupt_alert();
+    take_interrupt_after_entry_delay();
+    return CPU_ALERT_NONE;
 }
 
 // The costs always follow the stored value, so the same value again changes none of them.
