@@ -47,9 +47,11 @@ void for_each_entry(uint32_t list, auto action)
     }
 }
 
+constexpr uint32_t EMPTY_LIST_SIZE = 0x40;
+
 uint32_t size_of(const block_transfer &transfer)
 {
-    return 4 * std::popcount(transfer.list);
+    return transfer.is_empty ? EMPTY_LIST_SIZE : 4 * std::popcount(transfer.list);
 }
 
 uint32_t base_change(const block_transfer &transfer)
@@ -174,10 +176,19 @@ void emit_store(translation &block, routine *access, uint32_t source)
     emit_call(block, access);
 }
 
-void emit_block_transfer(translation &block, const block_transfer &transfer)
+void emit_block_transfer(translation &block, const block_transfer &listed)
 {
-    if (transfer.list == 0)
+    if (listed.list == 0 && listed.loads)
         return;
+    block_transfer transfer = listed;
+    if (transfer.list == 0)
+        transfer = {.base = listed.base,
+                    .list = 1u << REG_PC,
+                    .ascends = listed.ascends,
+                    .steps_first = listed.steps_first,
+                    .writes_back = listed.writes_back,
+                    .uses_user_bank = listed.uses_user_bank,
+                    .is_empty = true};
 
     emitter &emit = block.emit;
     const host_reg base = read_register(block, transfer.base, a0);
