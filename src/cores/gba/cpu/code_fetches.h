@@ -60,10 +60,12 @@ constexpr uint32_t MULTIPLY_STEPS = 4;
 
 // What the fetches after an instruction in the cartridge cost beyond their cycles, where the run
 // decides and the buffer is on: more when a load reaches the cartridge, which takes the buffer's
-// bus and empties it, and less when a multiply takes more steps, in which the buffer fills. Byte k
-// of the savings is for a multiply that takes MULTIPLY_STEPS - k steps.
+// bus and empties it, and less when a multiply takes more steps, or a data access goes to EWRAM,
+// in all of whose cycles the buffer fills. Byte k of the multiply's savings is for one that takes
+// MULTIPLY_STEPS - k steps.
 struct fetch_corrections {
     uint8_t cartridge_load;
+    uint8_t ewram_access_savings;
     uint32_t multiply_savings;
 };
 

@@ -151,6 +151,20 @@ void emit_cartridge_load_penalty(translation &block, host_reg address, uint32_t 
     emit.movn(cycles_left, v0, at);
 }
 
+// An access to EWRAM lets the prefetch buffer fill through all of its cycles: what that saves the
+// fetches is given back where the address proves to be there. Uses at and v0.
+void emit_ewram_access_savings(translation &block, host_reg address)
+{
+    const uint32_t savings = fetch_corrections_of(block.index).ewram_access_savings;
+    if (savings == 0)
+        return;
+    emitter &emit = block.emit;
+    emit.srl(at, address, 24);
+    emit.xori(at, at, REGION_EWRAM);
+    emit.addiu(v0, cycles_left, savings);
+    emit.movz(cycles_left, v0, at);
+}
+
 } // namespace
 
 void emit_load(translation &block, routine *access, uint32_t target, load_source source)
@@ -160,6 +174,7 @@ void emit_load(translation &block, routine *access, uint32_t target, load_source
         emit_charge_if_pending(block);
         block.charged_at_access[block.index] = block.charged_cycles;
         emit_cartridge_load_penalty(block, a0);
+        emit_ewram_access_savings(block, a0);
     }
     emit_address(block, a1, block.r15());
     emit_call(block, access);
@@ -171,6 +186,7 @@ void emit_store(translation &block, routine *access, uint32_t source)
 {
     block.pending_cycles += ACCESS_CYCLES;
     emit_charge_if_pending(block);
+    emit_ewram_access_savings(block, a0);
     emit_address(block, a2, block.next_pc());
     emit_value_to_store(block, a1, source);
     emit_call(block, access);
@@ -202,6 +218,7 @@ void emit_block_transfer(translation &block, const block_transfer &listed)
         emit_iwram_transfer(block, transfer);
     else {
         emit_charge_if_pending(block);
+        emit_ewram_access_savings(block, a2);
         if (transfer.loads) {
             emit_cartridge_load_penalty(block, a2, 4 * (std::popcount(transfer.list) - 1));
             emit_block_load(block, transfer);
