@@ -154,35 +154,64 @@ dma_address_control source_control_of(const dma_channel_record &record)
 
 // The cartridge counts its own address: a nonsequential access sets it, and each sequential one
 // goes to the unit after the last, wherever the channel's address points. A transfer's first
-// access to the cartridge, read or write, is nonsequential, and so is one at which the count
-// crosses a 128 KiB boundary, where the cartridge's counter ends.
+// access to the cartridge, read or write, is nonsequential, and so is one after an access to the
+// last halfword of a 128 KiB block, where the counter ends: by the channel's own address, which
+// may count down.
 struct cartridge_counter {
     bool is_set;
     uint32_t next; // the address of the next sequential access
+    uint32_t last; // the channel's address of the last unit
 };
 
 constexpr uint32_t CARTRIDGE_COUNTER_SPAN = 0x20000;
 
-// What `units` accesses at `address` and on cost, and where they go.
-uint32_t side_cycles(uint32_t address, uint32_t units, uint32_t unit_size,
-                     cartridge_counter &counter, uint32_t &goes_to)
+// How many of `count` units, `step` apart from `first`, are the last of a 128 KiB block.
+uint32_t units_at_block_end(uint32_t first, int32_t step, uint32_t count, uint32_t unit_size)
+{
+    if (count == 0)
+        return 0;
+    if (step == 0)
+        return (first + unit_size) % CARTRIDGE_COUNTER_SPAN == 0 ? count : 0;
+    uint32_t low = first, high = first + (count - 1) * static_cast<uint32_t>(step);
+    if (step < 0)
+        std::swap(low, high);
+    // Of the units up to `address`, those that end a block.
+    const auto ends_up_to = [&](uint32_t address) {
+        return (address + unit_size) / CARTRIDGE_COUNTER_SPAN;
+    };
+    return ends_up_to(high) - ends_up_to(low - unit_size);
+}
+
+// What `units` accesses in the cartridge at `address` and on, `step` apart, cost, and where they
+// go.
+[[gnu::noinline]] uint32_t cartridge_side_cycles(uint32_t address, int32_t step, uint32_t units,
+                                                 uint32_t unit_size, cartridge_counter &counter,
+                                                 uint32_t &goes_to)
 {
     const auto cost = [&](access_kind kind) { return access_cost(address, unit_size, kind); };
-    goes_to = address;
-    if (!is_rom_address(address))
-        return cost(ACCESS_NONSEQUENTIAL) + (units - 1) * cost(ACCESS_SEQUENTIAL);
-    uint32_t sequential = units;
-    if (!counter.is_set)
-        counter = {.is_set = true, .next = address}, --sequential;
+    const bool is_first = !counter.is_set;
+    if (is_first)
+        counter = {.is_set = true, .next = address};
+    const uint32_t nonsequential = units_at_block_end(counter.last, 0, !is_first, unit_size) +
+                                   is_first +
+                                   units_at_block_end(address, step, units - 1, unit_size);
     goes_to = counter.next;
-    // The sequential ones that meet a boundary.
-    const uint32_t first = counter.next + (units - sequential) * unit_size;
-    const uint32_t last = counter.next + (units - 1) * unit_size;
-    const uint32_t crossings =
-        sequential == 0 ? 0 : last / CARTRIDGE_COUNTER_SPAN - (first - 1) / CARTRIDGE_COUNTER_SPAN;
     counter.next += units * unit_size;
-    return (units - sequential + crossings) * cost(ACCESS_NONSEQUENTIAL) +
-           (sequential - crossings) * cost(ACCESS_SEQUENTIAL);
+    counter.last = address + (units - 1) * static_cast<uint32_t>(step);
+    return nonsequential * cost(ACCESS_NONSEQUENTIAL) +
+           (units - nonsequential) * cost(ACCESS_SEQUENTIAL);
+}
+
+// The same anywhere. Elsewhere the first access is nonsequential, and each goes where it points.
+[[gnu::always_inline]] inline uint32_t side_cycles(uint32_t address, int32_t step, uint32_t units,
+                                                   uint32_t unit_size, cartridge_counter &counter,
+                                                   uint32_t &goes_to)
+{
+    if (is_rom_address(address))
+        return cartridge_side_cycles(address, step, units, unit_size, counter, goes_to);
+    goes_to = address;
+    return access_cost(address, unit_size, ACCESS_NONSEQUENTIAL) +
+           (units - 1) * access_cost(address, unit_size, ACCESS_SEQUENTIAL);
 }
 
 // The processor waits while the transfer runs, and takes what that is of its slice.
@@ -216,12 +245,13 @@ cpu_alert copy_block(dma_channel_record &record, uint32_t &cycles)
         // The cartridge gives the units that its own count reaches.
         dma_run run = {
             .source_step = source_step, .destination_step = destination_step, .unit_count = units};
-        cycles += side_cycles(source, units, unit_size, counter, run.source);
+        cycles += side_cycles(source, source_step, units, unit_size, counter, run.source);
         if (is_within_cartridge)
             run.source = source;
         else if (is_rom_address(source))
             run.source_step = static_cast<int32_t>(unit_size);
-        cycles += side_cycles(destination, units, unit_size, destination_counter, run.destination);
+        cycles += side_cycles(destination, destination_step, units, unit_size, destination_counter,
+                              run.destination);
         run.destination = destination;
         const dma_outcome outcome = dma_copy(run, unit_size, bus_values[record.channel]);
         left -= units;

@@ -388,8 +388,9 @@ TEST_F(GbaDma, ACartridgeSourceCountsUp)
 // A nonsequential access sets the cartridge's count, and the sequential ones after it go on from
 // there: after a unit written to its start, the reads that follow come from the next units. The
 // first access of a transfer there is nonsequential (5 cycles for a halfword, 8 for a word after
-// a reset, against 3 and 6), wherever the transfer comes from, and so is one where the count
-// crosses a 128 KiB boundary. OAM and IWRAM take a cycle, and a transfer two more.
+// a reset, against 3 and 6), wherever the transfer comes from, and so is one after an access to the
+// last halfword of a 128 KiB block, by the channel's address, up or down. OAM and IWRAM take a
+// cycle, and a transfer two more.
 TEST_F(GbaDma, TheCartridgeCountsItsOwnAddress)
 {
     const struct {
@@ -402,6 +403,9 @@ TEST_F(GbaDma, TheCartridgeCountsItsOwnAddress)
         {ROM + 0x3F8, 0x03000200, 4, WORDS, 2 + 9 + 3 * 7},
         {ROM + 0x1FFF8, 0x03000200, 4, WORDS, 2 + 9 + 7 + 9 + 7},
         {ROM + 0x1FFF0, 0x03000200, 4, WORDS, 2 + 9 + 3 * 7},
+        {ROM + 0x20000, 0x03000200, 4, WORDS | controls(DMA_DECREMENT, DMA_FIXED),
+         2 + 9 + 7 + 9 + 7},
+        {ROM + 0x20008, 0x03000200, 4, WORDS | controls(DMA_DECREMENT, DMA_FIXED), 2 + 9 + 3 * 7},
         {ROM + 8, 0x03000200, 4, WORDS | controls(DMA_DECREMENT, DMA_INCREMENT), 2 + 9 + 7 + 7 + 2},
     };
     write_memory32(0x07FFFFF8, 0x11112222);
