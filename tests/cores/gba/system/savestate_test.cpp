@@ -50,8 +50,10 @@ protected:
         io16(REG_IF) = 0;
         reg[REG_CPSR] &= ~PSR_IRQ_DISABLE;
         reg[REG_PC] = 0x08000000;
-        if (halts)
+        if (halts) {
+            reg[REG_PC] = 0x00000100; // in the BIOS, whose store alone halts
             write_io_register8(REG_HALTCNT, 0);
+        }
     }
 
     static bytes future()
