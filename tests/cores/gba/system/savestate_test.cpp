@@ -115,8 +115,9 @@ TEST_F(GbaStates, OfAnotherGameAreRefusedAndChangeNothingButUnmarkedOnesLoad)
     EXPECT_FALSE(save_state() == before);
 }
 
-// Before a state file is written over, the frontend asks whether it holds this game's state.
-TEST_F(GbaStates, AProbeSaysWhetherAStateIsThisGamesAndLoadsNothing)
+// Before a state file is written over, the frontend asks whether it holds this game's state, and
+// is told when it holds another game's.
+TEST_F(GbaStates, AProbeSaysWhoseAStateIsAndLoadsNothing)
 {
     run(3);
     const bytes others = save_state();
@@ -132,8 +133,10 @@ TEST_F(GbaStates, AProbeSaysWhetherAStateIsThisGamesAndLoadsNothing)
 
     probing_states = true;
     EXPECT_TRUE(load_state(own));
-    EXPECT_FALSE(load_state(others));
     EXPECT_FALSE(load_state(unmarked));
+    EXPECT_EQ(refused_as_another_games, 0u);
+    EXPECT_FALSE(load_state(others));
+    EXPECT_EQ(refused_as_another_games, 1u);
     probing_states = false;
     EXPECT_TRUE(save_state() == before);
     EXPECT_EQ(log.find("another game"), std::string::npos) << log;
