@@ -88,8 +88,8 @@ void sweep(const key_set &keys, text_finder lookup, text_finder english,
 TEST_F(Texts, EveryMessageIsTranslatedOrFallsBackToEnglish)
 {
     constexpr translation TRANSLATIONS[] = {
-        {ZELTO_LANGUAGE_ENGLISH, msg_hash_to_str_us, 89},
-        {ZELTO_LANGUAGE_SPANISH, msg_hash_to_str_es, 89},
+        {ZELTO_LANGUAGE_ENGLISH, msg_hash_to_str_us, 90},
+        {ZELTO_LANGUAGE_SPANISH, msg_hash_to_str_es, 90},
         {ZELTO_LANGUAGE_POLISH, msg_hash_to_str_pl, 83},
         {ZELTO_LANGUAGE_PORTUGUESE, msg_hash_to_str_pt, 62},
     };
