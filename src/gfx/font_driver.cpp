@@ -112,11 +112,11 @@ const font_glyph *font_source_take_glyph(const font_source_t &source, std::strin
     return glyph ? glyph : source.driver->get_glyph(source.data, '?');
 }
 
-std::vector<std::string_view> font_source_wrap(const font_source_t &source, std::string_view text,
-                                               float width, float scale)
+size_t font_source_wrap(const font_source_t &source, std::string_view text, float width,
+                        message_lines &lines, float scale)
 {
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
+    size_t count = 0;
+    while (!text.empty() && count < lines.size()) {
         float used = 0;
         size_t end = 0;   // of the line so far
         size_t blank = 0; // the last blank that the line may break at, or 0
@@ -134,11 +134,11 @@ std::vector<std::string_view> font_source_wrap(const font_source_t &source, std:
         const bool broke = !rest.empty() && rest.front() != '\n';
         if (broke && blank > 0)
             end = blank;
-        lines.push_back(text.substr(0, end));
+        lines[count++] = text.substr(0, end);
         text.remove_prefix(end);
         // The blank or the line break that ended the line is not drawn.
         if (!text.empty() && (text.front() == ' ' || text.front() == '\n'))
             text.remove_prefix(1);
     }
-    return lines;
+    return count;
 }

@@ -177,12 +177,13 @@ void sdl2_render_msg(const sdl2_video_t &sdl, std::string_view text)
     // Wrapped within the margins that its place leaves on either side; its last line stays where
     // a message of one line goes.
     const video_settings &video = config_get_ptr()->video;
-    const std::vector<std::string_view> lines =
-        font_source_wrap(sdl.font, text, sdl.vp.width * (1 - 2 * video.msg_pos_x));
+    message_lines lines;
+    const size_t count =
+        font_source_wrap(sdl.font, text, sdl.vp.width * (1 - 2 * video.msg_pos_x), lines);
     const int line_height = sdl.font.driver->get_line_height(sdl.font.data);
     int y = video_pixels(sdl.vp.height * (1 - video.msg_pos_y)) -
-            line_height * int(lines.empty() ? 0 : lines.size() - 1);
-    for (std::string_view line : lines) {
+            line_height * int(count == 0 ? 0 : count - 1);
+    for (std::string_view line : std::span(lines).first(count)) {
         int x = video_pixels(sdl.vp.width * video.msg_pos_x);
         int pen_y = y;
         while (!line.empty()) {
