@@ -47,8 +47,8 @@ void attend_to_irq()
         MvxOpcode_IRQ();
 }
 
-// The processor waits while a DMA transfer moves its bytes, interrupts and all; the transfer
-// goes on into the next frame if need be. False when the frame ends first.
+// The processor waits while a DMA transfer that the frame's end came between moves its bytes,
+// interrupts and all; it goes on into the next frame if need be. False when the frame ends first.
 [[gnu::noinline]] bool wait_for_dma()
 {
     while (CPU.Flags & DMA_RUNNING_FLAG) {
@@ -60,7 +60,6 @@ void attend_to_irq()
         MvxAPUCatchUp(CPU.Cycles);
     }
     give_bus_back_after_dma();
-    hold_interrupts_after_dma();
     return true;
 }
 
@@ -115,9 +114,9 @@ template <bool has_sa1> [[gnu::flatten]] void run_frame()
 
 } // namespace
 
-void hold_interrupts_after_dma()
+void hold_interrupts_after_dma(int32_t last_byte)
 {
-    const int32_t held = CPU.Cycles + INTERRUPT_HOLD_AFTER_DMA;
+    const int32_t held = last_byte + INTERRUPT_HOLD_AFTER_DMA;
     if (CPU.Flags & NMI_PENDING_FLAG)
         CPU.NmiLine = std::max(CPU.NmiLine, held);
     if (CPU.Flags & IRQ_PENDING_FLAG)

@@ -420,6 +420,51 @@ TEST_F(Program, AnIrqThatRisesEarlyInALineIsTakenAfterTheInstructionThatCrossedI
     }
 }
 
+// A transfer holds the bus from the write to $420B to its last byte, inside the writing
+// instruction: with a 16-bit store the write to $420C comes after it, and the store's poll, as
+// that write begins, is too early to see the IRQ of line 50 that fell due meanwhile. A poll sees it
+// from 12 cycles after the last byte on, so the IRQ comes after the next instruction, which polls
+// at least 14 cycles after it (the write of 6, and a fetch of slow ROM of 8); after CLI, which
+// polls with the I that it found, it comes after the one after that.
+TEST_F(Program, AnIrqDueDuringATransferIsTakenAfterTheInstructionAfterTheStore)
+{
+    struct Case {
+        const char *what;
+        Bytes widths, before, after;
+        uint16_t a; // as the handler finds it
+    };
+    const Bytes cli = {0x58}, a8 = {0xE2, 0x20}, a16 = {0xC2, 0x20};
+    for (const auto &[what, widths, before, after, a] :
+         {Case{"inc a", a8, cli, {0x1A}, 1},
+          {"lda #imm8", a8, cli, {0xA9, 0x10}, 0x10},
+          {"lda #imm16", a16, cli, {0xA9, 0x00, 0x10}, 0x1000},
+          {"cli; inc a", a8, {}, {0x58, 0x1A}, 1}}) {
+        // clc; xce; rep #$10; the widths; lda #0; ldx #1; the instruction before; stx $420B; the
+        // instructions after; inc a; inc a; stp / sta $10; stp
+        Bytes code = {0x18, 0xFB, 0xC2, 0x10};
+        code.insert(code.end(), widths.begin(), widths.end());
+        code.insert(code.end(), {0xA9, 0x00});
+        if (widths == a16)
+            code.push_back(0x00);
+        code.insert(code.end(), {0xA2, 0x01, 0x00});
+        code.insert(code.end(), before.begin(), before.end());
+        code.insert(code.end(), {0x8E, 0x0B, 0x42});
+        code.insert(code.end(), after.begin(), after.end());
+        code.insert(code.end(), {0x1A, 0x1A, 0xDB});
+        start_program(code, {0x85, 0x10, 0xDB});
+        // 400 bytes from ROM to the work RAM port, which last from line 49 into line 52.
+        fill(0x4300, {0x00, WMDATA & 0xFF, 0x00, 0x80, 0x00, 0x90, 0x01});
+        fill(VTIMEL, {50, 0});
+        CPU.VCounter = 49;
+        write(NMITIMEN, NMITIMEN_VTIMER);
+        CPU.Cycles = 900;
+        CPU.NextEventKind = EVENT_LINE_END;
+        CPU.NextEventCycle = STANDARD_LINE_CYCLES;
+        run();
+        EXPECT_EQ(read_word(0x10), a) << what;
+    }
+}
+
 // A state loaded between a loop's read and its branch holds no measure of the loop's turn, nor
 // the read's moment; the loop then goes round before it is skipped, and never past the event.
 TEST_F(Program, ASkipWithoutAMeasuredTurnWaitsForOne)
