@@ -127,6 +127,7 @@ void MvxMainLoop()
 {
     find_plain_low_ram();           // nothing that runs in a frame changes the map there
     CPU.IdleLoopTurnEnd = LONG_AGO; // a frame begins alike after a state is loaded
+    CPU.IdleLoopChange = NO_CHANGE;
     if (Settings.Sa1)
         run_frame<true>();
     else

@@ -177,6 +177,7 @@ void move_stamps(int32_t cycles)
     move(CPU.TimerFlagRise);
     move(CPU.IdleLoopReadCycle);
     move(CPU.IdleLoopTurnEnd);
+    CPU.IdleLoopChange = NO_CHANGE; // a polling loop's turn is looked at again after the event
 }
 
 // Time that the bus is taken from the processor at `cycle`. Where its instruction had a bus cycle

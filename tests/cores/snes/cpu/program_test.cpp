@@ -54,14 +54,19 @@ protected:
         return 0;
     }
 
-    // Runs instructions and the events between them until the program reaches an STP.
+    // Runs instructions, the sound processor beside them and the events between them until the
+    // program reaches an STP, for two frames at most.
     static void run_to_stop()
     {
-        while (*next_opcode() != 0xDB) {
+        for (int lines = 0; *next_opcode() != 0xDB && lines < 2 * 262;) {
+            MvxAPUCatchUp(CPU.Cycles);
             execute_instruction();
-            if (CPU.Cycles >= CPU.NextEventCycle)
+            if (CPU.Cycles >= CPU.NextEventCycle) {
+                lines += CPU.NextEventKind == EVENT_LINE_END;
                 MvxDoHBlankProcessing();
+            }
         }
+        EXPECT_EQ(*next_opcode(), 0xDB);
     }
 
     // Runs to the frame's end, with its interrupts, a program that begins with CLI and a load of
@@ -358,20 +363,47 @@ TEST_F(Program, AnInstructionWithoutOperandsReadsTheByteAfterIt)
 
 // A skipped wait lets whole turns of the loop pass, only those whose read comes before the event
 // that it waits for: the loop leaves in the same turn, at the same cycle, as without the skip.
+// A skipped polling loop ends in the turn that it would have, at the same cycle: the skip stops
+// at the next event and at the first moment at which what the loop reads changes, as the H-blank
+// flag does 1096 cycles into a line, which no event marks.
 TEST_F(Program, ASkippedPollingLoopEndsInTheTurnThatItWouldHave)
 {
-    for (int32_t phase = 0; phase < 24; phase += 5) {
-        std::pair<int32_t, int32_t> ends[2];
-        for (const bool skipping : {false, true}) {
-            start_program({0xAD, 0x12, 0x42, 0x10, 0xFB, 0xDB}); // lda $4212; bpl; stp
-            Settings.IdleLoopSkip = skipping;
-            CPU.VCounter = 200;
-            CPU.Cycles = phase;
-            run_to_stop();
-            ends[skipping] = {CPU.VCounter, CPU.Cycles};
+    struct Case {
+        const char *what;
+        Bytes loop; // ends in a branch back to its start; an STP follows
+        int line;   // to start on
+        uint8_t nmitimen = 0;
+    };
+    const Case cases[] = {
+        {"V-blank in $4212", {0xAD, 0x12, 0x42, 0x10, 0xFB}, 200},            // lda; bpl
+        {"H-blank in $4212", {0xAD, 0x12, 0x42, 0x29, 0x40, 0xF0, 0xF9}, 20}, // lda; and; beq
+        {"its end", {0xAD, 0x12, 0x42, 0x29, 0x40, 0xD0, 0xF9}, 20},          // lda; and; bne
+        // lda; lsr; bcc
+        {"the pads' read in $4212", {0xAD, 0x12, 0x42, 0x4A, 0x90, 0xFA}, 220, NMITIMEN_AUTO_READ},
+        {"the NMI's flag in $4210", {0xAD, 0x10, 0x42, 0x10, 0xFB}, 222}, // lda; bpl
+        {"the timer's flag in $4211", {0xAD, 0x11, 0x42, 0x10, 0xFB}, 20, NMITIMEN_VTIMER},
+        {"the H counter", {0xAD, 0x37, 0x21, 0xAD, 0x3C, 0x21, 0xC9, 0xF0, 0x90, 0xF6}, 20},
+        {"the V counter", {0xAD, 0x37, 0x21, 0xAD, 0x3D, 0x21, 0xC9, 0x30, 0x90, 0xF6}, 20},
+        {"the field in $213F", {0xAD, 0x3F, 0x21, 0x10, 0xFB}, 200},      // lda; bpl
+        {"a sound port", {0xAD, 0x40, 0x21, 0xC9, 0xAA, 0xD0, 0xF9}, 20}, // lda; cmp #$AA; bne
+    };
+    for (const auto &[what, loop, line, nmitimen] : cases) {
+        for (int32_t phase = 0; phase < 72; phase += 3) { // a turn takes up to 72
+            std::pair<int32_t, int32_t> ends[2];
+            for (const bool skipping : {false, true}) {
+                Bytes code = loop;
+                code.push_back(0xDB);
+                start_program(code);
+                write(NMITIMEN, nmitimen);
+                fill(VTIMEL, {uint8_t(line + 3), 0});
+                Settings.IdleLoopSkip = skipping;
+                CPU.VCounter = line;
+                CPU.Cycles = phase;
+                run_to_stop();
+                ends[skipping] = {CPU.VCounter, CPU.Cycles};
+            }
+            EXPECT_EQ(ends[1], ends[0]) << what << ' ' << phase;
         }
-        EXPECT_EQ(ends[1], ends[0]) << phase;
-        EXPECT_EQ(ends[1].first, 225) << phase;
     }
 }
 
