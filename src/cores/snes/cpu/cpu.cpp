@@ -28,7 +28,7 @@ void skip_to_next_event()
         return;
     int32_t end = CPU.NextEventCycle;
     if (CPU.NextEventKind == EVENT_REFRESH && !Settings.Sa1) {
-        MvxPassRefresh();
+        pass_refresh();
         end = std::max(CPU.NextEventCycle, REFRESH_START + REFRESH_CYCLES);
     }
     int32_t skipped = end - CPU.Cycles;
@@ -50,7 +50,7 @@ void go_round_until_next_event(int32_t turn)
     int32_t held = 0;
     if (CPU.NextEventKind == EVENT_REFRESH) {
         held = REFRESH_CYCLES;
-        MvxPassRefresh();
+        pass_refresh();
     }
     int32_t turns = (CPU.NextEventCycle - held - start + turn - 1) / turn;
     if (held && start + turns * turn < REFRESH_START) [[unlikely]]
@@ -89,7 +89,7 @@ void skip_polling_turns()
     const bool through_refresh = CPU.NextEventKind == EVENT_REFRESH && !Settings.Sa1;
     int32_t event = CPU.NextEventCycle;
     if (through_refresh) {
-        MvxPassRefresh();
+        pass_refresh();
         event = CPU.NextEventCycle - REFRESH_CYCLES; // on the scale of the turns before it
         if (change > REFRESH_START)
             change -= REFRESH_CYCLES;

@@ -13,13 +13,12 @@
 namespace snes {
 namespace {
 
-// Every event that the instruction has passed, as a line's end and a timer early in the next: an
-// interrupt that one of them raises was there for the instruction's poll to see.
-[[gnu::noinline]] void run_events_passed()
+// The events after the first that the instruction has passed, as a timer early in the line that
+// its end began: an interrupt that one of them raises was there for the instruction's poll to see.
+[[gnu::noinline]] void run_more_events_passed()
 {
-    do
+    while (CPU.Cycles >= CPU.NextEventCycle && !(CPU.Flags & FRAME_DONE_FLAG))
         MvxDoHBlankProcessing();
-    while (CPU.Cycles >= CPU.NextEventCycle && !(CPU.Flags & FRAME_DONE_FLAG));
 }
 
 // The NMI is an edge that the processor keeps once it has seen it. True when it is taken.
@@ -107,8 +106,11 @@ template <bool has_sa1> [[gnu::flatten]] void run_frame()
         }
         if (has_sa1)
             MvxSA1MainLoop();
-        if (CPU.Cycles >= CPU.NextEventCycle) [[unlikely]]
-            run_events_passed();
+        if (CPU.Cycles >= CPU.NextEventCycle) [[unlikely]] {
+            MvxDoHBlankProcessing();
+            if (CPU.Cycles >= CPU.NextEventCycle) [[unlikely]]
+                run_more_events_passed();
+        }
     }
 }
 

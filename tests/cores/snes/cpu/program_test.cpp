@@ -316,8 +316,9 @@ TEST_F(Program, AnOpcodeFetchedFromARegisterIsARead)
 
 // HDMA finds where an instruction stopped for it through the handlers that watch for it. They run
 // from the event before its moment on, on a line where HDMA takes the bus, whatever the mode; a
-// write to $420C chooses them again. An XBA whose internal operations HDMA's moment falls in
-// stopped at the first of them to begin after it.
+// line without channels has no event for HDMA, and a write to $420C brings it back and chooses the
+// handlers again. An XBA whose internal operations HDMA's moment falls in stopped at the first of
+// them to begin after it.
 TEST_F(Program, HdmaFindsWhereAnInstructionStoppedOnEveryLineThatItServes)
 {
     for (const uint8_t channels : {0, 1}) {
@@ -327,9 +328,11 @@ TEST_F(Program, HdmaFindsWhereAnInstructionStoppedOnEveryLineThatItServes)
         CPU.Cycles = REFRESH_START;
         set_next_event(EVENT_REFRESH, REFRESH_START);
         MvxDoHBlankProcessing();
-        ASSERT_EQ(CPU.NextEventKind, EVENT_HBLANK_START);
+        ASSERT_EQ(CPU.NextEventKind, channels ? EVENT_HBLANK_START : EVENT_LINE_END);
         EXPECT_EQ(CPU.WatchingForHdma, channels != 0);
         write(HDMAEN, 1);
+        ASSERT_EQ(CPU.NextEventKind, EVENT_HBLANK_START);
+        EXPECT_TRUE(CPU.WatchingForHdma);
         for (int instruction = 0; instruction < 3; ++instruction)
             execute_instruction();
         const int32_t moment = CPU.NextEventCycle;

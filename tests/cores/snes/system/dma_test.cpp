@@ -472,6 +472,38 @@ TEST_F(Dma, HdmaGivesThePaletteAColourAsItsBytesWould)
     EXPECT_EQ(PPU.Cgram[6], 0x3305);
 }
 
+// A line on which no channel runs has no event for HDMA. A channel that $420C starts after the
+// refresh still sends its data in that line's H-blank, also where the H timer's event comes
+// between.
+TEST_F(Dma, HdmaStartedLateInALineComesInItsHblank)
+{
+    for (const bool timer : {false, true}) {
+        fill(0x1000, {0x85, 0x11, 0x22, 0x33, 0x44, 0x55, 0x00});
+        program(0, WH0, 0x1000);
+        write(WH0, 0);
+        write(HDMAEN, 1);
+        MvxStartHDMA();
+        write(HDMAEN, 0); // the channel waits where it stands
+        fill(HTIMEL, {200, 0});
+        write(NMITIMEN, timer ? NMITIMEN_HTIMER : 0);
+        CPU.VCounter = 100;
+        CPU.Cycles = REFRESH_START;
+        set_next_event(EVENT_REFRESH, REFRESH_START);
+        MvxDoHBlankProcessing();
+        EXPECT_NE(CPU.NextEventKind, EVENT_HBLANK_START) << timer;
+        CPU.Cycles = 700;
+        write(HDMAEN, 1);
+        while (CPU.VCounter == 100 && shadow(WH0) == 0) {
+            CPU.Cycles = std::max(CPU.Cycles, CPU.NextEventCycle);
+            MvxDoHBlankProcessing();
+        }
+        EXPECT_EQ(CPU.VCounter, 100) << timer;
+        EXPECT_EQ(shadow(WH0), 0x11) << timer;
+        EXPECT_EQ(CPU.IrqSources != 0, timer);
+        write(NMITIMEN, 0);
+    }
+}
+
 // The DMA's clock ticks every 8 cycles from power-on, so a line of 1364 cycles moves the ticks by
 // 4 and the short line of 1360 not at all; its ticks fall between the processor's bus cycles.
 TEST_F(Dma, TheDmaClockRunsOnAcrossLines)
