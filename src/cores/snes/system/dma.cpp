@@ -469,9 +469,12 @@ void start_dma(uint8_t channels)
     }
     const int32_t waited = CPU.Cycles - start;
     set_waiting_channels(DmaQueue.channels | channels);
-    const int32_t spent = run_transfers_through_events();
-    if (!(CPU.Flags & DMA_RUNNING_FLAG))
+    int32_t spent = run_transfers_through_events();
+    if (!(CPU.Flags & DMA_RUNNING_FLAG)) {
+        const int32_t last_byte = CPU.Cycles;
         give_bus_back_after_dma();
+        spent += CPU.Cycles - last_byte;
+    }
     CPU.Cycles -= FAST_CYCLE;
     // The SA-1 is given this time once the instruction that wrote the register is over.
     if (Settings.Sa1)
