@@ -28,7 +28,7 @@ void skip_to_next_event()
         return;
     int32_t end = CPU.NextEventCycle;
     if (CPU.NextEventKind == EVENT_REFRESH && !Settings.Sa1) {
-        MvxPassRefresh();
+        pass_refresh();
         end = std::max(CPU.NextEventCycle, REFRESH_START + REFRESH_CYCLES);
     }
     int32_t skipped = end - CPU.Cycles;
@@ -50,7 +50,7 @@ void go_round_until_next_event(int32_t turn)
     int32_t held = 0;
     if (CPU.NextEventKind == EVENT_REFRESH) {
         held = REFRESH_CYCLES;
-        MvxPassRefresh();
+        pass_refresh();
     }
     int32_t turns = (CPU.NextEventCycle - held - start + turn - 1) / turn;
     if (held && start + turns * turn < REFRESH_START) [[unlikely]]
@@ -81,15 +81,21 @@ void skip_polling_turns()
     const int32_t turn = start - last_turn_end;
     CPU.IdleLoopTurnEnd = start;
     const int32_t read = CPU.IdleLoopReadCycle; // in the turn that has just ended
+    int32_t change = CPU.IdleLoopChange;        // of what it read
+    CPU.IdleLoopChange = NO_CHANGE;
     const bool measured = last_turn_end > LONG_AGO && turn > 0 && turn < Settings.LineCycles;
     if (!measured || read < last_turn_end || read > start || start >= CPU.NextEventCycle)
         return;
     const bool through_refresh = CPU.NextEventKind == EVENT_REFRESH && !Settings.Sa1;
     int32_t event = CPU.NextEventCycle;
     if (through_refresh) {
-        MvxPassRefresh();
+        pass_refresh();
         event = CPU.NextEventCycle - REFRESH_CYCLES; // on the scale of the turns before it
+        if (change > REFRESH_START)
+            change -= REFRESH_CYCLES;
     }
+    // The turns stop where what they read changes, as they do at the event.
+    event = std::min(event, change);
     int32_t turns = (event - 1 - read) / turn;
     bool passed_refresh = through_refresh && start + turns * turn >= REFRESH_START;
     if (through_refresh && !passed_refresh) {
@@ -124,6 +130,7 @@ void skip_polling_turns()
         return;
     }
     CPU.IdleLoopTurnEnd = CPU.Cycles;
+    CPU.IdleLoopChange = NO_CHANGE;
 }
 
 // The interpreter's context for the console; see processor.h. Its handlers are built twice, as

@@ -129,11 +129,11 @@ TEST_F(State, AChipsTransferGoesOnFromAStateTakenInIt)
         load(board);
         for (uint32_t i = 0; i < 0x10000; ++i)
             s7r.output_buffer[i] = Memory.SaveRam[i] = i * 7 + i / 251;
+        // From the frame's last line: its end leaves the rest of the transfer to the next frame.
+        CPU.VCounter = frame_lines() - 1;
         start(control, source);
-        for (int event = 0; event < 20; ++event) {
-            MvxDoHBlankProcessing();
-            continue_dma();
-        }
+        ASSERT_TRUE(CPU.Flags & DMA_RUNNING_FLAG) << chip;
+        CPU.Flags &= ~FRAME_DONE_FLAG; // as the main loop leaves it between frames
         const Bytes state = save_state();
         finish_transfers();
         const Bytes expected(Memory.VideoRam, Memory.VideoRam + 0x4000);
