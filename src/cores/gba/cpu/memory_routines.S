@@ -168,6 +168,24 @@ routine patch_call
  * bits below its width. A misaligned kind loads the unit that starts `skew` bytes lower, rotated.
  */
 
+/*
+ * In the bitmap modes the sprites' engine, through which every access from 0x10000 of VRAM goes,
+ * has no memory at 0x18000-0x1BFFF (the bank that its mirror would reach holds the bitmap): a read
+ * there gives 0 and a write is lost. Branches to `hole` there; a0 is the address.
+ */
+        .macro  in_bitmap_hole hole
+        ext     at, a0, 14, 3
+        xori    at, at, 0x18000 >> 14
+        bnez    at, 7f
+         lui    at, %hi(io_registers)
+        lhu     at, %lo(io_registers)(at)       /* DISPCNT */
+        andi    at, at, DISPCNT_MODE
+        sltiu   at, at, FIRST_BITMAP_MODE
+        beqz    at, \hole
+         nop
+7:
+        .endm
+
         .macro  return_loaded load, place, skew
         .if     \skew
         \load   v0, \place
@@ -191,6 +209,17 @@ routine execute_load_\name\()_\kind
          \offset \array_bits, \family\()_ALIGN
         charge_by_width \narrow, \word, \family\()_WIDTH
         return_element \load, \array, \skew
+        .endm
+
+        .macro  vram_load family, kind, bits, low, load, skew
+routine execute_load_vram_\kind
+        expect  load_\family, 6, \bits, \low
+         vram_offset 17, \family\()_ALIGN
+        charge_by_width 1, 2, \family\()_WIDTH
+        in_bitmap_hole 8f
+        return_element \load, vram, \skew
+8:      jr      ra
+         move   v0, zero
         .endm
 
 /*
@@ -324,7 +353,7 @@ routine execute_load_gamepak\digit\()_\kind
         array_load iwram, 3, iwram_data, masked_offset, 15, 1, 1, \family, \kind, \bits, \low, \load, \skew
         io_load \family, \kind, \bits, \low, \load, \skew
         array_load palette, 5, palette_ram, masked_offset, 10, 1, 2, \family, \kind, \bits, \low, \load, \skew
-        array_load vram, 6, vram, vram_offset, 17, 1, 2, \family, \kind, \bits, \low, \load, \skew
+        vram_load \family, \kind, \bits, \low, \load, \skew
         array_load oam, 7, oam_ram, masked_offset, 10, 1, 1, \family, \kind, \bits, \low, \load, \skew
         .irp    digit, 8, 9, A, B, C
         gamepak_load \digit, \family\()_ACCESS, \family\()_WIDTH, \family, \kind, \bits, \low, \load, \skew
@@ -595,6 +624,11 @@ routine execute_store_vram_\kind
         expect  store_\kind, 6
          vram_offset 17, \size
         charge_by_width 1, 2, \kind\()_WIDTH
+        in_bitmap_hole 8f
+        b       9f
+         nop
+8:      return
+9:
         .ifc    \kind, u8
         objects_ignore_bytes
         .endif

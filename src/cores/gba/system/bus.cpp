@@ -135,6 +135,14 @@ template <typename Unit> Unit read_cartridge(uint32_t address)
 }
 
 // Nothing where no device answers. The address is aligned.
+// In the bitmap modes the sprites' engine, through which every access from 0x10000 of VRAM goes,
+// has no memory at 0x18000-0x1BFFF: the bank that its mirror would reach holds the bitmap. A read
+// there gives 0 and a write is lost.
+bool in_bitmap_hole(uint32_t address)
+{
+    return (address & 0x1C000) == 0x18000 && display_mode() >= FIRST_BITMAP_MODE;
+}
+
 template <typename Unit> std::optional<Unit> read_device(uint32_t address)
 {
     if (is_rom_address(address))
@@ -154,7 +162,7 @@ template <typename Unit> std::optional<Unit> read_device(uint32_t address)
     case REGION_PALETTE:
         return load<Unit>(palette_ram, address % PALETTE_SIZE);
     case REGION_VRAM:
-        return load<Unit>(vram, vram_offset(address));
+        return in_bitmap_hole(address) ? Unit{0} : load<Unit>(vram, vram_offset(address));
     case REGION_OAM:
         return load<Unit>(oam_ram, address % OAM_SIZE);
     case REGION_BACKUP:
@@ -236,7 +244,7 @@ template <typename Unit> cpu_alert write_memory(uint32_t address, Unit value)
         palette_update = 1;
         break;
     case REGION_VRAM:
-        if (sizeof(Unit) == 1 && takes_no_bytes(vram_offset(address)))
+        if ((sizeof(Unit) == 1 && takes_no_bytes(vram_offset(address))) || in_bitmap_hole(address))
             break;
         store_video(vram, vram_offset(address), value);
         mark_vram_written(vram_offset(address));

@@ -66,8 +66,8 @@ BIOS_ROWS = {"haltcnt": ["HALTCNT CPUSET", "POSTFLG", "HALTCNT CPUSET DMA", "HAL
 
 # The cartridges that must pass today; the rest are mended one by one and join it. The whole set
 # counts 26, of which at least MINIMUM must pass.
-MUST_PASS = {"timer/start-stop"}
-MINIMUM = 1
+MUST_PASS = {"timer/start-stop", "ppu/vram-mirror"}
+MINIMUM = 2
 
 
 def cartridge_path(name):
