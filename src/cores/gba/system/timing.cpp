@@ -68,6 +68,8 @@ uint32_t begin_line(uint32_t line, uint16_t status)
     io16(REG_VCOUNT) = line;
     io16(REG_DISPSTAT) = status;
     note_line_start();
+    if (line >= CAPTURE_FIRST_LINE && line <= CAPTURE_END_LINE)
+        dma_capture_line(line);
     return matches ? request_if(DISPSTAT_VCOUNT_IRQ, IRQ_VCOUNT) : 0;
 }
 
