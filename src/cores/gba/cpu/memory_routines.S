@@ -23,6 +23,7 @@
         .equ    TIMER_PRESCALE, 1               /* the status of one that counts cycles */
         .equ    IO_WORD_NONE, 2                 /* of io_word_kinds, as in io_registers.h */
         .equ    IO_WORD_LIVE, 3
+        .equ    IO_WORD_DISPLAY, 4
         .equ    DISPCNT_MODE, 7
         .equ    FIRST_BITMAP_MODE, 3
         .equ    JAL, 0x0C000000
@@ -258,12 +259,28 @@ routine execute_load_io_\kind
          lw     a1, FRAME_SPARE(sp)
 1:      xori    v0, at, IO_WORD_NONE
         beqz    v0, open_bus_\family
+         xori   v0, at, IO_WORD_DISPLAY
+        beqz    v0, 8f
          xori   v0, at, IO_WORD_LIVE
         bnez    v0, 6f
          nop
-        host    show_live_register
+7:      host    show_live_register
         b       4b
          masked_offset 10, \family\()_ALIGN
+8:      lui     v0, %hi(execute_cycles)         /* the display's: see display_plain_reads_up_to */
+        lw      v0, %lo(execute_cycles)(v0)
+        subu    v0, cycles_left, v0             /* less the cycles used of the slice */
+        lui     at, %hi(video_count)
+        lw      at, %lo(video_count)(at)
+        addu    v0, v0, at                      /* the cycles left to the next event */
+        blez    v0, 7b
+         lui    at, %hi(display_plain_reads_up_to)
+        lw      at, %lo(display_plain_reads_up_to)(at)
+        slt     at, at, v0
+        beqz    at, 4b
+         masked_offset 10, \family\()_ALIGN
+        b       7b
+         nop
 6:      andi    v0, a0, 3 * TIMER_STRIDE
         sll     v0, v0, TIMER_RECORD_BITS - 2
         lui     at, %hi(timer)

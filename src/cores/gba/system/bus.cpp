@@ -277,6 +277,7 @@ bool show_register_word(uint32_t address)
         show_live_counters();
         break;
     case IO_WORD_LIVE:
+    case IO_WORD_DISPLAY:
         show_live_register(address);
         break;
     case IO_WORD_REGISTERS:
@@ -287,7 +288,12 @@ bool show_register_word(uint32_t address)
 
 void show_live_register(uint32_t address)
 {
-    if (address % REGION_SIZE / 4 == REG_SIOCNT / 4) {
+    const uint32_t word = address % REGION_SIZE / 4;
+    if (word == REG_DISPSTAT / 4) {
+        show_display_registers();
+    } else if (word == REG_IE / 4) {
+        show_display_requests();
+    } else if (word == REG_SIOCNT / 4) {
         show_serial_state();
     } else {
         uint16_t &status = io16(REG_SOUNDCNT_X);

@@ -144,7 +144,8 @@ enum io_word_kind : uint8_t {
     IO_WORD_REGISTERS,
     IO_WORD_TIMER,
     IO_WORD_NONE,
-    IO_WORD_LIVE, // what show_live_register() brings up to the cycle of the read
+    IO_WORD_LIVE,    // what show_live_register() brings up to the cycle of the read
+    IO_WORD_DISPLAY, // the same, outside display_plain_reads (timing.h)
 };
 
 extern "C" {

@@ -14,6 +14,8 @@
 
 namespace gba {
 
+uint32_t line_layers = 0x0F * 0x010101;
+
 int32_t affine_reference_x[2];
 int32_t affine_reference_y[2];
 alignas(4) uint16_t line_oam[OAM_SIZE / 2];
@@ -22,14 +24,10 @@ namespace {
 
 constexpr uint32_t BACKGROUND_LAYERS = 0x0F;
 
-// A byte each, the layers that DISPCNT enabled early in each of the last three lines, the latest
-// lowest, and above them the backgrounds switched on, then those switched off, while the current
-// line is drawn.
-constexpr uint32_t LINE_BITS = 8;
-constexpr uint32_t LAST_LINES_MASK = 0xFFFFFF;
+// Above the last three lines' layers (video.h), the backgrounds switched on, then those switched
+// off, while the current line is drawn.
 constexpr uint32_t SWITCHED_ON_SHIFT = 3 * LINE_BITS;
 constexpr uint32_t SWITCHED_OFF_SHIFT = SWITCHED_ON_SHIFT + BACKGROUND_COUNT;
-uint32_t line_layers = BACKGROUND_LAYERS * 0x010101;
 
 // How far into a line DISPCNT's layers are taken for it: a write by then counts as though the line
 // had begun with it. The console's pictures place this moment after the store of an H-blank
@@ -229,12 +227,6 @@ void read_oam_for_next_line()
     std::ranges::copy(oam_ram, line_oam);
     order_obj(display_mode());
     oam_update = 0;
-}
-
-void note_line_start()
-{
-    line_layers =
-        (line_layers << LINE_BITS | io16(REG_DISPCNT) >> DISPCNT_LAYERS_SHIFT) & LAST_LINES_MASK;
 }
 
 void note_display_control_write(uint16_t before)

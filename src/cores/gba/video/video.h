@@ -5,6 +5,8 @@
 // the sprites on a line, and the bitmap modes have no colour effects.
 #pragma once
 
+#include "cores/gba/video/display_registers.h"
+
 #include <cstdint>
 
 namespace gba {
@@ -21,10 +23,20 @@ void update_scanline();
 // draws and before the first.
 void read_oam_for_next_line();
 
+// A byte each, the layers that DISPCNT enabled early in each of the last three lines, the latest
+// lowest, and more above them (video.cpp).
+constexpr uint32_t LINE_BITS = 8;
+constexpr uint32_t LAST_LINES_MASK = 0xFFFFFF;
+extern uint32_t line_layers;
+
 // Notes the layers that DISPCNT enables as a line begins, visible or not, and again after a write
 // of DISPCNT early in the line. A background switched on appears on the second line after the one
-// that began with it off.
-void note_line_start();
+// that began with it off. The first runs at every line, in line.
+inline void note_line_start()
+{
+    line_layers =
+        (line_layers << LINE_BITS | io16(REG_DISPCNT) >> DISPCNT_LAYERS_SHIFT) & LAST_LINES_MASK;
+}
 void note_display_control_write(uint16_t before);
 
 // The reference points as a 16-byte section of the save state.

@@ -115,13 +115,14 @@ TEST_F(GbaBus, RegistersKeepWhatTheHardwareKeeps)
 {
     // From a stored 0x0505: what a read shows after a halfword 0xFFF1, or its low byte, or its high
     // byte. SIOCNT's modes differ in their status bits: 0xFxxx is the UART's. SOUNDCNT_X shows the
-    // channels that play, and none does.
+    // channels that play, and none does. VCOUNT and DISPSTAT's flags show where the display stands:
+    // on line 0, before its H-blank, which matches no line but 0.
     const struct {
         uint32_t offset;
         uint16_t whole, low, high;
     } cases[] = {
-        {REG_BG0CNT, 0xDFF1, 0x05F1, 0xDF05},     {REG_DISPSTAT, 0xFF35, 0x0535, 0xFF05},
-        {REG_VCOUNT, 0x0005, 0x0005, 0x0005},     {REG_WAITCNT, 0x5FF1, 0x05F1, 0x5F05},
+        {REG_BG0CNT, 0xDFF1, 0x05F1, 0xDF05},     {REG_DISPSTAT, 0xFF30, 0x0530, 0xFF00},
+        {REG_VCOUNT, 0x0000, 0x0000, 0x0000},     {REG_WAITCNT, 0x5FF1, 0x05F1, 0x5F05},
         {REG_SIOCNT, 0x7FA5, 0x0585, 0x7F25},     {REG_KEYINPUT, 0x03F1, 0x0105, 0x0105},
         {REG_IF, 0x0004, 0x0504, 0x0005},         {REG_TM0CNT_L, 0x0505, 0x0505, 0x0505},
         {REG_SOUNDCNT_X, 0x0080, 0x0080, 0x0000}, {REG_POSTFLG, 0x0001, 0x0001, 0x0001},
