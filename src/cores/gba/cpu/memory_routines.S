@@ -257,10 +257,10 @@ routine execute_load_io_\kind
         .endif
         jr      ra
          lw     a1, FRAME_SPARE(sp)
-1:      xori    v0, at, IO_WORD_NONE
-        beqz    v0, open_bus_\family
-         xori   v0, at, IO_WORD_DISPLAY
+1:      xori    v0, at, IO_WORD_DISPLAY
         beqz    v0, 8f
+         xori   v0, at, IO_WORD_NONE
+        beqz    v0, open_bus_\family
          xori   v0, at, IO_WORD_LIVE
         bnez    v0, 6f
          nop

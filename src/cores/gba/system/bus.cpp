@@ -276,8 +276,11 @@ bool show_register_word(uint32_t address)
     case IO_WORD_TIMER:
         show_live_counters();
         break;
-    case IO_WORD_LIVE:
     case IO_WORD_DISPLAY:
+        if (!display_reads_plain_now())
+            show_live_register(address);
+        break;
+    case IO_WORD_LIVE:
         show_live_register(address);
         break;
     case IO_WORD_REGISTERS:

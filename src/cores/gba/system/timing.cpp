@@ -222,13 +222,15 @@ uint32_t take_requests(uint32_t requests, int32_t plain_reads)
 
 uint32_t begin_hblank()
 {
-    raise_all_deferred_requests();
     display.in_hblank = true;
-    // Only the H-blank flag changes, where no read has shown more meanwhile, and nothing waited.
-    if (display_plain_reads_up_to == EVERY_READ_SHOWS)
+    // Only the H-blank flag changes, where no read has shown more meanwhile and no request waits,
+    // which is where the window is not shut.
+    if (display_plain_reads_up_to == EVERY_READ_SHOWS) {
+        raise_all_deferred_requests();
         settle_display_registers();
-    else
+    } else {
         io16(REG_DISPSTAT) |= DISPSTAT_HBLANK;
+    }
     if (display.line < SCREEN_HEIGHT) {
         update_scanline();
         dma_trigger(DMA_START_HBLANK);
@@ -239,7 +241,10 @@ uint32_t begin_hblank()
 
 [[gnu::always_inline]] inline uint32_t begin_line(uint32_t line)
 {
-    raise_all_deferred_requests();
+    // Requests wait, or a read raised some early, only where the window is shut.
+    const bool was_shown = display_plain_reads_up_to == EVERY_READ_SHOWS;
+    if (was_shown)
+        raise_all_deferred_requests();
     display = {line, false};
     // settle_display_registers(), in short, as it runs at every line
     uint16_t &status = io16(REG_DISPSTAT);
@@ -254,7 +259,7 @@ uint32_t begin_hblank()
     uint32_t requests = matches ? request_if(DISPSTAT_VCOUNT_IRQ, IRQ_VCOUNT) : 0;
     if (line == SCREEN_HEIGHT)
         requests |= request_if(DISPSTAT_VBLANK_IRQ, IRQ_VBLANK);
-    if (raised_early)
+    if (was_shown)
         requests &= ~std::exchange(raised_early, 0);
     return take_requests(requests, IN_HDRAW);
 }
@@ -513,16 +518,9 @@ uint32_t update_gba_at_instruction()
     return update_gba();
 }
 
-// Whether a read finds in the register file what it would show, as translated code judges it.
-bool reads_plain_now()
-{
-    const int32_t left = video_count - static_cast<int32_t>(slice_cycles_used());
-    return left > 0 && left <= display_plain_reads_up_to;
-}
-
 void show_display_registers()
 {
-    if (reads_plain_now())
+    if (display_reads_plain_now())
         return;
     const display_moment now = display_now();
     show_display_at(now.at, now.since);
@@ -535,7 +533,7 @@ void show_display_registers()
 
 void show_display_requests()
 {
-    if (reads_plain_now())
+    if (display_reads_plain_now())
         return;
     const int32_t left = video_count - static_cast<int32_t>(slice_cycles_used());
     if (left > 0) {
@@ -550,8 +548,11 @@ void show_display_requests()
         return;
     const display_position next = position_after(display);
     const uint32_t due = requests_due(requests_at(next), -left) & ~io16(REG_IE) & ~raised_early;
-    io16(REG_IF) |= due;
-    raised_early |= due;
+    if (due) {
+        io16(REG_IF) |= due;
+        raised_early |= due;
+        display_plain_reads_up_to = EVERY_READ_SHOWS; // for the event to find them
+    }
 }
 
 void raise_display_requests_before_interrupt_control()

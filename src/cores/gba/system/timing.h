@@ -3,6 +3,7 @@
 // to the frontend, so every frame hand-off, state and reset happens at that one point.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 namespace gba {
@@ -76,6 +77,13 @@ uint32_t resume_gba();
 // more than 0 and at most this, reads of VCOUNT, DISPSTAT, IE and IF find in the register file what
 // they would show at their cycle.
 extern "C" int32_t display_plain_reads_up_to;
+
+inline bool display_reads_plain_now()
+{
+    const int32_t used = std::max(static_cast<int32_t>(execute_cycles) - slice_cycles_left, 0);
+    const int32_t left = video_count - used;
+    return left > 0 && left <= display_plain_reads_up_to;
+}
 
 // Bring VCOUNT and DISPSTAT's flags, or the display's bits of IF, up to the cycle of a read.
 void show_display_registers();

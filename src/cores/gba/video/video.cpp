@@ -14,7 +14,7 @@
 
 namespace gba {
 
-uint32_t line_layers = 0x0F * 0x010101;
+uint32_t line_layers = (SETTLING_LAYERS << 1) * 0x010101;
 
 int32_t affine_reference_x[2];
 int32_t affine_reference_y[2];
@@ -52,11 +52,19 @@ uint32_t switched_off_pixel;
 
 alignas(4) uint16_t other_line[SCREEN_WIDTH];
 
-// The backgrounds that the current line may show: those that were on early in the line two before
-// it. The objects and the windows follow DISPCNT at once.
+// The backgrounds and the objects that the current line may show: those that were on early in the
+// line two before it. The windows follow DISPCNT at once.
 uint32_t settled_layers()
 {
-    return line_layers >> 2 * LINE_BITS | ~BACKGROUND_LAYERS;
+    return line_layers >> (2 * LINE_BITS + 1) | ~SETTLING_LAYERS;
+}
+
+// Forced blank ends as a layer begins: a line shows while it is off, and it was off early in the
+// line and in the two before.
+bool is_blank_line()
+{
+    constexpr uint32_t IN_LAST_LINES = LINE_FORCED_BLANK * 0x010101;
+    return (io16(REG_DISPCNT) & DISPCNT_FORCED_BLANK) || (line_layers & IN_LAST_LINES);
 }
 
 constexpr uint16_t FORCED_BLANK_COLOR = frame_colors(0x7FFF); // white
@@ -141,7 +149,7 @@ void advance_reference_points()
 {
     const uint32_t dispcnt = io16(REG_DISPCNT);
     order_layers(shown);
-    if (dispcnt & DISPCNT_FORCED_BLANK) {
+    if (is_blank_line()) {
         fill_line(line, WHOLE_LINE, FORCED_BLANK_COLOR);
     } else {
         if (display_mode() != 0 && display_mode() < FIRST_BITMAP_MODE)
@@ -234,7 +242,7 @@ void note_display_control_write(uint16_t before)
     const uint32_t layers = io16(REG_DISPCNT) >> DISPCNT_LAYERS_SHIFT;
     const uint32_t cycle = cycles_into_line();
     if (cycle < LAYERS_TAKEN_AT) {
-        line_layers = (line_layers & ~((1u << LINE_BITS) - 1)) | layers;
+        line_layers = (line_layers & ~((1u << LINE_BITS) - 1)) | line_record(io16(REG_DISPCNT));
         return;
     }
     if (cycle >= HDRAW_CYCLES)

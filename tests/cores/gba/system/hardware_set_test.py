@@ -66,8 +66,8 @@ BIOS_ROWS = {"haltcnt": ["HALTCNT CPUSET", "POSTFLG", "HALTCNT CPUSET DMA", "HAL
 
 # The cartridges that must pass today; the rest are mended one by one and join it. The whole set
 # counts 26, of which at least MINIMUM must pass.
-MUST_PASS = {"timer/start-stop", "ppu/vram-mirror"}
-MINIMUM = 2
+MUST_PASS = {"timer/start-stop", "ppu/vram-mirror", "ppu/status-irq-dma VCOUNT"}
+MINIMUM = 3
 
 
 def cartridge_path(name):
@@ -191,7 +191,7 @@ PICTURES = {
     "ppu/bgx": bgx_right,
     "ppu/dispcnt-latch": like_expected_png("ppu/dispcnt-latch", 2.5),
 }
-PICTURES_MUST_PASS = set()
+PICTURES_MUST_PASS = {"ppu/dispcnt-latch"}
 
 
 class HardwareSet(harness.TestCase):

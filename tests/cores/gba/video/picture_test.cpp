@@ -353,6 +353,34 @@ TEST_F(GbaTimedPicture, ABackgroundSwitchedOnWaitsTwoLinesAndOffGoesAtOnce)
     }
 }
 
+// The objects switched on, and the picture after forced blank, wait two lines as a background does.
+TEST_F(GbaTimedPicture, TheObjectsSwitchedOnAndThePictureAfterForcedBlankWaitTwoLines)
+{
+    constexpr uint16_t BLANK = 0x0080;
+    // The line, what DISPCNT holds as it begins and as it is drawn, and the first pixel.
+    const struct {
+        uint16_t line, at_start, when_drawn, pixel;
+    } lines[] = {
+        {8, 0, 0, RED},
+        {9, 0, 0, RED},
+        {10, 0, OBJ_ON, RED}, // the sprite's first line: switched on during it
+        {11, OBJ_ON, OBJ_ON, RED},
+        {12, OBJ_ON, OBJ_ON, RED},
+        {13, OBJ_ON, OBJ_ON, WHITE},
+        {14, OBJ_ON, 0, RED}, // off at once
+        {30, BLANK, BLANK, WHITE},
+        {31, 0, 0, WHITE}, // switched off before the line began
+        {32, 0, 0, WHITE},
+        {33, 0, 0, RED},
+    };
+    for (const auto &[line, at_start, when_drawn, pixel] : lines) {
+        io16(REG_DISPCNT) = at_start;
+        note_line_start();
+        io16(REG_DISPCNT) = when_drawn;
+        EXPECT_EQ(draw(line)[0], in_frame_format(pixel)) << line;
+    }
+}
+
 // A handler of the H-blank may store DISPCNT a little into the next line, and that line still
 // counts as having begun with the store's layers; code that waits there for the H-blank flag to
 // fall stores later, and its line does not.
