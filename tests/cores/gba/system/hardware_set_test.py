@@ -46,7 +46,7 @@ TEXT = {
         for kind in ("LDM", "DMA INC", "DMA DEC")
         for address in ("07FFFFF8", "080003F8", "0801FFF0", "0801FFF8", "0803FFF0", "0803FFF8")],
     "dma/burst-into-tears": ["1ST VALUE", "2ND VALUE", "DMA TIME"],
-    "dma/force-nseq-access": ["IMM", "EWRAM DMA", "ROM DMA"],
+    "dma/force-nseq-access": ["EWRAM DMA", "ROM DMA"],
     "dma/latch": ["DMA1 DMA1 EVEN", "DMA1 DMA1  ODD", "DMA1 DMA2 EVEN"],
     "dma/start-delay": ["IMM"],
     "haltcnt": ["HALTCNT DIRECT"],
@@ -60,6 +60,13 @@ TEXT = {
     "ppu/status-irq-dma VCOUNT": ["VCOUNT INC"],
     "ppu/status-irq-dma IRQ (IF)": ["HBLANK", "VBLANK", "VMATCH"],
     "ppu/status-irq-dma DMA": ["HBLANK DMA", "VBLANK DMA", "VIDEO DMA"],
+    # Replaced by their author, or found unfit for their purpose: they count, but none must pass.
+    **{f"archive/irq/cancel-irq-{what}": [f"#{nops}" for nops in range(8)]
+       for what in ("ie", "if", "ime")},
+    "archive/ppu/basic-timing": ["HBL DMA", "STAT HBL SET", "STAT HBL UNSET", "STAT VCNT SET",
+                                 "STAT VCNT UNSET", "HBL IRQ"],
+    "archive/ppu/exact-timing": ["DMA3 XFER", "HBL SET", "HBL UNSET", "VCNT FLAG SET",
+                                 "VCNT CHANGE", "HBL DMA", "HBL IRQ"],
 }
 BIOS_ROWS = {"haltcnt": ["HALTCNT CPUSET", "POSTFLG", "HALTCNT CPUSET DMA", "HALTCNT TIME IWRAM",
                          "HALTCNT TIME ROM"]}
@@ -67,7 +74,7 @@ BIOS_ROWS = {"haltcnt": ["HALTCNT CPUSET", "POSTFLG", "HALTCNT CPUSET DMA", "HAL
 # The cartridges that must pass today; the rest are mended one by one and join it. The whole set
 # counts 26, of which at least MINIMUM must pass.
 MUST_PASS = {"timer/start-stop", "ppu/vram-mirror", "ppu/status-irq-dma VCOUNT"}
-MINIMUM = 3
+MINIMUM = 4
 
 
 def cartridge_path(name):
@@ -138,11 +145,14 @@ def text_of(screen, image):
 
 
 def results_of(lines, checks):
-    """Check: True where its line says PASS, False where FAIL, None where it is missing."""
+    """Check: True where its line says PASS, False where FAIL, None where it is missing. A line is
+    `NAME: PASS ...`, or `NAME ... PASS` (the interrupt cartridges' `#3 NOPs IRQ PASS`)."""
     results = dict.fromkeys(checks)
     for line in lines:
         name, colon, verdict = line.partition(": ")
-        if colon and name in results and results[name] is None:
+        if not colon and line.endswith((" PASS", " FAIL")):
+            name, verdict = line.split(" ")[0], line.rsplit(" ", 1)[1]
+        if name in results and results[name] is None:
             results[name] = verdict.startswith("PASS")
     return results
 
