@@ -73,8 +73,12 @@ BIOS_ROWS = {"haltcnt": ["HALTCNT CPUSET", "POSTFLG", "HALTCNT CPUSET DMA", "HAL
 
 # The cartridges that must pass today; the rest are mended one by one and join it. The whole set
 # counts 26, of which at least MINIMUM must pass.
-MUST_PASS = {"timer/start-stop", "ppu/vram-mirror", "ppu/status-irq-dma VCOUNT"}
-MINIMUM = 4
+MUST_PASS = {
+    "bus/128kb-boundary", "dma/burst-into-tears", "dma/force-nseq-access", "dma/latch",
+    "dma/start-delay", "haltcnt", "irq/irq-delay", "ppu/vram-mirror", "timer/reload",
+    "timer/start-stop", "ppu/status-irq-dma VCOUNT",
+}
+MINIMUM = 12
 
 
 def cartridge_path(name):
