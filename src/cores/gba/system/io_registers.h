@@ -34,6 +34,7 @@ enum : uint32_t {
     REG_WIN1V = 0x046,
     REG_WININ = 0x048,
     REG_WINOUT = 0x04A,
+    REG_MOSAIC = 0x04C,
     REG_BLDCNT = 0x050,
     REG_BLDALPHA = 0x052,
     REG_BLDY = 0x054,

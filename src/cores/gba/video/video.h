@@ -1,9 +1,9 @@
 // The picture, drawn a whole line at a time from the registers and memories as they stand when
 // the line's drawing period ends, but for the objects, which are those of the line before, and a
 // background or the objects just switched on, or the picture after forced blank, which wait two
-// lines. A background switched on or off while its
-// line is drawn changes from the pixel that the write reached. There is no mosaic and no limit to
-// the sprites on a line, and the bitmap modes have no colour effects.
+// lines. A background switched on or off while its line is drawn changes from the pixel that the
+// write reached. Of the mosaic there is only the horizontal one of regular sprites; there is no
+// limit to the sprites on a line, and the bitmap modes have no colour effects.
 #pragma once
 
 #include "cores/gba/video/display_registers.h"

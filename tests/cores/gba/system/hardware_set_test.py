@@ -78,7 +78,7 @@ MUST_PASS = {
     "dma/start-delay", "haltcnt", "irq/irq-delay", "ppu/vram-mirror", "timer/reload",
     "timer/start-stop", "ppu/status-irq-dma VCOUNT",
 }
-MINIMUM = 12
+MINIMUM = 13
 
 
 def cartridge_path(name):
@@ -177,6 +177,27 @@ def bgx_right(screen):
     return numpy.array_equal(white, expected)
 
 
+def sprite_hmosaic_right(screen):
+    """The hardware documentation's horizontal mosaic of the objects: the line is cut into blocks
+    of MOSAIC's width from the screen's left edge, and each pixel of a sprite that has the mosaic
+    shows the sprite's pixel at its block's first one (nothing where that lies left of the
+    sprite). The cartridge puts a band of eight 8x8 sprites, the same tile, at x = 8, 16, ..., 64
+    on every tenth line from 1, those at 8 and 32 without the mosaic, and sets the width on each
+    line to 1 + (line / 10) % 16; the sprite at 8 shows the tile as it is."""
+    backdrop = screen[159, 239]
+    for band in range(16):
+        for line in range(1 + 10 * band, 9 + 10 * band):
+            block = (line // 10) % 16 + 1
+            tile = screen[line, 8:16]
+            for left, mosaic in zip(range(8, 72, 8), (0, 1, 1, 0, 1, 1, 1, 1)):
+                for column in range(left, left + 8):
+                    first = column - column % block if mosaic else column
+                    wanted = tile[first - left] if first >= left else backdrop
+                    if (screen[line, column] != wanted).any():
+                        return False
+    return True
+
+
 def kinds_of(screen):
     """Each pixel as light (text, forced blank), the dark blue of the backdrop, or other."""
     kinds = numpy.full(screen.shape[:2], "o")
@@ -204,8 +225,9 @@ def like_expected_png(name, scale):
 PICTURES = {
     "ppu/bgx": bgx_right,
     "ppu/dispcnt-latch": like_expected_png("ppu/dispcnt-latch", 2.5),
+    "ppu/sprite-hmosaic": sprite_hmosaic_right,
 }
-PICTURES_MUST_PASS = {"ppu/dispcnt-latch"}
+PICTURES_MUST_PASS = {"ppu/dispcnt-latch", "ppu/sprite-hmosaic"}
 
 
 class HardwareSet(harness.TestCase):

@@ -381,6 +381,30 @@ TEST_F(GbaTimedPicture, TheObjectsSwitchedOnAndThePictureAfterForcedBlankWaitTwo
     }
 }
 
+// With the objects' horizontal mosaic, the line is cut into blocks from the screen's left edge, and
+// each pixel of a sprite that has the mosaic shows the sprite's pixel at its block's first one:
+// nothing where that lies left of the sprite.
+TEST_F(GbaTimedPicture, ASpritesHorizontalMosaicRepeatsTheFirstPixelOfEachBlock)
+{
+    const uint8_t row[] = {0x11, 0x21, 0x11, 0x11}; // green in column 3 of its first row
+    std::copy(std::begin(row), std::end(row), vram + 0x10000);
+    palette_ram[256 + 2] = GREEN;
+    place_sprite(13);
+    oam_ram[0] |= 0x1000; // the mosaic
+    read_oam_for_next_line();
+    io16(REG_MOSAIC) = 3 << 8; // blocks of four
+    const uint16_t *line = draw(10);
+    const uint16_t expected[] = {RED, RED, RED, RED, GREEN, GREEN, GREEN, GREEN, WHITE, RED};
+    for (uint32_t x = 12; x < 22; ++x)
+        EXPECT_EQ(line[x], in_frame_format(expected[x - 12])) << x;
+
+    io16(REG_MOSAIC) = 0; // blocks of one: the sprite as it is
+    line = draw(10);
+    EXPECT_EQ(line[13], in_frame_format(WHITE));
+    EXPECT_EQ(line[16], in_frame_format(GREEN));
+    EXPECT_EQ(line[17], in_frame_format(WHITE));
+}
+
 // A handler of the H-blank may store DISPCNT a little into the next line, and that line still
 // counts as having begun with the store's layers; code that waits there for the H-blank flag to
 // fall stores later, and its line does not.
