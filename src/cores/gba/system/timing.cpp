@@ -55,11 +55,13 @@ constexpr uint32_t DISPSTAT_FLAGS = DISPSTAT_VBLANK | DISPSTAT_HBLANK | DISPSTAT
 
 // The console changes its registers a few cycles apart after each event: VCOUNT and the V-blank
 // and H-blank flags with the line, its V-count match flag a cycle later, its V-blank request 2 and
-// its V-count request 3 cycles later; the H-blank flag a cycle after the H-blank's start, and its
-// request 3. A request that IE enables is raised at the event itself, for the processor to take
+// its V-count request 3 cycles later; the H-blank flag with the H-blank's start, and its request
+// 3 cycles later (the console's flag comes a cycle later still; here it comes with the event, so
+// that reads need no look at the phase). A request that IE enables is raised at the event itself,
+// for the processor to take
 // it IRQ_ENTRY_DELAY cycles later; the others wait in `deferred` till their cycle, when a read
 // of IF, a write of IE or IME, or the next event raises them.
-constexpr int32_t HBLANK_FLAG_DELAY = 1;
+constexpr int32_t HBLANK_FLAG_DELAY = 0;
 constexpr int32_t VCOUNT_MATCH_DELAY = 1;
 constexpr int32_t VBLANK_REQUEST_DELAY = 2;
 constexpr int32_t LINE_REQUEST_DELAY = 3; // of the V-count and H-blank requests
@@ -129,15 +131,14 @@ display_moment display_now()
 
 // Reads see what the last event settled from a cycle after it, and till the next line's start
 // where that is the next event, while no request waits.
-constexpr int32_t FLAGS_DELAY = std::max(HBLANK_FLAG_DELAY, VCOUNT_MATCH_DELAY);
-constexpr int32_t IN_HDRAW = HDRAW_CYCLES - FLAGS_DELAY;
-constexpr int32_t IN_HBLANK = HBLANK_CYCLES - FLAGS_DELAY;
+// A line's V-count match flag changes a cycle after its start; the rest of either period reads
+// what its event settled.
+static_assert(HBLANK_FLAG_DELAY == 0 && HBLANK_CYCLES < HDRAW_CYCLES);
+constexpr int32_t OPEN = HDRAW_CYCLES - VCOUNT_MATCH_DELAY;
 
 void choose_display_read_window()
 {
-    display_plain_reads_up_to = deferred            ? EVERY_READ_SHOWS
-                                : display.in_hblank ? IN_HBLANK
-                                                    : IN_HDRAW;
+    display_plain_reads_up_to = deferred ? EVERY_READ_SHOWS : OPEN;
 }
 
 // Shows a position of the display in VCOUNT and DISPSTAT, `since` cycles after its event.
@@ -207,16 +208,17 @@ uint32_t requests_at(display_position at)
     return requests;
 }
 
-// Each display step returns the requests of its event that IE enables, and defers the others.
-// `plain_reads` is the event's window, where no request waits.
-uint32_t take_requests(uint32_t requests, int32_t plain_reads)
+// Each display step returns the requests of its event that IE enables, and defers the others;
+// it opens the window that a read or a wait had shut.
+uint32_t take_requests(uint32_t requests, bool was_shut)
 {
     if (!requests) [[likely]] {
-        display_plain_reads_up_to = plain_reads; // nothing was deferred since the event began
+        if (was_shut)
+            display_plain_reads_up_to = OPEN;
         return 0;
     }
     deferred = requests & ~io16(REG_IE);
-    display_plain_reads_up_to = deferred ? EVERY_READ_SHOWS : plain_reads;
+    display_plain_reads_up_to = deferred ? EVERY_READ_SHOWS : OPEN;
     return requests & io16(REG_IE);
 }
 
@@ -225,7 +227,8 @@ uint32_t begin_hblank()
     display.in_hblank = true;
     // Only the H-blank flag changes, where no read has shown more meanwhile and no request waits,
     // which is where the window is not shut.
-    if (display_plain_reads_up_to == EVERY_READ_SHOWS) {
+    const bool was_shut = display_plain_reads_up_to == EVERY_READ_SHOWS;
+    if (was_shut) {
         raise_all_deferred_requests();
         settle_display_registers();
     } else {
@@ -236,14 +239,14 @@ uint32_t begin_hblank()
         dma_trigger(DMA_START_HBLANK);
     }
     // No read raises an H-blank's request early.
-    return take_requests(request_if(DISPSTAT_HBLANK_IRQ, IRQ_HBLANK), IN_HBLANK);
+    return take_requests(request_if(DISPSTAT_HBLANK_IRQ, IRQ_HBLANK), was_shut);
 }
 
 [[gnu::always_inline]] inline uint32_t begin_line(uint32_t line)
 {
     // Requests wait, or a read raised some early, only where the window is shut.
-    const bool was_shown = display_plain_reads_up_to == EVERY_READ_SHOWS;
-    if (was_shown)
+    const bool was_shut = display_plain_reads_up_to == EVERY_READ_SHOWS;
+    if (was_shut)
         raise_all_deferred_requests();
     display = {line, false};
     // settle_display_registers(), in short, as it runs at every line
@@ -259,9 +262,9 @@ uint32_t begin_hblank()
     uint32_t requests = matches ? request_if(DISPSTAT_VCOUNT_IRQ, IRQ_VCOUNT) : 0;
     if (line == SCREEN_HEIGHT)
         requests |= request_if(DISPSTAT_VBLANK_IRQ, IRQ_VBLANK);
-    if (was_shown)
+    if (was_shut)
         requests &= ~std::exchange(raised_early, 0);
-    return take_requests(requests, IN_HDRAW);
+    return take_requests(requests, was_shut);
 }
 
 bool is_frame_end(uint32_t dispstat, uint32_t vcount)

@@ -165,7 +165,7 @@ TEST_F(GbaTiming, ACounterReadWithinASliceCountsTheCyclesUsedOfIt)
 // enables: from the event at the start of line 160, though the slice has not ended there yet,
 // VCOUNT and the V-blank flag at once, the V-count match flag a cycle later, the V-blank request 2
 // and the V-count request 3 cycles later; from the slice's end at the start of line 5's H-blank,
-// its flag a cycle later and its request 3.
+// its flag at once and its request 3 cycles later.
 TEST_F(GbaTiming, AReadSeesTheDisplaysRegistersAtItsOwnCycle)
 {
     write_io(REG_DISPSTAT, 160 << 8 | 0x38);
@@ -198,7 +198,7 @@ TEST_F(GbaTiming, AReadSeesTheDisplaysRegistersAtItsOwnCycle)
               (std::vector<seen>{
                   {159, 2, 0}, {160, 1, 0}, {160, 5, 0}, {160, 5, 1}, {160, 5, 5}, {160, 5, 5}}));
     EXPECT_EQ(at_hblank_5, (std::vector<seen>{
-                               {5, 0, 0}, {5, 2, 0}, {5, 2, 0}, {5, 2, 2}, {5, 2, 2}, {5, 2, 2}}));
+                               {5, 2, 0}, {5, 2, 0}, {5, 2, 0}, {5, 2, 2}, {5, 2, 2}, {5, 2, 2}}));
 }
 
 // A reload is taken the cycle after its write: one written in the cycle of an overflow (the cycle
