@@ -122,6 +122,7 @@ void decode(uint32_t channel, uint16_t control)
     record.repeat = bit(control, 9);
     record.start_timing = static_cast<dma_start_timing>(field(control, 12, 2));
     record.irq_enable = bit(control, 14);
+    record.capturing = 0;
 
     if (record.start_timing == DMA_START_SPECIAL && (channel == 1 || channel == 2)) {
         decode_fifo_mode(record);
@@ -424,6 +425,7 @@ cpu_alert dma_control_write(uint32_t channel, uint16_t value)
     if (!(value & DMA_CONTROL_ENABLE)) {
         record.start_timing = DMA_INACTIVE;
         record.sound_fifo = DMA_NO_FIFO;
+        record.capturing = 0;
         return CPU_ALERT_NONE;
     }
     decode(channel, value);
@@ -492,6 +494,24 @@ void dma_trigger(dma_start_timing timing)
     }
 }
 
+void dma_capture_line(uint32_t line)
+{
+    dma_channel_record &record = dma[GENERAL_CHANNEL];
+    if (record.start_timing != DMA_START_SPECIAL)
+        return;
+    if (line == CAPTURE_FIRST_LINE)
+        record.capturing = 1;
+    if (!record.capturing)
+        return;
+    if (line != CAPTURE_END_LINE) {
+        dma_transfer(record); // which disables it, unless it repeats
+        return;
+    }
+    record.capturing = 0;
+    record.start_timing = DMA_INACTIVE;
+    io16(channel_register(REG_DMA0CNT_H, GENERAL_CHANNEL)) &= ~DMA_CONTROL_ENABLE;
+}
+
 void dma_refill_fifo(uint32_t fifo)
 {
     for (const uint32_t channel : {1, 2}) {
@@ -507,7 +527,8 @@ bool dma_state_is_possible()
         return (never_started || record.channel == static_cast<uint32_t>(&record - dma)) &&
                record.unit_count <= GENERAL_MAX_UNITS && record.sound_fifo <= DMA_NO_FIFO &&
                record.source_control <= DMA_RELOAD && record.destination_control <= DMA_RELOAD &&
-               record.start_timing != DMA_START_IMMEDIATELY && record.start_timing <= DMA_INACTIVE;
+               record.start_timing != DMA_START_IMMEDIATELY &&
+               record.start_timing <= DMA_INACTIVE && record.capturing <= 1;
     });
 }
 

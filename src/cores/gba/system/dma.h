@@ -42,6 +42,9 @@ struct dma_channel_record {
     uint32_t unit_32bit;
     dma_start_timing start_timing;
     uint32_t irq_enable;
+    // Channel 3's video capture: 1 from the first line of a frame's capture, which a channel
+    // armed later waits for, to its end.
+    uint32_t capturing;
 };
 
 extern dma_channel_record dma[DMA_CHANNEL_COUNT];
@@ -82,6 +85,12 @@ cpu_alert run_held_dma_start();
 // Runs the held transfer where it falls, or lets the processor run up to it; true when the running
 // slice goes on, which it may not after a transfer that comes after an instruction.
 bool go_on_with_held_dma_start();
+
+// The video capture of channel 3 (its special start timing) runs once a line from line
+// CAPTURE_FIRST_LINE to the one before CAPTURE_END_LINE, where it ends and disables the channel.
+constexpr uint32_t CAPTURE_FIRST_LINE = 2;
+constexpr uint32_t CAPTURE_END_LINE = 162;
+void dma_capture_line(uint32_t line);
 
 // Run the channels that wait for a blanking period, or that feed a FIFO.
 void dma_trigger(dma_start_timing timing);

@@ -3,6 +3,7 @@
 // to the frontend, so every frame hand-off, state and reset happens at that one point.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 namespace gba {
@@ -17,7 +18,7 @@ constexpr uint32_t FRAME_CYCLES = LINE_COUNT * (HDRAW_CYCLES + HBLANK_CYCLES);
 
 extern uint32_t cpu_ticks;          // cycles since the reset
 extern "C" uint32_t execute_cycles; // the length of the running slice
-extern int32_t video_count;         // cycles to the next display event
+extern "C" int32_t video_count;     // cycles to the next display event
 
 // What translated code had left of the running slice when it last called the host, which may set
 // it lower; negative once it has run past the slice's end.
@@ -75,6 +76,26 @@ extern "C" uint32_t update_gba_at_instruction();
 // What a fresh coroutine calls in place of update_gba(). It takes the machine up where it stands,
 // which after a state load is the end of a frame, and returns the length of the first slice.
 uint32_t resume_gba();
+
+// Where the cycles left to the next display event (video_count less those used of the slice) are
+// more than 0 and at most this, reads of VCOUNT, DISPSTAT, IE and IF find in the register file what
+// they would show at their cycle.
+extern "C" int32_t display_plain_reads_up_to;
+
+inline bool display_reads_plain_now()
+{
+    const int32_t used = std::max(static_cast<int32_t>(execute_cycles) - slice_cycles_left, 0);
+    const int32_t left = video_count - used;
+    return left > 0 && left <= display_plain_reads_up_to;
+}
+
+// Bring VCOUNT and DISPSTAT's flags, or the display's bits of IF, up to the cycle of a read.
+void show_display_registers();
+void show_display_requests();
+
+// Raises the display's requests that wait for their cycle now, before a write of IE or IME that
+// may enable one: a few cycles early, rather than at the next event.
+void raise_display_requests_before_interrupt_control();
 
 // Takes the display registers of the state, which are not loaded yet when it is checked.
 bool timing_state_is_possible(uint32_t dispstat, uint32_t vcount);

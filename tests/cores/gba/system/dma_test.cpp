@@ -18,7 +18,7 @@ namespace {
 using namespace gba;
 
 constexpr uint16_t RELOAD = 3 << 5, REPEAT = 1 << 9, WORDS = 1 << 10, AT_VBLANK = 1 << 12,
-                   AT_HBLANK = 2 << 12, IRQ = 1 << 14;
+                   AT_HBLANK = 2 << 12, AT_SPECIAL = 3 << 12, IRQ = 1 << 14;
 
 constexpr uint16_t controls(uint16_t source, uint16_t destination)
 {
@@ -573,6 +573,27 @@ TEST_F(GbaDma, BlankingRunsArmedChannelsWhichIgnoreNewSettings)
     write_io(REG_DMA0CNT_H + 2 * DMA_STRIDE, AT_HBLANK | REPEAT | RELOAD);
     run(1);
     EXPECT_EQ(dma[2].source, 0x08000000u + 3 * 160 * 4);
+}
+
+// Channel 3's video capture runs once a line from line 2 to 161, and at 162 it ends and disables
+// the channel. Armed later than line 2, it waits for the next frame's; without repeat it runs once.
+TEST_F(GbaDma, TheVideoCaptureRunsFromLineTwoToLine161OfTheNextFrame)
+{
+    run(1); // to the end of line 159
+    start_dma(3, 0x08000000, 0x02000000, 1,
+              REPEAT | controls(DMA_INCREMENT, DMA_FIXED) | AT_SPECIAL);
+    run(1);
+    EXPECT_EQ(dma[3].source, 0x08000000u + 2 * (160 - 2));
+    EXPECT_TRUE(io16(REG_DMA0CNT_H + 3 * DMA_STRIDE) & 0x8000);
+    run(2);
+    EXPECT_EQ(dma[3].source, 0x08000000u + 2 * (162 - 2));
+    EXPECT_EQ(dma[3].start_timing, DMA_INACTIVE);
+    EXPECT_FALSE(io16(REG_DMA0CNT_H + 3 * DMA_STRIDE) & 0x8000);
+
+    start_dma(3, 0x08000000, 0x02000000, 1, AT_SPECIAL);
+    run(2);
+    EXPECT_EQ(dma[3].source, 0x08000002u);
+    EXPECT_FALSE(io16(REG_DMA0CNT_H + 3 * DMA_STRIDE) & 0x8000);
 }
 
 TEST_F(GbaDma, AChannelThatRestartsItselfIsNotRunFromInsideItsRun)

@@ -21,17 +21,20 @@ protected:
         run(1);
     }
 
-    // How often each bit of IF is requested in so many frames.
+    // How often each bit of IF is requested in so many frames, as reads of it see them.
     static std::array<int, 16> count_requests(int frames)
     {
         std::array<int, 16> counts{};
-        each_slice = [&] {
+        const auto count = [&] {
+            const uint32_t requests = read_memory16(region_start(REGION_IO) + REG_IF);
             for (int number = 0; number < 16; ++number)
-                counts[number] += io16(REG_IF) >> number & 1;
+                counts[number] += requests >> number & 1;
             io16(REG_IF) = 0;
         };
+        each_slice = count;
         run(frames);
         each_slice = nullptr;
+        count(); // what the frame's last event raised
         return counts;
     }
 
@@ -53,7 +56,8 @@ TEST_F(GbaTiming, AFrameHas228LinesOf1232Cycles)
         const uint32_t line = cpu_ticks % 280896 / 1232;
         const bool in_hblank = cpu_ticks % 1232 >= 1006;
         ASSERT_EQ(io16(REG_VCOUNT), line);
-        ASSERT_EQ(io16(REG_DISPSTAT) & 7, (line >= 160) | in_hblank << 1 | (line == 200) << 2);
+        const bool in_vblank = line >= 160 && line != 227; // the last line's flag is clear
+        ASSERT_EQ(io16(REG_DISPSTAT) & 7, in_vblank | in_hblank << 1 | (line == 200) << 2);
     };
     run(1);
 }
@@ -155,6 +159,46 @@ TEST_F(GbaTiming, ACounterReadWithinASliceCountsTheCyclesUsedOfIt)
     EXPECT_EQ(slice_cycles_left, static_cast<int32_t>(START_DELAY + 30));
     start_timer(3, 1, 3);
     EXPECT_EQ(execute_cycles, 100 + START_DELAY + 30);
+}
+
+// A read sees VCOUNT, DISPSTAT's flags and the display's bits of IF at its own cycle, whatever IE
+// enables: from the event at the start of line 160, though the slice has not ended there yet,
+// VCOUNT and the V-blank flag at once, the V-count match flag a cycle later, the V-blank request 2
+// and the V-count request 3 cycles later; from the slice's end at the start of line 5's H-blank,
+// its flag at once and its request 3 cycles later.
+TEST_F(GbaTiming, AReadSeesTheDisplaysRegistersAtItsOwnCycle)
+{
+    write_io(REG_DISPSTAT, 160 << 8 | 0x38);
+    const auto io = [](uint32_t offset) { return read_memory16(region_start(REGION_IO) + offset); };
+    struct seen {
+        uint32_t vcount, flags, requests;
+        bool operator==(const seen &) const = default;
+    };
+    std::vector<seen> at_line_160, at_hblank_5;
+    each_slice = [&] {
+        const bool at_line = io16(REG_VCOUNT) == 159 && (io16(REG_DISPSTAT) & 2);
+        const bool at_hblank = io16(REG_VCOUNT) == 5 && (io16(REG_DISPSTAT) & 2) &&
+                               video_count == int32_t{HBLANK_CYCLES};
+        if (!at_line && !at_hblank)
+            return;
+        const uint32_t event = at_line ? static_cast<uint32_t>(video_count) : 1;
+        io16(REG_IF) = 0;
+        for (uint32_t cycles = event - 1; cycles <= event + 4; ++cycles) {
+            use_of_slice(cycles);
+            const uint32_t own_requests = at_line ? IRQ_VBLANK | IRQ_VCOUNT : IRQ_HBLANK;
+            const seen now{io(REG_VCOUNT), io(REG_DISPSTAT) & 7u, io(REG_IF) & own_requests};
+            (at_line ? at_line_160 : at_hblank_5).push_back(now);
+        }
+        use_of_slice(0);
+        io16(REG_IF) = 0;
+    };
+    run(1);
+    each_slice = nullptr;
+    EXPECT_EQ(at_line_160,
+              (std::vector<seen>{
+                  {159, 2, 0}, {160, 1, 0}, {160, 5, 0}, {160, 5, 1}, {160, 5, 5}, {160, 5, 5}}));
+    EXPECT_EQ(at_hblank_5, (std::vector<seen>{
+                               {5, 2, 0}, {5, 2, 0}, {5, 2, 0}, {5, 2, 2}, {5, 2, 2}, {5, 2, 2}}));
 }
 
 // A reload is taken the cycle after its write: one written in the cycle of an overflow (the cycle
