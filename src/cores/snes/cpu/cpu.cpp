@@ -389,9 +389,12 @@ constexpr auto CONSOLE_TABLES = [] {
 constexpr ptrdiff_t TABLE_SET_SIZE = CONSOLE_TABLES.size() / 2;
 static_assert(TABLE_SET_SIZE == 5 * 256, "the step that watch_for_hdma takes");
 
+// The set that watch_for_hdma() steps from, whichever handler asks: an instruction that chooses
+// its mode's table may have met an event that changed the set, as a status pulled from a stack
+// in the registers does.
 template <bool watching> const OpcodeHandler *ConsoleCpuOf<watching>::tables()
 {
-    return CONSOLE_TABLES.data() + (watching ? TABLE_SET_SIZE : 0);
+    return CONSOLE_TABLES.data() + (CPU.WatchingForHdma ? TABLE_SET_SIZE : 0);
 }
 
 // The entry begins as an instruction would, with the fetch of the opcode that it puts off, a real
@@ -501,7 +504,6 @@ int32_t reset_sequence_cycles()
 void MvxResetCPU()
 {
     const uint16_t start = MvxGetWord(cpu::RESET_VECTOR);
-    cpu::reset_registers<ConsoleCpu>();
     CPU = {
         .Flags = CPU.Flags & STOPPED_FLAG,
         .Cycles = RESET_RELEASE_CYCLE + reset_sequence_cycles(),
@@ -510,6 +512,7 @@ void MvxResetCPU()
         .NmiDelay = CPU.NmiDelay,
         .InterleaveRetry = CPU.InterleaveRetry,
     };
+    cpu::reset_registers<ConsoleCpu>(); // with the handlers of the set that the reset watches with
     MvxSetPCBase(start);
 }
 
@@ -521,10 +524,9 @@ void MvxPackStatus()
 void MvxUnpackStatus()
 {
     cpu::unpack_flags<ConsoleCpu>();
-    if (CPU.WatchingForHdma)
-        cpu::select_table<WatchfulCpu>();
-    else
-        cpu::select_table<ConsoleCpu>();
+    if (cpu::in_emulation<ConsoleCpu>())
+        cpu::settle_stack<ConsoleCpu, cpu::Stack::PageOne>();
+    cpu::apply_mode<ConsoleCpu>(); // the handlers of the set that is being watched with
 }
 
 void MvxOpcode_IRQ()
