@@ -5,9 +5,9 @@
 
 .include "snes.inc"
 .include "layers.inc"
+.include "hidden_object.inc"
 
 DMA_00 = 2                              ; the same register twice
-FIRST_HIDDEN = SPRITE_COUNT             ; the objects from here on lie below the picture
 
 .proc set_up_scene
     set_channel 2, DMA_01, OAMADDL, choose_object
@@ -28,18 +28,7 @@ choose_object:
 .repeat 2, half
     .byte $80 | 112
     .repeat 112, line
-        object .set FIRST_HIDDEN + (line + half * 112) .mod (128 - FIRST_HIDDEN)
-        .byte <(2 * object), $80 | >(2 * object)
-    .endrepeat
-.endrepeat
-    .byte 0
-
-; The object's horizontal position, a new one on each line, and its vertical one, below the picture.
-place_object:
-.repeat 2, half
-    .byte $80 | 112
-    .repeat 112, line
-        .byte line + half * 112, BELOW_SCREEN
+        hidden_object_address line + half * 112
     .endrepeat
 .endrepeat
     .byte 0
