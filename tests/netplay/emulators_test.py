@@ -82,7 +82,8 @@ class Vispar(wire.TestCase):
         state = self.final_state(host)
         self.assertTrue(state == self.final_state(client), host.log + client.log)
         self.assertTrue(state != self.final_state(self.start()))
-        pictures = [next(player.folder.glob("*.png")).read_bytes() for player in (host, client)]
+        shots = ".config/kestavane/screenshots/*.png"
+        pictures = [next(player.folder.glob(shots)).read_bytes() for player in (host, client)]
         self.assertTrue(pictures[0] == pictures[1])
 
     def test_two_players_end_in_the_same_state(self):
