@@ -142,6 +142,21 @@ TEST_F(GbaTranslator, ABlockThatPassesTheCutOfAnotherIsForgottenWhole)
     EXPECT_FALSE(find_block(CUT - 40, arm));
 }
 
+// However often a game makes the translator cut its blocks short, nothing is printed.
+TEST_F(GbaTranslator, CutsLongBlocksInSilence)
+{
+    start();
+    constexpr uint32_t LONG = 0x02000000, BRANCHES = 0x02020000;
+    constexpr uint32_t BRANCH_IF_EQUAL_TO_NEXT = 0x0AFFFFFF;
+    place(BRANCHES, std::vector<uint32_t>(MAX_EXITS + 8, BRANCH_IF_EQUAL_TO_NEXT));
+    testing::internal::CaptureStdout();
+    for (const uint32_t code : {LONG, BRANCHES}) {
+        block_lookup_address_arm(code);
+        EXPECT_TRUE(find_block(code, arm));
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
 TEST_F(GbaTranslator, RunningOutOfTagsForgetsTheRegion)
 {
     start();
