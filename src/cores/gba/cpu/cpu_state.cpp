@@ -113,7 +113,7 @@ void enter_irq_mode(uint32_t next_instruction)
 {
     // The entry costs what a branch does: two fetches at the vector after the one it replaces.
     constexpr int32_t IRQ_ENTRY_CYCLES = 3;
-    slice_cycles_left -= IRQ_ENTRY_CYCLES;
+    timing_loop.slice_cycles_left -= IRQ_ENTRY_CYCLES;
     spsr[MODE_IRQ] = reg[REG_CPSR];
     reg[REG_CPSR] = (reg[REG_CPSR] & PSR_FLAGS) | PSR_IRQ_DISABLE | PSR_FIQ_DISABLE | PSR_IRQ;
     set_cpu_mode(MODE_IRQ);

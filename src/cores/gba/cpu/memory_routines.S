@@ -243,8 +243,8 @@ routine execute_load_io_\kind
         xori    v0, v0, TIMER_PRESCALE
         bnez    v0, 5f                          /* the others move only between slices */
          sw     a1, FRAME_SPARE(sp)
-        lui     v0, %hi(execute_cycles)
-        lw      v0, %lo(execute_cycles)(v0)
+        lui     v0, %hi(timing_loop + TIMING_EXECUTE_CYCLES)
+        lw      v0, %lo(timing_loop + TIMING_EXECUTE_CYCLES)(v0)
         lw      a1, %lo(timer + TIMER_COUNT)(at)
         subu    a1, a1, v0
         addu    a1, a1, cycles_left             /* past the slice's end too: time runs on */

@@ -370,7 +370,7 @@ void reset_gb_channels()
 
 void render_sound_up_to_now()
 {
-    update_gbc_sound(cpu_ticks + slice_cycles_used());
+    update_gbc_sound(timing_loop.cpu_ticks + slice_cycles_used());
     render_waiting_sound();
     gbc_sound_update = true;
 }
@@ -446,7 +446,7 @@ void update_gbc_sound(uint32_t now)
 bool gb_channels_state_is_possible()
 {
     const auto is_sample = [](int8_t value) { return value >= MIN_SAMPLE && value <= MAX_SAMPLE; };
-    return cpu_ticks - gbc_sound_last_cpu_ticks <= FRAME_CYCLES &&
+    return timing_loop.cpu_ticks - gbc_sound_last_cpu_ticks <= FRAME_CYCLES &&
            gbc_sound_partial_ticks < FIXED_ONE &&
            gbc_sound_master_volume_left <= MAX_MASTER_VOLUME &&
            gbc_sound_master_volume_right <= MAX_MASTER_VOLUME &&

@@ -105,9 +105,9 @@ template <typename Io> void transfer(Io &io, dma_channel_record &record)
 
 template <typename Io> void transfer_main(Io &io)
 {
-    io.u32(cpu_ticks);
-    io.u32(execute_cycles);
-    io.s32(video_count);
+    io.u32(timing_loop.cpu_ticks);
+    io.u32(timing_loop.execute_cycles);
+    io.s32(timing_loop.video_count);
     for (timer_record &record : timer)
         transfer(io, record);
 }

@@ -8,6 +8,12 @@
 
 namespace gba {
 
+// A state holds the whole record.
+struct serial_record {
+    uint32_t cycles_left; // of the transfer under way; 0 when there is none
+};
+extern serial_record serial_port;
+
 void reset_serial();
 
 // A write of SIOCNT.

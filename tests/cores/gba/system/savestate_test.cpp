@@ -43,10 +43,11 @@ protected:
     {
         if (!io16(REG_IME))
             set_up_game();
-        write_io(REG_WAVE_RAM, cpu_ticks);
+        write_io(REG_WAVE_RAM, timing_loop.cpu_ticks);
         if (reg[REG_PC] != IRQ_VECTOR)
             return;
-        write_memory32(0x03000000, read_memory32(0x03000000) * 31 + cpu_ticks + io16(REG_IF));
+        write_memory32(0x03000000,
+                       read_memory32(0x03000000) * 31 + timing_loop.cpu_ticks + io16(REG_IF));
         io16(REG_IF) = 0;
         reg[REG_CPSR] &= ~PSR_IRQ_DISABLE;
         reg[REG_PC] = 0x08000000;
@@ -166,7 +167,7 @@ TEST_F(GbaStates, HaveTheSameFutureWhateverTheCoreDidBefore)
 TEST_F(GbaStates, RunOnAsTheMachineThatSavedThemThoughNoSoundWasWritten)
 {
     each_slice = [] {
-        if (cpu_ticks < 2 * 1232 || io16(REG_SOUNDCNT_X))
+        if (timing_loop.cpu_ticks < 2 * 1232 || io16(REG_SOUNDCNT_X))
             return;
         write_io(REG_SOUNDCNT_X, 0x80);
         write_io(REG_SOUNDCNT_L, 0x1177);
