@@ -49,7 +49,9 @@ struct flag_status {
 
 flag_status thumb_flag_status(uint32_t opcode);
 
-// `start` is aligned and can hold code. The result is valid until the next scan.
+// `start` is aligned. A block in memory that does not keep code (the I/O registers, palette RAM,
+// OAM, the save memory, the open bus) is scanned as fetches there read now. The result is valid
+// until the next scan.
 const scanned_block &scan_block(uint32_t start, instruction_set set);
 
 } // namespace gba

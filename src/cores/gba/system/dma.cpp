@@ -406,13 +406,18 @@ void dma_refill_fifo(uint32_t fifo)
 
 bool dma_state_is_possible()
 {
-    return std::ranges::all_of(dma, [](const dma_channel_record &record) {
-        const bool never_started = record.channel == 0 && record.start_timing == DMA_INACTIVE;
-        return (never_started || record.channel == static_cast<uint32_t>(&record - dma)) &&
-               record.unit_count <= GENERAL_MAX_UNITS && record.sound_fifo <= DMA_NO_FIFO &&
-               record.source_control <= DMA_RELOAD && record.destination_control <= DMA_RELOAD &&
-               record.start_timing != DMA_START_IMMEDIATELY && record.start_timing <= DMA_INACTIVE;
-    });
+    const bool channels_are_possible =
+        std::ranges::all_of(dma, [](const dma_channel_record &record) {
+            const bool never_started = record.channel == 0 && record.start_timing == DMA_INACTIVE;
+            return (never_started || record.channel == static_cast<uint32_t>(&record - dma)) &&
+                   record.unit_count <= GENERAL_MAX_UNITS && record.sound_fifo <= DMA_NO_FIFO &&
+                   record.source_control <= DMA_RELOAD &&
+                   record.destination_control <= DMA_RELOAD &&
+                   record.start_timing != DMA_START_IMMEDIATELY &&
+                   record.start_timing <= DMA_INACTIVE;
+        });
+    return channels_are_possible && dma_bus.held_dma_start <= held_place::after_instruction &&
+           dma_bus.held.channel < DMA_CHANNEL_COUNT;
 }
 
 } // namespace gba

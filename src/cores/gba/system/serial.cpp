@@ -154,6 +154,11 @@ uint32_t cycles_to_serial_end(uint32_t limit)
     return serial_port.cycles_left == 0 ? limit : std::min(limit, serial_port.cycles_left);
 }
 
+bool serial_state_is_possible()
+{
+    return serial_port.cycles_left <= transfer_cycles(SIOCNT_WORDS) + START_DELAY;
+}
+
 void resume_serial()
 {
     serial_port.cycles_left = 0;

@@ -33,7 +33,10 @@ uint32_t advance_serial(uint32_t cycles);
 // The cycles to the end of the transfer under way, or `limit` if that is sooner or none is.
 uint32_t cycles_to_serial_end(uint32_t limit);
 
-// Takes up a transfer that a loaded state left under way, from its start.
+// Takes up a transfer that a state written before the port's record left under way, from its
+// start.
 void resume_serial();
+
+bool serial_state_is_possible();
 
 } // namespace gba

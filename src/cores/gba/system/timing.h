@@ -49,7 +49,8 @@ extern "C" timing_record timing_loop; // translated code reads and writes it too
 // The blanking period whose transfers start at the running slice's end, or DMA_INACTIVE.
 uint32_t transfers_at_slice_end();
 
-// The cycles that the processor has used of the running slice, at most all of them.
+// The cycles that the processor has used of the running slice, more than all of them where it has
+// run past the slice's end.
 uint32_t slice_cycles_used();
 
 // The cycles of the current line that have passed where the processor stands.
