@@ -92,8 +92,6 @@ std::array<uint8_t, REGION_COUNT> refill_cycles(const bus_timing &timing, access
     return cycles;
 }
 
-constexpr uint32_t FIRST_SILENT_REGION = 0x20; // from here on even open bus reads as 0
-
 template <typename Unit> constexpr uint32_t aligned(uint32_t address)
 {
     return address & ~uint32_t{sizeof(Unit) - 1};
@@ -161,7 +159,7 @@ template <typename Unit> std::optional<Unit> read_device(uint32_t address)
     case REGION_BACKUP_MIRROR:
         return read_save_memory<Unit>(address);
     default:
-        return region_of(address) < FIRST_SILENT_REGION ? std::nullopt : std::optional<Unit>(0);
+        return is_silent_address(address) ? std::optional<Unit>(0) : std::nullopt;
     }
 }
 

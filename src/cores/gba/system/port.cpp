@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <new>
+#include <utility>
 
 namespace gba {
 
@@ -25,17 +26,35 @@ void Ombrel_Trace(const char *format, ...)
     std::fputs("\r\n", stdout);
 }
 
+namespace {
+
+struct told_limits {
+    bool exits;
+    bool size;
+} told;
+
+} // namespace
+
 void Ombrel_MaxBlockExitsReached(uint32_t start, uint32_t end, uint32_t exits)
 {
+    if (std::exchange(told.exits, true))
+        return;
     Ombrel_Trace("Native code exit limit reached");
     Ombrel_Trace("%u exits in the block of GBA code from %08X to %08X", exits, start, end);
 }
 
 void Ombrel_MaxBlockSizeReached(uint32_t start, uint32_t end, uint32_t instructions)
 {
+    if (std::exchange(told.size, true))
+        return;
     Ombrel_Trace("Native code block size reached");
     Ombrel_Trace("%u instructions in the block of GBA code from %08X to %08X", instructions, start,
                  end);
+}
+
+void Ombrel_ForgetToldLimits()
+{
+    told = {};
 }
 
 rtc_time Ombrel_LoadRTCTime()

@@ -18,9 +18,12 @@ extern std::string main_path;
 // Prints one line to standard output. Errors start with "E: ", warnings with "W: ".
 [[gnu::format(printf, 1, 2)]] void Ombrel_Trace(const char *format, ...);
 
-// Report that the recompiler cut a block short.
+// Report that the recompiler cut a block short, the first time that each limit is met after all
+// code was last forgotten (Ombrel_ForgetToldLimits): code that has gone astray meets it in block
+// after block.
 void Ombrel_MaxBlockExitsReached(uint32_t start, uint32_t end, uint32_t exits);
 void Ombrel_MaxBlockSizeReached(uint32_t start, uint32_t end, uint32_t instructions);
+void Ombrel_ForgetToldLimits();
 
 // Local time as plain numbers.
 struct rtc_time {
