@@ -3,6 +3,7 @@
 #include "cartridges/gba/workload.h"
 #include "cores/gba/cpu/code_cache.h"
 #include "cores/gba/cpu/idle_loops.h"
+#include "ruzidaze-common/utils/byte_order.h"
 #include "support/gba_console.h"
 
 #include <cstring>
@@ -115,6 +116,32 @@ TEST_F(GbaCartridges, SkippedWaitsChangeNothingThatTheGameCanSee)
     }
     EXPECT_GT(waiting.sound.size(), 60u * 1400);
     EXPECT_TRUE(skipping.sound == waiting.sound);
+}
+
+// Past the regions every fetch is a zero at once, which runs as ANDEQ r0, r0, r0 or LSLS r0, r0, #0
+// in one cycle: the processor slides on a word or a halfword a cycle, one block after another,
+// though every block of the slide runs the same translation.
+TEST_F(GbaCartridges, SlideThroughSilentMemoryACycleAnInstruction)
+{
+    constexpr uint32_t SILENT = 0x20000000;
+    for (const bool thumb : {false, true}) {
+        SCOPED_TRACE(thumb ? "Thumb" : "ARM");
+        test::bytes image = make_image();
+        // A branch past the header to ldr r0, [pc]; bx r0; and the address.
+        for (const auto &[offset, word] : {std::pair{0u, 0xEA00002Eu},
+                                           {0xC0, 0xE59F0000},
+                                           {0xC4, 0xE12FFF10},
+                                           {0xC8, SILENT + thumb}})
+            store_le32(&image[offset], word);
+        start(image);
+        run(2);
+        ASSERT_GE(reg[REG_PC], SILENT);
+        const uint32_t before = reg[REG_PC];
+        run(1);
+        const uint32_t slid = (reg[REG_PC] - before) / (thumb ? 2 : 4);
+        EXPECT_NEAR(slid, FRAME_CYCLES, 32); // as far as the slices run past their ends
+        EXPECT_EQ((reg[REG_CPSR] & PSR_THUMB) != 0, thumb);
+    }
 }
 
 // qemu notices writes to code by itself, so a missing flush would show only on the handheld.
