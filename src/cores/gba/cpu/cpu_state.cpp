@@ -171,7 +171,8 @@ void cpu_read_mem_savestate()
 
 bool cpu_state_is_possible()
 {
-    return reg[CPU_MODE] < MODE_COUNT && reg[CPU_HALT_STATE] <= CPU_STOP; // code runs anywhere
+    // The bank in use is the one that the CPSR's mode names. Code runs anywhere.
+    return reg[CPU_MODE] == cpu_mode_of(reg[REG_CPSR]) && reg[CPU_HALT_STATE] <= CPU_STOP;
 }
 
 } // namespace gba

@@ -279,6 +279,7 @@ TEST_F(GbaStates, WithAnImpossibleValueAreRefusedAndChangeNothing)
     const bytes current = save_state();
     const std::pair<size_t, uint32_t> damages[] = {
         {29 * 4, 7},
+        {29 * 4, MODE_FIQ}, // the bank of another mode than the CPSR's
         {MAIN + 4, 0},
         {MAIN + 8, 1007},
         {TIMERS + 4, 0},
