@@ -30,6 +30,7 @@ struct scanned_block {
     uint32_t start;
     uint32_t count;
     bool is_closed; // it ends at an unconditional change of flow, and was not cut
+    bool has_exits; // direct branches or software interrupts, whose targets depend on its place
     uint32_t opcodes[MAX_BLOCK_SIZE];
     uint8_t wanted_flags[MAX_BLOCK_SIZE]; // Thumb only
     std::bitset<MAX_BLOCK_SIZE> labels;

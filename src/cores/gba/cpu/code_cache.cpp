@@ -5,6 +5,7 @@
 #include "cores/gba/cpu/processor.h"
 #include "cores/gba/cpu/runtime.h"
 #include "cores/gba/system/port.h"
+#include "cores/gba/system/video_memory.h"
 
 #include <algorithm>
 #include <bit>
@@ -191,6 +192,86 @@ uint32_t silent_block_entry(instruction_set set, bool steps)
     return entry;
 }
 
+// Palette RAM and OAM, 1 KiB each, repeat through their regions, and code that has gone astray
+// there slides through copy after copy of the same words. Nothing watches their writes, so code
+// there is read afresh at every entry; here by comparing its words with those of the block
+// translated last from the same place of a copy. A block that leaves only by falling through or by
+// an indirect branch does the same in every copy, and that one translation serves them all, as a
+// block of silent memory does.
+struct mirrored_block {
+    uint32_t key; // the region, the place in the copy, and the instruction set
+    uint32_t count;
+    uint32_t entries[2]; // plain and stepping, 0 until translated
+    uint32_t generation; // the writable cache's when they were translated
+    uint32_t opcodes[MAX_BLOCK_SIZE];
+};
+constexpr uint32_t MIRRORED_BLOCK_COUNT = 8;
+mirrored_block mirrored_blocks[MIRRORED_BLOCK_COUNT];
+
+constexpr uint32_t MIRRORED_SIZE = 0x400;
+static_assert(PALETTE_SIZE == MIRRORED_SIZE && OAM_SIZE == MIRRORED_SIZE);
+
+const uint16_t *mirrored_memory(uint32_t address)
+{
+    if (region_of(address) == REGION_PALETTE)
+        return palette_ram;
+    return region_of(address) == REGION_OAM ? oam_ram : nullptr;
+}
+
+uint32_t mirrored_key(uint32_t address, instruction_set set)
+{
+    return region_of(address) << 16 | address % MIRRORED_SIZE | key_of(0, set);
+}
+
+// Whether the copy at `address` holds the block's opcodes, which also fit in the region there.
+bool holds_opcodes(const mirrored_block &block, uint32_t address, instruction_set set,
+                   const uint16_t *memory)
+{
+    const uint32_t size = instruction_size(set);
+    if (address % REGION_SIZE + block.count * size > REGION_SIZE)
+        return false;
+    for (uint32_t index = 0; index < block.count; ++index) {
+        const uint32_t place = (address + index * size) % MIRRORED_SIZE / 2;
+        const uint32_t opcode = set == instruction_set::arm
+                                    ? memory[place] | uint32_t{memory[place + 1]} << 16
+                                    : memory[place];
+        if (opcode != block.opcodes[index])
+            return false;
+    }
+    return true;
+}
+
+// The shared entry of the block at `address` in palette RAM or OAM; 0 where there is none.
+uint32_t mirrored_block_entry(uint32_t address, instruction_set set, bool steps)
+{
+    const uint16_t *memory = mirrored_memory(address);
+    if (!memory)
+        return 0;
+    const uint32_t key = mirrored_key(address, set);
+    mirrored_block &block = mirrored_blocks[bucket_of(key) % MIRRORED_BLOCK_COUNT];
+    const bool is_known = block.key == key && block.generation == writable_code_cache.generation &&
+                          holds_opcodes(block, address, set, memory);
+    if (!is_known) {
+        // One cut short by the region's end would be longer elsewhere.
+        const scanned_block &source = scan_block(address, set);
+        if (source.has_exits || (!source.is_closed && source.count < MAX_BLOCK_SIZE))
+            return 0;
+        block = {.key = key, .count = source.count, .generation = writable_code_cache.generation};
+        std::copy_n(source.opcodes, source.count, block.opcodes);
+    }
+    uint32_t &entry = block.entries[steps];
+    if (entry == 0) {
+        const scanned_block &source = scan_block(address, set);
+        uint32_t *header = append_block(writable_code_cache, source, 0, steps, block_place::in_a0);
+        entry = steps ? address_of(translated_instruction_starts()[0]) : entry_after(header);
+        if (block.generation != writable_code_cache.generation) { // the append emptied the cache
+            block.entries[!steps] = 0;
+            block.generation = writable_code_cache.generation;
+        }
+    }
+    return entry;
+}
+
 uint32_t lookup_block(uint32_t address, instruction_set set)
 {
     address = block_address(address, set);
@@ -198,6 +279,8 @@ uint32_t lookup_block(uint32_t address, instruction_set set)
         return entry;
     if (is_whole_silent_block(address, set))
         return silent_block_entry(set, false);
+    if (const uint32_t entry = mirrored_block_entry(address, set, false))
+        return entry;
 
     const scanned_block &source = scan_block(address, set);
     if (is_rom_address(address))
@@ -312,6 +395,8 @@ uint32_t lookup_stepped_block(uint32_t address, uint32_t running, instruction_se
     stepped_block_start = address;
     if (is_whole_silent_block(address, set))
         return silent_block_entry(set, true);
+    if (const uint32_t entry = mirrored_block_entry(address, set, true))
+        return entry;
     return stepped_block_of(address, set).starts[0];
 }
 

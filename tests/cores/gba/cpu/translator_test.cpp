@@ -182,6 +182,37 @@ TEST_F(GbaTranslator, CodeThatSlidesThroughSilentMemoryIsTranslatedOnce)
     EXPECT_NE(block_lookup_address_arm(0x20FFF000 + 4), arm_entry);
 }
 
+// Palette RAM and OAM repeat through their regions, and a block that leaves only by falling through
+// or by an indirect branch does the same in every copy: one translation serves the copies while
+// their words hold.
+TEST_F(GbaTranslator, CodeThatSlidesThroughCopiesOfPaletteRamOrOamIsTranslatedOnce)
+{
+    start();
+    for (const uint32_t region : {0x05000000u, 0x07000000u}) {
+        SCOPED_TRACE(region);
+        place(region + 0x100, {NOP, 0xE5910000}); // and ldr r0, [r1]
+        const uint32_t flushes = translation_flush_count;
+        const uint32_t entry = block_lookup_address_arm(region + 0x100);
+        const uint32_t stepping = stepped_block_at(region + 0x100, 0);
+        for (uint32_t copy = region + 0x1100; copy < region + 0x800000; copy += 0x1000) {
+            ASSERT_EQ(block_lookup_address_arm(copy), entry) << std::hex << copy;
+            ASSERT_EQ(stepped_block_at(copy, 0), stepping) << std::hex << copy;
+        }
+        EXPECT_EQ(translation_flush_count, flushes);
+
+        place(region + 0x520, {RETURN}); // in every copy, as the memory repeats
+        const uint32_t changed = block_lookup_address_arm(region + 0x2100);
+        EXPECT_NE(changed, entry);
+        EXPECT_EQ(block_lookup_address_arm(region + 0x3100), changed);
+        place(region + 0x520, {0});
+        EXPECT_NE(block_lookup_address_arm(region + 0x2100), changed);
+        // A block with a branch goes where it lies, and is its own in every copy.
+        place(region + 0x100, {0xEAFFFFFE}); // b .
+        EXPECT_NE(block_lookup_address_arm(region + 0x1100),
+                  block_lookup_address_arm(region + 0x100));
+    }
+}
+
 TEST_F(GbaTranslator, ABlockCutAtTheSizeLimitIsToldOfOnce)
 {
     start();
