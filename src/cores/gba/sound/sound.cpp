@@ -125,6 +125,19 @@ void render_audio()
     }
 }
 
+void copy_pending_sound(std::span<int16_t, PENDING_SOUND_SIZE> samples)
+{
+    for (uint32_t index = 0; index < PENDING_SOUND_SIZE; ++index)
+        samples[index] = sound_buffer[(sound_read_offset + index) % SOUND_RING_SIZE];
+}
+
+void place_pending_sound(std::span<const int16_t, PENDING_SOUND_SIZE> samples)
+{
+    std::ranges::fill(sound_buffer, 0);
+    for (uint32_t index = 0; index < PENDING_SOUND_SIZE; ++index)
+        sound_buffer[(sound_read_offset + index) % SOUND_RING_SIZE] = samples[index];
+}
+
 void sound_write_mem_savestate()
 {
     render_waiting_sound();

@@ -6,6 +6,7 @@
 #include "api/ruzidaze.h"
 
 #include <cstdint>
+#include <span>
 
 namespace gba {
 
@@ -46,6 +47,13 @@ void reset_sound();
 
 // Hands over the finished part of the ring in batches of 256 frames.
 void render_audio();
+
+// What the ring holds from the part not yet handed over: the frames that the channels have
+// rendered and those that a FIFO has written ahead, less than a frame's and a batch. The ring is
+// silent beyond them. A state keeps them, for the loaded machine to sound on as the saving one.
+constexpr uint32_t PENDING_SOUND_SIZE = 8192; // samples
+void copy_pending_sound(std::span<int16_t, PENDING_SOUND_SIZE> samples);
+void place_pending_sound(std::span<const int16_t, PENDING_SOUND_SIZE> samples);
 
 void sound_write_mem_savestate();
 void sound_read_mem_savestate();

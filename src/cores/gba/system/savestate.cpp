@@ -33,7 +33,7 @@ constexpr size_t MAIN_SECTION_SIZE = 140;
 constexpr size_t CHIPS_SECTION_SIZE = 823;
 constexpr size_t MEMORIES_SECTION_SIZE =
     IWRAM_SIZE + EWRAM_SIZE + VRAM_SIZE + OAM_SIZE + PALETTE_SIZE + IO_PAGE_SIZE;
-constexpr size_t ROOM_FOR_RECORDS = 4096; // enough for all sections but the memories
+constexpr size_t ROOM_FOR_RECORDS = 20480; // enough for all sections but the memories
 
 // The cartridge that the state was taken from lies where the zeros start, past the last section:
 // its mark and the mark's complement. The zeros of a state written before the mark are no such
@@ -50,9 +50,11 @@ template <typename Io> void transfer_game_mark(Io io, uint32_t &mark, uint32_t &
 // After the mark: the rest of the machine, which the sections before leave out, behind a tag that
 // the zeros of an older state do not hold. Such a state's machine is given what it left out
 // (take_up_older_state).
-constexpr size_t MACHINE_SECTION_SIZE = 112;
+constexpr size_t MACHINE_RECORDS_SIZE = 112;
+constexpr size_t MACHINE_SECTION_SIZE = MACHINE_RECORDS_SIZE + 2 * PENDING_SOUND_SIZE;
 constexpr uint32_t MACHINE_SECTION_TAG = 0x4D616368;
 bool has_machine_section;
+int16_t pending_sound[PENDING_SOUND_SIZE]; // placed in the ring once a loaded state is taken
 
 template <typename Io> void transfer(Io &io, timer_record &record)
 {
@@ -149,7 +151,10 @@ template <typename Io> void transfer_machine(Io &io)
     io.boolean(keypad.turbo_phase);
     io.u32(bios_read_protect);
     io.boolean(gbc_sound_update);
-    io.pad_to(MACHINE_SECTION_SIZE);
+    io.pad_to(MACHINE_RECORDS_SIZE);
+    if constexpr (!Io::reading)
+        copy_pending_sound(pending_sound);
+    io.s16_array(pending_sound);
 }
 
 template <typename Io> void transfer_main(Io &io)
@@ -248,7 +253,9 @@ void derive_the_rest()
     palette_update = 1;
     mark_all_vram_written();
     reg[CHANGED_PC_STATUS] = 1;
-    if (!has_machine_section)
+    if (has_machine_section)
+        place_pending_sound(pending_sound);
+    else
         take_up_older_state();
 }
 

@@ -7,6 +7,8 @@
 #include "support/gba_console.h"
 
 #include <cstring>
+#include <functional>
+#include <string_view>
 
 namespace {
 
@@ -67,6 +69,48 @@ TEST_F(GbaCartridges, ResumeFromAStateAsIfNeverStopped)
                 run(3);
                 EXPECT_TRUE(save_state() == expected) << name << " " << frames << " " << fresh;
             }
+        }
+    }
+}
+
+// All that decides what the machine does next is in its state: loaded into a machine that played
+// another game before, or that was reset and ran on, it plays on as the one that saved it, frame
+// after frame, in its pictures, its sound and, every tenth frame, its state.
+TEST_F(GbaCartridges, PlayOnFromAStateAsTheMachineThatSavedItWhateverCameBefore)
+{
+    const auto hash = [](const auto &values) {
+        return std::hash<std::string_view>{}(
+            {reinterpret_cast<const char *>(values.data()), values.size() * sizeof values[0]});
+    };
+    const auto future = [&] {
+        std::vector<size_t> frames;
+        sound.clear();
+        for (int frame = 0; frame < 600; ++frame) {
+            run(1);
+            frames.push_back(frame % 10 ? hash(picture) : hash(picture) * 31 + hash(save_state()));
+        }
+        frames.push_back(hash(sound));
+        return frames;
+    };
+    for (const std::string name : {"waits", "gba-io-dma"}) {
+        start_cartridge(name);
+        run(7);
+        const test::bytes state = save_state();
+        const std::vector<size_t> expected = future();
+        const std::function<void()> pasts[] = {
+            [&] {
+                start_cartridge("workload_arm_rom");
+                run(5);
+                start_cartridge(name);
+            },
+            [] { zelto_reset(), run(3); },
+        };
+        for (size_t past = 0; past < std::size(pasts); ++past) {
+            pasts[past]();
+            ASSERT_TRUE(load_state(state));
+            const std::vector<size_t> played = future();
+            EXPECT_EQ(std::ranges::mismatch(played, expected).in1 - played.begin(), 601)
+                << name << ", past " << past;
         }
     }
 }

@@ -12,7 +12,8 @@ using test::bytes;
 // Where the sections start.
 constexpr size_t MAIN = 480, TIMERS = MAIN + 12, CHIPS = 620, DMA = CHIPS + 647, IWRAM = 1443,
                  IO = CHIPS + 396087, SOUND = 429475, FIFOS = SOUND + 100, CHANNELS = SOUND + 220,
-                 VIDEO = 430127, END = 430143, MACHINE = END + 8, MACHINE_END = MACHINE + 112;
+                 VIDEO = 430127, END = 430143, MACHINE = END + 8, MACHINE_SOUND = MACHINE + 112,
+                 MACHINE_END = MACHINE_SOUND + 2 * 8192;
 
 // A machine with everything running, whose processor notes the time of each interrupt.
 class GbaStates : public test::GbaConsole {
@@ -317,7 +318,7 @@ TEST_F(GbaStates, WithAnyWordDamagedAreRefusedOrHarmless)
     const bytes good = save_state();
     std::minstd_rand random;
     for (const auto &[first, end] :
-         {std::pair{MAIN, CHIPS + 135}, {DMA, IWRAM}, {SOUND, END}, {MACHINE, MACHINE_END}}) {
+         {std::pair{MAIN, CHIPS + 135}, {DMA, IWRAM}, {SOUND, END}, {MACHINE, MACHINE_SOUND}}) {
         for (size_t offset = first; offset < end; ++offset) {
             bytes state = good;
             state[offset] = random() % 2 ? 0xFF : random() % 16;
