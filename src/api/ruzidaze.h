@@ -624,13 +624,14 @@ enum : unsigned {
     // is. A core that keeps its own save file then stops writing it.
     ZELTO_ENVIRONMENT_IS_STATE_FOREIGN = 0x100 | ZELTO_ENVIRONMENT_EXPERIMENTAL,
     // No record. Said by a core whose unserialize is about to fail because the state is marked
-    // with another game than the loaded one.
+    // with another game than the loaded one, on a probe too.
     ZELTO_ENVIRONMENT_REFUSE_STATE_OF_ANOTHER_GAME = 0x101 | ZELTO_ENVIRONMENT_EXPERIMENTAL,
     // No record. True when the player wants the game as it is: a core that finds and applies a
     // patch itself then leaves it out.
     ZELTO_ENVIRONMENT_ARE_PATCHES_BLOCKED = 0x102 | ZELTO_ENVIRONMENT_EXPERIMENTAL,
     // No record. True while the frontend only asks whether a state is the loaded game's, before it
-    // writes another over its file: the core's unserialize then answers that and loads nothing.
+    // writes another over its file: the core's unserialize then answers whether the state is
+    // marked with the loaded game, and loads nothing.
     // A core that asks this is taken to have left its machine alone.
     ZELTO_ENVIRONMENT_IS_STATE_PROBE = 0x103 | ZELTO_ENVIRONMENT_EXPERIMENTAL,
 };

@@ -33,7 +33,8 @@ struct program_traits_t {
     bool udev_reports_key_events;
     // Without a save directory a core is answered the content's directory rather than none.
     bool saves_beside_content;
-    // The core keeps its save file beside the file that it opens, whatever directory it is told.
+    // The core keeps its save file beside the file that it opens, whatever directory it is told,
+    // unless that folder cannot be written.
     bool core_ignores_save_directory;
     // A core is told when its frame-time or audio callback was refused.
     bool reports_refused_callbacks;

@@ -50,6 +50,7 @@ constexpr text_row MESSAGES[] = {
     {MSG_LOADED_STATE_FROM_SLOT, "Estado cargado de la ranura"},
     {MSG_LOADING_CONTENT_FILE, "Cargando contenido"},
     {MSG_LOADING_STATE, "Cargando estado"},
+    {MSG_MOVIE_OF_ANOTHER_GAME, "No reproducida, la grabación es de otro juego:"},
     {MSG_MOVIE_PLAYBACK_ENDED, "La repetición ha terminado."},
     {MSG_MOVIE_PREVENTS_NETPLAY, "Hay una repetición en curso. No se puede jugar en red."},
     {MSG_NETPLAY_INIT_FAILED, "No se pudo iniciar el juego en red."},

@@ -49,6 +49,7 @@ constexpr text_row MESSAGES[] = {
     {MSG_LOADED_STATE_FROM_SLOT, "Loaded state from slot"},
     {MSG_LOADING_CONTENT_FILE, "Loading content file"},
     {MSG_LOADING_STATE, "Loading state"},
+    {MSG_MOVIE_OF_ANOTHER_GAME, "Not played, the movie was recorded on another game:"},
     {MSG_MOVIE_PLAYBACK_ENDED, "Movie playback ended."},
     {MSG_MOVIE_PREVENTS_NETPLAY, "Movie playback has started. Cannot start netplay."},
     {MSG_NETPLAY_INIT_FAILED, "Failed to initialize netplay."},

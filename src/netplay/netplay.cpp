@@ -16,21 +16,19 @@ std::unique_ptr<netplay_t> netplay_data;
 
 namespace {
 
-// A player that has shaken hands sends its first frame at once. Until then a newcomer may take
-// its place, so that one who says nothing more keeps nobody out.
-constexpr int64_t FIRST_FRAME_GRACE_USEC = 1'000'000;
-constexpr int64_t FIRST_FRAME_LIMIT_USEC = 8'000'000;
-
-// Makes a caller who has said its hello the player: the rest of the handshake, the datagrams and
-// the ring.
+// Makes the caller whose datagram bore its token the player: its datagram socket, the ring.
 bool welcome_player(netplay_t &netplay, netplay_caller caller)
 {
     netplay.connection = std::move(caller.connection);
     netplay.other_nick = np_caller_nick(netplay.lobby, caller);
-    netplay.welcomed_at = zelto_get_time_usec();
+    netplay.token = caller.token;
+    netplay.udp_fd = std::move(caller.udp);
+    netplay.their_addr = caller.datagram_address;
+    netplay.peer_packet = caller.first_packet;
     if (netplay.net_cbs->info_cb(netplay, netplay.delay_frames))
         return true;
     const std::string peer = np_address_text(netplay.connection.address);
+    np_forget_player(netplay);
     netplay.connection = {};
     netplay.udp_fd.reset();
     KESTA_WARN("Dropped a connection from %s that failed the handshake. Waiting for client...\n",
@@ -52,43 +50,33 @@ bool start_anew(netplay_t &netplay)
     return true;
 }
 
-// The game stands still until a player has joined and been heard from, and then starts again
-// where the last one started. The lobby stays open until then, and one who has shaken hands and
-// says nothing more makes way for the next after a while. True while it waits.
+// The game stands still until a player has joined and sent its first frame, and then starts again
+// where the last one started. True while it waits.
 bool take_next_player(netplay_t &netplay)
 {
     netplay_lobby &lobby = netplay.lobby;
     if (!lobby.listener)
         return false;
-    const int64_t now = zelto_get_time_usec();
-    if (netplay.connection.fd) {
-        if (!np_listen_to_player(netplay) || now - netplay.welcomed_at >= FIRST_FRAME_LIMIT_USEC) {
-            np_drop_player(netplay);
-        } else if (netplay.their_addr) {
+    // Callers are told the save memory that the game starts with.
+    if (lobby.greeting.empty()) {
+        if (!start_anew(netplay)) {
             np_lobby_close(lobby);
             return false;
-        } else if (now - netplay.welcomed_at < FIRST_FRAME_GRACE_USEC) {
-            return true;
         }
+        lobby.greeting = np_greeting(netplay);
     }
 
     bool failed = false;
     std::optional<netplay_caller> caller = np_lobby_poll(lobby, netplay.identity, failed);
     if (failed) {
         np_lobby_close(lobby);
-        np_hang_up(netplay);
         return np_fail("Failed to set up netplay sockets. The game goes on alone.");
     }
     if (!caller)
         return true;
-    if (netplay.connection.fd)
-        np_drop_player(netplay);
-    if (!start_anew(netplay)) {
-        np_lobby_close(lobby);
-        return false;
-    }
-    welcome_player(netplay, std::move(*caller));
-    return true;
+    // Which lets the others go, and leaves the port to the player's datagrams.
+    np_lobby_close(lobby);
+    return !welcome_player(netplay, std::move(*caller)) && np_await_player(netplay);
 }
 
 bool set_up_tcp(netplay_t &netplay, const char *server, uint16_t port)
@@ -97,21 +85,32 @@ bool set_up_tcp(netplay_t &netplay, const char *server, uint16_t port)
         netplay.connection = netplay.spectate.enabled
                                  ? np_connect(server, port)
                                  : np_connect_player(server, port, netplay.udp_fd);
-    else if (netplay.spectate.enabled && np_lobby_open(netplay.spectate.lobby, port))
-        netplay.spectate.lobby.for_spectators = true;
+    else if (netplay.spectate.enabled)
+        np_lobby_open(netplay.spectate.lobby, port, true);
     return netplay.connection.fd || netplay.spectate.lobby.listener ||
            np_fail("Failed to set up netplay sockets.");
 }
 
-// `server` is null for the host.
+// What the peer calls us by when the player has given no name.
+std::string_view nick_or_role(std::string_view nick, bool is_server, bool spectates)
+{
+    if (!nick.empty())
+        return nick.substr(0, NETPLAY_MAX_NICK);
+    if (is_server)
+        return "Player 1";
+    return spectates ? "Spectator" : "Player 2";
+}
+
+// `server` is null for the host. A host that refuses a client says why in `refusal`.
 std::unique_ptr<netplay_t> netplay_new(const char *server, uint16_t port, unsigned frames,
-                                       bool spectate, std::string_view nick)
+                                       bool spectate, std::string_view nick, const char *&refusal)
 {
     auto netplay = std::make_unique<netplay_t>();
     netplay->net_cbs = spectate ? &netplay_get_cbs_spectate() : &netplay_get_cbs_net();
     netplay->is_server = !server;
+    netplay->server = server ? server : "";
     netplay->identity = np_identity();
-    netplay->nick = nick.substr(0, NETPLAY_MAX_NICK);
+    netplay->nick = nick_or_role(nick, !server, spectate);
     netplay->spectate.enabled = spectate;
     netplay->port = port;
     netplay->delay_frames = frames;
@@ -123,8 +122,10 @@ std::unique_ptr<netplay_t> netplay_new(const char *server, uint16_t port, unsign
             netplay->start_state.clear();
         return np_await_player(*netplay) ? std::move(netplay) : nullptr;
     }
-    if (!set_up_tcp(*netplay, server, port) || !netplay->net_cbs->info_cb(*netplay, frames))
+    if (!set_up_tcp(*netplay, server, port) || !netplay->net_cbs->info_cb(*netplay, frames)) {
+        refusal = netplay->refusal;
         return nullptr;
+    }
     return netplay;
 }
 
@@ -151,19 +152,20 @@ bool init_netplay()
     KESTA_LOG(request.server.empty() ? "Waiting for client...\n"
                                      : "Connecting to netplay host...\n");
     request.is_client |= !request.server.empty();
+    const unsigned port = request.port ? request.port : NETPLAY_DEFAULT_PORT;
+    const char *refusal = nullptr;
     netplay_data =
-        netplay_new(request.is_client ? request.server.c_str() : nullptr,
-                    request.port ? request.port : NETPLAY_DEFAULT_PORT, request.sync_frames,
-                    request.is_spectate, config_get_ptr()->username);
+        netplay_new(request.is_client ? request.server.c_str() : nullptr, port, request.sync_frames,
+                    request.is_spectate, config_get_ptr()->username, refusal);
     if (netplay_data)
         return true;
 
     // The game goes on alone, which the player must not take for a session.
-    const unsigned port = request.port ? request.port : NETPLAY_DEFAULT_PORT;
     const std::string text =
         request.is_client
             ? "Netplay could not join the host " + request.server + " on port " +
-                  std::to_string(port) + ": playing alone."
+                  std::to_string(port) +
+                  (refusal ? ": " + std::string(refusal) + ". Playing alone." : ": playing alone.")
             : "Netplay could not start on port " + std::to_string(port) + ": playing alone.";
     request.is_client = false;
     KESTA_WARN("%s\n", msg_hash_to_str(MSG_NETPLAY_INIT_FAILED));

@@ -31,7 +31,7 @@ uint32_t np_impl_magic()
     core_ctl(CORE_CTL_ZELTO_API_VERSION, &api);
     core_ctl(CORE_CTL_ZELTO_GET_SYSTEM_INFO, &info);
     return api.version ^ fold_text(info.library_name) ^ fold_text(info.library_version) ^
-           program_traits.netplay_magic;
+           program_traits.netplay_magic ^ NETPLAY_WIRE_VERSION << 24;
 }
 
 // Also without verbosity: a host that stands still would look stuck.
@@ -83,28 +83,34 @@ bool np_send_info(netplay_t &netplay)
     if (!np_send_nickname(netplay, fd))
         return np_fail("Failed to send nick to host.");
 
+    netplay_info_header header;
+    if (!np_receive(fd, header))
+        return np_fail("Failed to receive header from host.");
+    if (!np_info_parse_header(header, netplay.identity, &netplay.refusal))
+        return false;
     // After a failed start the game saves as usual, so its memory is replaced only at the end.
     std::vector<uint8_t> sram(netplay.identity.sram_size);
     if (!np_receive(fd, sram))
         return np_fail("Failed to receive SRAM data from host.");
     if (!np_get_nickname(netplay, fd))
         return np_fail("Failed to receive nick from host.");
+    if (!np_receive(fd, netplay.token))
+        return np_fail("Failed to receive the token from host.");
     std::ranges::copy(sram, core_memory(ZELTO_MEMORY_SAVE_RAM).begin());
-
-    np_announce(string_format("Connected to: \"%s\"", netplay.other_nick.c_str()));
     return true;
 }
 
-bool np_get_info(netplay_t &netplay)
+std::vector<uint8_t> np_greeting(const netplay_t &netplay)
 {
-    const unique_fd &fd = netplay.connection.fd;
-    if (!np_send(fd, core_memory(ZELTO_MEMORY_SAVE_RAM)))
-        return np_fail("Failed to send SRAM data to client.");
-    if (!np_send_nickname(netplay, fd))
-        return np_fail("Failed to send nickname to client.");
-
-    np_log_connection(netplay.connection.address, 0, netplay.other_nick);
-    return true;
+    const netplay_info_header header = np_info_header_generate(netplay.identity);
+    const std::span<const uint8_t> sram = core_memory(ZELTO_MEMORY_SAVE_RAM);
+    const std::span<const uint8_t> nick = string_as_bytes(netplay.nick);
+    std::vector<uint8_t> greeting(header.size() + sram.size() + 1 + nick.size());
+    auto next = std::ranges::copy(header, greeting.begin()).out;
+    next = std::ranges::copy(sram, next).out;
+    *next++ = nick.size();
+    std::ranges::copy(nick, next);
+    return greeting;
 }
 
 void np_log_connection(const netplay_address &address, unsigned slot, const std::string &nick)
@@ -128,7 +134,7 @@ bool np_fail(const char *reason)
 
 bool np_await_player(netplay_t &netplay)
 {
-    if (!np_lobby_open(netplay.lobby, netplay.port))
+    if (!np_lobby_open(netplay.lobby, netplay.port, false))
         return false;
     say_that_it_waits(netplay);
     return true;
@@ -137,11 +143,12 @@ bool np_await_player(netplay_t &netplay)
 void np_lose_peer(netplay_t &netplay)
 {
     const bool has_played = netplay.ring.read_frame_count > 1;
-    if (!netplay.is_server || has_played || netplay.start_state.empty() || !netplay.connection.fd ||
-        !np_lobby_open(netplay.lobby, netplay.port))
+    if (!netplay.is_server || has_played || netplay.start_state.empty() || !netplay.connection.fd)
         return np_hang_up(netplay);
+    // The lobby takes the port for datagrams.
     np_drop_player(netplay);
-    say_that_it_waits(netplay);
+    if (!np_await_player(netplay))
+        np_fail("Netplay cannot wait for another player. The game goes on alone.");
 }
 
 void np_drop_player(netplay_t &netplay)
@@ -160,7 +167,9 @@ void np_forget_player(netplay_t &netplay)
     netplay.ring = {};
     netplay.packet_buffer = {};
     netplay.peer_packet = {};
+    netplay.token = {};
     netplay.their_addr.reset();
+    netplay.has_heard_peer = false;
     netplay.timeout_cnt = 0;
 }
 

@@ -49,21 +49,6 @@ bool transfer(const unique_fd &fd, short event, auto bytes, auto step)
     return true;
 }
 
-bool is_same_host(const netplay_address &a, const netplay_address &b)
-{
-    return std::ranges::equal(host_part(a), host_part(b));
-}
-
-uint16_t address_port(const netplay_address &address)
-{
-    const sockaddr_storage &storage = address.storage;
-    if (storage.ss_family == AF_INET)
-        return ntohs(reinterpret_cast<const sockaddr_in &>(storage).sin_port);
-    if (storage.ss_family == AF_INET6)
-        return ntohs(reinterpret_cast<const sockaddr_in6 &>(storage).sin6_port);
-    return 0;
-}
-
 // Any address of the family, on a port of the system's choice. The port comes from the datagram
 // socket, so that it is free there; the connection then takes it, or finds it in use.
 bool connect_beside_udp(int fd, const addrinfo &server, netplay_connection &connection,
@@ -80,16 +65,32 @@ bool connect_beside_udp(int fd, const addrinfo &server, netplay_connection &conn
                            connect(fd, server.ai_addr, server.ai_addrlen) == 0 &&
                            getpeername(fd, connection.address.get(), &connection.address.size) == 0;
     port_in_use = !connected && (errno == EADDRINUSE || errno == EADDRNOTAVAIL);
-    return connected && connect(udp.get(), connection.address.get(), connection.address.size) == 0;
+    return connected;
+}
+
+// On the address and port of our end of `beside`.
+unique_fd open_udp_beside(const unique_fd &beside)
+{
+    netplay_address own;
+    addrinfo address = {};
+    address.ai_socktype = SOCK_DGRAM;
+    address.ai_addr = own.get();
+    unique_fd fd;
+    if (getsockname(beside.get(), own.get(), &own.size) == 0) {
+        address.ai_family = own.storage.ss_family;
+        address.ai_addrlen = own.size;
+        fd = socket_open(address);
+    }
+    if (!fd) {
+        KESTA_ERR("Failed to initialize socket.\n");
+    } else if (!socket_bind(fd.get(), address)) {
+        KESTA_ERR("Failed to bind socket.\n");
+        fd.reset();
+    }
+    return fd;
 }
 
 } // namespace
-
-bool np_is_same_address(const netplay_address &a, const netplay_address &b)
-{
-    return a.storage.ss_family == b.storage.ss_family && is_same_host(a, b) &&
-           address_port(a) == address_port(b);
-}
 
 std::string np_address_text(const netplay_address &address)
 {
@@ -148,23 +149,18 @@ netplay_connection np_accept(const unique_fd &listener)
 
 unique_fd np_open_udp(const netplay_connection &connection)
 {
-    netplay_address own;
-    const bool known = getsockname(connection.fd.get(), own.get(), &own.size) == 0;
-    addrinfo address = {};
-    address.ai_family = own.storage.ss_family;
-    address.ai_socktype = SOCK_DGRAM;
-    address.ai_addr = own.get();
-    address.ai_addrlen = own.size;
+    return open_udp_beside(connection.fd);
+}
 
-    unique_fd fd = known ? socket_open(address) : unique_fd();
-    netplay_address peer = connection.address;
-    if (!fd) {
-        KESTA_ERR("Failed to initialize socket.\n");
-    } else if (!socket_bind(fd.get(), address) || connect(fd.get(), peer.get(), peer.size) != 0) {
-        KESTA_ERR("Failed to bind socket.\n");
-        fd.reset();
-    }
-    return fd;
+unique_fd np_listen_udp(const unique_fd &listener)
+{
+    return open_udp_beside(listener);
+}
+
+bool np_udp_connect(const unique_fd &fd, const netplay_address &peer)
+{
+    netplay_address copy = peer;
+    return connect(fd.get(), copy.get(), copy.size) == 0;
 }
 
 bool np_send(const unique_fd &fd, std::span<const uint8_t> bytes)

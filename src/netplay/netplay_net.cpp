@@ -6,6 +6,7 @@
 #include "runtime/config/settings.h"
 #include "runtime/log.h"
 #include "runtime/performance.h"
+#include "ruzidaze-common/string/string_format.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -66,8 +67,8 @@ int16_t answer_from(const netplay_pad &pad, unsigned device, unsigned index, uns
 
 // ---- The exchange. Each step is false when the connection is lost.
 
-// The socket is connected to the peer, and so reports where the peer's machine refused a
-// datagram, which the peer's silence tells as well.
+// A socket that is connected to the peer reports where the peer's machine refused a datagram,
+// which the peer's silence tells as well.
 bool is_refusal(ssize_t result)
 {
     return result < 0 && errno == ECONNREFUSED;
@@ -77,7 +78,7 @@ bool send_packet(netplay_t &netplay)
 {
     if (!netplay.their_addr)
         return true;
-    const netplay_packet_bytes bytes = np_packet_generate(netplay.packet_buffer);
+    const netplay_datagram_bytes bytes = np_datagram_generate(netplay.token, netplay.packet_buffer);
     const ssize_t sent = sendto(netplay.udp_fd.get(), bytes.data(), bytes.size(), 0,
                                 netplay.their_addr->get(), netplay.their_addr->size);
     return sent == std::ssize(bytes) || is_refusal(sent);
@@ -89,22 +90,36 @@ void take_peer_frames(netplay_t &netplay)
         netplay.timeout_cnt = 0;
 }
 
+// A client hears from the host once the host has taken it for its player. The host's datagrams
+// may come from another port than its connection, where a router gives them one, and ours go
+// there from then on.
+bool hear_host(netplay_t &netplay, const netplay_address &sender)
+{
+    netplay.their_addr = sender;
+    netplay.has_heard_peer = np_udp_connect(netplay.udp_fd, sender);
+    if (!netplay.has_heard_peer)
+        return np_fail("Failed to bind socket.");
+    np_announce(string_format("Connected to: \"%s\"", netplay.other_nick.c_str()));
+    kesta_notice("Netplay: connected to %s as player 2.\n", netplay.server.c_str());
+    return true;
+}
+
 bool receive_packet(netplay_t &netplay)
 {
-    uint8_t datagram[sizeof(netplay_packet_bytes) + 1]; // one more, to notice a longer one
+    uint8_t datagram[sizeof(netplay_datagram_bytes) + 1]; // one more, to notice a longer one
     netplay_address sender;
     const ssize_t size = recvfrom(netplay.udp_fd.get(), datagram, sizeof datagram, MSG_DONTWAIT,
                                   sender.get(), &sender.size);
     if (size < 0)
         return errno == EAGAIN || is_refusal(size);
-    // One may have come in before the socket was connected.
-    if (!np_is_same_address(sender, netplay.connection.address))
+    // Without the token it is a stray one or a forgery, whatever its address.
+    const std::span<const uint8_t> received(datagram, size);
+    if (!np_datagram_is_proven(received, netplay.token))
         return true;
     // From the peer itself, the wrong size means that the two no longer understand each other.
-    const std::optional<netplay_packet> packet = np_packet_parse(std::span(datagram, size));
-    if (!packet)
+    const std::optional<netplay_packet> packet = np_datagram_packet(received);
+    if (!packet || (!netplay.has_heard_peer && !hear_host(netplay, sender)))
         return false;
-    netplay.their_addr = sender;
     netplay.peer_packet = *packet;
     take_peer_frames(netplay);
     return true;
@@ -189,35 +204,24 @@ void netplay_net_post_frame(netplay_t &netplay)
         np_hang_up(netplay);
 }
 
+// A host's player has sent a datagram with its token from `their_addr`, where the host's answers
+// go. A client sends to the host's address until it hears from the host.
 bool netplay_net_info_cb(netplay_t &netplay, unsigned frames)
 {
-    if (netplay.is_server)
-        netplay.udp_fd = np_open_udp(netplay.connection);
     if (!netplay.udp_fd || !netplay_ring_init(netplay.ring, frames, netplay.identity.state_size))
         return false;
-    if (netplay.is_server)
-        return np_get_info(netplay);
-    netplay.their_addr = netplay.connection.address;
-    return np_send_info(netplay);
+    if (!netplay.is_server) {
+        netplay.their_addr = netplay.connection.address;
+        return np_send_info(netplay);
+    }
+    netplay.has_heard_peer = np_udp_connect(netplay.udp_fd, *netplay.their_addr);
+    if (!netplay.has_heard_peer)
+        return np_fail("Failed to bind socket.");
+    np_log_connection(netplay.connection.address, 0, netplay.other_nick);
+    return true;
 }
 
 } // namespace
-
-bool np_listen_to_player(netplay_t &netplay)
-{
-    for (unsigned reads = 0; !netplay.their_addr && reads < READS_PER_POLL; ++reads) {
-        pollfd sockets[] = {{.fd = netplay.connection.fd.get(), .events = POLLIN},
-                            {.fd = netplay.udp_fd.get(), .events = POLLIN}};
-        const int ready = poll(sockets, std::size(sockets), 0);
-        if (ready <= 0)
-            return ready == 0 || errno == EINTR;
-        const auto &[tcp, udp] = sockets;
-        if ((tcp.revents && !netplay_get_command(netplay)) ||
-            (udp.revents && !receive_packet(netplay)))
-            return false;
-    }
-    return true;
-}
 
 const netplay_callbacks &netplay_get_cbs_net()
 {

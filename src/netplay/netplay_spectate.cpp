@@ -86,7 +86,7 @@ bool join_host(netplay_t &netplay)
     netplay_bsv_header header;
     if (!np_receive(fd, header))
         return np_fail("Failed to receive header from host.");
-    if (!np_bsv_parse_header(header, netplay.identity))
+    if (!np_bsv_parse_header(header, netplay.identity, &netplay.refusal))
         return false;
 
     std::vector<uint8_t> state;
@@ -97,7 +97,10 @@ bool join_host(netplay_t &netplay)
     is_joining = true;
     const bool loaded = state.empty() || core_unserialize(state);
     is_joining = false;
-    return loaded || np_fail("Failed to load save state from host.");
+    if (!loaded)
+        return np_fail("Failed to load save state from host.");
+    kesta_notice("Netplay: connected to %s as a spectator.\n", netplay.server.c_str());
+    return true;
 }
 
 bool netplay_spectate_info_cb(netplay_t &netplay, unsigned)

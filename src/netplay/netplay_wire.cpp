@@ -3,6 +3,8 @@
 #include "runtime/log.h"
 #include "ruzidaze-common/utils/byte_order.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr uint32_t BSV_MAGIC = 0x42535631; // "BSV1"
@@ -10,20 +12,33 @@ constexpr size_t RECORD_SIZE = 16;
 
 static_assert(sizeof(netplay_packet_bytes) == NETPLAY_PACKET_FRAMES * RECORD_SIZE);
 
+// Either side judges the same.
 bool may_be_same_content(uint32_t crc, const netplay_identity &own)
 {
-    return crc == own.content_crc || crc == 0;
+    return crc == own.content_crc || crc == 0 || own.content_crc == 0;
 }
 
-bool refuse(const char *reason)
+// The words for the player of each difference.
+constexpr const char *OTHER_GAME = "the host plays another game";
+constexpr const char *OTHER_PROGRAM = "the host runs another program or another version of it";
+constexpr const char *OTHER_SAVE_SIZE = "the host's game has a save memory of another size";
+constexpr const char *NO_STREAM = "the host does not show its game to spectators";
+constexpr const char *OTHER_STATE_SIZE = "the host's game has save states of another size";
+
+bool refuse(const char *reason, const char *words, const char **why)
 {
     KESTA_ERR("%s\n", reason);
+    if (why)
+        *why = words;
     return false;
 }
 
-bool mismatch(const char *field, uint32_t got, uint32_t expected)
+bool mismatch(const char *field, uint32_t got, uint32_t expected, const char *words,
+              const char **why)
 {
     KESTA_ERR("%s mismatch, got 0x%x, expected 0x%x.\n", field, got, expected);
+    if (why)
+        *why = words;
     return false;
 }
 
@@ -55,6 +70,33 @@ std::optional<netplay_packet> np_packet_parse(std::span<const uint8_t> datagram)
     return packet;
 }
 
+netplay_datagram_bytes np_datagram_generate(const netplay_token &token,
+                                            const netplay_packet &packet)
+{
+    netplay_datagram_bytes bytes;
+    const netplay_packet_bytes packet_bytes = np_packet_generate(packet);
+    std::copy(packet_bytes.begin(), packet_bytes.end(),
+              std::copy(token.begin(), token.end(), bytes.begin()));
+    return bytes;
+}
+
+bool np_datagram_is_proven(std::span<const uint8_t> datagram, const netplay_token &token)
+{
+    if (datagram.size() < token.size())
+        return false;
+    uint8_t difference = 0;
+    for (size_t index = 0; index < token.size(); ++index)
+        difference |= datagram[index] ^ token[index];
+    return difference == 0;
+}
+
+std::optional<netplay_packet> np_datagram_packet(std::span<const uint8_t> datagram)
+{
+    if (datagram.size() < sizeof(netplay_token))
+        return std::nullopt;
+    return np_packet_parse(datagram.subspan(sizeof(netplay_token)));
+}
+
 netplay_info_header np_info_header_generate(const netplay_identity &own)
 {
     netplay_info_header header;
@@ -64,15 +106,17 @@ netplay_info_header np_info_header_generate(const netplay_identity &own)
     return header;
 }
 
-bool np_info_parse_header(const netplay_info_header &header, const netplay_identity &own)
+bool np_info_parse_header(const netplay_info_header &header, const netplay_identity &own,
+                          const char **why)
 {
     if (!may_be_same_content(load_be32(&header[0]), own))
-        return refuse("Content CRC32s differ. Cannot use different games.");
+        return refuse("Content CRC32s differ. Cannot use different games.", OTHER_GAME, why);
     if (load_be32(&header[4]) != own.impl_magic)
         return refuse("Implementations differ, make sure you're using exact same libzelto "
-                      "implementations and Kestavane version.");
+                      "implementations and Kestavane version.",
+                      OTHER_PROGRAM, why);
     if (load_be32(&header[8]) != own.sram_size)
-        return refuse("Content SRAM sizes do not correspond.");
+        return refuse("Content SRAM sizes do not correspond.", OTHER_SAVE_SIZE, why);
     return true;
 }
 
@@ -86,15 +130,16 @@ netplay_bsv_header np_bsv_header_generate(const netplay_identity &own)
     return header;
 }
 
-bool np_bsv_parse_header(const netplay_bsv_header &header, const netplay_identity &own)
+bool np_bsv_parse_header(const netplay_bsv_header &header, const netplay_identity &own,
+                         const char **why)
 {
     if (const uint32_t magic = load_be32(&header[0]); magic != BSV_MAGIC)
-        return mismatch("BSV magic", magic, BSV_MAGIC);
+        return mismatch("BSV magic", magic, BSV_MAGIC, NO_STREAM, why);
     if (const uint32_t magic = load_le32(&header[4]); magic != own.impl_magic)
-        return mismatch("Magic", magic, own.impl_magic);
+        return mismatch("Magic", magic, own.impl_magic, OTHER_PROGRAM, why);
     if (const uint32_t crc = load_le32(&header[8]); !may_be_same_content(crc, own))
-        return mismatch("CRC32", crc, own.content_crc);
+        return mismatch("CRC32", crc, own.content_crc, OTHER_GAME, why);
     if (const uint32_t size = load_le32(&header[12]); size != own.state_size)
-        return mismatch("Serialization size", size, own.state_size);
+        return mismatch("Serialization size", size, own.state_size, OTHER_STATE_SIZE, why);
     return true;
 }

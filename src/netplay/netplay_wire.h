@@ -2,11 +2,15 @@
 //
 // Over TCP, big-endian:
 //   nickname    u8 length (at most 31), the text
-//   handshake   client: u32 content CRC, u32 implementation value, u32 size of the save memory,
-//               nickname; host: its save memory, nickname
+//   handshake   client: header (u32 content CRC, u32 implementation value, u32 size of the save
+//               memory), nickname; host: its own header, and unless it refuses the client, which
+//               it then hangs up on, its save memory, nickname and the token
 //   command     u16 id, u16 size, payload; the answer is a u32, ACK or NAK
-// Over UDP, on the same port number, big-endian:
+// Over UDP, the host on the same port number, big-endian:
+//   datagram    the token, then the packet
 //   packet      the sender's last 16 frames, oldest first: u32 frame, buttons, left and right stick
+// The token is the host's secret for one client: a datagram that bears it comes from one of the
+// two, from whatever address and port a router gives it.
 // To a spectator, after its nickname and the host's, little-endian:
 //   "BSV1", u32 implementation value, u32 content CRC, u32 size, the core's state, and from then on
 //   an s16 for each input query of the core
@@ -17,6 +21,10 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+
+// Goes into the implementation value, so that sides that would not understand each other refuse
+// each other.
+constexpr uint32_t NETPLAY_WIRE_VERSION = 2;
 
 constexpr size_t NETPLAY_MAX_NICK = 31;
 constexpr unsigned NETPLAY_PACKET_FRAMES = 16;
@@ -56,6 +64,19 @@ netplay_packet_bytes np_packet_generate(const netplay_packet &packet);
 // Nothing for a datagram of another size.
 std::optional<netplay_packet> np_packet_parse(std::span<const uint8_t> datagram);
 
+using netplay_token = std::array<uint8_t, 16>;
+using netplay_datagram_bytes = std::array<uint8_t, sizeof(netplay_token) + 256>;
+
+netplay_datagram_bytes np_datagram_generate(const netplay_token &token,
+                                            const netplay_packet &packet);
+
+// Whether the datagram begins with the token. The time that it takes does not tell how much of
+// it agreed.
+bool np_datagram_is_proven(std::span<const uint8_t> datagram, const netplay_token &token);
+
+// The packet behind the token; nothing for a datagram of another size.
+std::optional<netplay_packet> np_datagram_packet(std::span<const uint8_t> datagram);
+
 // What two sides must have in common.
 struct netplay_identity {
     uint32_t content_crc = 0; // 0 from a side that does not know it
@@ -70,6 +91,9 @@ using netplay_bsv_header = std::array<uint8_t, 16>;
 netplay_info_header np_info_header_generate(const netplay_identity &own);
 netplay_bsv_header np_bsv_header_generate(const netplay_identity &own);
 
-// Whether the other side's header agrees with ours. The first difference is logged.
-bool np_info_parse_header(const netplay_info_header &header, const netplay_identity &own);
-bool np_bsv_parse_header(const netplay_bsv_header &header, const netplay_identity &own);
+// Whether the other side's header agrees with ours. The first difference is logged, and `why`,
+// where given, says it in words for the player: "the host plays another game".
+bool np_info_parse_header(const netplay_info_header &header, const netplay_identity &own,
+                          const char **why = nullptr);
+bool np_bsv_parse_header(const netplay_bsv_header &header, const netplay_identity &own,
+                         const char **why = nullptr);

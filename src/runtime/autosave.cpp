@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <vector>
@@ -56,7 +57,8 @@ bool write_copy(const autosave &block, bool first_write)
 
     const bool written = write_save_memory(block.path, block.copy);
     if (!written)
-        KESTA_WARN("Failed to autosave SRAM. Disk might be full.\n");
+        KESTA_WARN("Failed to autosave SRAM to \"%s\": %s.\n", block.path.c_str(),
+                   std::strerror(errno));
     return written;
 }
 

@@ -5,6 +5,7 @@
 #include "intl/msg_hash.h"
 #include "library/playlist.h"
 #include "online/razorov.h"
+#include "runtime/config/configuration.h"
 #include "runtime/config/settings.h"
 #include "runtime/content_file.h"
 #include "runtime/content_start.h"
@@ -186,23 +187,54 @@ bool usable(const content_entry &entry)
     return true;
 }
 
-// Saves that cannot be written would be lost when the game ends, so it does not start.
+// The folder, without a trailing slash, where the game's saves go as the settings stand.
+std::string wanted_save_folder(const std::string &game)
+{
+    const char *told =
+        program_traits.core_ignores_save_directory ? nullptr : kesta_get_current_savefile_dir();
+    std::string folder = told ? told : fill_pathname_basedir(game);
+    while (folder.size() > 1 && folder.ends_with('/'))
+        folder.pop_back();
+    return folder.empty() ? "." : folder;
+}
+
+// Where a game keeps its saves when the folder that they would go to cannot be written, as a
+// game on a read-only card: the save folder of the settings, or else the program's own.
+std::string other_save_folder(const std::string &wanted)
+{
+    const std::string &configured = global_get_ptr()->dir.savefile;
+    if (!configured.empty() && configured != wanted && path_is_directory(configured) &&
+        access(configured.c_str(), W_OK) == 0)
+        return configured;
+    const std::string base = config_directory();
+    if (base.empty())
+        return {};
+    const std::string own = fill_pathname_join(base, "saves");
+    if ((!path_is_directory(own) && !path_mkdir(own)) || access(own.c_str(), W_OK) != 0)
+        return {};
+    return own;
+}
+
+// Saves that cannot be written would be lost when the game ends, so it does not start unless
+// they can go elsewhere.
 bool saves_can_be_written(const content_entry &entry)
 {
     if (global_get_ptr()->sram.save_disable || entry.path.empty())
         return true;
-    const char *told =
-        program_traits.core_ignores_save_directory ? nullptr : kesta_get_current_savefile_dir();
     const std::string game = file_archive_standing_for(entry.path);
-    std::string folder = told ? told : fill_pathname_basedir(game);
-    while (folder.size() > 1 && folder.ends_with('/'))
-        folder.pop_back();
-    if (folder.empty())
-        folder = ".";
+    const std::string folder = wanted_save_folder(game);
     if (access(folder.c_str(), W_OK) == 0)
         return true;
-    KESTA_ERR("Saves of %s cannot be written to %s: %s.\n",
-              std::string(path_basename(game)).c_str(), folder.c_str(), std::strerror(errno));
+    const int error = errno;
+    const std::string name(path_basename(game));
+    if (const std::string other = other_save_folder(folder); !other.empty()) {
+        kesta_use_save_folder(other);
+        kesta_notice("Saves of %s cannot be written to %s (%s), so they go to %s.\n", name.c_str(),
+                     folder.c_str(), std::strerror(error), other.c_str());
+        return true;
+    }
+    KESTA_ERR("Saves of %s cannot be written to %s: %s.\n", name.c_str(), folder.c_str(),
+              std::strerror(error));
     return false;
 }
 

@@ -22,6 +22,7 @@
 #include "runtime/performance.h"
 #include "runtime/rewind.h"
 #include "runtime/runloop.h"
+#include "runtime/screenshot.h"
 #include "runtime/special_paths.h"
 #include "runtime/task_messages.h"
 #include "ruzidaze-common/queues/task_queue.h"
@@ -164,6 +165,7 @@ bool main_deinit()
     // Not through its event, which hardcore mode refuses: these states must not meet another game.
     state_manager_event_deinit();
     run_events({EVENT_CMD_CHEATS_DEINIT, EVENT_CMD_BSV_MOVIE_DEINIT, EVENT_CMD_AUTOSAVE_STATE});
+    screenshot_wait();
     stop_core();
     inited = false;
     return true;

@@ -7,6 +7,7 @@
 #include "runtime/dispatch.h"
 #include "runtime/log.h"
 #include "runtime/runloop_messages.h"
+#include "runtime/save_state.h"
 #include "ruzidaze-common/file/file_path.h"
 #include "ruzidaze-common/file/vfile.h"
 #include "ruzidaze-common/string/string_format.h"
@@ -100,7 +101,15 @@ bool load_start_state(bsv_movie &handle, uint32_t size, const std::string &path)
         !read(handle, handle.state))
         return refuse("Couldn't read state from movie.");
 
-    if (size != core_serialize_size() || !core_unserialize(handle.state))
+    bool of_another_game = false;
+    const bool loaded =
+        size == core_serialize_size() && content_unserialize(handle.state, of_another_game);
+    if (of_another_game) {
+        // Its input would play another game's moves in this one.
+        kesta_notice("%s \"%s\".\n", msg_hash_to_str(MSG_MOVIE_OF_ANOTHER_GAME), path.c_str());
+        return false;
+    }
+    if (!loaded)
         KESTA_WARN("Movie format seems to have a different serializer version. Will most likely "
                    "fail.\n");
     return true;

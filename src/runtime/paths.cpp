@@ -294,6 +294,18 @@ bool kesta_redirect_paths()
     return true;
 }
 
+void kesta_use_save_folder(const std::string &folder)
+{
+    global_t &global = *global_get_ptr();
+    const std::string name(kesta_content_file_name());
+    current_savefile_dir = folder;
+    global.name.savefile = fill_pathname_join(folder, name) + ".srm";
+    if (!global.has_set.state_path &&
+        access(fill_pathname_basedir(global.name.savestate).c_str(), W_OK) != 0)
+        global.name.savestate = fill_pathname_join(folder, name) + ".state";
+    kesta_fill_pathnames();
+}
+
 bool kesta_fill_pathnames()
 {
     global_t &global = *global_get_ptr();

@@ -42,6 +42,11 @@ std::string_view kesta_content_file_name();
 // False when they do but the core runs without content.
 bool kesta_redirect_paths();
 
+// Sends the saves of the running game into `folder`, for a game whose own folder cannot be
+// written: the save-memory files, the folder that a core is told, and the states where their
+// folder cannot be written either.
+void kesta_use_save_folder(const std::string &folder);
+
 // Lists the save-memory files and names the patches; false without content.
 bool kesta_fill_pathnames();
 

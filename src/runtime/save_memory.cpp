@@ -14,20 +14,21 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
-
-namespace {
-
-constexpr int64_t LARGEST_KEPT_FILE = 16 << 20; // past it, a file is no save
-
-} // namespace
 
 bool load_ram_file(const ram_type &file)
 {
     const std::span<uint8_t> block = core_memory(file.type);
     std::vector<uint8_t> stored;
-    if (block.empty() || !zelto_try_read_file(file.path, stored))
+    if (block.empty())
         return false;
+    if (zelto_read_save_file(file.path, stored) != saved_data::read) {
+        if (errno != ENOENT)
+            KESTA_ERR("The save file \"%s\" cannot be read: %s. It is not written over.\n",
+                      file.path.c_str(), std::strerror(errno));
+        return false;
+    }
 
     if (stored.size() > block.size())
         KESTA_WARN("SRAM is larger than implementation expects, doing partial load "
@@ -41,15 +42,12 @@ bool load_ram_file(const ram_type &file)
 bool write_save_memory(const std::string &path, std::span<const uint8_t> block,
                        file_durability durability)
 {
-    const auto size = path_get_size(path);
-    if (size <= static_cast<int64_t>(block.size()))
-        return file_replace(path, block, durability);
     std::vector<uint8_t> stored;
-    if (size > LARGEST_KEPT_FILE || zelto_read_saved_data(path, stored, size) != saved_data::read ||
-        stored.size() < block.size()) {
-        errno = EFBIG;
+    // errno says why a file that is there cannot be read: it then keeps what it holds.
+    if (zelto_read_save_file(path, stored) == saved_data::unreadable)
         return false;
-    }
+    if (stored.size() < block.size())
+        stored.resize(block.size());
     std::ranges::copy(block, stored.begin());
     return file_replace(path, stored, durability);
 }
@@ -64,7 +62,8 @@ bool save_ram_file(const ram_type &file)
         return true;
     }
 
-    KESTA_ERR("%s.\n", msg_hash_to_str(MSG_FAILED_TO_SAVE_SRAM));
+    KESTA_ERR("%s \"%s\": %s.\n", msg_hash_to_str(MSG_FAILED_TO_SAVE_SRAM), file.path.c_str(),
+              std::strerror(errno));
     KESTA_WARN("Attempting to recover ...\n");
     if (!dump_to_file_desperate(block, file.type))
         KESTA_WARN("Failed ... Cannot recover save file.\n");

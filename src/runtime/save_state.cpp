@@ -6,6 +6,7 @@
 #include "runtime/core.h"
 #include "runtime/global.h"
 #include "runtime/log.h"
+#include "runtime/paths.h"
 #include "runtime/runloop_messages.h"
 #include "ruzidaze-common/file/dir_list.h"
 #include "ruzidaze-common/file/file_path.h"
@@ -50,7 +51,7 @@ std::string success_text(uint32_t message, int slot)
                     : string_format("%s #%d.", msg_hash_to_str(message), slot);
 }
 
-// Set by the core when the state that it refuses was taken in another game.
+// Set by the core when the state that it refuses, or is asked about, was taken in another game.
 bool refused_as_another_games;
 
 uint32_t load_failure()
@@ -71,10 +72,23 @@ uint32_t save_failure()
 bool probing;
 bool probe_heard;
 
+// Whether the program made the state's name from the game's, rather than the command line giving
+// the file: a folder given with -S is filled with names of the program's own.
+bool is_own_slot(const std::string &path)
+{
+    const global_t &global = *global_get_ptr();
+    if (!global.has_set.state_path)
+        return true;
+    const std::string own = std::string(kesta_content_file_name()) + ".state";
+    return std::string_view(path_basename(path)).starts_with(own);
+}
+
 // A state takes the place of nothing but a state of the same game: a file that -S names may be
-// a list of another game's states, or no state at all. The core is the judge: it is given the
-// file to load as a probe. A core that knows no probes loads it, and is then given the state that
-// has just been taken, which puts the game back as it was.
+// a list of another game's states, or no state at all. In the game's own slot a state that names
+// no game, as those written before states were marked do, is taken for this game's, since it
+// loads as such. The core is the judge: it is given the file to load as a probe, and says so
+// when the file is marked with another game. A core that knows no probes loads it, and is then
+// given the state that has just been taken, which puts the game back as it was.
 bool may_replace(const std::string &path, std::span<const uint8_t> state)
 {
     std::vector<uint8_t> stored;
@@ -89,13 +103,18 @@ bool may_replace(const std::string &path, std::span<const uint8_t> state)
     }
     if (stored.empty() || std::ranges::equal(stored, state))
         return true;
+    if (stored.size() != state.size())
+        return false;
     probing = true;
     probe_heard = false;
+    refused_as_another_games = false;
     const bool taken = core_unserialize(stored);
     probing = false;
-    if (!probe_heard)
+    if (!probe_heard) {
         core_unserialize(state);
-    return taken;
+        return taken;
+    }
+    return taken || (!refused_as_another_games && is_own_slot(path));
 }
 
 bool unserialize_keeping_save_memory(std::span<const uint8_t> state)
@@ -151,6 +170,14 @@ bool content_is_probing_state()
     return probing;
 }
 
+bool content_unserialize(std::span<const uint8_t> state, bool &of_another_game)
+{
+    refused_as_another_games = false;
+    const bool loaded = core_unserialize(state);
+    of_another_game = !loaded && refused_as_another_games;
+    return loaded;
+}
+
 void content_refuse_state_of_another_game()
 {
     refused_as_another_games = true;
@@ -197,6 +224,9 @@ bool event_save_auto_state()
     const std::string path = slot_path(AUTO_SLOT);
     const bool saved = content_save_state(path);
     KESTA_LOG("Auto save state to \"%s\" %s.\n", path.c_str(), saved ? "succeeded" : "failed");
+    // The game is closing, so the player reads this where the program was started.
+    if (!saved)
+        kesta_notice("%s\n", failure_text(save_failure(), path).c_str());
     return true;
 }
 

@@ -4,11 +4,17 @@
 
 #include "runtime/command_event.h"
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 // On failure the file, and the running game, are as they were.
 bool content_save_state(const std::string &path);
 bool content_load_state(const std::string &path);
+
+// The core's unserialize of a state held in memory; `of_another_game` tells whether the core
+// refused it because another game took it.
+bool content_unserialize(std::span<const uint8_t> state, bool &of_another_game);
 
 // Called by the core while it refuses a state that another game left, so that the failure says so.
 void content_refuse_state_of_another_game();

@@ -1,9 +1,11 @@
 #include "runtime/screenshot.h"
 
+#include "frontend/frontend_driver.h"
 #include "gfx/video_driver.h"
 #include "intl/msg_hash.h"
 #include "runtime/config/settings.h"
 #include "runtime/global.h"
+#include "runtime/kesta.h"
 #include "runtime/log.h"
 #include "runtime/paths.h"
 #include "runtime/runloop_messages.h"
@@ -14,9 +16,12 @@
 #include "ruzidaze-common/utils/allocation.h"
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -25,12 +30,17 @@ namespace {
 constexpr int BGR24_BYTES = 3;
 constexpr unsigned MAX_SHOT_NUMBER = 9999; // a bound on the search for a free name
 
-// Empty when there is nowhere to put a shot.
+// The folder of the settings, or else the program's own, as for every program; beside the game
+// only where the program has no folder. Empty when there is nowhere to put a shot.
 std::string target_directory()
 {
     const std::string &chosen = config_get_ptr()->screenshot_directory;
+    if (!chosen.empty())
+        return chosen;
+    if (!g_defaults.dir.screenshot.empty())
+        return g_defaults.dir.screenshot;
     const std::string &content = global_get_ptr()->name.base;
-    return !chosen.empty() || content.empty() ? chosen : fill_pathname_basedir(content);
+    return content.empty() ? std::string() : fill_pathname_basedir(content);
 }
 
 // A shot is named after the game where the player asked for that, and after the time otherwise.
@@ -45,23 +55,72 @@ std::string shot_stem(std::string_view folder)
     return fill_pathname_join(folder, dated);
 }
 
-// A shot never takes the place of a file, be it an earlier shot of the same second or the picture
-// that the image viewer shows: a name in use gets the first free number.
-bool store_shot(std::string_view folder, std::span<const uint8_t> file)
+// A shot never takes the place of a file, be it an earlier shot of the same second, another
+// program's or the picture that the image viewer shows: a name in use gets the first free number.
+// A shot can be taken again, so storing it is left to the system: a sync would hold up the game.
+bool store_shot(const std::string &stem, std::span<const uint8_t> file)
 {
-    const std::string stem = shot_stem(folder);
-    for (unsigned number = 0; number <= MAX_SHOT_NUMBER; number++) {
-        const std::string path =
-            number == 0 ? stem + ".png" : stem + '-' + std::to_string(number) + ".png";
-        if (file_create(path, file))
-            return true;
-        if (errno != EEXIST) {
-            KESTA_ERR("Cannot write the screenshot %s: %s.\n", path.c_str(), std::strerror(errno));
-            return false;
-        }
-    }
-    KESTA_ERR("Every name for the screenshot %s.png is taken.\n", stem.c_str());
+    const auto name = [&](unsigned number) {
+        return number == 0 ? stem + ".png" : stem + '-' + std::to_string(number) + ".png";
+    };
+    if (file_create_first_free(name, MAX_SHOT_NUMBER + 1, file, file_durability::cached))
+        return true;
+    if (errno == EEXIST)
+        KESTA_ERR("Every name for the screenshot %s.png is taken.\n", stem.c_str());
+    else
+        KESTA_ERR("Cannot write the screenshot %s.png: %s.\n", stem.c_str(), std::strerror(errno));
     return false;
+}
+
+// A picture that has been read, as BGR24 rows from the top, and the name that it is to take.
+struct pending_shot {
+    std::vector<uint8_t> pixels;
+    unsigned width = 0;
+    unsigned height = 0;
+    std::string stem;
+};
+
+bool encode_and_store(const pending_shot &shot)
+{
+    KESTA_LOG("Using VPNG for PNG screenshots.\n");
+    std::vector<uint8_t> file;
+    if (vpng_encode_image_bgr24(shot.pixels.data(), shot.width, shot.height,
+                                shot.width * BGR24_BYTES, file) &&
+        store_shot(shot.stem, file))
+        return true;
+    KESTA_ERR("Failed to take screenshot.\n");
+    return false;
+}
+
+// The shots that are being encoded or written.
+std::mutex pending_lock;
+std::condition_variable all_stored;
+unsigned pending_shots;
+
+void count_pending(int change)
+{
+    const std::lock_guard guard(pending_lock);
+    pending_shots += change;
+    if (pending_shots == 0)
+        all_stored.notify_all();
+}
+
+// Encoding a large picture takes longer than a frame, so the game goes on meanwhile. Where there
+// is no worker the shot is stored before this returns.
+bool store_in_background(std::shared_ptr<const pending_shot> shot)
+{
+    count_pending(1);
+    const bool queued =
+        kesta_main_async_job_add([shot] {
+            if (!encode_and_store(*shot))
+                runloop_msg_queue_push(msg_hash_to_str(MSG_FAILED_TO_TAKE_SCREENSHOT),
+                                       NOTICE_PRIORITY, NOTICE_FRAMES, true);
+            count_pending(-1);
+        }) == 0;
+    if (queued)
+        return true;
+    count_pending(-1);
+    return encode_and_store(*shot);
 }
 
 const uint8_t *row_at(const void *first_row, unsigned row, ptrdiff_t pitch)
@@ -165,16 +224,18 @@ bool screenshot_dump(std::string_view folder, const void *frame, unsigned width,
         .out_fmt = SCALER_FMT_BGR24,
         .scaler_type = SCALER_TYPE_POINT,
     };
-    std::vector<uint8_t> pixels;
-    if (!allocate_bgr24(pixels, width, height) || !scaler_ctx_gen_filter(scaler))
+    auto shot = std::make_shared<pending_shot>();
+    if (!allocate_bgr24(shot->pixels, width, height) || !scaler_ctx_gen_filter(scaler))
         return false;
-    scaler_ctx_scale(scaler, pixels.data(), row_at(frame, height - 1, pitch));
+    scaler_ctx_scale(scaler, shot->pixels.data(), row_at(frame, height - 1, pitch));
+    shot->stem = shot_stem(folder);
+    shot->width = width;
+    shot->height = height;
+    return store_in_background(std::move(shot));
+}
 
-    KESTA_LOG("Using VPNG for PNG screenshots.\n");
-    std::vector<uint8_t> file;
-    if (vpng_encode_image_bgr24(pixels.data(), width, height, scaler.out_stride, file) &&
-        store_shot(folder, file))
-        return true;
-    KESTA_ERR("Failed to take screenshot.\n");
-    return false;
+void screenshot_wait()
+{
+    std::unique_lock guard(pending_lock);
+    all_stored.wait(guard, [] { return pending_shots == 0; });
 }

@@ -60,6 +60,17 @@ class Controls(desktop.TestCase):
                 return self.saved_machine()
             self.assertEqual(self.wait_for("state", press_other_button).buttons1, A)
 
+    def test_each_tap_of_the_screenshot_key_is_a_shot(self):
+        """Taps quicker than a frame, as a player's are while a shot is written."""
+        self.program = "vispar"
+        shots = self.home / "shots"
+        self.configure(video_driver="gl", input_driver="sdl2", video_fullscreen=False,
+                       video_scale=3, pause_nonactive=False, screenshot_directory=shots)
+        with self.running(self.cartridge("demo.sfc")):
+            window = self.wait_for("window", self.window)
+            self.xdotool("windowfocus", "--sync", window, *["key", "F8", "sleep", "0.15"] * 5)
+            self.wait_for("five shots", lambda: len(list(shots.glob("*.png"))) == 5)
+
 
 if __name__ == "__main__":
     unittest.main()

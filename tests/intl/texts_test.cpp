@@ -88,8 +88,8 @@ void sweep(const key_set &keys, text_finder lookup, text_finder english,
 TEST_F(Texts, EveryMessageIsTranslatedOrFallsBackToEnglish)
 {
     constexpr translation TRANSLATIONS[] = {
-        {ZELTO_LANGUAGE_ENGLISH, msg_hash_to_str_us, 87},
-        {ZELTO_LANGUAGE_SPANISH, msg_hash_to_str_es, 87},
+        {ZELTO_LANGUAGE_ENGLISH, msg_hash_to_str_us, 88},
+        {ZELTO_LANGUAGE_SPANISH, msg_hash_to_str_es, 88},
         {ZELTO_LANGUAGE_POLISH, msg_hash_to_str_pl, 81},
         {ZELTO_LANGUAGE_PORTUGUESE, msg_hash_to_str_pt, 60},
     };

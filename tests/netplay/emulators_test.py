@@ -56,15 +56,16 @@ class Vispar(wire.TestCase):
             go.wait()
             if snap.is_set():
                 return [datagram]
-            records = [wire.RECORD.unpack_from(datagram, offset)
-                       for offset in range(0, len(datagram), wire.RECORD.size)]
+            token, frames = datagram[:wire.TOKEN_SIZE], datagram[wire.TOKEN_SIZE:]
+            records = [wire.RECORD.unpack_from(frames, offset)
+                       for offset in range(0, len(frames), wire.RECORD.size)]
             if records[-1][0] >= SNAPSHOT_FRAME + delay:
                 waiting.add(direction)
                 if len(waiting) == 2:
                     both_wait.set()
             known = [record for record in records if record[0] < SNAPSHOT_FRAME]
             known += known[-1:] * (len(records) - len(known))
-            return [b"".join(wire.RECORD.pack(*record) for record in known)]
+            return [token + b"".join(wire.RECORD.pack(*record) for record in known)]
         relay = wire.Relay(self, port, hold_up)
         client = self.start("--connect=localhost", f"--port={relay.port}",
                             network_remote_base_port=pad_port + 1, **both,
@@ -82,7 +83,8 @@ class Vispar(wire.TestCase):
         state = self.final_state(host)
         self.assertTrue(state == self.final_state(client), host.log + client.log)
         self.assertTrue(state != self.final_state(self.start()))
-        pictures = [next(player.folder.glob("*.png")).read_bytes() for player in (host, client)]
+        shots = ".config/kestavane/screenshots/*.png"
+        pictures = [next(player.folder.glob(shots)).read_bytes() for player in (host, client)]
         self.assertTrue(pictures[0] == pictures[1])
 
     def test_two_players_end_in_the_same_state(self):
@@ -110,7 +112,7 @@ class Vispar(wire.TestCase):
                 sender.bind((network.LOOPBACK, 0))
                 while not done.is_set():
                     sender.sendto(bytes(256), (network.LOOPBACK, port))
-        relay = wire.Relay(self, port, hold_the_first)
+        relay = wire.Relay(self, port, hold_the_first, other_ports=False)
         client = self.start("--connect=localhost", f"--port={relay.port}", frames)
         flooders = [threading.Thread(target=flood, daemon=True) for _ in range(2)]
         for flooder in flooders:
@@ -127,8 +129,10 @@ class Vispar(wire.TestCase):
         network.wait_for_listener(port)
         client = self.start("--connect=localhost", f"--port={port}",
                             files={self.cartridge: self.game[:-1] + b"?"})
-        self.assertIn(wire.FAILED, client.finish())
-        self.assertIn("Connected to:", self.start("--connect=localhost", f"--port={port}").finish())
+        self.assertIn(f"Netplay could not join the host localhost on port {port}: the host plays "
+                      "another game. Playing alone.", client.finish())
+        self.assertIn("Netplay: connected to localhost as player 2.",
+                      self.start("--connect=localhost", f"--port={port}").finish())
         log = host.finish()
         self.assertIn("Content CRC32s differ.", log)
         self.assertIn("Got connection from:", log)

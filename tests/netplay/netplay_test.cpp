@@ -28,7 +28,15 @@ protected:
                 return;
             connection = np_accept(listener);
             udp = np_open_udp(connection);
+            // The client's header is ours, and its nickname is not needed.
+            netplay_info_header header;
+            uint8_t nick[1 + NETPLAY_MAX_NICK];
+            if (!np_receive(connection.fd, header) || !np_receive(connection.fd, {nick, 1}) ||
+                !np_receive(connection.fd, {nick + 1, nick[0]}))
+                return;
+            np_send(connection.fd, header);
             np_send(connection.fd, std::vector<uint8_t>(test_core::SAVE_SIZE + 1));
+            np_send(connection.fd, token);
         });
     }
 
@@ -55,7 +63,7 @@ protected:
             const uint32_t frame = std::max<int64_t>(int64_t{last} - 15 + index, 0);
             packet[index] = {frame, {host_buttons(frame)}};
         }
-        const netplay_packet_bytes bytes = np_packet_generate(packet);
+        const netplay_datagram_bytes bytes = np_datagram_generate(token, packet);
         sendto(udp.get(), bytes.data(), bytes.size(), 0, client.get(), client.size);
     }
 
@@ -70,6 +78,7 @@ protected:
 
     const uint16_t host_port = test::free_port();
     const unique_fd listener = np_listen(host_port, 1);
+    static constexpr netplay_token token = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     netplay_connection connection;
     unique_fd udp;
     netplay_address client;
@@ -90,11 +99,12 @@ TEST_F(NetplayClient, SendsTheSticksOfItsSecondPadWithoutSwappingAndAnswersOnlyW
     *input_get_double_ptr() = &pads;
     netplay_driver_ctl(KESTA_NETPLAY_CTL_PRE_FRAME);
 
-    netplay_packet_bytes packet;
+    netplay_datagram_bytes datagram;
     for (int frame = 0; frame < 2; ++frame)
-        ASSERT_TRUE(np_receive(udp, packet));
-    EXPECT_EQ(load_be64(&packet[240]), 0x00000001'00008000u);
-    EXPECT_EQ(load_be64(&packet[248]), 0x0003FFFE'80007FFFu);
+        ASSERT_TRUE(np_receive(udp, datagram));
+    EXPECT_TRUE(std::equal(token.begin(), token.end(), datagram.begin()));
+    EXPECT_EQ(load_be64(&datagram[256]), 0x00000001'00008000u);
+    EXPECT_EQ(load_be64(&datagram[264]), 0x0003FFFE'80007FFFu);
 
     EXPECT_EQ(input_state_net(1, ZELTO_DEVICE_ANALOG, 0, 0), -2);
     EXPECT_EQ(input_state_net(1, ZELTO_DEVICE_ANALOG, 1, 1), -32768);

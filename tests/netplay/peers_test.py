@@ -68,6 +68,20 @@ class Peers(wire.TestCase):
             with self.subTest(delay=delay):
                 self.assertGreater(self.play_through_bad_network(delay, lose_every=23), 20)
 
+    def test_a_router_that_gives_datagrams_other_ports_keeps_nobody_apart(self):
+        first, second = wire.play(8, 30), wire.play(9, 30)
+        host = self.host(script=first, frames=30)
+        relay = wire.Relay(self, host.port, lambda datagram, direction: [datagram])
+        client = self.player(relay.port, "--connect=127.0.0.1", script=second, frames=30,
+                             verbose=False)
+        for player in (host, client):
+            machine = self.final_machine(player)
+            self.assertEqual((machine.frame, machine.input_hash),
+                             (30, wire.input_hash(first, second)), player.log)
+        # Also without -v the client says that it has joined, and without a nickname it has one.
+        self.assertIn("Netplay: connected to 127.0.0.1 as player 2.", client.log)
+        self.assertIn('Got connection from: "Player 2 (127.0.0.1)" (#0)', host.log)
+
     def test_the_client_plays_with_the_hosts_save_and_keeps_its_own(self):
         host = self.host("--nick=" + "h" * 40, frames=5, files={"game.srm": b"H" * 256})
         # Answers must come from the address that was asked, which is not the machine's first.

@@ -75,14 +75,20 @@ class Spectators(wire.TestCase):
         self.assertEqual(machine.input_hash,
                          wire.input_hash(first + [5] * 10, second + [0] * 10, 2))
         self.assertEqual(spectator.log.count("Connection with host was cut."), 1)
+        self.assertIn(f"Netplay: connected to {network.LOOPBACK} as a spectator.", spectator.log)
 
     def test_a_spectator_refuses_a_stream_that_does_not_fit(self):
-        for stream, reason in [
-            (wire.stream_header(tag=b"1VSB"), "BSV magic mismatch, got 0x31565342,"),
-            (wire.stream_header(magic=1), f"Magic mismatch, got 0x1, expected {wire.MAGIC:#x}."),
-            (wire.stream_header(crc=1), f"CRC32 mismatch, got 0x1, expected {wire.CRC:#x}."),
-            (wire.stream_header(size=2**32 - 1), "size mismatch, got 0xffffffff, expected 0x10."),
-            (wire.stream_header() + b"half", "Failed to receive save state from host."),
+        for stream, reason, why in [
+            (wire.stream_header(tag=b"1VSB"), "BSV magic mismatch, got 0x31565342,",
+             "the host does not show its game to spectators"),
+            (wire.stream_header(magic=1), f"Magic mismatch, got 0x1, expected {wire.MAGIC:#x}.",
+             "the host runs another program or another version of it"),
+            (wire.stream_header(crc=1), f"CRC32 mismatch, got 0x1, expected {wire.CRC:#x}.",
+             "the host plays another game"),
+            (wire.stream_header(size=2**32 - 1), "size mismatch, got 0xffffffff, expected 0x10.",
+             "the host's game has save states of another size"),
+            (wire.stream_header() + b"half", "Failed to receive save state from host.",
+             "playing alone"),
         ]:
             with self.subTest(reason):
                 spectator, connection = self.greet(stream, frames=3)
@@ -90,6 +96,9 @@ class Spectators(wire.TestCase):
                 self.assertEqual(self.final_machine(spectator).frame, 3)
                 self.assertIn(reason, spectator.log)
                 self.assertIn(wire.FAILED, spectator.log)
+                # The player is told why.
+                self.assertIn(f"Netplay could not join the host {network.LOOPBACK} on port "
+                              f"{spectator.port}: {why}.", spectator.log)
 
     def test_nobody_waits_for_ever(self):
         hosts = [self.host("--spectate", "--nick=host") for _ in range(2)]

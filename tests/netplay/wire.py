@@ -23,8 +23,12 @@ FAILED = "Failed to initialize netplay."
 LOST = "Netplay has disconnected."
 
 
+WIRE_VERSION = 2
+TOKEN_SIZE = 16
+
+
 def implementation(name, version, program):
-    value = 1 ^ int.from_bytes(program, "big")
+    value = 1 ^ int.from_bytes(program, "big") ^ WIRE_VERSION << 24
     for text in (name, version):
         for index, byte in enumerate(text):
             value ^= byte << (index & 15)
@@ -85,10 +89,41 @@ def input_hash(first, second, start=HASH_SEED):
     return start
 
 
+class Peer:
+    """Ours, as a host's player: the connection, a datagram socket on a port of its own, and the
+    token that the host gave it."""
+
+    def __init__(self, test, connection, token):
+        self.test, self.connection, self.token = test, connection, token
+        self.udp = test.udp()
+
+    def send(self, host, buttons, last):
+        self.udp.sendto(self.token + packet(buttons, last), (network.LOOPBACK, host.port))
+
+    def receive(self):
+        """The packet of the host's next datagram, which bears the token."""
+        datagram = self.udp.recv(999)
+        self.test.assertEqual(datagram[:TOKEN_SIZE], self.token)
+        return datagram[TOKEN_SIZE:]
+
+    def be_heard(self, host, buttons):
+        """Sends the first frame, and so becomes the host's player, who hears from it. The host
+        takes the newest of the datagrams that it has had before, as a player sends no more than
+        a packet holds before it has heard from the host."""
+        self.send(host, buttons, 1)
+        return self.receive()
+
+    def await_frame(self, frame):
+        """The host sends again while it waits: the first packet that ends with `frame`."""
+        while (received := self.receive())[-16:-12] != struct.pack(">I", frame):
+            pass
+        return received
+
+
 def connect_beside_udp(test, address):
-    """A connection, and a UDP socket on the port of our end of it, which is where the host hears
-    datagrams from. Another program may hold for UDP the number that the system would give a
-    connection, so the number comes from the UDP socket."""
+    """A connection, and a UDP socket on the port of our end of it. Another program may hold for
+    UDP the number that the system would give a connection, so the number comes from the UDP
+    socket."""
     for _ in range(20):
         udp = test.udp()
         connection = socket.socket()
@@ -105,36 +140,47 @@ def connect_beside_udp(test, address):
 
 
 class Relay(threading.Thread):
-    """Stands between a client and the host at `host_port`. `spoil` gets each datagram with its
-    direction and returns those to pass on in its place."""
+    """Stands between a client and the host at `host_port` as a router, which by default gives
+    datagrams other ports than connections: the client's reach the host from another port than
+    the relay's connection, and the host's reach the client from another port than the one that
+    it sent to. `spoil` gets each datagram with its direction and returns those to pass on in its
+    place."""
 
-    def __init__(self, test, host_port, spoil):
+    def __init__(self, test, host_port, spoil, other_ports=True):
         super().__init__(daemon=True)
         self.host = (network.LOOPBACK, host_port)
         self.spoil = spoil
+        self.other_ports = other_ports
         self.port = network.free_port()
         self.listener = test.listen(self.port)
-        self.front = test.udp(self.port)
+        self.front = test.udp(self.port)  # where the client sends first
+        self.front_out = test.udp() if other_ports else self.front
         self.test = test
         self.start()
 
     def run(self):
         with self.listener.accept()[0] as client:
-            connection, self.back = connect_beside_udp(self.test, self.host)
-            with connection as host:
+            if self.other_ports:
+                self.back = self.test.udp()
+                host = self.test.patient(socket.create_connection(self.host))
+            else:
+                host, self.back = connect_beside_udp(self.test, self.host)
+            with host:
                 self.relay(client, host)
 
     def relay(self, client, host):
         other = {client: host, host: client}
+        client_side = {self.front, self.front_out}
+        client_address = None
         while True:
-            for source in select.select([client, host, self.front, self.back], [], [])[0]:
+            for source in select.select([client, host, self.back, *client_side], [], [])[0]:
                 try:
                     data, sender = source.recvfrom(65536)
-                    if source is self.front:
+                    if source in client_side:
                         client_address = sender
                         self.forward(data, "up", self.back, self.host)
-                    elif source is self.back:
-                        self.forward(data, "down", self.front, client_address)
+                    elif source is self.back and client_address:
+                        self.forward(data, "down", self.front_out, client_address)
                     elif data:
                         other[source].sendall(data)
                     else:
@@ -148,12 +194,13 @@ class Relay(threading.Thread):
 
 
 class TestCase(frontend.TestCase):
-    def player(self, port, *arguments, script=(), frames=0, files={}, **settings):
+    def player(self, port, *arguments, script=(), frames=0, files={}, verbose=True, **settings):
         """Starts netplay-player. It is a host unless the arguments hold --connect."""
         files = {"game.tst": GAME, "script": struct.pack(f"<{len(script)}Q", *script)} | files
         return network.Instance(self, "tests/netplay/netplay-player", f"--port={port}",
                                 f"--max-frames={frames}", *arguments, "game.tst", files=files,
-                                savestate_auto_save=True, stdin_cmd_enable=True, **settings)
+                                verbose=verbose, savestate_auto_save=True, stdin_cmd_enable=True,
+                                **settings)
 
     def host(self, *arguments, **options):
         """Starts a host and returns it, with its `port`, once it listens."""
@@ -172,12 +219,13 @@ class TestCase(frontend.TestCase):
         return client, self.patient(listener.accept()[0])
 
     def join(self, host):
-        """Shakes hands as the host's client and returns the connection."""
+        """Shakes hands as the host's client and returns the Peer."""
         connection = self.connect(host.port)
         connection.sendall(hello() + nickname(b"py"))
+        self.assertEqual(receive(connection, len(hello())), hello())
         receive(connection, SAVE_SIZE)
         receive(connection, receive(connection, 1)[0])
-        return connection
+        return Peer(self, connection, receive(connection, TOKEN_SIZE))
 
     def final_machine(self, player):
         player.finish()
@@ -191,12 +239,7 @@ class TestCase(frontend.TestCase):
         return self.patient(socket.create_server((network.LOOPBACK, port)))
 
     def connect(self, port):
-        connection, udp = connect_beside_udp(self, (network.LOOPBACK, port))
-        vars(self).setdefault("beside", {})[connection.getsockname()[1]] = udp
-        return connection
-
-    def udp_beside(self, connection):
-        return self.beside[connection.getsockname()[1]]
+        return self.patient(socket.create_connection((network.LOOPBACK, port)))
 
     def udp(self, port=0):
         sock = self.patient(socket.socket(type=socket.SOCK_DGRAM))

@@ -20,11 +20,11 @@ class CommandSession(frontend.TestCase):
 
         def taken():
             send(player, port, "SCREENSHOT")
-            return list(player.folder.glob("*.png"))
+            return list(player.folder.glob(".config/kestavane/screenshots/*.png"))
         network.wait_until(taken, "a screenshot")
         send(player, port, "QUIT")
         player.finish()
-        with Image.open(next(player.folder.glob("*.png"))) as picture:
+        with Image.open(next(player.folder.glob(".config/kestavane/screenshots/*.png"))) as picture:
             self.assertEqual(picture.size, (256, 224))
 
     def test_by_another_instance(self):

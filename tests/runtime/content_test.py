@@ -318,5 +318,62 @@ class Patches(ContentTest):
         self.assert_core_gets(self.LONGER, "--ups", "game.ups", "game.tst")
 
 
+def mount_namespaces_work():
+    result = subprocess.run(["unshare", "-m", "true"], capture_output=True)
+    return result.returncode == 0
+
+
+@unittest.skipUnless(mount_namespaces_work(), "a read-only folder is made by a mount of its own")
+class ReadOnlyGameFolders(frontend.TestCase):
+    """A game on a card that cannot be written starts, and its saves go where it says."""
+
+    def run_from_card(self, game, *arguments, **settings):
+        self.configure(**settings)
+        card = game.parent
+        read_only = ('mount --bind "$0" "$0" && mount -o remount,bind,ro "$0" "$0" && '
+                     'exec "$@"')
+        return self.run_program("unshare", "-m", "sh", "-c", read_only, card, *harness.command(
+            self.program, "--max-frames=30", *arguments, game))
+
+    def run_program(self, program, *arguments, status=0):
+        result = subprocess.run([program, *map(str, arguments)], env=self.env, cwd=self.home,
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                                errors="replace", timeout=harness.RUN_SECONDS)
+        self.assertEqual(result.returncode, status, result.stdout)
+        return result.stdout
+
+    def check(self, game, save_name, core_takes_the_save_folder=False, **settings):
+        """Without a save folder in the settings the saves go to the program's own; with one,
+        there, and a core that is told it anyway has nothing to say."""
+        own = self.home / ".config/kestavane/saves"
+        chosen = self.home / "chosen saves"
+        chosen.mkdir()
+        for more, folder in (({}, own), ({"savefile_directory": chosen}, chosen)):
+            with self.subTest(folder=folder.name):
+                said = self.run_from_card(game, **settings, **more)
+                told = (f"Saves of {game.name} cannot be written to {game.parent} "
+                        f"(Read-only file system), so they go to {folder}.")
+                if core_takes_the_save_folder and folder == chosen:
+                    self.assertNotIn(told, said)
+                else:
+                    self.assertIn(told, said)
+                self.assertTrue((folder / save_name).exists(), said)
+                self.assertEqual(list(game.parent.iterdir()), [game])
+
+    def test_the_frontends_save_memory(self):
+        self.check(self.write("card/game.tst", GAME), "game.srm")
+
+    def test_vispars_own_save_file(self):
+        self.program = "vispar"
+        self.check(self.write("card/timing.sfc", self.cartridge("snes-timing.sfc").read_bytes()),
+                   "timing.srm", core_takes_the_save_folder=True)
+
+    @unittest.skipUnless(harness.EMULATOR, "GBA games need the MIPS build")
+    def test_sorviks_own_save_file(self):
+        self.program = "sorvik"
+        game = self.write("card/counter.gba", self.cartridge("launch_counter.gba").read_bytes())
+        self.check(game, "counter.sav", system_directory=harness.BUILD_DIR / "system")
+
+
 if __name__ == "__main__":
     unittest.main()

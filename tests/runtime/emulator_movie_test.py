@@ -26,6 +26,12 @@ class EmulatorMovies(frontend.TestCase):
         self.program = "vispar"
         self.replay("snes-timing.sfc")
 
+    def test_one_of_another_game_is_refused_in_plain_words(self):
+        self.program = "vispar"
+        self.run_frontend("-R", "run.bsv", self.cartridge("snes-timing.sfc"), frames=5)
+        said = self.run_frontend("-P", "run.bsv", self.cartridge("snes-play.sfc"), status=1)
+        self.assertIn('Not played, the movie was recorded on another game: "run.bsv".', said)
+
     @unittest.skipUnless(harness.EMULATOR, "GBA games need the MIPS build")
     def test_sorvik(self):
         self.program = "sorvik"

@@ -4,12 +4,15 @@
 #include "runtime/core.h"
 #include "runtime/global.h"
 #include "runtime/movie.h"
+#include "runtime/save_memory.h"
+#include "ruzidaze-common/file/vfile.h"
 #include "support/frontend_fixture.h"
 #include "support/test_core.h"
 #include "support/test_files.h"
 
 #include <algorithm>
 #include <csignal>
+#include <cstddef>
 #include <filesystem>
 #include <random>
 #include <set>
@@ -113,25 +116,76 @@ TEST_F(States, TakeThePlaceOfNothingButAStateThatTheCoreTakes)
 }
 
 // A core that answers the probe is not made to load the file and then its own state again, which
-// would cost a game with sound its held notes.
-TEST_F(States, AreReplacedWithoutALoadWhereTheCoreAnswersTheProbe)
+// would cost a game with sound its held notes. In the game's own slot a state that names no game,
+// as one written before states were marked, is replaced; a file that -S names only by this game's.
+TEST_F(States, AreReplacedByTheCoresAnswerToTheProbe)
 {
     test_core::behaviour.answers_probes = true;
-    ASSERT_TRUE(start());
-    event_cmd_ctl(EVENT_CMD_SAVE_STATE);
-    run(2, BUTTON_A);
-    const auto before = snapshot();
-    const unsigned loaded = test_core::states_loaded;
-    event_cmd_ctl(EVENT_CMD_SAVE_STATE);
-    EXPECT_EQ(test::read_bytes("game.state"), before);
-    EXPECT_EQ(test_core::states_loaded, loaded);
+    enum stored_kind {
+        this_games,
+        unmarked,
+        another_games,
+        no_state
+    };
+    const struct {
+        stored_kind kind;
+        bool own_slot, replaced;
+    } cases[] = {{this_games, true, true},     {this_games, false, true},
+                 {unmarked, true, true},       {unmarked, false, false},
+                 {another_games, true, false}, {another_games, false, false},
+                 {no_state, true, false},      {no_state, false, false}};
+    for (const auto &[kind, own_slot, replaced] : cases) {
+        const std::string path = own_slot ? "./game.state" : "kept.state";
+        ASSERT_TRUE(start(own_slot ? std::vector<std::string>{GAME}
+                                   : std::vector<std::string>{"-S", path, GAME}));
+        std::vector<uint8_t> held = snapshot();
+        const size_t mark = offsetof(test_core::machine, content_hash);
+        if (kind == unmarked || kind == another_games)
+            std::fill_n(held.begin() + mark, 4, kind == unmarked ? 0 : 0x5A);
+        if (kind == no_state)
+            held.assign({'n', 'o', 't', 'e', 's'});
+        test::write_file(path, held);
 
-    test_core::behaviour.refuses_to_unserialize = true; // as it refuses another game's state
-    run(2, BUTTON_A);
-    event_cmd_ctl(EVENT_CMD_SAVE_STATE);
-    EXPECT_EQ(message(), "Not saved, the file holds no state of this game: \"./game.state\".");
-    EXPECT_EQ(test::read_bytes("game.state"), before);
-    EXPECT_EQ(test_core::states_loaded, loaded);
+        run(2, BUTTON_A);
+        const auto before = snapshot();
+        const unsigned loaded = test_core::states_loaded;
+        event_cmd_ctl(EVENT_CMD_SAVE_STATE);
+        EXPECT_EQ(test::read_bytes(path), replaced ? before : held) << kind << own_slot;
+        if (!replaced) {
+            EXPECT_EQ(message(),
+                      "Not saved, the file holds no state of this game: \"" + path + "\".");
+        }
+        EXPECT_EQ(test_core::states_loaded, loaded);
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+// With the automatic state on, a state from before marks is the game's, so each session goes on
+// from the last; one that cannot be saved at the end is said where the program was started.
+TEST_F(States, TheAutomaticStateAtQuitReplacesAnUnmarkedOneOrSaysWhyNot)
+{
+    test_core::behaviour.answers_probes = true;
+    const std::string automatic = "savestate_auto_save = true\nsavestate_auto_load = true\n";
+    ASSERT_TRUE(start({GAME}, automatic));
+    run(5);
+    std::vector<uint8_t> unmarked = snapshot();
+    std::fill_n(unmarked.begin() + offsetof(test_core::machine, content_hash), 4, 0);
+    test::write_file("game.state.auto", unmarked);
+    stop();
+    EXPECT_NE(test::read_bytes("game.state.auto"), unmarked);
+    ASSERT_TRUE(start({GAME}, automatic));
+    EXPECT_EQ(machine().frame, 5u);
+
+    std::vector<uint8_t> another_games = unmarked;
+    std::fill_n(another_games.begin() + offsetof(test_core::machine, content_hash), 4, 0x5A);
+    test::write_file("game.state.auto", another_games);
+    testing::internal::CaptureStderr();
+    stop();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Not saved, the file holds no state of this game: \"./game.state.auto\"."),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(test::read_bytes("game.state.auto"), another_games);
 }
 
 TEST_F(States, AutomaticNumberingGoesOnFromTheHighestSlotOfThisGame)
@@ -210,6 +264,27 @@ TEST_F(SaveMemory, AFailedWriteIsReportedAndLeavesARecoveryCopy)
             copy = test::read_bytes(entry.path());
     ASSERT_EQ(copy.size(), test_core::SAVE_SIZE);
     EXPECT_EQ(copy[0], 3);
+}
+
+// What a file holds that cannot be read is not written over, and the failure says why.
+TEST_F(SaveMemory, AWriteOverAFileThatCannotBeReadFailsWithTheReason)
+{
+    const std::vector<uint8_t> block(test_core::SAVE_SIZE, 3);
+    fs::create_directory("folder.srm");
+    EXPECT_FALSE(write_save_memory("folder.srm", block));
+    EXPECT_EQ(errno, EISDIR);
+
+    test::write_file("large.srm", "x");
+    fs::resize_file("large.srm", LARGEST_SAVE_FILE + 1);
+    EXPECT_FALSE(write_save_memory("large.srm", block));
+    EXPECT_EQ(errno, EFBIG);
+    EXPECT_EQ(fs::file_size("large.srm"), LARGEST_SAVE_FILE + 1);
+    EXPECT_EQ(test::read_bytes("large.srm").at(0), 'x');
+
+    fs::resize_file("large.srm", LARGEST_SAVE_FILE);
+    EXPECT_TRUE(write_save_memory("large.srm", block));
+    EXPECT_EQ(fs::file_size("large.srm"), LARGEST_SAVE_FILE);
+    EXPECT_EQ(test::read_bytes("large.srm").at(0), 3);
 }
 
 TEST_F(Rewind, GoesBackByTheGranularityUntilTheBufferEnds)
@@ -292,6 +367,23 @@ TEST_F(Movies, ARecordingHasTheStoredFormatAndReplaysExactly)
         test::write_file(MOVIE, damaged);
         EXPECT_FALSE(start({"-P", MOVIE, GAME}));
     }
+}
+
+// Its input would play one game's moves in another, so the player is told why it does not play.
+TEST_F(Movies, OneRecordedOnAnotherGameIsRefusedInPlainWords)
+{
+    test_core::behaviour.answers_probes = true;
+    ASSERT_TRUE(start({"-R", MOVIE, GAME}));
+    play(10);
+    stop();
+    test::write_file("other.tst", "another game");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(start({"-P", MOVIE, "other.tst"}));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Not played, the movie was recorded on another game: \"run.bsv\"."),
+              std::string::npos)
+        << said;
+    EXPECT_TRUE(start({"-P", MOVIE, GAME}));
 }
 
 TEST_F(Movies, HoldWhatTheCoreSawAfterRemapAndTurbo)

@@ -1,11 +1,15 @@
 #include "runtime/screenshot.h"
 
+#include "frontend/frontend_driver.h"
 #include "gfx/video_driver.h"
 #include "gfx/video_front.h"
 #include "ruzidaze-common/formats/png/vpng.h"
 #include "support/service_fixture.h"
 
 #include <filesystem>
+#include <sys/inotify.h>
+#include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -67,6 +71,45 @@ TEST_F(Screenshot, ABurstGivesEveryShotAFileOfItsOwn)
     ASSERT_TRUE(take_screenshot());
     EXPECT_TRUE(std::filesystem::is_regular_file("roms/game.png"));
     EXPECT_TRUE(std::filesystem::is_regular_file("roms/game-1.png"));
+}
+
+// The picture is encoded and written once, under the first free name: a taken name costs no
+// write of its own.
+TEST_F(Screenshot, IsWrittenOnceHoweverManyNamesAreTaken)
+{
+    settings().screenshot_directory = "roms";
+    settings().auto_screenshot_filename = false;
+    global().name.base = "roms/game";
+    write_file(scratch_path("roms/game.png"), "taken");
+    for (int number = 1; number < 300; number++)
+        write_file(scratch_path("roms/game-" + std::to_string(number) + ".png"), "taken");
+
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, "roms", IN_CREATE), 0);
+    ASSERT_TRUE(take_screenshot());
+    EXPECT_TRUE(std::filesystem::is_regular_file("roms/game-300.png"));
+    int made = 0;
+    alignas(inotify_event) char events[64 * 1024];
+    for (ssize_t length; (length = read(watch, events, sizeof events)) > 0;)
+        for (char *at = events; at < events + length;) {
+            const auto &event = *reinterpret_cast<inotify_event *>(at);
+            made += event.len > 0 && std::string_view(event.name).starts_with(".replace-");
+            at += sizeof(inotify_event) + event.len;
+        }
+    close(watch);
+    EXPECT_EQ(made, 1);
+}
+
+// The same folder for both programs: the setting's, or else the program's own.
+TEST_F(Screenshot, GoIntoTheProgramsOwnFolderWhileTheSettingNamesNone)
+{
+    const std::string kept = std::exchange(g_defaults.dir.screenshot, "own/shots");
+    global().name.base = "roms/game";
+    EXPECT_TRUE(take_screenshot());
+    g_defaults.dir.screenshot = kept;
+    EXPECT_EQ(files_in("own/shots"), 1);
+    EXPECT_EQ(files_in("roms"), 0);
 }
 
 TEST_F(Screenshot, MakesTheFolderThatIsNamedForThem)

@@ -28,11 +28,14 @@ class Sessions(harness.TestCase):
         return self.run_program(f"tests/runtime/shoot-{program}", *options, "--appendconfig",
                                 drivers, content)
 
+    def stored_lines(self):
+        return [line for line in self.config.read_text().splitlines() if "directory" in line]
+
     def stored_keys(self):
         return [line.split(" = ")[0] for line in self.config.read_text().splitlines()]
 
     def take_the_shot(self):
-        [path] = self.home.glob("games/Kestavane-????????-??????.png")
+        [path] = self.home.glob(".config/kestavane/screenshots/Kestavane-????????-??????.png")
         with Image.open(path) as shot:
             self.assertEqual(shot.mode, "RGB")
             pixels = numpy.asarray(shot)
@@ -82,6 +85,21 @@ class Sessions(harness.TestCase):
             with self.subTest(value=value[:20]):
                 self.config.write_text("".join(f'{key} = "{value}"\n' for key in keys))
                 self.play()
+
+    def test_a_folder_for_shots_is_made_or_said_to_be_impossible_and_is_kept(self):
+        shots = self.home / "new/shots"
+        self.play(settings=f'screenshot_directory = "{shots}"\n')
+        self.assertEqual(len(list(shots.glob("Kestavane-*.png"))), 1)
+        self.assertIn('screenshot_directory = "~/new/shots"', self.stored_lines())
+
+        blocked = self.write("in-the-way", "") / "shots"
+        self.config.unlink()
+        printed = self.run_program("tests/runtime/shoot-vispar", "--appendconfig",
+                                   self.write("drivers.cfg", NULL_DRIVERS +
+                                              f'screenshot_directory = "{blocked}"\n'),
+                                   "games/game.bin", status=1)
+        self.assertIn(f"Cannot write to {self.home}: Not a directory.", printed)
+        self.assertIn('screenshot_directory = "~/in-the-way/shots"', self.stored_lines())
 
     def test_a_viewed_picture_comes_out_of_a_screenshot_unchanged(self):
         pixels = numpy.random.default_rng(1).integers(0, 256, (21, 37, 3), dtype=numpy.uint8)

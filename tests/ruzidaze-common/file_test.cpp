@@ -268,6 +268,25 @@ TEST(ArchiveMembers, WhatKilledRunsLeftIsRemovedAndALiveRunKeepsItsCopy)
     close(release[1]);
 }
 
+// A folder that the player put among the runs' is not taken for a killed run's: neither one of
+// another name, nor one of a run's name that holds what no run makes.
+TEST(ArchiveMembers, OnlyTheRunsOwnFoldersAreRemoved)
+{
+    const std::string folder = "card/.kestavane-unpacked/";
+    test::write_file(test::scratch_path(folder + "notes/today.txt"), "the player's");
+    fs::create_directory(folder + "empty");
+    test::write_file(test::scratch_path(folder + "run-Ab12Zz/deeper/kept.txt"), "the player's");
+    fs::create_directory(folder + "run-killed");
+    test::write_file(test::scratch_path(folder + "run-killed/game.sfc"), "a killed run's copy");
+
+    const std::optional<std::string> copy = place_member();
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(file_archive_remove_placed(*copy));
+    EXPECT_EQ(runs_in("card"), (std::vector<std::string>{"empty", "notes", "run-Ab12Zz"}));
+    EXPECT_EQ(test::read_text(folder + "notes/today.txt"), "the player's");
+    EXPECT_EQ(test::read_text(folder + "run-Ab12Zz/deeper/kept.txt"), "the player's");
+}
+
 TEST(ArchiveMembers, AFolderOfCopiesThatIsNotAFolderOfOursIsNotUsed)
 {
     fs::create_directories("card");

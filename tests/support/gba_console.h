@@ -28,7 +28,8 @@ protected:
     static inline std::string system_directory;
     static inline bool accepts_rgb565 = true;
     static inline bool probing_states; // the frontend's answer to whether a state is probed
-    static inline unsigned buttons;    // bit n: joypad id n
+    static inline unsigned refused_as_another_games; // states that the core said another took
+    static inline unsigned buttons;                  // bit n: joypad id n
     static inline std::string log;
     static inline std::string shown; // the last message for the screen
     static inline std::vector<uint16_t> picture;
@@ -44,6 +45,7 @@ protected:
         system_directory.clear();
         accepts_rgb565 = true;
         probing_states = false;
+        refused_as_another_games = 0;
         buttons = 0;
         log.clear();
         shown.clear();
@@ -183,7 +185,9 @@ private:
             return accepts_rgb565;
         if (command == ZELTO_ENVIRONMENT_IS_STATE_PROBE)
             return probing_states;
-        if (command == ZELTO_ENVIRONMENT_GET_LOG_INTERFACE)
+        if (command == ZELTO_ENVIRONMENT_REFUSE_STATE_OF_ANOTHER_GAME)
+            ++refused_as_another_games;
+        else if (command == ZELTO_ENVIRONMENT_GET_LOG_INTERFACE)
             static_cast<zelto_log_callback *>(data)->log = record_log;
         else if (command == ZELTO_ENVIRONMENT_SET_MESSAGE)
             shown = static_cast<const zelto_message *>(data)->msg;

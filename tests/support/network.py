@@ -69,9 +69,10 @@ def in_own_network(test):
 
 
 class Instance:
-    """A verbose program in the background, in a folder of its own that holds `files`."""
+    """A program in the background, verbose unless told otherwise, in a folder of its own that
+    holds `files`."""
 
-    def __init__(self, test, program, *arguments, files, **settings):
+    def __init__(self, test, program, *arguments, files, verbose=True, **settings):
         self.test = test
         self.folder = pathlib.Path(tempfile.mkdtemp(dir=test.home))
         config = frontend.config_text(frontend.NULL_DRIVERS | settings).encode()
@@ -79,7 +80,8 @@ class Instance:
             (self.folder / name).write_bytes(content)
         with open(self.folder / "log", "wb") as log:
             self.process = subprocess.Popen(
-                harness.command(program, "-v", "-c", "test.cfg", *arguments), cwd=self.folder,
+                harness.command(program, *["-v"] * verbose, "-c", "test.cfg", *arguments),
+                cwd=self.folder,
                 env=test.env | {"HOME": str(self.folder)}, stdin=subprocess.PIPE, bufsize=0,
                 stdout=log, stderr=log)
         test.enterContext(self.process)

@@ -87,6 +87,9 @@ bool SnesConsole::environment(unsigned command, void *data)
         return *static_cast<bool *>(data) = true;
     case ZELTO_ENVIRONMENT_IS_STATE_PROBE:
         return probing_states;
+    case ZELTO_ENVIRONMENT_REFUSE_STATE_OF_ANOTHER_GAME:
+        ++refused_as_another_games;
+        return true;
     case ZELTO_ENVIRONMENT_SET_MESSAGE:
         notices.push_back(static_cast<const zelto_message *>(data)->msg);
         return true;

@@ -82,7 +82,8 @@ protected:
     std::vector<size_t> audio_batches;
     std::vector<int16_t> sound; // left and right in turn
     std::vector<std::string> notices;
-    bool probing_states = false; // the frontend's answer to whether a state is probed
+    bool probing_states = false;           // the frontend's answer to whether a state is probed
+    unsigned refused_as_another_games = 0; // states that the core said another game took
 
 private:
     void start();

@@ -215,8 +215,19 @@ bool zelto_unserialize(const void *data, size_t size)
 {
     if (size != sizeof state || behaviour.refuses_to_unserialize)
         return false;
-    if (behaviour.answers_probes && environment(ZELTO_ENVIRONMENT_IS_STATE_PROBE, nullptr))
-        return true;
+    if (behaviour.answers_probes) {
+        // The content's hash marks the game, and 0 no game, as in a state from before marks.
+        machine stored;
+        std::memcpy(&stored, data, sizeof stored);
+        const bool of_another_game =
+            stored.content_hash != 0 && stored.content_hash != state.content_hash;
+        if (of_another_game)
+            environment(ZELTO_ENVIRONMENT_REFUSE_STATE_OF_ANOTHER_GAME, nullptr);
+        if (environment(ZELTO_ENVIRONMENT_IS_STATE_PROBE, nullptr))
+            return stored.content_hash == state.content_hash;
+        if (of_another_game)
+            return false;
+    }
     ++states_loaded;
     std::memcpy(&state, data, sizeof state);
     if (behaviour.states_clear_save_memory)

@@ -43,7 +43,9 @@ struct behaviour_record {
     bool refuses_to_serialize = false;
     bool refuses_to_unserialize = false;
     bool states_clear_save_memory = false;
-    bool answers_probes = false; // says whether it takes a probed state, as the emulator cores do
+    // Marks its states with its game, as the emulator cores do: the stored content hash marks
+    // it, and 0 marks none. A probe is answered by the mark, and another game's state is refused.
+    bool answers_probes = false;
     unsigned api_version = ZELTO_API_VERSION;
     void (*announce)(zelto_environment_t environment) = nullptr; // from zelto_set_environment
 };

@@ -9,6 +9,8 @@
 
 #include <SDL.h>
 
+#include <array>
+
 namespace {
 
 constexpr struct {
@@ -22,13 +24,16 @@ constexpr struct {
 struct sdl_input_t {
     keyboard_driver_pads pads;
     mouse_state mouse;
+    // Keys that went down since the last poll: one pressed and let go between two polls, as a
+    // quick tap is while a frame takes long, still counts as pressed for one.
+    std::array<bool, SDL_NUM_SCANCODES> went_down{};
 
     bool is_down(unsigned sym) const
     {
         int count = 0;
         const Uint8 *keys = SDL_GetKeyboardState(&count);
         const SDL_Scancode scancode = SDL_GetScancodeFromKey(sym);
-        return scancode < count && keys[scancode] != 0;
+        return scancode < count && (keys[scancode] != 0 || went_down[scancode]);
     }
 };
 
@@ -76,9 +81,13 @@ void sdl_input_poll(void *data)
     input.pads.poll();
     input.mouse = read_mouse();
 
+    input.went_down.fill(false);
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_KEYDOWN, SDL_MOUSEWHEEL) > 0) {
         if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+            const SDL_Scancode scancode = event.key.keysym.scancode;
+            if (event.type == SDL_KEYDOWN && scancode >= 0 && scancode < SDL_NUM_SCANCODES)
+                input.went_down[scancode] = true;
             report_key(event.key);
         } else if (event.type == SDL_MOUSEWHEEL) {
             input.mouse.motion.wheel_up = event.wheel.y > 0;

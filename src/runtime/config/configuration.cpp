@@ -159,11 +159,9 @@ void read_save_directories(const config_file_t &conf, global_t &global)
 
 void check_directories(const config_file_t &conf, settings_t &settings)
 {
-    if (!settings.screenshot_directory.empty() &&
-        !path_is_directory(settings.screenshot_directory)) {
-        KESTA_WARN("screenshot_directory is not an existing directory, ignoring ...\n");
-        settings.screenshot_directory.clear();
-    }
+    // Made as the configuration's own folders are. One that cannot be made stays in the settings,
+    // for the card that holds it may only be missing for now.
+    kesta_make_folder(settings.screenshot_directory);
     if (path_is_directory(settings.ruzidaze)) {
         KESTA_WARN("\"ruzidaze_path\" is a directory, using this for \"ruzidaze_directory\" "
                    "instead.\n");

@@ -15,12 +15,14 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 constexpr mode_t NEW_FOLDER_MODE = 0777; // less the umask
 constexpr int FOLDER_ATTEMPTS = 8;       // each lost to a run that removed the folder meanwhile
-constexpr char RUN_FOLDER_TEMPLATE[] = "run-XXXXXX";
+constexpr std::string_view RUN_FOLDER_STEM = "run-";
+constexpr char RUN_FOLDER_TEMPLATE[] = "run-XXXXXX"; // the stem, and what mkdtemp fills in
 
 // The folder that holds a file; an archive's name may hold a '#' in any of its folders.
 std::string folder_of(std::string_view path)
@@ -76,24 +78,58 @@ unique_fd lock_copy_folder(const std::string &folder, bool make)
     return {};
 }
 
+// Whether a name is one that mkdtemp gave from the template: a folder of the program's own
+// folder that is named otherwise is the player's.
+bool is_run_folder_name(std::string_view name)
+{
+    const auto generated = [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    };
+    return name.size() == sizeof RUN_FOLDER_TEMPLATE - 1 && name.starts_with(RUN_FOLDER_STEM) &&
+           std::ranges::all_of(name.substr(RUN_FOLDER_STEM.size()), generated);
+}
+
+// The names in a run's folder: the copy, and what a writer killed on its way left. Nothing when
+// it holds anything but plain files, which no run makes there.
+std::optional<std::vector<std::string>> files_of_run(const unique_fd &held)
+{
+    const int listed = dup(held.get());
+    DIR *entries = listed >= 0 ? fdopendir(listed) : nullptr;
+    if (!entries) {
+        if (listed >= 0)
+            close(listed);
+        return std::nullopt;
+    }
+    std::optional<std::vector<std::string>> files(std::in_place);
+    while (const dirent *entry = readdir(entries)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        struct stat status;
+        if (fstatat(held.get(), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(status.st_mode)) {
+            files.reset();
+            break;
+        }
+        files->emplace_back(name);
+    }
+    closedir(entries);
+    return files;
+}
+
 // Removes the files in a run's folder, and the folder.
 void remove_run_folder(const std::string &path, const unique_fd &held)
 {
-    if (const int listed = dup(held.get()); listed >= 0) {
-        if (DIR *entries = fdopendir(listed)) {
-            while (const dirent *entry = readdir(entries))
-                if (std::string_view name = entry->d_name; name != "." && name != "..")
-                    unlinkat(held.get(), entry->d_name, 0);
-            closedir(entries);
-        } else {
-            close(listed);
-        }
+    if (const auto files = files_of_run(held)) {
+        for (const std::string &name : *files)
+            unlinkat(held.get(), name.c_str(), 0);
+        rmdir(path.c_str());
     }
-    rmdir(path.c_str());
 }
 
 // What runs that were killed left: their folders, which nobody holds. The folder of copies is
-// locked, so no run is between making its folder and taking the folder's lock.
+// locked, so no run is between making its folder and taking the folder's lock. Only folders that
+// bear a run's name are taken for runs'.
 void remove_leftovers(const std::string &folder, const unique_fd &held)
 {
     const int listed = dup(held.get());
@@ -105,7 +141,7 @@ void remove_leftovers(const std::string &folder, const unique_fd &held)
     }
     while (const dirent *entry = readdir(entries)) {
         const std::string_view name = entry->d_name;
-        if (name == "." || name == "..")
+        if (!is_run_folder_name(name))
             continue;
         const std::string run = fill_pathname_join(folder, name);
         const unique_fd run_lock = open_folder(run);

@@ -4,7 +4,8 @@
 //
 // Each run that makes a copy makes it in a folder of its own inside that one, which it keeps
 // locked while it lasts. The next run removes every such folder that nobody holds, which is what a
-// run that was killed at any step leaves; two runs of one archive never share a copy. The copy
+// run that was killed at any step leaves; two runs of one archive never share a copy. A folder of
+// another name than a run's, or that holds anything but files, is the player's and stays. The copy
 // keeps the member's file name. What it stands for, "DIR/pack.zip#game.sfc" with DIR the archive's
 // folder, names the game's saves beside the archive: that name is no other game's, and the same
 // however the archive's member was asked for. Folders in the archive are not recreated.

@@ -154,7 +154,8 @@ void fail_writes_past_the_size_limit()
 
 // Gives the temporary file the target's name, replacing a file of that name or, when told not to,
 // failing with EEXIST. Where the system cannot rename without replacing, a second name is linked
-// instead; a FAT card has neither, and there a check comes first.
+// instead. A FAT card has neither: there the name is claimed by making an empty file of it, which
+// fails where the name exists, and the temporary file then takes the place of that file of its own.
 bool rename_into_place(const std::string &temporary, const std::string &target, bool replace)
 {
     if (replace)
@@ -172,18 +173,22 @@ bool rename_into_place(const std::string &temporary, const std::string &target, 
     }
     if (errno == EEXIST)
         return false;
-    if (access(target.c_str(), F_OK) == 0) {
-        errno = EEXIST;
+    if (!unique_fd(open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NEW_FILE_MODE)))
         return false;
-    }
-    return rename(temporary.c_str(), target.c_str()) == 0;
+    if (rename(temporary.c_str(), target.c_str()) == 0)
+        return true;
+    const int error = errno;
+    unlink(target.c_str());
+    errno = error;
+    return false;
 }
 
-bool write_and_rename(const std::string &target, std::optional<mode_t> mode,
-                      std::span<const uint8_t> contents, bool synced, bool replace = true)
+// Writes the contents beside their place, in `directory`, and has `place` give them their name.
+bool write_and_place(const std::string &directory, std::optional<mode_t> mode,
+                     std::span<const uint8_t> contents, bool synced,
+                     const std::function<bool(const std::string &temporary)> &place)
 {
     fail_writes_past_the_size_limit();
-    const std::string directory = directory_of(target);
     // First, since on a full card the leftovers may hold the room that this write needs.
     remove_leftovers(directory);
     std::string temporary;
@@ -199,7 +204,7 @@ bool write_and_rename(const std::string &target, std::optional<mode_t> mode,
     // the last write errors, until the file has its name.
     const unique_fd held(fcntl(file.get(), F_DUPFD_CLOEXEC, 0));
     if (!write_all(file, contents) || (synced && !sync_to_storage(file)) || !file.reset() ||
-        !rename_into_place(temporary, target, replace)) {
+        !place(temporary)) {
         const int error = errno;
         unlink(temporary.c_str());
         errno = error;
@@ -210,6 +215,15 @@ bool write_and_rename(const std::string &target, std::optional<mode_t> mode,
     if (synced)
         sync_to_storage(unique_fd(open((directory + ".").c_str(), O_RDONLY | O_CLOEXEC)));
     return true;
+}
+
+bool write_and_rename(const std::string &target, std::optional<mode_t> mode,
+                      std::span<const uint8_t> contents, bool synced, bool replace = true)
+{
+    return write_and_place(directory_of(target), mode, contents, synced,
+                           [&](const std::string &temporary) {
+                               return rename_into_place(temporary, target, replace);
+                           });
 }
 
 bool write_in_place(const std::string &path, std::span<const uint8_t> contents)
@@ -258,4 +272,36 @@ bool file_create(std::string_view path, std::span<const uint8_t> contents,
     }
     return write_and_rename(std::string(path), std::nullopt, contents,
                             durability == file_durability::synced, false);
+}
+
+std::optional<std::string> file_create_first_free(const std::function<std::string(unsigned)> &name,
+                                                  unsigned count, std::span<const uint8_t> contents,
+                                                  file_durability durability)
+{
+    if (count == 0) {
+        errno = EEXIST;
+        return std::nullopt;
+    }
+    std::string placed;
+    unsigned number = 0;
+    // A name that is seen to be taken costs no try; one taken meanwhile fails the try.
+    const auto place = [&](const std::string &temporary) {
+        for (; number < count; ++number) {
+            const std::string path = name(number);
+            if (path_is_valid(path))
+                continue;
+            if (rename_into_place(temporary, path, false)) {
+                placed = path;
+                return true;
+            }
+            if (errno != EEXIST)
+                return false;
+        }
+        errno = EEXIST;
+        return false;
+    };
+    if (!write_and_place(directory_of(name(0)), std::nullopt, contents,
+                         durability == file_durability::synced, place))
+        return std::nullopt;
+    return placed;
 }

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 enum class file_durability {
@@ -33,3 +36,11 @@ enum class file_access {
 // taken, which it never replaces.
 [[nodiscard]] bool file_create(std::string_view path, std::span<const uint8_t> contents,
                                file_durability durability = file_durability::synced);
+
+// The same under the first of `count` names, name(0) to name(count - 1), that is free, all in one
+// folder: the contents are written once however many are taken, and the name that they got is
+// returned. Fails with EEXIST when every one is taken.
+[[nodiscard]] std::optional<std::string>
+file_create_first_free(const std::function<std::string(unsigned)> &name, unsigned count,
+                       std::span<const uint8_t> contents,
+                       file_durability durability = file_durability::synced);

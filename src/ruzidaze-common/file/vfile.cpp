@@ -126,6 +126,16 @@ saved_data zelto_read_saved_data(std::string_view path, std::vector<uint8_t> &co
     return errno == ENOENT ? saved_data::absent : saved_data::unreadable;
 }
 
+saved_data zelto_read_save_file(std::string_view path, std::vector<uint8_t> &contents)
+{
+    const saved_data found = zelto_read_saved_data(path, contents, LARGEST_SAVE_FILE + 1);
+    if (contents.size() <= LARGEST_SAVE_FILE)
+        return found;
+    contents.clear();
+    errno = EFBIG;
+    return saved_data::unreadable;
+}
+
 bool zelto_write_file(std::string_view path, const void *data, size_t size)
 {
     return file_replace(path, std::span(static_cast<const uint8_t *>(data), size));

@@ -37,6 +37,15 @@ enum class saved_data {
                                                std::vector<uint8_t> &contents,
                                                size_t limit = SIZE_MAX);
 
+// The largest file that a game's save memory is kept in, far beyond any cartridge's memory: a
+// larger file is something else, and is neither taken for a save nor written over.
+constexpr size_t LARGEST_SAVE_FILE = 16 << 20;
+
+// zelto_read_saved_data of a save memory's file: a larger one than that is unreadable, with
+// errno EFBIG.
+[[nodiscard]] saved_data zelto_read_save_file(std::string_view path,
+                                              std::vector<uint8_t> &contents);
+
 // What the player is told when that happens.
 constexpr const char *SAVED_DATA_UNREADABLE =
     "The save file cannot be read; nothing will be saved.";

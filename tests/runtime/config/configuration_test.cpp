@@ -341,7 +341,8 @@ TEST_F(Configuration, DirectoriesAreChecked)
     g_defaults.dir.system = g_defaults.dir.savestate = g_defaults.dir.sram = "/platform";
     global().name.base = "/roms/game";
     write_file(scratch_path("saves/x"), "");
-    // A save folder that is missing is made; one that cannot be is kept as it is written.
+    // A save or screenshot folder that is missing is made; one that cannot be is kept as it is
+    // written.
     load_text("savefile_directory = ~/saves\nsavestate_directory = ~/saves/x/states\n"
               "screenshot_directory = ~/absent\nruzidaze_path = ~/saves\n");
 
@@ -349,7 +350,8 @@ TEST_F(Configuration, DirectoriesAreChecked)
     EXPECT_EQ(global().name.savefile, scratch_path("saves/game.srm"));
     EXPECT_EQ(global().dir.savestate, scratch_path("saves/x/states"));
     EXPECT_EQ(global().name.savestate, "");
-    EXPECT_EQ(settings().screenshot_directory, "");
+    EXPECT_EQ(settings().screenshot_directory, scratch_path("absent"));
+    EXPECT_TRUE(std::filesystem::is_directory(scratch_path("absent")));
     EXPECT_EQ(settings().system_directory, "");
     EXPECT_EQ(settings().ruzidaze, "");
     EXPECT_EQ(settings().ruzidaze_directory, scratch_path("saves"));

@@ -283,6 +283,24 @@ uint32_t fetch_word(uint32_t address, uint32_t code_start)
 
 fetch_corrections corrections[MAX_BLOCK_SIZE];
 
+// The bytes of each of an instruction's data accesses.
+uint32_t access_bytes(uint32_t opcode, instruction_set set)
+{
+    if (set == instruction_set::thumb) {
+        const uint32_t top = opcode >> 8;
+        if (top >= 0x50 && top <= 0x5F) {
+            constexpr uint8_t BYTES[] = {4, 2, 1, 1, 4, 2, 1, 2}; // by the operation
+            return BYTES[field(opcode, 9, 3)];
+        }
+        return top >= 0x70 && top <= 0x7F ? 1 : top >= 0x80 && top <= 0x8F ? 2 : 4;
+    }
+    if ((opcode & 0x0E000090) == 0x00000090 && (opcode & 0x0E0000F0) != 0x00000090)
+        return field(opcode, 5, 2) == 2 ? 1 : 2; // halfwords and signed bytes
+    const bool is_single =
+        (opcode & 0x0C000000) == 0x04000000 || (opcode & 0x0FB000F0) == 0x01000090; // or SWP
+    return is_single && bit(opcode, 22) ? 1 : 4;
+}
+
 bool is_multiply(uint32_t opcode, instruction_set set)
 {
     if (set == instruction_set::thumb)
@@ -300,14 +318,30 @@ fetch_corrections corrections_at(const fetch_window &window, const scanned_block
     const uint32_t opcode = block.opcodes[index];
     const bus_use use = bus_use_of(opcode, block.set);
     fetch_corrections result{};
+    // It is charged at the access, so only for the fetches that follow it closely: those of
+    // later instructions would be charged before their time.
+    constexpr uint32_t CHARGED_FETCHES = 2;
     if (use.data_accesses > 0 && !use.stores && !use.reads_literal) {
-        // It is charged at the load, so only for the fetches that follow it closely: those of
-        // later instructions would be charged before their time.
-        constexpr uint32_t CHARGED_FETCHES = 2;
         bus_use reads_cartridge = use;
         reads_cartridge.reads_literal = true;
         result.cartridge_load =
             static_cast<uint8_t>(window.change_after(pc, reads_cartridge, end, CHARGED_FETCHES));
+    }
+    if (use.data_accesses > 0 && !use.reads_literal) {
+        // The buffer runs through the cycles of each access beyond the one that it counts.
+        const uint32_t width = width_of(access_bytes(opcode, block.set));
+        const uint32_t beyond = access_cycles[REGION_EWRAM][ACCESS_SEQUENTIAL][width] - 1u;
+        bus_use slower = use;
+        slower.internal_cycles =
+            static_cast<uint8_t>(use.internal_cycles + use.data_accesses * beyond);
+        // Up to the next access, whose own savings count from there: those of both together are
+        // not the sum of each alone, as the buffer holds only so much.
+        uint32_t fetches = 1;
+        while (fetches < BUFFER_HALFWORDS && index + fetches < block.count &&
+               bus_use_of(block.opcodes[index + fetches], block.set).data_accesses == 0)
+            ++fetches;
+        result.ewram_access_savings =
+            static_cast<uint8_t>(-window.change_after(pc, slower, end, fetches));
     }
     if (is_multiply(opcode, block.set)) {
         // The next fetch gains: it is charged here, and those after it have the next
@@ -386,6 +420,38 @@ uint32_t idle_cycles_after_fetch(uint32_t opcode, instruction_set set)
     const bool is_long = bit(opcode, 23);
     const bool is_signed = !is_long || bit(opcode, 22);
     return multiply_steps(reg[field(opcode, 8, 4)], is_signed) + is_long + bit(opcode, 21);
+}
+
+namespace {
+
+// Whether an instruction may go elsewhere than to the next one, whatever its condition.
+bool may_branch(uint32_t opcode, instruction_set set)
+{
+    if (set == instruction_set::thumb) {
+        const uint32_t top = opcode >> 8;
+        const bool writes_high_pc = (opcode & 0xFC87) == 0x4487 && field(opcode, 8, 2) != 1;
+        return top >= 0xD0 || top == 0x47 || top == 0xBD || writes_high_pc;
+    }
+    const bool is_data_processing = (opcode & 0x0C000000) == 0 &&
+                                    (opcode & 0x02000090) != 0x00000090 &&
+                                    (field(opcode, 21, 4) < 8 || field(opcode, 21, 4) > 11);
+    return arm::is_branch(opcode) || arm::is_swi(opcode) || (opcode & 0x0FFFFFF0) == 0x012FFF10 ||
+           (is_data_processing && field(opcode, 12, 4) == REG_PC);
+}
+
+} // namespace
+
+uint32_t fetch_cycles_added_by_transfer(uint32_t pc, instruction_set set)
+{
+    if (!is_rom_address(pc) || rom_prefetch_enabled)
+        return 0;
+    const uint32_t opcode = opcode_at(pc, set);
+    const bus_use use = bus_use_of(opcode, set);
+    if (use.data_accesses > 0 || use.internal_cycles > 0 || may_branch(opcode, set))
+        return 0;
+    const auto &cycles = access_cycles[region_of(pc)];
+    const access_width width = set == instruction_set::arm ? WIDTH_32 : WIDTH_16;
+    return cycles[ACCESS_NONSEQUENTIAL][width] - cycles[ACCESS_SEQUENTIAL][width];
 }
 
 void find_fetch_cycles(const scanned_block &block, uint8_t *cycles)

@@ -49,15 +49,23 @@ uint32_t fetch_cycles_at(uint32_t pc, instruction_set set);
 // holds. Its condition is taken to hold.
 uint32_t idle_cycles_after_fetch(uint32_t opcode, instruction_set set);
 
+// What a transfer that takes the bus during the instruction at `pc` adds to the code's next fetch.
+// Without the prefetch buffer, the cartridge's fetch that follows an instruction which leaves the
+// bus alone (no data access, no internal cycle, no branch) is nonsequential once the transfer has
+// been in between; after the others it is so already.
+uint32_t fetch_cycles_added_by_transfer(uint32_t pc, instruction_set set);
+
 // A multiply takes from one step to these, by its multiplier.
 constexpr uint32_t MULTIPLY_STEPS = 4;
 
 // What the fetches after an instruction in the cartridge cost beyond their cycles, where the run
 // decides and the buffer is on: more when a load reaches the cartridge, which takes the buffer's
-// bus and empties it, and less when a multiply takes more steps, in which the buffer fills. Byte k
-// of the savings is for a multiply that takes MULTIPLY_STEPS - k steps.
+// bus and empties it, and less when a multiply takes more steps, or a data access goes to EWRAM,
+// in all of whose cycles the buffer fills. Byte k of the multiply's savings is for one that takes
+// MULTIPLY_STEPS - k steps.
 struct fetch_corrections {
     uint8_t cartridge_load;
+    uint8_t ewram_access_savings;
     uint32_t multiply_savings;
 };
 

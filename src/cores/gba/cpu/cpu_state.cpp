@@ -1,6 +1,8 @@
 #include "cores/gba/cpu/cpu_state.h"
 
+#include "cores/gba/cpu/code_fetches.h"
 #include "cores/gba/cpu/opcodes.h"
+#include "cores/gba/system/bus.h"
 #include "cores/gba/system/io_registers.h"
 #include "cores/gba/system/memory.h"
 #include "cores/gba/system/state_section.h"
@@ -109,11 +111,32 @@ uint32_t &user_register(uint32_t number)
     return reg[number];
 }
 
+namespace {
+
+// The entry costs what a branch does: the fetch that it replaces, in the interrupted code's
+// memory, and two at the vector. That fetch is nonsequential after an instruction that used the
+// bus or took internal cycles; from the cartridge's prefetch buffer it takes a cycle.
+uint32_t irq_entry_cycles(uint32_t next_instruction)
+{
+    constexpr uint32_t VECTOR_FETCHES = 2;
+    const uint32_t region = region_of(next_instruction);
+    if (region >= REGION_COUNT || (is_rom_address(next_instruction) && rom_prefetch_enabled))
+        return 1 + VECTOR_FETCHES;
+    const instruction_set set = in_thumb_state() ? instruction_set::thumb : instruction_set::arm;
+    const uint32_t size = instruction_size(set);
+    const bus_use last =
+        bus_use_of(fetch_opcode(next_instruction - size, next_instruction, set), set);
+    const bool starts_afresh = last.data_accesses > 0 || last.internal_cycles > 0;
+    const access_width width = set == instruction_set::arm ? WIDTH_32 : WIDTH_16;
+    return access_cycles[region][starts_afresh ? ACCESS_NONSEQUENTIAL : ACCESS_SEQUENTIAL][width] +
+           VECTOR_FETCHES;
+}
+
+} // namespace
+
 void enter_irq_mode(uint32_t next_instruction)
 {
-    // The entry costs what a branch does: two fetches at the vector after the one it replaces.
-    constexpr int32_t IRQ_ENTRY_CYCLES = 3;
-    timing_loop.slice_cycles_left -= IRQ_ENTRY_CYCLES;
+    timing_loop.slice_cycles_left -= static_cast<int32_t>(irq_entry_cycles(next_instruction));
     spsr[MODE_IRQ] = reg[REG_CPSR];
     reg[REG_CPSR] = (reg[REG_CPSR] & PSR_FLAGS) | PSR_IRQ_DISABLE | PSR_FIQ_DISABLE | PSR_IRQ;
     set_cpu_mode(MODE_IRQ);

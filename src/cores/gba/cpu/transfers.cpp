@@ -47,9 +47,11 @@ void for_each_entry(uint32_t list, auto action)
     }
 }
 
+constexpr uint32_t EMPTY_LIST_SIZE = 0x40;
+
 uint32_t size_of(const block_transfer &transfer)
 {
-    return 4 * std::popcount(transfer.list);
+    return transfer.is_empty ? EMPTY_LIST_SIZE : 4 * std::popcount(transfer.list);
 }
 
 uint32_t base_change(const block_transfer &transfer)
@@ -149,6 +151,20 @@ void emit_cartridge_load_penalty(translation &block, host_reg address, uint32_t 
     emit.movn(cycles_left, v0, at);
 }
 
+// An access to EWRAM lets the prefetch buffer fill through all of its cycles: what that saves the
+// fetches is given back where the address proves to be there. Uses at and v0.
+void emit_ewram_access_savings(translation &block, host_reg address)
+{
+    const uint32_t savings = fetch_corrections_of(block.index).ewram_access_savings;
+    if (savings == 0)
+        return;
+    emitter &emit = block.emit;
+    emit.srl(at, address, 24);
+    emit.xori(at, at, REGION_EWRAM);
+    emit.addiu(v0, cycles_left, savings);
+    emit.movz(cycles_left, v0, at);
+}
+
 } // namespace
 
 void emit_load(translation &block, routine *access, uint32_t target, load_source source)
@@ -158,6 +174,7 @@ void emit_load(translation &block, routine *access, uint32_t target, load_source
         emit_charge_if_pending(block);
         block.charged_at_access[block.index] = block.charged_cycles;
         emit_cartridge_load_penalty(block, a0);
+        emit_ewram_access_savings(block, a0);
     }
     emit_address(block, a1, block.r15());
     emit_call(block, access);
@@ -169,15 +186,25 @@ void emit_store(translation &block, routine *access, uint32_t source)
 {
     block.pending_cycles += ACCESS_CYCLES;
     emit_charge_if_pending(block);
+    emit_ewram_access_savings(block, a0);
     emit_address(block, a2, block.next_pc());
     emit_value_to_store(block, a1, source);
     emit_call(block, access);
 }
 
-void emit_block_transfer(translation &block, const block_transfer &transfer)
+void emit_block_transfer(translation &block, const block_transfer &listed)
 {
-    if (transfer.list == 0)
+    if (listed.list == 0 && listed.loads)
         return;
+    block_transfer transfer = listed;
+    if (transfer.list == 0)
+        transfer = {.base = listed.base,
+                    .list = 1u << REG_PC,
+                    .ascends = listed.ascends,
+                    .steps_first = listed.steps_first,
+                    .writes_back = listed.writes_back,
+                    .uses_user_bank = listed.uses_user_bank,
+                    .is_empty = true};
 
     emitter &emit = block.emit;
     const host_reg base = read_register(block, transfer.base, a0);
@@ -191,6 +218,7 @@ void emit_block_transfer(translation &block, const block_transfer &transfer)
         emit_iwram_transfer(block, transfer);
     else {
         emit_charge_if_pending(block);
+        emit_ewram_access_savings(block, a2);
         if (transfer.loads) {
             emit_cartridge_load_penalty(block, a2, 4 * (std::popcount(transfer.list) - 1));
             emit_block_load(block, transfer);

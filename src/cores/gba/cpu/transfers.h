@@ -27,10 +27,12 @@ struct block_transfer {
     bool steps_first; // the base itself is not among the addresses
     bool writes_back;
     bool uses_user_bank;
+    bool is_empty; // the list was empty, and r15 alone is moved
 };
 
 // Charges what is pending before the first access, with a cycle for each word; the routines charge
-// what the words take beyond. An empty list does nothing.
+// what the words take beyond. An empty list stores r15 alone, and the addresses span 16 words as if
+// all were there; a load of such a list moves nothing.
 void emit_block_transfer(translation &block, const block_transfer &transfer);
 
 } // namespace gba

@@ -40,9 +40,22 @@ size_t bytes_in_memory()
     return std::min<size_t>(file_contents.size(), BACKUP_MAX_SIZE);
 }
 
+// What another program keeps past the largest chip, as the file holds it now: it may have changed
+// since the load.
+void take_tail_from_file()
+{
+    std::vector<uint8_t> now;
+    if (zelto_read_save_file(backup_path, now) != saved_data::read || now.size() <= BACKUP_MAX_SIZE)
+        return;
+    if (file_contents.size() < now.size())
+        file_contents.resize(now.size());
+    std::copy(now.begin() + BACKUP_MAX_SIZE, now.end(), file_contents.begin() + BACKUP_MAX_SIZE);
+}
+
 bool save_backup()
 {
     cover_chip();
+    take_tail_from_file();
     std::copy_n(gamepak_backup, bytes_in_memory(), file_contents.begin());
     if (file_replace(backup_path, file_contents))
         return true;
@@ -67,7 +80,7 @@ bool load_backup(std::string_view content_path)
         return false;
     }
 
-    const saved_data found = zelto_read_saved_data(backup_path, file_contents);
+    const saved_data found = zelto_read_save_file(backup_path, file_contents);
     const int error = errno;
     file_contents.reserve(BACKUP_MAX_SIZE); // nothing is allocated while the game runs
     std::copy_n(file_contents.begin(), bytes_in_memory(), gamepak_backup);

@@ -15,6 +15,7 @@
 #include "ruzidaze-common/file/file_archive_extract.h"
 
 #include <memory>
+#include <unistd.h>
 
 using namespace gba;
 
@@ -92,6 +93,16 @@ std::string bios_directory()
     const char *directory = nullptr;
     const bool given = environ_cb(ZELTO_ENVIRONMENT_GET_SYSTEM_DIRECTORY, &directory) && directory;
     return given ? directory : main_path;
+}
+
+// The save stays beside the game, unless it cannot be written there.
+std::string save_folder(const std::string &game_folder)
+{
+    const char *directory = nullptr;
+    if (access(game_folder.c_str(), W_OK) == 0 ||
+        !environ_cb(ZELTO_ENVIRONMENT_GET_SAVE_DIRECTORY, &directory) || !directory || !*directory)
+        return game_folder;
+    return directory;
 }
 
 // The player has to supply the image, so the refusal says where it goes, on screen too.
@@ -193,6 +204,7 @@ bool zelto_load_game(const zelto_game_info *game)
     const std::string path = game && game->path ? game->path : "";
     // A copy of an archive's member keeps its files beside the archive.
     main_path = directory_of(file_archive_standing_for(path));
+    backup_folder = save_folder(main_path);
     if (const std::string directory = bios_directory(); load_bios(directory + "/gba_bios.bin") < 0)
         return refuse_bios(directory);
     if (load_gamepak(path) < 0)
@@ -244,8 +256,11 @@ bool zelto_unserialize(const void *data, size_t size)
 {
     if (size != SAVESTATE_SIZE)
         return false;
-    if (environ_cb(ZELTO_ENVIRONMENT_IS_STATE_PROBE, nullptr))
+    if (environ_cb(ZELTO_ENVIRONMENT_IS_STATE_PROBE, nullptr)) {
+        if (is_state_of_another_game(static_cast<const uint8_t *>(data)))
+            environ_cb(ZELTO_ENVIRONMENT_REFUSE_STATE_OF_ANOTHER_GAME, nullptr);
         return is_state_of_this_game(static_cast<const uint8_t *>(data));
+    }
     // Its machine would be the other game's, and so would the save memory that it writes next.
     if (is_state_of_another_game(static_cast<const uint8_t *>(data))) {
         environ_cb(ZELTO_ENVIRONMENT_REFUSE_STATE_OF_ANOTHER_GAME, nullptr);

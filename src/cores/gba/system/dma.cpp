@@ -44,6 +44,13 @@ constexpr uint32_t FIFO_REFILL_WORDS = 4;
 // Only while a channel runs, which it never does between frames, where states are taken.
 bool is_running[DMA_CHANNEL_COUNT];
 
+// A transfer begins with two internal cycles. From the cartridge to the cartridge, the write that
+// goes nowhere leaves the reads in one burst, and there are none.
+uint32_t internal_cycles_of(const dma_channel_record &record)
+{
+    return is_rom_address(record.source) && is_rom_address(record.destination) ? 0 : 2;
+}
+
 constexpr uint32_t HELD_ACCESS_WINDOW = 16; // cycles, more than an instruction's own first ones
 
 // A transfer at a slice's end, where the processor stopped `timing_loop.slice_overrun` cycles past
@@ -107,13 +114,13 @@ int32_t step_for(dma_address_control control, uint32_t unit_size)
     return control == DMA_FIXED ? 0 : control == DMA_DECREMENT ? -step : step;
 }
 
-// How many of the units that are left go to the region in which the destination now lies.
-uint32_t units_in_region(const dma_run &run, uint32_t left, uint32_t unit_size)
+// How many of the `left` units from `address` on, `step` apart, lie in its region.
+uint32_t units_in_region(uint32_t address, int32_t step, uint32_t left, uint32_t unit_size)
 {
-    if (run.destination_step == 0)
+    if (step == 0)
         return left;
-    const uint32_t offset = run.destination % REGION_SIZE;
-    const uint32_t room = run.destination_step > 0 ? REGION_SIZE - offset : offset + unit_size;
+    const uint32_t offset = address % REGION_SIZE;
+    const uint32_t room = step > 0 ? REGION_SIZE - offset : offset + unit_size;
     return std::min(left, room / unit_size);
 }
 
@@ -123,17 +130,66 @@ dma_address_control source_control_of(const dma_channel_record &record)
     return is_rom_address(record.source) ? DMA_INCREMENT : record.source_control;
 }
 
-// What units in one region cost to read and to write: the first of each is nonsequential.
-uint32_t cycles_of(const dma_run &run, uint32_t unit_size)
+// The cartridge counts its own address: a nonsequential access sets it, and each sequential one
+// goes to the unit after the last, wherever the channel's address points. A transfer's first
+// access to the cartridge, read or write, is nonsequential, and so is one after an access to the
+// last halfword of a 128 KiB block, where the counter ends: by the channel's own address, which
+// may count down.
+struct cartridge_counter {
+    bool is_set;
+    uint32_t next; // the address of the next sequential access
+    uint32_t last; // the channel's address of the last unit
+};
+
+constexpr uint32_t CARTRIDGE_COUNTER_SPAN = 0x20000;
+
+// How many of `count` units, `step` apart from `first`, are the last of a 128 KiB block.
+uint32_t units_at_block_end(uint32_t first, int32_t step, uint32_t count, uint32_t unit_size)
 {
-    const auto cost = [&](uint32_t address, access_kind kind) {
-        return access_cost(address, unit_size, kind);
+    if (count == 0)
+        return 0;
+    if (step == 0)
+        return (first + unit_size) % CARTRIDGE_COUNTER_SPAN == 0 ? count : 0;
+    uint32_t low = first, high = first + (count - 1) * static_cast<uint32_t>(step);
+    if (step < 0)
+        std::swap(low, high);
+    // Of the units up to `address`, those that end a block.
+    const auto ends_up_to = [&](uint32_t address) {
+        return (address + unit_size) / CARTRIDGE_COUNTER_SPAN;
     };
-    const uint32_t first =
-        cost(run.source, ACCESS_NONSEQUENTIAL) + cost(run.destination, ACCESS_NONSEQUENTIAL);
-    const uint32_t next =
-        cost(run.source, ACCESS_SEQUENTIAL) + cost(run.destination, ACCESS_SEQUENTIAL);
-    return first + (run.unit_count - 1) * next;
+    return ends_up_to(high) - ends_up_to(low - unit_size);
+}
+
+// What `units` accesses in the cartridge at `address` and on, `step` apart, cost, and where they
+// go.
+[[gnu::noinline]] uint32_t cartridge_side_cycles(uint32_t address, int32_t step, uint32_t units,
+                                                 uint32_t unit_size, cartridge_counter &counter,
+                                                 uint32_t &goes_to)
+{
+    const auto cost = [&](access_kind kind) { return access_cost(address, unit_size, kind); };
+    const bool is_first = !counter.is_set;
+    if (is_first)
+        counter = {.is_set = true, .next = address};
+    const uint32_t nonsequential = units_at_block_end(counter.last, 0, !is_first, unit_size) +
+                                   is_first +
+                                   units_at_block_end(address, step, units - 1, unit_size);
+    goes_to = counter.next;
+    counter.next += units * unit_size;
+    counter.last = address + (units - 1) * static_cast<uint32_t>(step);
+    return nonsequential * cost(ACCESS_NONSEQUENTIAL) +
+           (units - nonsequential) * cost(ACCESS_SEQUENTIAL);
+}
+
+// The same anywhere. Elsewhere the first access is nonsequential, and each goes where it points.
+[[gnu::always_inline]] inline uint32_t side_cycles(uint32_t address, int32_t step, uint32_t units,
+                                                   uint32_t unit_size, cartridge_counter &counter,
+                                                   uint32_t &goes_to)
+{
+    if (is_rom_address(address))
+        return cartridge_side_cycles(address, step, units, unit_size, counter, goes_to);
+    goes_to = address;
+    return access_cost(address, unit_size, ACCESS_NONSEQUENTIAL) +
+           (units - 1) * access_cost(address, unit_size, ACCESS_SEQUENTIAL);
 }
 
 // The processor waits while the transfer runs, and takes what that is of its slice.
@@ -143,40 +199,58 @@ void hold_processor(uint32_t cycles)
 }
 
 // Returns CPU_ALERT_SMC when translated code was overwritten, or the gravest alert of the
-// registers written.
+// registers written. The units are copied in runs that stay in one region at both ends.
 cpu_alert copy_block(dma_channel_record &record, uint32_t &cycles)
 {
     const uint32_t unit_size = record.unit_32bit ? 4 : 2;
     const bool reloads = record.destination_control == DMA_RELOAD;
-    const dma_address_control source_control = source_control_of(record);
-    dma_run run = {
-        .source = record.source & -unit_size,
-        .destination = record.destination & -unit_size,
-        .source_step = step_for(source_control, unit_size),
-        .destination_step = step_for(record.destination_control, unit_size),
-    };
+    // From the cartridge to the cartridge, the writes go nowhere and the reads are one burst.
+    const bool is_within_cartridge =
+        is_rom_address(record.source) && is_rom_address(record.destination);
+    uint32_t source = record.source & -unit_size;
+    uint32_t destination = record.destination & -unit_size;
+    const int32_t source_step = step_for(
+        is_within_cartridge ? source_control_of(record) : record.source_control, unit_size);
+    const int32_t destination_step = step_for(record.destination_control, unit_size);
 
+    cartridge_counter counter{}, writes_counter{};
+    cartridge_counter &destination_counter = is_within_cartridge ? writes_counter : counter;
     cpu_alert alert = CPU_ALERT_NONE;
-    for (uint32_t left = record.unit_count; left > 0; left -= run.unit_count) {
-        run.unit_count = units_in_region(run, left, unit_size);
-        cycles += cycles_of(run, unit_size);
+    for (uint32_t left = record.unit_count; left > 0;) {
+        const uint32_t units =
+            std::min(units_in_region(source, source_step, left, unit_size),
+                     units_in_region(destination, destination_step, left, unit_size));
+        // The cartridge gives the units that its own count reaches.
+        dma_run run = {
+            .source_step = source_step, .destination_step = destination_step, .unit_count = units};
+        cycles += side_cycles(source, source_step, units, unit_size, counter, run.source);
+        if (is_within_cartridge)
+            run.source = source;
+        else if (is_rom_address(source))
+            run.source_step = static_cast<int32_t>(unit_size);
+        cycles += side_cycles(destination, destination_step, units, unit_size, destination_counter,
+                              run.destination);
+        run.destination = destination;
         const dma_outcome outcome = dma_copy(run, unit_size, dma_bus.bus_values[record.channel]);
-        run.source += run.unit_count * static_cast<uint32_t>(run.source_step);
-        run.destination += run.unit_count * static_cast<uint32_t>(run.destination_step);
+        left -= units;
+        source += units * static_cast<uint32_t>(source_step);
+        destination += units * static_cast<uint32_t>(destination_step);
         if (!outcome.copied)
             continue;
         alert = graver_alert(alert, outcome.alert);
-        record.source = run.source;
+        record.source = source;
         if (!reloads)
-            record.destination = run.destination;
+            record.destination = destination;
     }
     return alert;
 }
 
-// Runs the transfer that a store started, the processor idle for `idle` of its cycles. Where the
-// timing loop runs it, what it alerts to needs nothing more: the code after it is looked up
-// afresh, and a halt is the loop's to see.
-cpu_alert run_held(uint32_t idle)
+// Runs the transfer that a store started, the processor idle for `idle` of its cycles. The
+// transfer takes the bus `start` cycles from where the processor stands, or before it where the
+// processor has gone on in idle cycles, and makes its first access after its internal cycles: the
+// registers that it reads show that cycle. Where the timing loop runs it, what it alerts to needs
+// nothing more: the code after it is looked up afresh, and a halt is the loop's to see.
+cpu_alert run_held(uint32_t idle, int32_t start)
 {
     dma_channel_record &record = dma[dma_bus.held.channel];
     dma_bus.held_dma_start = held_place::none;
@@ -184,10 +258,13 @@ cpu_alert run_held(uint32_t idle)
         return CPU_ALERT_NONE;
     // What the processor waited for: the transfer, and the entry of its interrupt, which takes
     // it past any idle cycles.
+    const int32_t first_access = start + static_cast<int32_t>(internal_cycles_of(record));
+    timing_loop.slice_cycles_left -= first_access;
     const int32_t left = timing_loop.slice_cycles_left;
     const cpu_alert alert = dma_transfer(record);
     timing_loop.slice_cycles_left +=
         std::min(static_cast<int32_t>(idle), left - timing_loop.slice_cycles_left);
+    timing_loop.slice_cycles_left += first_access;
     return alert;
 }
 
@@ -227,7 +304,7 @@ void run_after_instruction()
     if (bus_use_of(dma_bus.held.opcode, set).data_accesses == 0 &&
         reg[REG_PC] == dma_bus.held.pc + instruction_size(set))
         idle = idle_cycles_after_fetch(opcode_at_pc(), set);
-    run_held(idle);
+    run_held(idle, -static_cast<int32_t>(idle));
 }
 
 // The store has ended, and REG_PC holds the next instruction. Where that one's fetch takes the
@@ -244,7 +321,11 @@ bool place_held_start()
     const uint32_t idle = idle_cycles_after_fetch(dma_bus.held.opcode, set);
     if (reg[CPU_HALT_STATE] != CPU_ACTIVE || fetch >= DMA_START_DELAY || idle > 0) {
         const uint32_t busy = std::max(fetch, DMA_START_DELAY); // till the transfer starts
-        run_held(fetch + idle > busy ? fetch + idle - busy : 0);
+        const bool runs = dma[dma_bus.held.channel].start_timing == DMA_START_IMMEDIATELY;
+        run_held(fetch + idle > busy ? fetch + idle - busy : 0, static_cast<int32_t>(busy));
+        // The instruction goes on after the transfer, unless its interrupt is taken first.
+        if (runs && reg[REG_PC] == dma_bus.held.pc && reg[CPU_HALT_STATE] == CPU_ACTIVE)
+            hold_processor(fetch_cycles_added_by_transfer(dma_bus.held.pc, set));
         return reg[CPU_HALT_STATE] == CPU_ACTIVE && timing_loop.slice_cycles_left > 0;
     }
     const bus_use use = bus_use_of(dma_bus.held.opcode, set);
@@ -343,7 +424,8 @@ cpu_alert dma_control_write(uint32_t channel, uint16_t value)
 
 cpu_alert run_held_dma_start()
 {
-    return dma_bus.held_dma_start == held_place::at_store ? run_held(0) : CPU_ALERT_NONE;
+    return dma_bus.held_dma_start == held_place::at_store ? run_held(0, DMA_START_DELAY)
+                                                          : CPU_ALERT_NONE;
 }
 
 bool go_on_with_held_dma_start()
@@ -360,11 +442,7 @@ cpu_alert dma_transfer(dma_channel_record &record)
     if (is_running[channel])
         return CPU_ALERT_NONE;
 
-    // Two internal cycles. From the cartridge to the cartridge, the write that goes nowhere
-    // leaves the reads in one burst, and there are none.
-    const bool is_within_cartridge =
-        is_rom_address(record.source) && is_rom_address(record.destination);
-    uint32_t cycles = is_within_cartridge ? 0 : 2;
+    uint32_t cycles = internal_cycles_of(record);
     is_running[channel] = true;
     const cpu_alert alert =
         record.source_control != DMA_RELOAD ? copy_block(record, cycles) : CPU_ALERT_NONE;

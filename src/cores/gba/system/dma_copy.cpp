@@ -73,24 +73,26 @@ template <typename Unit> Unit remember(Unit value)
     return value;
 }
 
-// Where nothing answers, the channel reads what it left on the bus. `address` is aligned.
-template <typename Unit> Unit bus_unit(uint32_t address)
+// Where nothing answers, the channel writes what it left on the bus: a halfword takes the half of
+// it that the destination's place in its word selects. `destination` is aligned.
+template <typename Unit> Unit bus_unit(uint32_t destination)
 {
-    return static_cast<Unit>(bus_value >> address % 4 * 8);
+    return static_cast<Unit>(bus_value >> destination % 4 * 8);
 }
 
-template <typename Unit> Unit read_register_unit(uint32_t address)
+template <typename Unit> Unit read_register_unit(uint32_t address, uint32_t destination)
 {
     const std::optional<Unit> value = read_register_file<Unit>(address);
-    return value ? remember(*value) : bus_unit<Unit>(address);
+    return value ? remember(*value) : bus_unit<Unit>(destination);
 }
 
-template <memory_kind kind, typename Unit> Unit read_unit(uint32_t address)
+// The unit at `address`, for the place `destination` (an address or an offset in its region).
+template <memory_kind kind, typename Unit> Unit read_unit(uint32_t address, uint32_t destination)
 {
     if constexpr (kind == KIND_BIOS || kind == KIND_UNMAPPED)
-        return bus_unit<Unit>(address);
+        return bus_unit<Unit>(destination);
     else if constexpr (kind == KIND_IO)
-        return read_register_unit<Unit>(address);
+        return read_register_unit<Unit>(address, destination);
     else if constexpr (kind == KIND_GAMEPAK)
         return remember(load<Unit>(gamepak_page_at(address), address % READ_PAGE_SIZE));
     else if constexpr (kind == KIND_EXT)
@@ -250,7 +252,7 @@ cpu_alert copy_units_up_the_registers(uint32_t source, uint32_t source_step, uin
 {
     cpu_alert alert = CPU_ALERT_NONE;
     for (; left > 0; --left, offset += 2, source += source_step) {
-        const uint16_t value = read_unit<from, uint16_t>(source);
+        const uint16_t value = read_unit<from, uint16_t>(source, offset);
         if (io_run_rules[offset / 2] == IO_STORE_HAS_EFFECT)
             alert = graver_alert(alert, write_io_effect(offset, value));
         else
@@ -292,7 +294,7 @@ template <memory_kind from, typename Unit> cpu_alert copy_to_registers(const dma
         (offset == REG_FIFO_A || offset == REG_FIFO_B)) {
         // A FIFO's refill: each word is queued as it is stored.
         for (uint32_t left = run.unit_count; left > 0; --left, source += source_step) {
-            write_fifo_word(offset, read_unit<from, Unit>(source));
+            write_fifo_word(offset, read_unit<from, Unit>(source, offset));
         }
         return CPU_ALERT_NONE;
     }
@@ -300,12 +302,12 @@ template <memory_kind from, typename Unit> cpu_alert copy_to_registers(const dma
         only_stores<Unit>(offset)) {
         // Of the units stored into one such register, the last is what stays. Only the save
         // chips' reads have effects of their own.
-        return write_io_unit(offset,
-                             read_unit<from, Unit>(source + (run.unit_count - 1) * source_step));
+        return write_io_unit(
+            offset, read_unit<from, Unit>(source + (run.unit_count - 1) * source_step, offset));
     }
     cpu_alert alert = CPU_ALERT_NONE;
     for (uint32_t left = run.unit_count; left > 0; --left) {
-        const Unit value = read_unit<from, Unit>(source);
+        const Unit value = read_unit<from, Unit>(source, offset);
         if (offset < IO_REGISTER_FILE_SIZE) [[likely]]
             alert = graver_alert(alert, write_io_unit(offset, value));
         source += source_step;
@@ -339,7 +341,7 @@ template <memory_kind from, memory_kind to, typename Unit> dma_outcome copy(cons
         return {.copied = true, .alert = copy_to_registers<from, Unit>(run)};
     } else if constexpr (to == KIND_EXT) {
         for (uint32_t left = run.unit_count; left > 0; --left) {
-            const Unit value = read_unit<from, Unit>(source);
+            const Unit value = read_unit<from, Unit>(source, destination);
             if constexpr (sizeof(Unit) == 2)
                 write_memory16(destination, value);
             else
@@ -362,7 +364,7 @@ template <memory_kind from, memory_kind to, typename Unit> dma_outcome copy(cons
             if constexpr (to == KIND_VRAM)
                 mark_vram_written(offset);
             for (; units > 0; --units) {
-                store(array_of<to>(), offset, read_unit<from, Unit>(source));
+                store(array_of<to>(), offset, read_unit<from, Unit>(source, destination));
                 if (holds_code_at<to>(offset)) [[unlikely]] {
                     partial_clear_metadata(destination);
                     outcome.alert = CPU_ALERT_SMC;
@@ -391,7 +393,9 @@ template <memory_kind from, typename Unit> void read_only(const dma_run &run)
 {
     if (run.unit_count > 0) {
         const auto step = static_cast<uint32_t>(run.source_step);
-        read_unit<from, Unit>(run.source + (run.unit_count - 1) * step);
+        const auto destination_step = static_cast<uint32_t>(run.destination_step);
+        const uint32_t last = run.unit_count - 1;
+        read_unit<from, Unit>(run.source + last * step, run.destination + last * destination_step);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "cores/gba/system/io_registers.h"
 #include "cores/gba/system/serial.h"
 #include "cores/gba/system/timers.h"
+#include "cores/gba/system/timing.h"
 #include "cores/gba/system/video_memory.h"
 #include "cores/gba/video/video.h"
 
@@ -199,11 +200,14 @@ cpu_alert acknowledge_interrupts(uint32_t offset, uint16_t value)
     return interrupt_alert();
 }
 
-// IE and IME.
+// IE and IME. An interrupt that IME lets in comes as late as a request does.
 cpu_alert write_interrupt_control(uint32_t offset, uint16_t value)
 {
     io16(offset) = value;
-    return interrupt_alert();
+    if (offset != REG_IME || !interrupt_is_due())
+        return interrupt_alert();
+    take_interrupt_after_entry_delay();
+    return CPU_ALERT_NONE;
 }
 
 // The costs always follow the stored value, so the same value again changes none of them.
@@ -215,8 +219,11 @@ cpu_alert write_wait_control(uint32_t offset, uint16_t value)
     return waitcnt_write(value);
 }
 
+// Only the BIOS's own code can halt the processor; a store from anywhere else goes unheard.
 cpu_alert write_halt_control(uint32_t, uint16_t value)
 {
+    if (reg[REG_PC] >= BIOS_SIZE)
+        return CPU_ALERT_NONE;
     if (value & HALTCNT_STOP)
         reg[CPU_HALT_STATE] = CPU_STOP;
     else if (!is_requested()) // a waiting request would end the halt at once
@@ -241,8 +248,11 @@ cpu_alert write_timer_reload(uint32_t offset, uint16_t value)
     const uint32_t number = (offset - REG_TM0CNT_L) / TIMER_STRIDE;
     if (number >= SOUND_TIMER_COUNT && timer[number].reload == timer_reload_of(value))
         return CPU_ALERT_NONE;
-    timer_reload_write(number, value);
-    return CPU_ALERT_NONE;
+    const uint32_t requests = timer_reload_write(number, value);
+    if (requests == 0)
+        return CPU_ALERT_NONE;
+    raise_interrupt(requests);
+    return CPU_ALERT_IRQ;
 }
 
 // A write that leaves a timer running or stopped, with the settings stored, stores them again.

@@ -12,6 +12,7 @@
 namespace gba {
 
 std::string main_path;
+std::string backup_folder;
 
 rom_buffer (*Ombrel_AllocateROM)(size_t size) = [](size_t size) {
     return rom_buffer(new (std::nothrow) uint8_t[size]);
@@ -76,7 +77,7 @@ rtc_time Ombrel_LoadRTCTime()
 std::string Ombrel_GetBackupFilename(std::string_view content_path)
 {
     const std::string saves = file_archive_saves_name(content_path);
-    std::string path = main_path + '/';
+    std::string path = backup_folder + '/';
     path.append(std::string_view(saves).substr(saves.rfind('/') + 1)).append(".sav");
     return path.size() < PATH_MAX_LENGTH ? path : std::string();
 }

@@ -14,6 +14,9 @@ namespace gba {
 // The directory where the content stands under its name (beside the archive, for a copy unpacked
 // into a hidden folder), without a closing slash.
 extern std::string main_path;
+// Where the save file goes: main_path, or the save folder that the frontend names for a game
+// whose own folder cannot be written, as on a read-only card.
+extern std::string backup_folder;
 
 // Prints one line to standard output. Errors start with "E: ", warnings with "W: ".
 [[gnu::format(printf, 1, 2)]] void Ombrel_Trace(const char *format, ...);
@@ -43,7 +46,8 @@ constexpr int Ombrel_IsRenderingNextFrame()
     return 1;
 }
 
-// The ".sav" file in `main_path` that belongs to a content file; empty when the name is too long.
+// The ".sav" file in `backup_folder` that belongs to a content file; empty when the name is too
+// long.
 std::string Ombrel_GetBackupFilename(std::string_view content_path);
 
 using rom_buffer = std::unique_ptr<uint8_t[]>;

@@ -160,12 +160,24 @@ void reset_timers()
     timer[0].fifo_mask = ALL_FIFOS;
 }
 
-void timer_reload_write(uint32_t number, uint16_t value)
+uint32_t timer_reload_write(uint32_t number, uint16_t value)
 {
     timer_record &record = timer[number];
+    // A reload is taken the cycle after its write: an overflow in the write's own cycle, or
+    // earlier in the slice, reloads the old one. Only the request of one at the slice's end is
+    // still to come; those before it were flagged already.
+    uint32_t requests = 0;
+    const auto taken_from = static_cast<int32_t>(slice_cycles_used()) + 1;
+    if (record.status == TIMER_PRESCALE && record.count <= taken_from) {
+        if (record.irq && !(io16(REG_IF) & IRQ_TIMER0 << number))
+            requests = IRQ_TIMER0 << number;
+        overflow(number, 1 + static_cast<uint32_t>(taken_from - record.count) /
+                                 static_cast<uint32_t>(period_of(record)));
+    }
     record.reload = timer_reload_of(value);
     if (number < SOUND_TIMER_COUNT)
         record.frequency_step = frequency_step_for(record.reload);
+    return requests;
 }
 
 void timer_control_write(uint32_t number, uint16_t value)

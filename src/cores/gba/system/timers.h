@@ -53,8 +53,9 @@ extern "C" timer_record timer[TIMER_COUNT]; // the load routines read them too
 
 void reset_timers();
 
-// Writes of TMnCNT_L and TMnCNT_H.
-void timer_reload_write(uint32_t number, uint16_t value);
+// Writes of TMnCNT_L and TMnCNT_H. A reload's write returns the interrupts that an overflow in
+// its cycle requests.
+uint32_t timer_reload_write(uint32_t number, uint16_t value);
 void timer_control_write(uint32_t number, uint16_t value);
 
 // Moves the timers on by the slice that has just ended. Returns the interrupts that they request.

@@ -213,6 +213,19 @@ void request_at_end(uint32_t requests, int32_t carried)
         timing_loop.irq_entry_wait = IRQ_ENTRY_DELAY - 1; // the slice that ends there tests past it
 }
 
+} // namespace
+
+void take_interrupt_after_entry_delay()
+{
+    // The slice that ends a cycle short of the delay tests past it.
+    const auto at = static_cast<int32_t>(slice_cycles_used()) + IRQ_ENTRY_DELAY - 1;
+    if (timing_loop.irq_entry_wait <= 0 || timing_loop.irq_entry_wait > at)
+        timing_loop.irq_entry_wait = at;
+    shorten_slice(static_cast<uint32_t>(at));
+}
+
+namespace {
+
 void finish_slice()
 {
     // Code runs on to the first test of its budget past the slice's end, and the next slice is

@@ -60,6 +60,10 @@ uint32_t cycles_into_line();
 // `may_request` an interrupt, the processor steps up to it.
 void shorten_slice(uint32_t length, bool may_request = true);
 
+// Has the processor take the interrupt that a write has let in as it takes a request: before the
+// first instruction that starts a few cycles after the write, which the running slice steps to.
+void take_interrupt_after_entry_delay();
+
 // Resets the DMA channels, the timers, the display's timing and the translation caches.
 void init_main();
 

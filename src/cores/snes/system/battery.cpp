@@ -1,6 +1,7 @@
 #include "cores/snes/system/battery.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "cores/snes/chips/spc7110_clock.h"
@@ -15,13 +16,12 @@ namespace {
 
 constexpr uint8_t FIRST_SUPERFX_TYPE_WITH_BATTERY = 0x15;
 constexpr uint8_t SA1_TYPE_WITHOUT_BATTERY = 0x34;
-constexpr size_t LARGEST_KEPT_FILE = 16 << 20; // a larger one is no battery file
 
 // The battery file as it was found, so that what the cartridge does not use is written back as
-// it was: a copier's header before the image, and whatever another program kept behind it.
+// it is: a copier's header before the image, and whatever another program keeps behind it.
 struct FoundFile {
     bool present = false;
-    std::vector<uint8_t> bytes; // the file as it is on the card now
+    std::vector<uint8_t> bytes; // the file as it was last read or written
     size_t image_offset = 0;    // where the cartridge's bytes begin in it
     // The cartridge's bytes that the file was too short to give, as they were after the load. The
     // file keeps its length until the game changes one of them.
@@ -106,8 +106,8 @@ bool LoadSRAM(const std::string &path)
     if (file_size() == 0)
         return true;
     std::vector<uint8_t> contents;
-    const saved_data read = zelto_read_saved_data(path, contents, LARGEST_KEPT_FILE + 1);
-    if (read == saved_data::unreadable || contents.size() > LARGEST_KEPT_FILE)
+    const saved_data read = zelto_read_save_file(path, contents);
+    if (read == saved_data::unreadable)
         return false;
 
     std::span<const uint8_t> image = contents;
@@ -136,8 +136,20 @@ bool SaveSRAM(const std::string &path, file_durability durability)
     if (!found.present && !changed && !has_clock())
         return true;
 
-    const size_t in_file = found.bytes.size() - found.image_offset;
-    const size_t length = changed ? file_size() : std::min<size_t>(in_file, file_size());
+    // Another program may have changed what lies past the cartridge's bytes since the load.
+    std::vector<uint8_t> now;
+    switch (zelto_read_save_file(path, now)) {
+    case saved_data::unreadable:
+        return false;
+    case saved_data::read:
+        found.bytes = std::move(now);
+        break;
+    case saved_data::absent:
+        break;
+    }
+    // The file holds as much of the memory as it did when it was found, unless the game has
+    // changed what lies past that.
+    const size_t length = file_size() - (changed ? 0 : found.not_in_file.size());
     if (found.bytes.size() < found.image_offset + length)
         found.bytes.resize(found.image_offset + length);
     std::copy_n(Memory.SaveRam, length, found.bytes.begin() + found.image_offset);

@@ -344,8 +344,11 @@ bool zelto_unserialize(const void *data, size_t size)
     if (!game.loaded || size != STATE_SIZE)
         return false;
     const std::span<const uint8_t, STATE_SIZE> state(static_cast<const uint8_t *>(data), size);
-    if (environ_cb(ZELTO_ENVIRONMENT_IS_STATE_PROBE, nullptr))
+    if (environ_cb(ZELTO_ENVIRONMENT_IS_STATE_PROBE, nullptr)) {
+        if (is_state_of_another_game(state))
+            environ_cb(ZELTO_ENVIRONMENT_REFUSE_STATE_OF_ANOTHER_GAME, nullptr);
         return is_state_of_this_game(state);
+    }
     // Its save memory would take the place of this game's, and the battery file with it.
     if (is_state_of_another_game(state)) {
         MvxMessage("The state belongs to another game.");

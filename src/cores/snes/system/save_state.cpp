@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 
 #include "cores/snes/apu/apu.h"
@@ -223,6 +224,19 @@ template <typename Io> void transfer_game_mark(auto state, uint32_t &mark, uint3
     Io(GameMarkCheckSection::of(state)).u32(check);
 }
 
+// The cartridge that a state is marked with, where it holds a mark in either place; none for a
+// state written before states were marked.
+std::optional<uint32_t> game_mark_of(std::span<const uint8_t, STATE_SIZE> state)
+{
+    uint32_t mark = 0;
+    uint32_t check = 0;
+    transfer_game_mark<record_reader>(state, mark, check);
+    if (check == ~mark)
+        return mark;
+    record_reader(EarlierGameMarkSection::of(state)).u32(mark);
+    return check == ~mark ? std::optional(mark) : std::nullopt;
+}
+
 template <typename Io> void transfer_console(auto state, uint32_t &idle_offset, uint8_t &hdma_form)
 {
     transfer_cpu(Io(CpuSection::of(state)), idle_offset);
@@ -330,20 +344,13 @@ void load_state(std::span<const uint8_t, STATE_SIZE> state)
 
 bool is_state_of_another_game(std::span<const uint8_t, STATE_SIZE> state)
 {
-    uint32_t mark = 0;
-    uint32_t check = 0;
-    transfer_game_mark<record_reader>(state, mark, check);
-    if (check != ~mark)
-        record_reader(EarlierGameMarkSection::of(state)).u32(mark);
-    return check == ~mark && mark != Memory.RomCrc32;
+    const std::optional<uint32_t> mark = game_mark_of(state);
+    return mark && *mark != Memory.RomCrc32;
 }
 
 bool is_state_of_this_game(std::span<const uint8_t, STATE_SIZE> state)
 {
-    uint32_t mark = 0;
-    uint32_t check = 0;
-    transfer_game_mark<record_reader>(state, mark, check);
-    return check == ~mark && mark == Memory.RomCrc32;
+    return game_mark_of(state) == Memory.RomCrc32;
 }
 
 } // namespace snes

@@ -1,5 +1,6 @@
 // The cartridge's chips, and the save file.
 #include "cores/gba/system/backup.h"
+#include "ruzidaze-common/file/vfile.h"
 #include "support/gba_console.h"
 
 #include <bit>
@@ -208,11 +209,14 @@ TEST_F(GbaSaves, AGameThatNeverStopsWritingIsSavedAllTheSame)
     EXPECT_TRUE(test::exists("game.sav"));
 }
 
+// As the file holds it when it is written: another program may change it while the game runs.
 TEST_F(GbaSaves, AFileLongerThanAnyChipKeepsItsTail)
 {
     bytes file(0x20010, 0x33);
     test::write_file("game.sav", file);
     start();
+    file[0x20005] = 0x55;
+    test::write_file("game.sav", file);
     flash_program(1, file[1] = 0x44);
     restart();
     EXPECT_EQ(save_file(), file);
@@ -249,6 +253,19 @@ TEST_F(GbaSaves, ASaveThatCouldNotBeReadIsNotReplaced)
     run(12);
     zelto_unload_game();
     EXPECT_EQ(test::read_text("game.sav"), "progress");
+}
+
+TEST_F(GbaSaves, AFileLargerThanAnySaveIsNeitherReadNorReplaced)
+{
+    test::write_file("game.sav", "x");
+    std::filesystem::resize_file("game.sav", LARGEST_SAVE_FILE + 1);
+    start();
+    EXPECT_EQ(read_memory8(WINDOW), 0xFF);
+    write_memory8(WINDOW, 3);
+    run(12);
+    zelto_unload_game();
+    EXPECT_EQ(std::filesystem::file_size("game.sav"), LARGEST_SAVE_FILE + 1);
+    EXPECT_EQ(test::read_bytes("game.sav").at(0), 'x');
 }
 
 TEST_F(GbaSaves, EachCartridgeHasItsOwnFileAndNoneOfTheOthersData)

@@ -201,6 +201,7 @@ TEST_F(GbaBus, RegisterWritesReachWhatTheyControl)
     write_io_register8(REG_SOUND1CNT_L + 1, 0);
     EXPECT_EQ(gbc_sound_channel[CHANNEL_SWEEP].sweep_shift, 3u);
 
+    reg[REG_PC] = 0x00000100; // the BIOS's own store
     EXPECT_EQ(write_io_register32(REG_POSTFLG, 0x8000), CPU_ALERT_HALT);
     EXPECT_EQ(reg[CPU_HALT_STATE], CPU_STOP);
 

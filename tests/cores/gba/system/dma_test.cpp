@@ -368,20 +368,67 @@ TEST_F(GbaDma, EachChannelReachesWhatItsAddressLinesReach)
     }
 }
 
-// Reads of the cartridge always count up, whatever the control says.
+// The cartridge counts its own address: what a channel reads there goes up from where it began,
+// whatever its control says, while the channel's address follows the control.
 TEST_F(GbaDma, ACartridgeSourceCountsUp)
 {
-    for (const uint16_t source_control : {DMA_INCREMENT, DMA_DECREMENT, DMA_FIXED}) {
+    const struct {
+        uint16_t control;
+        uint32_t source_after;
+    } cases[] = {{DMA_INCREMENT, ROM + 0x18}, {DMA_DECREMENT, ROM + 0x08}, {DMA_FIXED, ROM + 0x10}};
+    for (const auto &[source_control, source_after] : cases) {
         start_dma(3, ROM + 0x10, 0x02000000, 4, controls(source_control, DMA_INCREMENT));
         for (uint32_t unit = 0; unit < 4; ++unit)
             EXPECT_EQ(read_memory16(0x02000000 + 2 * unit), read_memory16(ROM + 0x10 + 2 * unit))
                 << source_control << " " << unit;
-        EXPECT_EQ(dma[3].source, ROM + 0x18);
+        EXPECT_EQ(dma[3].source, source_after);
     }
 }
 
+// A nonsequential access sets the cartridge's count, and the sequential ones after it go on from
+// there: after a unit written to its start, the reads that follow come from the next units. The
+// first access of a transfer there is nonsequential (5 cycles for a halfword, 8 for a word after
+// a reset, against 3 and 6), wherever the transfer comes from, and so is one after an access to the
+// last halfword of a 128 KiB block, by the channel's address, up or down. OAM and IWRAM take a
+// cycle, and a transfer two more.
+TEST_F(GbaDma, TheCartridgeCountsItsOwnAddress)
+{
+    const struct {
+        uint32_t source, destination;
+        uint16_t units, control;
+        int32_t cycles;
+    } cases[] = {
+        {0x07FFFFFE, ROM, 3, controls(DMA_INCREMENT, DMA_DECREMENT), 2 + 6 + 4 + 4},
+        {0x07FFFFF8, 0x03000200, 4, WORDS, 2 + 2 + 2 + 9 + 7},
+        {ROM + 0x3F8, 0x03000200, 4, WORDS, 2 + 9 + 3 * 7},
+        {ROM + 0x1FFF8, 0x03000200, 4, WORDS, 2 + 9 + 7 + 9 + 7},
+        {ROM + 0x1FFF0, 0x03000200, 4, WORDS, 2 + 9 + 3 * 7},
+        {ROM + 0x20000, 0x03000200, 4, WORDS | controls(DMA_DECREMENT, DMA_FIXED),
+         2 + 9 + 7 + 9 + 7},
+        {ROM + 0x20008, 0x03000200, 4, WORDS | controls(DMA_DECREMENT, DMA_FIXED), 2 + 9 + 3 * 7},
+        {ROM + 8, 0x03000200, 4, WORDS | controls(DMA_DECREMENT, DMA_INCREMENT), 2 + 9 + 7 + 7 + 2},
+    };
+    write_memory32(0x07FFFFF8, 0x11112222);
+    write_memory32(0x07FFFFFC, 0x33334444);
+    for (const auto &test : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << test.source << " " << test.control);
+        const int32_t before = timing_loop.slice_cycles_left;
+        start_dma(3, test.source, test.destination, test.units, test.control);
+        EXPECT_EQ(before - timing_loop.slice_cycles_left, test.cycles);
+    }
+    // The first: OAM's last halfword into the cartridge's first, then two from the cartridge.
+    EXPECT_EQ(read_memory16(0x07FFFFFE), read_memory16(ROM + 2));
+    EXPECT_EQ(read_memory16(0x07FFFFFC), read_memory16(ROM + 4));
+    // The last: three words of the cartridge, up from its eighth byte, and one of OAM.
+    for (uint32_t unit = 0; unit < 3; ++unit)
+        EXPECT_EQ(read_memory32(0x03000200 + 4 * unit), read_memory32(ROM + 8 + 4 * unit));
+    EXPECT_EQ(read_memory32(0x0300020C), read_memory32(0x07FFFFFC));
+}
+
 // Where nothing answers - the BIOS, unused memory, write-only registers - a channel reads the last
-// unit that it read itself, a halfword in both halves. A read of nothing leaves that as it was.
+// unit that it read itself, a halfword in both halves. A halfword unit writes the half of that
+// which the destination's place in its word selects, wherever the source lies. A read of nothing
+// leaves that as it was.
 TEST_F(GbaDma, WhereNothingAnswersAChannelReadsWhatItReadLast)
 {
     write_memory32(0x03000000, 0xFEEDFACE);
@@ -389,22 +436,26 @@ TEST_F(GbaDma, WhereNothingAnswersAChannelReadsWhatItReadLast)
     start_dma(2, 0x03000000, 0x03000100, 1, WORDS);
     start_dma(1, 0x03000004, 0x03000100, 1);
     const struct {
-        uint32_t channel, source, units;
+        uint32_t channel, source, destination, units;
         uint16_t control;
         uint32_t copied;
     } cases[] = {
-        {2, 0x00000010, 1, 0, 0xFACE},         {2, 0x00000012, 1, 0, 0xFEED},
-        {2, 0x00000010, 1, WORDS, 0xFEEDFACE}, {2, 0x01000000, 2, WORDS, 0xFEEDFACE},
-        {2, 0x04000010, 1, WORDS, 0xFEEDFACE}, {2, 0x04000400, 1, WORDS, 0xFEEDFACE},
-        {1, 0x00000010, 1, WORDS, 0xBABEBABE}, {1, 0x040000B0, 1, WORDS, 0xBABEBABE},
-        {1, 0x04000048, 1, WORDS, 0x00003F3F}, {1, 0x00000010, 1, WORDS, 0x00003F3F},
+        {2, 0x00000010, 0x200, 1, 0, 0x0000FACE},     {2, 0x00000012, 0x200, 1, 0, 0x0000FACE},
+        {2, 0x00000010, 0x202, 1, 0, 0xFEED0000},     {2, 0x04000400, 0x202, 1, 0, 0xFEED0000},
+        {2, 0x00000012, 0x200, 2, 0, 0xFEEDFACE},     {2, 0x00000010, 0x200, 1, WORDS, 0xFEEDFACE},
+        {2, 0x01000000, 0x200, 2, WORDS, 0xFEEDFACE}, {2, 0x04000010, 0x200, 1, WORDS, 0xFEEDFACE},
+        {2, 0x04000400, 0x200, 1, WORDS, 0xFEEDFACE}, {1, 0x00000010, 0x200, 1, WORDS, 0xBABEBABE},
+        {1, 0x040000B0, 0x200, 1, WORDS, 0xBABEBABE}, {1, 0x04000048, 0x200, 1, WORDS, 0x00003F3F},
+        {1, 0x00000010, 0x200, 1, WORDS, 0x00003F3F},
     };
     write_io(REG_WININ, 0xFFFF);
     write_io(REG_WINOUT, 0);
     for (const auto &entry : cases) {
         write_memory32(0x03000200, 0);
-        start_dma(entry.channel, entry.source, 0x03000200, entry.units, entry.control);
-        EXPECT_EQ(read_memory32(0x03000200), entry.copied) << std::hex << entry.source;
+        start_dma(entry.channel, entry.source, 0x03000000 + entry.destination, entry.units,
+                  entry.control);
+        EXPECT_EQ(read_memory32(0x03000200), entry.copied)
+            << std::hex << entry.source << " " << entry.destination;
     }
 }
 

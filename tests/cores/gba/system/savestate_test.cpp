@@ -53,8 +53,10 @@ protected:
         io16(REG_IF) = 0;
         reg[REG_CPSR] &= ~PSR_IRQ_DISABLE;
         reg[REG_PC] = 0x08000000;
-        if (halts)
+        if (halts) {
+            reg[REG_PC] = 0x00000100; // in the BIOS, whose store alone halts
             write_io_register8(REG_HALTCNT, 0);
+        }
     }
 
     static bytes future()
@@ -123,8 +125,9 @@ TEST_F(GbaStates, OfAnotherGameAreRefusedAndChangeNothingButUnmarkedOnesLoad)
     run(1);
 }
 
-// Before a state file is written over, the frontend asks whether it holds this game's state.
-TEST_F(GbaStates, AProbeSaysWhetherAStateIsThisGamesAndLoadsNothing)
+// Before a state file is written over, the frontend asks whether it holds this game's state, and
+// is told when it holds another game's.
+TEST_F(GbaStates, AProbeSaysWhoseAStateIsAndLoadsNothing)
 {
     run(3);
     const bytes others = save_state();
@@ -140,8 +143,10 @@ TEST_F(GbaStates, AProbeSaysWhetherAStateIsThisGamesAndLoadsNothing)
 
     probing_states = true;
     EXPECT_TRUE(load_state(own));
-    EXPECT_FALSE(load_state(others));
     EXPECT_FALSE(load_state(unmarked));
+    EXPECT_EQ(refused_as_another_games, 0u);
+    EXPECT_FALSE(load_state(others));
+    EXPECT_EQ(refused_as_another_games, 1u);
     probing_states = false;
     EXPECT_TRUE(save_state() == before);
     EXPECT_EQ(log.find("another game"), std::string::npos) << log;

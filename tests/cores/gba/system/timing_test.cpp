@@ -157,7 +157,46 @@ TEST_F(GbaTiming, ACounterReadWithinASliceCountsTheCyclesUsedOfIt)
     EXPECT_EQ(timing_loop.execute_cycles, 100 + START_DELAY + 30);
 }
 
+// A reload is taken the cycle after its write: one written in the cycle of an overflow (the cycle
+// before a read sees the reload) comes too late for it, and so does one after it in the slice. A
+// timer that overflows every cycle counts from the old reload once more.
+TEST_F(GbaTiming, AReloadWrittenInTheCycleOfAnOverflowIsTakenAtTheNextOne)
+{
+    const struct {
+        uint16_t ticks;
+        uint32_t written_at, read_at;
+        uint16_t read;
+        cpu_alert alert;
+    } cases[] = {
+        {8, 8, 11, 0xDEAE, CPU_ALERT_NONE},  {8, 9, 11, 0xFFF9, CPU_ALERT_NONE},
+        {8, 10, 11, 0xFFF9, CPU_ALERT_NONE}, {8, 9, 20, 0xDEAF, CPU_ALERT_NONE},
+        {1, 1, 5, 0xDEAF, CPU_ALERT_NONE},   {1, 2, 5, 0xDEAE, CPU_ALERT_NONE},
+        {8, 9, 11, 0xFFF9, CPU_ALERT_IRQ},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(testing::Message() << test.ticks << " " << test.written_at << " "
+                                        << test.read_at << " " << test.alert);
+        SetUp();
+        ASSERT_GT(timing_loop.execute_cycles, 20u);
+        use_of_slice(0);
+        // Where its request is flagged already, the overflow has nothing to request.
+        io16(REG_IF) = test.alert == CPU_ALERT_IRQ ? 0 : IRQ_TIMER0;
+        // The counter begins START_DELAY cycles after the start, and overflows `ticks` later.
+        start_timer(0, test.ticks, 0);
+        use_of_slice(test.written_at);
+        EXPECT_EQ(write_io(REG_TM0CNT_L, 0xDEAD), test.alert);
+        EXPECT_EQ(io16(REG_IF), IRQ_TIMER0);
+        if (test.alert == CPU_ALERT_IRQ)
+            continue; // the slice ends at the overflow
+        use_of_slice(test.read_at);
+        show_live_counters();
+        EXPECT_EQ(io16(REG_TM0CNT_L), test.read);
+        write_io(REG_TM0CNT_H, 0);
+    }
+}
+
 // A V-count request at line 100 ends a halt whether it is taken or not, and a stop only if it is.
+// The BIOS halts; its code returns to the game after the store.
 TEST_F(GbaTiming, AHaltEndsAtAnEnabledRequestAndAStopAtOneThatIsTaken)
 {
     static int slices;
@@ -180,7 +219,7 @@ TEST_F(GbaTiming, AHaltEndsAtAnEnabledRequestAndAStopAtOneThatIsTaken)
         write_io(REG_DISPSTAT, 100 << 8 | DISPSTAT_VCOUNT_IRQ);
         write_io(REG_IE, IRQ_VCOUNT);
         write_io(REG_IME, test.ime);
-        reg[REG_PC] = 0x08000102;
+        reg[REG_PC] = 0x00000102;
         reg[REG_CPSR] = test.cpsr;
         EXPECT_EQ(write_io_register8(REG_HALTCNT, test.haltcnt), CPU_ALERT_HALT);
         slices = 0;
@@ -189,10 +228,10 @@ TEST_F(GbaTiming, AHaltEndsAtAnEnabledRequestAndAStopAtOneThatIsTaken)
         // next frame's request.
         EXPECT_EQ(slices, test.wakes ? 2 * 60 + 2 * 228 + 1 : 0);
         EXPECT_EQ(reg[CPU_HALT_STATE], test.wakes ? CPU_ACTIVE : CPU_STOP);
-        EXPECT_EQ(reg[REG_PC], test.enters ? 0x18u : 0x08000102u);
+        EXPECT_EQ(reg[REG_PC], test.enters ? 0x18u : 0x00000102u);
         if (!test.enters)
             continue;
-        EXPECT_EQ(reg[REG_LR], 0x08000106u);
+        EXPECT_EQ(reg[REG_LR], 0x00000106u);
         EXPECT_EQ(reg[REG_SP], 0x03007FA0u);
         EXPECT_EQ(reg[REG_CPSR], 0x600000D2u);
         EXPECT_EQ(spsr[MODE_IRQ], 0x6000003Fu);
@@ -201,6 +240,7 @@ TEST_F(GbaTiming, AHaltEndsAtAnEnabledRequestAndAStopAtOneThatIsTaken)
 
 TEST_F(GbaTiming, AHaltWithARequestAlreadyWaitingDoesNotBegin)
 {
+    reg[REG_PC] = 0x00000102;
     write_io(REG_IE, IRQ_TIMER0 << 2 | IRQ_VBLANK);
     io16(REG_IF) = IRQ_TIMER0 << 2;
     EXPECT_EQ(write_io_register8(REG_HALTCNT, 0), CPU_ALERT_NONE);
@@ -213,6 +253,23 @@ TEST_F(GbaTiming, AHaltWithARequestAlreadyWaitingDoesNotBegin)
     io16(REG_IF) = IRQ_TIMER0 << 3;
     EXPECT_EQ(write_io_register8(REG_HALTCNT, 0), CPU_ALERT_HALT);
     EXPECT_EQ(reg[CPU_HALT_STATE], CPU_HALT);
+}
+
+// Only the BIOS can halt: a store of the game's own code, or of a transfer that it starts, to
+// HALTCNT halts and stops nothing.
+TEST_F(GbaTiming, AStoreToHaltcntOutsideTheBiosDoesNotHalt)
+{
+    write_io(REG_IE, IRQ_VBLANK);
+    for (const uint32_t pc : {0x00004000u, 0x03000100u, 0x08000102u}) {
+        SCOPED_TRACE(testing::Message() << std::hex << pc);
+        reg[REG_PC] = pc;
+        EXPECT_EQ(write_io_register8(REG_HALTCNT, 0), CPU_ALERT_NONE);
+        EXPECT_EQ(write_io_register8(REG_HALTCNT, 0x80), CPU_ALERT_NONE);
+        EXPECT_EQ(write_io(REG_POSTFLG, 0x8001), CPU_ALERT_NONE);
+        EXPECT_EQ(reg[CPU_HALT_STATE], CPU_ACTIVE);
+    }
+    reg[REG_PC] = 0x00003FFE;
+    EXPECT_EQ(write_io_register8(REG_HALTCNT, 0), CPU_ALERT_HALT);
 }
 
 TEST(GbaCoroutine, ResumesWhereItLeftOffAndLeavesTheSignalAsItWas)

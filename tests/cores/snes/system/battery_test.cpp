@@ -276,6 +276,22 @@ TEST_F(Battery, AFileOfAnotherSizeKeepsEveryByteThatTheGameDoesNotUse)
     }
 }
 
+// Another program may keep its own data past the cartridge's bytes and change it while the game
+// runs: the file is read again when it is written.
+TEST_F(Battery, WhatAnotherProgramChangesPastTheMemoryWhileTheGameRunsIsKept)
+{
+    const std::string path = scratch_path("game.srm");
+    Bytes file(0x8000, 7);
+    write_file(path, file);
+    load();
+    file[0x7000] = 9;
+    write_file(path, file);
+    write(0x700000, 42);
+    run();
+    file[0] = 42;
+    EXPECT_EQ(read_bytes(path), file);
+}
+
 TEST_F(Battery, NoFileIsMadeUntilTheGameWritesItsSaveMemory)
 {
     load();

@@ -250,10 +250,12 @@ TEST_F(State, OneOfAnotherGameIsRefusedAndChangesNothingButOneWithoutAMarkLoads)
     }
 }
 
-// Before a state file is written over, the frontend asks whether it holds this game's state.
-TEST_F(State, AProbeSaysWhetherAStateIsThisGamesAndLoadsNothing)
+// Before a state file is written over, the frontend asks whether it holds this game's state, and
+// is told when it holds another game's. A state with the mark where it lay before the SuperFX took
+// that place is known by it as the loader knows it.
+TEST_F(State, AProbeSaysWhoseAStateIsAndLoadsNothing)
 {
-    constexpr size_t MARK_AT = 20;
+    constexpr size_t MARK_AT = 20, EARLIER_MARK_AT = 80;
     load_cartridge("snes-superfx");
     run(2);
     const Bytes others = save_state();
@@ -264,11 +266,28 @@ TEST_F(State, AProbeSaysWhetherAStateIsThisGamesAndLoadsNothing)
     const Bytes before = save_state();
     Bytes unmarked = own;
     std::fill_n(&unmarked[MARK_AT], 4, 0);
+    Bytes earlier = unmarked;
+    std::copy_n(&own[MARK_AT], 4, &earlier[EARLIER_MARK_AT]);
+    Bytes others_earlier = others;
+    std::copy_n(&others[MARK_AT], 4, &others_earlier[EARLIER_MARK_AT]);
+    std::fill_n(&others_earlier[MARK_AT], 4, 0);
 
     probing_states = true;
-    EXPECT_TRUE(zelto_unserialize(own.data(), own.size()));
-    EXPECT_FALSE(zelto_unserialize(others.data(), others.size()));
-    EXPECT_FALSE(zelto_unserialize(unmarked.data(), unmarked.size()));
+    const struct {
+        const char *name;
+        const Bytes &state;
+        bool this_games;
+        unsigned refusals;
+    } cases[] = {{"own", own, true, 0},
+                 {"own, earlier mark", earlier, true, 0},
+                 {"unmarked", unmarked, false, 0},
+                 {"another's", others, false, 1},
+                 {"another's, earlier mark", others_earlier, false, 1}};
+    for (const auto &[name, state, this_games, refusals] : cases) {
+        refused_as_another_games = 0;
+        EXPECT_EQ(zelto_unserialize(state.data(), state.size()), this_games) << name;
+        EXPECT_EQ(refused_as_another_games, refusals) << name;
+    }
     probing_states = false;
     EXPECT_TRUE(save_state() == before);
     EXPECT_TRUE(notices.empty());

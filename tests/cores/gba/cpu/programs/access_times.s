@@ -121,6 +121,13 @@
         measure in_place, iwram_transfer
         expect  r0, 8
         set_waitcnt 0
+@ The buffer fills through all 6 + 1 cycles of a load of a word of EWRAM, a halfword every 2 at
+@ WAITCNT 0x4014, and soon holds enough for both fetches of a load and a move to take a cycle
+@ each: 1 + 6 + 1 and 1
+        set_waitcnt 0x4014
+        measure in_place, ewram_loads
+        expect  r0, 16 * 9
+        set_waitcnt 0
 @ An LDM from IWRAM of a word of OAM and four of the cartridge pays for each in its region, and
 @ the first of the cartridge is nonsequential: 1 + 1 + (5 + 3 + 3 * 6) + 1
         measure copied, oam_to_rom_transfers, IWRAM_CODE
@@ -142,6 +149,17 @@
         call_at IWRAM_CODE, dma_halfwords, dma_halfwords_end
         expect  r0, 8 + 7 * 6 + 2
         b       end
+
+        .macro  ewram_loads count
+        ldr     r10, =EWRAM_DATA
+        timed   \count, "ldr r3, [r10]; mov r0, r0"
+        .endm
+
+        .balign 4
+ewram_loads_few:
+        ewram_loads 4
+ewram_loads_many:
+        ewram_loads 20
 
         .macro  arm_mix count
         ldr     r10, =IWRAM_DATA

@@ -82,6 +82,14 @@
         expect  r0, 1
         in_place multiply_at_once
         expect  r0, 10 - 4
+@ There the transfer takes the bus from the cartridge's run of fetches: after an instruction with no
+@ access of its own, the next fetch is nonsequential, 2 cycles more than the 10 of the copy
+        in_place read_second
+        expect  r0, 10 + 2
+@ The transfer reads its first unit after its 2 internal cycles, 2 cycles after the write: 20
+@ cycles after the timer's start here, as on the console
+        copied  timer_by_dma
+        expect  r0, 20
 @ A transfer that changes the wait states has all code looked up afresh, wherever it runs
         copied  wait_states_by_dma
         expect  r0, 0x4317
@@ -96,6 +104,32 @@
         copy_after store_at_once, r4, "str r5, [r0]"
         copy_after load_at_once, r8, "ldr r8, [r1]"
         copy_after store_second, r4, "mov r4, r4; str r5, [r0]"
+
+@ Starts timer 0, and DMA 0 to copy its counter, in r0, as the timer's start is followed by code
+@ that sets a transfer up.
+timer_by_dma:
+        mov     r0, #IO
+        add     r1, r0, #TM0CNT
+        ldr     r4, =DESTINATION
+        mov     r3, #0
+        strh    r3, [r1, #2]
+        strh    r3, [r1]
+        mov     r3, #0x80
+        strh    r3, [r1, #2]
+        ldr     r3, =IO + 0xB0                  @ DMA 0
+        str     r1, [r3]
+        ldr     r3, =IO + 0xB4
+        ldr     r2, =IO + 0xB8
+        str     r4, [r3]
+        ldr     r3, halfword_now
+        str     r3, [r2]
+        ldr     r3, [r2]
+        ldrh    r0, [r4]
+        bx      lr
+        .pool
+halfword_now:
+        .word   0x80000001
+timer_by_dma_end:
 
 @ Copies the wait states of most games into WAITCNT, reads them back into r0, and sets those of a
 @ reset again.

@@ -7,7 +7,6 @@
         .equ    IE, 0x000                       @ from INTERRUPTS
         .equ    IF, 0x002
         .equ    IME, 0x008
-        .equ    HALTCNT, 0x301
         .equ    VBLANK, 1
         .equ    VBLANK_IRQ, 1 << 3
         .equ    HBLANK_FLAG, 1 << 1
@@ -26,7 +25,7 @@
         str     r0, [r9, #TM3CNT]
 
 @ With IME off, V-blank ends the halt, and its request stays waiting
-        strb    r10, [r10, #HALTCNT]
+        swi     0x020000                        @ the BIOS halts
         ldrh    r4, [r10, #VCOUNT]
         ldrh    r5, [r10, #DISPSTAT]
         ldrh    r6, [r8, #IF]
@@ -37,7 +36,7 @@
 
 @ While it waits, a halt does not begin: not a tick of 1024 cycles passes
         ldrh    r7, [r9, #TM3CNT]
-        strb    r10, [r10, #HALTCNT]
+        swi     0x020000                        @ the BIOS halts
         ldrh    r6, [r9, #TM3CNT]
         sub     r6, r6, r7
         expect  r6, 0
@@ -51,6 +50,6 @@
         str     r0, [r9, #TM2CNT]
         ldrh    r0, [r8, #IF]
         expect  r0, VBLANK
-        strb    r10, [r10, #HALTCNT]
+        swi     0x020000                        @ the BIOS halts
         ldrh    r0, [r8, #IF]
         expect  r0, VBLANK | TIMER2

@@ -1,6 +1,6 @@
-@ An interrupt that is requested and enabled is taken right after the instruction that lets it in,
-@ and straight code takes one before the first instruction that starts 3 cycles or more after its
-@ request, whichever way its branches go. The
+@ An interrupt that is requested and enabled is taken right after the write of IE that lets it in;
+@ one that IME lets in, as straight code takes one, before the first instruction that starts 3
+@ cycles or more after the write or the request, whichever way its branches go. The
 @ handler notes the address that it returns to, which is 4 past the next instruction to run, counts
 @ its entries, stops timer 0 and acknowledges the lowest request.
         .equ    TIMER1, 1 << 4
@@ -27,14 +27,15 @@
         beq     1b
         .endm
 
-@ Runs 20 instructions from `label` on, and expects that the handler has returned to `label`.
-        .macro  taken_before label
+@ Runs 20 instructions from `label` on, and expects that the handler has returned to `label`, or
+@ so many instructions after it.
+        .macro  taken_before label, after=0
 \label: .rept   20
         mov     r0, r0
         .endr
         ldr     r0, =NOTE
         ldr     r1, [r0]
-        expect  r1, \label + 4
+        expect  r1, \label + 4 + 4 * \after
         .endm
 
         .macro  forget_note
@@ -45,14 +46,15 @@
 
         handle_interrupts handler, TIMER0
 
-@ A request that a stopped timer left while IME was 0 is taken by the write of IME
+@ A request that a stopped timer left while IME was 0 is taken after the write of IME: from the
+@ cartridge, the first instruction after it takes 8 cycles
         forget_note
         flag_timer0 0xFFF0
         mov     r0, #0
         strh    r0, [r9, #2]
         mov     r0, #1
         strh    r0, [r8, #IME]
-        taken_before a
+        taken_before a, 1
 
 @ So is one that a running timer left, long before its next overflow
         mov     r0, #0
@@ -61,7 +63,7 @@
         flag_timer0 0xF000
         mov     r0, #1
         strh    r0, [r8, #IME]
-        taken_before b
+        taken_before b, 1
 
 @ And by a write of IE that enables a request already made
         mov     r0, #0
@@ -73,7 +75,7 @@
         taken_before c
 
 @ A handler that acknowledges one of two requests returns into the other, before the next
-@ instruction runs
+@ instruction runs: both come after the first instruction after the write of IME
         mov     r0, #0
         strh    r0, [r8, #IME]
         mov     r0, #TIMER0 | TIMER1
@@ -98,7 +100,7 @@ d:      ldr     r0, =ENTRIES
         expect  r1, 2
         ldr     r0, =NOTE
         ldr     r1, [r0]
-        expect  r1, d + 4
+        expect  r1, d + 8
         mov     r0, #TIMER0
         strh    r0, [r8, #IE]
 

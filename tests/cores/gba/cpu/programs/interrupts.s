@@ -55,18 +55,21 @@ nested: ldr     r4, [r9]
 c:      ldr     r4, [r9]
         expect  r4, c + 4
 
-@ A halt, by a byte and by an inner word, lasts until the next one
+@ Only the BIOS halts: a store of the game's to HALTCNT, by a byte or by an inner word, leaves the
+@ processor running before V-blank
         mov     r0, #8
         strh    r0, [r10, #4]
         strb    r10, [r10, #0x301]
-d:      ldr     r4, [r9]
+        ldr     r4, [r9]
         ldrh    r5, [r10, #6]
-        expect  r4, d + 4
-        expect  r5, 160
+        expect  r4, c + 4
+        cmp     r5, #160
+        movlo   r5, #0
+        expect  r5, 0
         add     r3, r10, #0x300
         stm     r3, {r0, r1}
-e:      ldr     r4, [r9]
-        expect  r4, e + 4
+        ldr     r4, [r9]
+        expect  r4, c + 4
 
 @ The BIOS reads its own data, and leaves its last opcode on the bus
         swi     0x050000

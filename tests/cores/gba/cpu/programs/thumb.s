@@ -22,6 +22,28 @@ a:      ldr     r0, =b
 b:      movs    r1, #3
         expect  r1, 3
 
+@ An empty list stores r15 alone, below SP as if it were all sixteen registers, and moves SP by 64
+        mov     r2, sp
+        subs    r3, r2, #0
+        subs    r3, #0x40
+        movs    r1, #0
+        str     r1, [r3]
+g:      .inst.n 0xB400                          @ push {}
+        mov     r0, sp
+        subs    r0, r2, r0
+        expect  r0, 0x40
+        ldr     r0, [r3]
+        ldr     r1, =g
+        subs    r0, r0, r1
+        cmp     r0, #8
+        bls     1f
+        movs    r0, #0
+1:      cmp     r0, #0
+        beq     2f
+        movs    r0, #1
+2:      expect  r0, 1
+        mov     sp, r2
+
 @ The two halves of BL, apart and entered in the middle
         ldr     r0, =d - 8
         mov     lr, r0
