@@ -23,8 +23,14 @@ enum : uint32_t {
 };
 
 extern int16_t sound_buffer[SOUND_RING_SIZE];
-extern uint32_t gbc_sound_buffer_index;
-extern uint32_t sound_on; // the master switch, 0 or 1
+// Where the output stands. A state holds the whole record.
+struct sound_output_record {
+    uint32_t sound_on;               // the master switch, 0 or 1
+    uint32_t sound_read_offset;      // what is handed over next
+    uint32_t sound_last_cpu_ticks;   // only a word of the state
+    uint32_t gbc_sound_buffer_index; // the master position, where the GB channels have rendered to
+};
+extern sound_output_record sound_output;
 extern zelto_audio_sample_batch_t audio_batch_cb;
 
 constexpr bool is_ring_position(uint32_t position)

@@ -150,7 +150,7 @@ template <typename Io> void transfer_machine(Io &io)
     io.u32(serial_port.cycles_left);
     io.boolean(keypad.turbo_phase);
     io.u32(bios_read_protect);
-    io.boolean(gbc_sound_update);
+    io.boolean(gb_mix.gbc_sound_update);
     io.pad_to(MACHINE_RECORDS_SIZE);
     if constexpr (!Io::reading)
         copy_pending_sound(pending_sound);
@@ -237,7 +237,7 @@ void take_up_older_state()
     dma_bus = {};
     // The saving machine renders the sound next as a frame begins or, at power-on, once the game
     // writes its registers: a rendering of the loaded one's own would come at another cycle.
-    gbc_sound_update = false;
+    gb_mix.gbc_sound_update = false;
     const bool has_taken_interrupt = spsr[MODE_IRQ] != 0;
     bios_read_protect = has_taken_interrupt ? BIOS_PROTECT_AFTER_IRQ : BIOS_PROTECT_AFTER_BOOT;
     resume_serial();

@@ -242,7 +242,7 @@ void finish_slice()
         if (timing_loop.irq_entry_wait <= 0)
             take_interrupt_if_due(); // unless the processor has masked it meanwhile
     }
-    if (gbc_sound_update)
+    if (gb_mix.gbc_sound_update)
         update_gbc_sound(timing_loop.cpu_ticks);
 
     uint32_t requests = advance_timers() | advance_serial(timing_loop.execute_cycles);

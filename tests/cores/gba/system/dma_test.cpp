@@ -164,8 +164,9 @@ std::vector<uint8_t> machine_state()
     add(direct_sound_channel);
     add(sound_buffer);
     for (const uint32_t word :
-         {gbc_sound_master_volume_left, gbc_sound_master_volume_right, gbc_sound_master_volume,
-          sound_on, uint32_t{gbc_sound_update}, gbc_sound_frames_waiting, gbc_sound_buffer_index})
+         {gb_mix.gbc_sound_master_volume_left, gb_mix.gbc_sound_master_volume_right,
+          gb_mix.gbc_sound_master_volume, sound_output.sound_on, uint32_t{gb_mix.gbc_sound_update},
+          gbc_sound_frames_waiting, sound_output.gbc_sound_buffer_index})
         add(word);
     add(access_cycles);
     add(rom_prefetch_enabled);
