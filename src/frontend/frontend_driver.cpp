@@ -1,5 +1,11 @@
 #include "frontend/frontend_driver.h"
 
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
 const frontend_ctx_driver_t frontend_ctx_null = {.ident = "null"};
 
 namespace {
@@ -75,6 +81,54 @@ bool frontend_driver_has_fork()
 bool frontend_driver_set_fork(frontend_fork mode)
 {
     return frontend_driver_has_fork() && platform().set_fork(mode);
+}
+
+namespace {
+
+// The start of an ELF file that tells whether this machine runs it: class, byte order and
+// processor.
+struct elf_identity {
+    static constexpr size_t SIZE = 20;
+    static constexpr size_t CLASS = 4, DATA = 5, MACHINE = 18;
+    std::array<unsigned char, SIZE> bytes = {};
+    bool read = false;
+
+    explicit elf_identity(const char *path)
+    {
+        if (FILE *file = std::fopen(path, "rb")) {
+            read = std::fread(bytes.data(), 1, SIZE, file) == SIZE;
+            std::fclose(file);
+        }
+    }
+
+    bool is_elf() const
+    {
+        return read && std::memcmp(bytes.data(),
+                                   "\x7f"
+                                   "ELF",
+                                   4) == 0;
+    }
+    bool runs_beside(const elf_identity &other) const
+    {
+        return bytes[CLASS] == other.bytes[CLASS] && bytes[DATA] == other.bytes[DATA] &&
+               bytes[MACHINE] == other.bytes[MACHINE] &&
+               bytes[MACHINE + 1] == other.bytes[MACHINE + 1];
+    }
+};
+
+} // namespace
+
+std::string frontend_driver_why_not_startable(const std::string &program)
+{
+    if (access(program.c_str(), X_OK) != 0)
+        return std::strerror(errno);
+    const elf_identity wanted(program.c_str());
+    if (!wanted.is_elf())
+        return {}; // a script, or whatever the system makes of it
+    const elf_identity own("/proc/self/exe");
+    if (own.is_elf() && !wanted.runs_beside(own))
+        return "it is built for another processor";
+    return {};
 }
 
 void frontend_driver_exitspawn(const std::string &core_path)

@@ -113,6 +113,10 @@ bool frontend_driver_set_fork(frontend_fork mode);
 /// it while the run still knows that file and its content path.
 void frontend_driver_exitspawn(const std::string &core_path);
 
+/// Why this machine cannot start the program, as the end of a sentence: it may not be run, or it is
+/// built for another processor. Empty otherwise.
+std::string frontend_driver_why_not_startable(const std::string &program);
+
 /// -1 when the platform has no list of drives.
 int frontend_driver_parse_drive_list(file_list_t *list);
 

@@ -111,3 +111,34 @@ const font_glyph *font_source_take_glyph(const font_source_t &source, std::strin
     const font_glyph *glyph = source.driver->get_glyph(source.data, text_take_glyph(text));
     return glyph ? glyph : source.driver->get_glyph(source.data, '?');
 }
+
+size_t font_source_wrap(const font_source_t &source, std::string_view text, float width,
+                        message_lines &lines, float scale)
+{
+    size_t count = 0;
+    while (!text.empty() && count < lines.size()) {
+        float used = 0;
+        size_t end = 0;   // of the line so far
+        size_t blank = 0; // the last blank that the line may break at, or 0
+        std::string_view rest = text;
+        while (!rest.empty() && rest.front() != '\n') {
+            const size_t at = text.size() - rest.size();
+            const font_glyph *glyph = font_source_take_glyph(source, rest);
+            used += (glyph ? glyph->advance_x : 0) * scale;
+            if (used > width && end > 0)
+                break;
+            if (text[at] == ' ')
+                blank = at;
+            end = text.size() - rest.size();
+        }
+        const bool broke = !rest.empty() && rest.front() != '\n';
+        if (broke && blank > 0)
+            end = blank;
+        lines[count++] = text.substr(0, end);
+        text.remove_prefix(end);
+        // The blank or the line break that ended the line is not drawn.
+        if (!text.empty() && (text.front() == ' ' || text.front() == '\n'))
+            text.remove_prefix(1);
+    }
+    return count;
+}

@@ -8,9 +8,10 @@
 
 #include "gfx/video_coord_array.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 enum font_driver_render_api {
     FONT_DRIVER_RENDER_DONT_CARE,
@@ -129,3 +130,12 @@ bool font_renderer_create_default(font_source_t *source, const char *font_path, 
 // Takes the first character off `text`, which is not empty. Gives its glyph, or that of "?" in its
 // place; null when the source has neither.
 const font_glyph *font_source_take_glyph(const font_source_t &source, std::string_view &text);
+
+// An on-screen message in lines of at most `width` pixels at `scale`, broken at blanks where it
+// can and within a word that is wider by itself, and at the line breaks it holds: so that none of
+// it runs off the screen. Fills `lines` from the first, and gives how many it holds; what would
+// need more lines is left out. Allocates nothing, as a message is drawn in every frame.
+constexpr size_t MAX_MESSAGE_LINES = 8;
+using message_lines = std::array<std::string_view, MAX_MESSAGE_LINES>;
+size_t font_source_wrap(const font_source_t &source, std::string_view text, float width,
+                        message_lines &lines, float scale = 1);

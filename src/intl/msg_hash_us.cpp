@@ -66,6 +66,7 @@ constexpr text_row MESSAGES[] = {
     {MSG_RESTARTING_RECORDING_DUE_TO_DRIVER_REINIT, "Restarting recording due to driver reinit."},
     {MSG_REWINDING, "Rewinding."},
     {MSG_REWIND_BUFFER_FAILED, "Failed to initialize rewind buffer. Rewinding will be disabled."},
+    {MSG_REWIND_IS_OFF, "Rewind is off: switch it on under Settings, Rewind."},
     {MSG_REWIND_NEEDS_SAVE_STATES,
      "Implementation does not support save states. Cannot use rewind."},
     {MSG_REWIND_NEEDS_UNTHREADED_AUDIO, "Implementation uses threaded audio. Cannot use rewind."},
@@ -87,6 +88,7 @@ constexpr text_row MESSAGES[] = {
     {MSG_STATE_OF_ANOTHER_GAME, "Not loaded, the state is of another game:"},
     {MSG_STATE_SIZE, "State size"},
     {MSG_STATE_SLOT, "State slot"},
+    {MSG_STATE_SLOT_EMPTY, "State slot %s is empty."}, // "#2"
     {MSG_STOPPING_MOVIE_RECORD, "Stopping movie record."},
     {MSG_TAKING_SCREENSHOT, "Taking screenshot."},
     {MSG_TO, "to"},

@@ -1,6 +1,7 @@
 #include "menu/menu_content.h"
 
 #include "frontend/frontend_driver.h"
+#include "frontend/program_traits.h"
 #include "library/playlist.h"
 #include "menu/menu_display.h"
 #include "menu/menu_driver.h"
@@ -12,7 +13,9 @@
 #include "runtime/global.h"
 #include "runtime/log.h"
 #include "runtime/runloop.h"
+#include "runtime/special_paths.h"
 #include "ruzidaze-common/file/file_path.h"
+#include "ruzidaze-common/string/string_format.h"
 
 #include <optional>
 
@@ -50,6 +53,31 @@ bool load()
     return true;
 }
 
+// Another program plays the entry, and this one ends to start it: unless it cannot be started,
+// which is then said, and the menu stays.
+bool can_start(const content_playlist_entry_t &entry)
+{
+    if (!frontend_driver_has_fork() || !path_is_valid(entry.core_path) ||
+        path_is_same(entry.core_path, fill_pathname_application_path()))
+        return true;
+    const std::string why = frontend_driver_why_not_startable(entry.core_path);
+    if (why.empty())
+        return true;
+    const std::string game = fill_pathname_base(entry.path);
+    const program_identity &other = program_traits.other;
+    const std::string program = fill_pathname_base(entry.core_path);
+    const std::string player =
+        program.starts_with(other.name)
+            ? string_format("%s, which plays %s games,", other.name, other.console)
+            : program;
+    const std::string text =
+        string_format("%s is played by %s and %s cannot be started here: %s.", game.c_str(),
+                      player.c_str(), entry.core_path.c_str(), why.c_str());
+    kesta_notice("%s\n", text.c_str());
+    runloop_msg_queue_push(text, 1, FILE_MISSING_FRAMES, true);
+    return false;
+}
+
 bool load_playlist_entry(const menu_content_ctx_playlist_info_t &request)
 {
     const content_playlist_entry_t *found = content_playlist_get_index(request.data, request.idx);
@@ -61,6 +89,9 @@ bool load_playlist_entry(const menu_content_ctx_playlist_info_t &request)
         runloop_msg_queue_push("File could not be loaded.\n", 1, FILE_MISSING_FRAMES, true);
         return false;
     }
+
+    if (!can_start(entry))
+        return false;
 
     runloop_ctl(RUNLOOP_CTL_SET_RUZIDAZE_PATH, entry.core_path.data());
     menu_driver_ctl(entry.path.empty() ? KESTA_MENU_CTL_SET_LOAD_NO_CONTENT

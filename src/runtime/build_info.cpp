@@ -114,8 +114,8 @@ void kesta_log_build_banner()
     if (!*zelto_main_verbosity())
         return;
     KESTA_LOG_OUTPUT("=== Build =======================================");
-    std::fprintf(stderr, "%sBuilt: %s\n",
-                 kesta_info_get_capabilities(KESTA_CAPABILITIES_CPU).c_str(), kesta_build_date());
+    KESTA_LOG_OUTPUT("%sBuilt: %s\n", kesta_info_get_capabilities(KESTA_CAPABILITIES_CPU).c_str(),
+                     kesta_build_date());
     KESTA_LOG_OUTPUT("Version: %s\n", KESTAVANE_VERSION);
     KESTA_LOG_OUTPUT("Git: %s\n", kesta_build_revision());
     KESTA_LOG_OUTPUT("=================================================\n");

@@ -223,18 +223,23 @@ void load_dsp_filter()
 
 // ---- Pausing and the menu
 
+// A paused game shows that it is paused for as long as it is, on the frame that it stopped at.
+constexpr unsigned PAUSED_NOTICE_FRAMES = ~0u;
+
 void apply_pause()
 {
     if (!runloop_ctl(RUNLOOP_CTL_IS_PAUSED)) {
         KESTA_LOG("%s\n", msg_hash_to_str(MSG_UNPAUSED));
+        runloop_ctl(RUNLOOP_CTL_MSG_QUEUE_LOCK);
+        runloop_ctl(RUNLOOP_CTL_MSG_QUEUE_CLEAR); // "Paused." goes with the pause
+        runloop_ctl(RUNLOOP_CTL_MSG_QUEUE_UNLOCK);
         start_audio();
         return;
     }
     KESTA_LOG("%s\n", msg_hash_to_str(MSG_PAUSED));
     stop_audio();
-    // Or the screen might stay on a black frame.
-    if (config_get_ptr()->video.black_frame_insertion)
-        video_driver_ctl(KESTA_DISPLAY_CTL_CACHED_FRAME_RENDER);
+    runloop_msg_queue_push(msg_hash_to_str(MSG_PAUSED), 1, PAUSED_NOTICE_FRAMES, true);
+    video_driver_ctl(KESTA_DISPLAY_CTL_CACHED_FRAME_RENDER);
 }
 
 void set_paused(bool paused)

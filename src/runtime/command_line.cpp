@@ -1,5 +1,6 @@
 #include "runtime/command_line.h"
 
+#include "frontend/program_traits.h"
 #include "online/command.h"
 #include "runtime/build_info.h"
 #include "runtime/config/settings.h"
@@ -10,8 +11,10 @@
 #include "runtime/paths.h"
 #include "runtime/runloop.h"
 #include "ruzidaze-common/file/file_path.h"
+#include "ruzidaze-common/string/stdstring.h"
 #include "ruzidaze-common/string/string_list.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -124,6 +127,25 @@ bool usable_config_path(const char *path)
     return false;
 }
 
+// One line that names the option and what it takes, in the place of the whole help.
+bool refuse_value(const char *option, std::string_view wanted, const char *text)
+{
+    KESTA_ERR("%s takes %.*s, not \"%s\".\n", option, static_cast<int>(wanted.size()),
+              wanted.data(), text);
+    return false;
+}
+
+// An option that the help calls "Not used" is taken, and changes nothing: the player is told.
+void say_unused(const char *option, const char *why)
+{
+    kesta_notice("%s is not used: %s.\n", option,
+                 string_replace_substring(why, "%s", program_traits.self.name).c_str());
+}
+
+static_assert(MAX_USERS == 16, "the texts below name the ports");
+constexpr char PORTS[] = "a port from 1 to 16";
+constexpr char STANDARD_PAD_ONLY[] = "%s takes only the standard pad";
+
 bool connect_device(unsigned port, unsigned device)
 {
     if (port < 1 || port > MAX_USERS)
@@ -141,13 +163,30 @@ bool connect_device(const char *text)
            connect_device(number(parts[0].data.c_str()), number(parts[1].data.c_str()));
 }
 
+constexpr std::string_view SRAM_MODES[] = {"load-save", "load-nosave", "noload-save",
+                                           "noload-nosave"};
+constexpr char SRAM_MODES_TEXT[] = "load-save, load-nosave, noload-save or noload-nosave";
+
 bool set_sram_mode(global_t &global, std::string_view mode)
 {
-    if (mode != "load-save" && mode != "load-nosave" && mode != "noload-save" &&
-        mode != "noload-nosave")
+    if (std::ranges::find(SRAM_MODES, mode) == std::end(SRAM_MODES))
         return false;
     global.sram.load_disable |= mode.starts_with("noload");
     global.sram.save_disable |= mode.ends_with("nosave");
+    return true;
+}
+
+// "WIDTHxHEIGHT", each a whole number above 0.
+bool set_record_size(global_t &global, const char *text)
+{
+    unsigned width = 0;
+    unsigned height = 0;
+    int end = 0;
+    if (std::sscanf(text, "%u%*[x]%u%n", &width, &height, &end) != 2 || text[end] != '\0' ||
+        width == 0 || height == 0 || std::string_view(text).find('-') != std::string_view::npos)
+        return false;
+    global.record.width = width;
+    global.record.height = height;
     return true;
 }
 
@@ -172,8 +211,7 @@ bool take_number(unsigned &field, const char *option, const char *text, unsigned
     // A number too large for the conversion comes back as its largest, which is larger still.
     if (end == text || *end != '\0' || value > highest ||
         std::string_view(text).find('-') != std::string_view::npos) {
-        KESTA_ERR("%s takes a number from 0 to %llu, not \"%s\".\n", option, highest, text);
-        return false;
+        return refuse_value(option, "a number from 0 to " + std::to_string(highest), text);
     }
     field = static_cast<unsigned>(value);
     return true;
@@ -215,9 +253,14 @@ bool apply_option(global_t &global, int code, const char *argument)
         break;
     }
     case 'D': // there is no console to detach from
+        say_unused("--detach", "the program stays attached to its console");
         break;
 
     case 's':
+        if (program_traits.core_ignores_save_directory) {
+            say_unused("--save", "%s keeps a game's save (*.sav) beside the game");
+            break;
+        }
         global.name.savefile = argument;
         global.has_set.save_path = true;
         break;
@@ -226,16 +269,24 @@ bool apply_option(global_t &global, int code, const char *argument)
         global.has_set.state_path = true;
         break;
     case 'M':
-        return set_sram_mode(global, argument) || refuse("Invalid argument in --sram-mode.");
+        return set_sram_mode(global, argument) ||
+               refuse_value("--sram-mode", SRAM_MODES_TEXT, argument);
 
     case 'N':
-        return connect_device(number(argument), ZELTO_DEVICE_NONE) ||
-               refuse("Disconnect device from a valid port.");
+        if (!connect_device(number(argument), ZELTO_DEVICE_NONE))
+            return refuse_value("--nodevice", PORTS, argument);
+        say_unused("--nodevice", "%s keeps the standard pad connected");
+        break;
     case 'A':
-        return connect_device(number(argument), ZELTO_DEVICE_ANALOG) ||
-               refuse("Connect dualanalog to a valid port.");
+        if (!connect_device(number(argument), ZELTO_DEVICE_ANALOG))
+            return refuse_value("--dualanalog", PORTS, argument);
+        say_unused("--dualanalog", STANDARD_PAD_ONLY);
+        break;
     case 'd':
-        return connect_device(argument) || refuse("Connect device to a valid port.");
+        if (!connect_device(argument))
+            return refuse_value("--device", "PORT:ID, with a PORT from 1 to 16", argument);
+        say_unused("--device", STANDARD_PAD_ONLY);
+        break;
 
     case 'P':
         request_movie(argument, KESTA_MOVIE_PLAYBACK);
@@ -256,8 +307,8 @@ bool apply_option(global_t &global, int code, const char *argument)
         global.record.config = argument;
         break;
     case OPTION_SIZE:
-        return std::sscanf(argument, "%ux%u", &global.record.width, &global.record.height) == 2 ||
-               refuse("Wrong format for --size.");
+        return set_record_size(global, argument) ||
+               refuse_value("--size", "WIDTHxHEIGHT, such as 640x480", argument);
 
     case 'H':
         request_netplay(global, "");
@@ -322,7 +373,6 @@ bool take_option(int code, char *argument, const char *program)
     default:
         if (apply_option(*global_get_ptr(), code, argument))
             return true;
-        kesta_print_help(program);
         zelto_fail(1, FAILED_STEP);
         return false;
     }

@@ -16,6 +16,7 @@
 #include "runtime/patch.h"
 #include "runtime/paths.h"
 #include "runtime/runloop.h"
+#include "runtime/runloop_messages.h"
 #include "runtime/save_memory.h"
 #include "runtime/save_state.h"
 #include "runtime/system_info.h"
@@ -23,8 +24,10 @@
 #include "ruzidaze-common/file/mapped_file.h"
 #include "ruzidaze-common/hash/vhash.h"
 #include "ruzidaze-common/string/stdstring.h"
+#include "ruzidaze-common/string/string_format.h"
 #include "ruzidaze-common/string/string_list.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -106,6 +109,28 @@ std::string cache_directory()
     return path_is_directory(cache) ? cache : std::string();
 }
 
+// An archive of several games stands for the first: the player is told which, and how to reach
+// the others.
+void name_the_other_games(const std::string &archive, const char *extensions,
+                          const std::string &played)
+{
+    const std::optional<string_list> games = compressed_file_list_new(archive, extensions);
+    if (!games || games->size() < 2)
+        return;
+    const std::string name = fill_pathname_base(played);
+    const auto other = std::ranges::find_if(*games, [&](const string_list_elem &game) {
+        return fill_pathname_base(game.data) != name;
+    });
+    const std::string archive_name = fill_pathname_base(archive);
+    const std::string text = string_format(
+        "%s holds %zu games, and %s is played. Another is played when it is named, as %s#%s, "
+        "or chosen in Load Content, where %s opens as a folder.",
+        archive_name.c_str(), games->size(), name.c_str(), archive_name.c_str(),
+        other == games->end() ? "NAME" : other->data.c_str(), archive_name.c_str());
+    kesta_notice("%s\n", text.c_str());
+    runloop_msg_queue_push(text, NOTICE_PRIORITY, NOTICE_FRAMES, false);
+}
+
 // A zip or 7z archive stands for the first file in it that the core can take.
 bool extract_from_plain_archive(content_entry &entry)
 {
@@ -116,8 +141,10 @@ bool extract_from_plain_archive(content_entry &entry)
 
     const auto file = content_extract_first_file(
         entry.path, string_or_empty(entry.slot.valid_extensions), cache_directory());
-    if (file)
+    if (file) {
+        name_the_other_games(entry.path, entry.slot.valid_extensions, *file);
         use_extracted(entry, *file);
+    }
     return file.has_value();
 }
 

@@ -57,15 +57,18 @@ void get_overscan(bool &overscan)
     KESTA_LOG("Environ GET_OVERSCAN: %u\n", unsigned{overscan});
 }
 
+// Without a slash at the end, since a core puts one between the folder and a file's name.
 void get_system_directory(const char *&directory)
 {
-    directory = config_get_ptr()->system_directory.c_str();
-    if (!*directory) {
+    std::string &answer = global_get_ptr()->dir.systemdir;
+    answer = config_get_ptr()->system_directory;
+    if (answer.empty()) {
         KESTA_WARN("SYSTEM DIR is empty, assume CONTENT DIR %s\n", runloop_content_path().c_str());
-        std::string &assumed = global_get_ptr()->dir.systemdir;
-        assumed = fill_pathname_basedir(runloop_content_path());
-        directory = assumed.c_str();
+        answer = fill_pathname_basedir(runloop_content_path());
     }
+    while (answer.size() > 1 && answer.ends_with('/'))
+        answer.pop_back();
+    directory = answer.c_str();
     KESTA_LOG("Environ SYSTEM_DIRECTORY: \"%s\".\n", directory);
 }
 

@@ -45,7 +45,7 @@ constexpr char MORE_OPTIONS[] =
     "                        Extra config files are loaded in, and take priority over\n"
     "                        config selected in -c (or default). Multiple configs are\n"
     "                        delimited by '|'.\n"
-    "      --subsystem=NAME  Not used: %s plays one game file, and has no subsystem.\n"
+    "      --subsystem=NAME  Refused: %s plays one game file, and has no subsystem.\n"
     "\n"
     "  -N, --nodevice=PORT\n"
     "                        Not used: %s keeps the standard pad connected.\n"
@@ -57,7 +57,8 @@ constexpr char MORE_OPTIONS[] =
     "  -R, --bsvrecord=FILE  Start recording a BSV movie file from the beginning.\n"
     "      --eof-exit        Exit upon reaching the end of the BSV movie file.\n"
     "  -M, --sram-mode=MODE  Not used: %s loads and writes a game's save itself,\n"
-    "                        whatever the mode.\n"
+    "                        whatever the mode: load-save, load-nosave, noload-save\n"
+    "                        or noload-nosave.\n"
     "  -H, --host            Host netplay as user 1.\n"
     "  -C, --connect=HOST    Connect to netplay server as user 2.\n"
     "      --port=PORT       Port used to netplay. Default is 55435.\n"
@@ -73,17 +74,18 @@ constexpr char MORE_OPTIONS[] =
     "                        Overrides output video size when recording.\n";
 
 // A core that finds its patch itself takes only the one beside the game.
+// A game that passed for patched would mislead, so a patch that is not applied ends the start.
 constexpr char PATCHES_BESIDE_THE_GAME[] =
-    "  -U, --ups=FILE        Not used: %s applies only the IPS patch beside the game\n"
+    "  -U, --ups=FILE        Refused: %s applies only the IPS patch beside the game\n"
     "                        that has its name.\n"
-    "      --bps=FILE        Not used: %s applies only the IPS patch beside the game\n"
+    "      --bps=FILE        Refused: %s applies only the IPS patch beside the game\n"
     "                        that has its name.\n"
     "      --ips=FILE        Applied only when FILE is the IPS patch beside the game\n"
-    "                        that has its name.\n";
+    "                        that has its name, and refused otherwise.\n";
 
-constexpr char NO_PATCHES[] = "  -U, --ups=FILE        Not used: %s applies no patch.\n"
-                              "      --bps=FILE        Not used: %s applies no patch.\n"
-                              "      --ips=FILE        Not used: %s applies no patch.\n";
+constexpr char NO_PATCHES[] = "  -U, --ups=FILE        Refused: %s applies no patch.\n"
+                              "      --bps=FILE        Refused: %s applies no patch.\n"
+                              "      --ips=FILE        Refused: %s applies no patch.\n";
 
 constexpr char LAST_OPTIONS[] =
     "      --no-patch        Disables all forms of content patching.\n"

@@ -15,6 +15,14 @@ FILE *target()
     return log_file ? log_file : stderr;
 }
 
+// Each call is a line of its own, whether or not its text ends the line.
+std::string as_line(std::string text)
+{
+    if (!text.ends_with('\n'))
+        text += '\n';
+    return text;
+}
+
 } // namespace
 
 void zelto_main_log_file_init(const char *path)
@@ -38,9 +46,9 @@ FILE *zelto_main_log_file()
 
 void log_line_v(const char *tag, const char *format, va_list arguments)
 {
+    const std::string text = as_line(string_vformat(format, arguments));
     const slock_guard guard(log_lock);
-    std::fprintf(target(), "%s %s :: ", "Kestavane", tag ? tag : "[INFO]");
-    std::vfprintf(target(), format, arguments);
+    std::fprintf(target(), "%s %s :: %s", "Kestavane", tag ? tag : "[INFO]", text.c_str());
     std::fflush(target());
 }
 
@@ -56,7 +64,7 @@ void kesta_notice(const char *format, ...)
 {
     va_list arguments;
     va_start(arguments, format);
-    const std::string text = string_vformat(format, arguments);
+    const std::string text = as_line(string_vformat(format, arguments));
     va_end(arguments);
 
     KESTA_IF_VERBOSE(log_line("[WARN]", "%s", text.c_str()));

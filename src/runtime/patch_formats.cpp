@@ -5,6 +5,7 @@
 #include "ruzidaze-common/utils/byte_order.h"
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -91,24 +92,62 @@ constexpr std::string_view IPS_MAGIC = "PATCH";
 constexpr uint32_t IPS_EOF = 0x454F46; // "EOF", in the place of an offset
 constexpr size_t IPS_OFFSET_SIZE = 3;
 
-// Applies the record that follows its offset, and extends `length` over it.
-patch_error ips_record(patch_reader &reader, size_t offset, std::span<uint8_t> target,
-                       size_t &length)
+struct ips_record {
+    size_t offset;
+    size_t size;
+    bytes literal; // empty for a run of one value
+    uint8_t value;
+};
+
+// Reads the record that follows its offset, and extends `length` over it.
+patch_error ips_read_record(patch_reader &reader, size_t offset, size_t target_size,
+                            ips_record &record, size_t &length)
 {
     const size_t literal_size = reader.big_endian(2);
     const size_t size = literal_size ? literal_size : reader.big_endian(2);
     const bytes data = reader.take(literal_size ? size : 1);
     if (reader.failed || size == 0)
         return PATCH_PATCH_INVALID;
-    if (!fits(offset, size, target.size()))
+    if (!fits(offset, size, target_size))
         return PATCH_TARGET_TOO_SMALL;
 
-    if (literal_size)
-        std::ranges::copy(data, &target[offset]);
-    else
-        std::fill_n(&target[offset], size, data[0]);
+    record = {offset, size, literal_size ? data : bytes(), data[0]};
     length = std::max(length, offset + size);
     return PATCH_SUCCESS;
+}
+
+// Where records overlap, the later wins. They are written from the last back, and each byte only
+// by the first to reach it, so that a patch that writes the same bytes over and over costs no more
+// than the output: a million runs over one place took 51 s when each was written out.
+void ips_write_records(std::span<const ips_record> records, std::span<uint8_t> target)
+{
+    std::map<size_t, size_t> written; // the start and end of each stretch written, apart
+    for (auto record = records.rbegin(); record != records.rend(); ++record) {
+        const auto write = [&](size_t from, size_t to) {
+            if (from >= to)
+                return;
+            if (record->literal.empty())
+                std::fill(&target[from], &target[to], record->value);
+            else
+                std::ranges::copy(record->literal.subspan(from - record->offset, to - from),
+                                  &target[from]);
+        };
+        size_t start = record->offset;
+        size_t end = record->offset + record->size;
+        auto stretch = written.upper_bound(start);
+        if (stretch != written.begin() && std::prev(stretch)->second >= start)
+            --stretch;
+        size_t at = start;
+        while (stretch != written.end() && stretch->first <= end) {
+            write(at, std::min(stretch->first, end));
+            at = std::max(at, stretch->second);
+            start = std::min(start, stretch->first);
+            end = std::max(end, stretch->second);
+            stretch = written.erase(stretch);
+        }
+        write(at, record->offset + record->size);
+        written.emplace(start, end);
+    }
 }
 
 // ---- BPS
@@ -228,15 +267,19 @@ patch_error ips_apply_patch(bytes patch, bytes source, std::vector<uint8_t> &tar
 
     patch_reader reader = {patch.subspan(IPS_MAGIC.size())};
     size_t length = source.size();
+    std::vector<ips_record> records;
     for (;;) {
         const size_t offset = reader.big_endian(IPS_OFFSET_SIZE);
         // With more than a final length behind it, the marker is an offset like any other.
         if (offset == IPS_EOF && (reader.rest.empty() || reader.rest.size() == IPS_OFFSET_SIZE))
             break;
-        if (const patch_error error = ips_record(reader, offset, target, length);
+        ips_record &record = records.emplace_back();
+        if (const patch_error error =
+                ips_read_record(reader, offset, target.size(), record, length);
             error != PATCH_SUCCESS)
             return error;
     }
+    ips_write_records(records, target);
 
     if (!reader.rest.empty())
         length = reader.big_endian(IPS_OFFSET_SIZE);

@@ -151,6 +151,8 @@ bool hotkeys_check_state(const event_cmd_state_t &binds)
         return false;
 
     check_fast_forward(binds);
+    if (binds.triggered(KESTA_REWIND) && !config_get_ptr()->rewind_enable)
+        runloop_msg_queue_push(msg_hash_to_str(MSG_REWIND_IS_OFF), 1, NOTICE_FRAMES, true);
     if (!kesta_hardcore_mode())
         state_manager_check_rewind(binds.pressed(KESTA_REWIND));
     hotkeys_check_slowmotion(binds.pressed(KESTA_SLOWMOTION));

@@ -45,10 +45,14 @@ bool fail(uint32_t message, const std::string &path)
     return false;
 }
 
+std::string slot_name(int slot)
+{
+    return slot < 0 ? "#-1 (auto)" : string_format("#%d", slot);
+}
+
 std::string success_text(uint32_t message, int slot)
 {
-    return slot < 0 ? string_format("%s #-1 (auto).", msg_hash_to_str(message))
-                    : string_format("%s #%d.", msg_hash_to_str(message), slot);
+    return string_format("%s %s.", msg_hash_to_str(message), slot_name(slot).c_str());
 }
 
 // Set by the core when the state that it refuses, or is asked about, was taken in another game.
@@ -209,6 +213,8 @@ void event_main_state(event_command command)
     else if (command == EVENT_CMD_SAVE_STATE)
         text = content_save_state(path) ? success_text(MSG_SAVED_STATE_TO_SLOT, slot)
                                         : failure_text(save_failure(), path);
+    else if (!path_is_valid(path))
+        text = string_format(msg_hash_to_str(MSG_STATE_SLOT_EMPTY), slot_name(slot).c_str());
     else
         text = content_load_state(path) ? success_text(MSG_LOADED_STATE_FROM_SLOT, slot)
                                         : failure_text(load_failure(), path);

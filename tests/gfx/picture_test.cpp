@@ -3,6 +3,7 @@
 
 #include "gfx/video_thread_wrapper.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -154,6 +155,24 @@ TEST_P(Picture, TheMenuTextureAndTheMessageLieOverTheGame)
         drawn += ' ';
     }
     EXPECT_EQ(drawn, "..... ..#.. ..#.. .#.#. .#.#. .###. #...# #...# ..... ");
+}
+
+// A message wider than the screen goes on in lines above its last, and none of it is cut off.
+TEST_P(Picture, AMessageWiderThanTheScreenIsWrapped)
+{
+    video.msg_pos_x = 0.05f;
+    video.msg_pos_y = 0.3f;
+    video.scale = 1;
+    ASSERT_TRUE(start(64, 64));
+    const auto lit = [&](const char *message) {
+        frontend.message = message;
+        const picture text = seen(solid(64, 64, BLACK));
+        return std::ranges::count(text.pixels, YELLOW);
+    };
+    const auto one = lit("A");
+    ASSERT_GT(one, 0);
+    EXPECT_EQ(lit("A A A A A A A A A A A A"), 12 * one);
+    EXPECT_EQ(lit("AAAAAAAAAAAAAAAAAAAA"), 20 * one) << "a word wider than the screen";
 }
 
 } // namespace

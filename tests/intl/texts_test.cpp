@@ -88,10 +88,10 @@ void sweep(const key_set &keys, text_finder lookup, text_finder english,
 TEST_F(Texts, EveryMessageIsTranslatedOrFallsBackToEnglish)
 {
     constexpr translation TRANSLATIONS[] = {
-        {ZELTO_LANGUAGE_ENGLISH, msg_hash_to_str_us, 88},
-        {ZELTO_LANGUAGE_SPANISH, msg_hash_to_str_es, 88},
-        {ZELTO_LANGUAGE_POLISH, msg_hash_to_str_pl, 81},
-        {ZELTO_LANGUAGE_PORTUGUESE, msg_hash_to_str_pt, 60},
+        {ZELTO_LANGUAGE_ENGLISH, msg_hash_to_str_us, 90},
+        {ZELTO_LANGUAGE_SPANISH, msg_hash_to_str_es, 90},
+        {ZELTO_LANGUAGE_POLISH, msg_hash_to_str_pl, 83},
+        {ZELTO_LANGUAGE_PORTUGUESE, msg_hash_to_str_pt, 62},
     };
     sweep(keys_in("src/intl/msg_keys.h"), msg_hash_to_str, msg_hash_to_str_us, TRANSLATIONS,
           program_traits.has_hardcore_mode ? key_set{} : key_set{MSG_HARDCORE_MODE_ENABLED});

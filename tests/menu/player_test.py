@@ -63,6 +63,26 @@ class Player(frontend.TestCase):
             self.process.wait(harness.RUN_SECONDS)
         self.assertEqual((self.home / "arguments").read_text(), f"--\n{games[1]}\n")
 
+    def test_a_recent_game_of_a_program_for_another_processor_is_named_and_the_menu_stays(self):
+        # An ELF header of the same class and byte order as this machine's, for another processor.
+        own = (harness.BUILD_DIR / self.program).read_bytes()[:20]
+        machine = (int.from_bytes(own[18:20], "little") + 1).to_bytes(2, "little")
+        folder = self.home / "elsewhere"
+        sorvik = self.write(folder / "sorvik", own[:18] + machine + bytes(44))
+        sorvik.chmod(0o755)
+        game = self.write("games/quest.gba", "game")
+        self.history.write_text(f"{game}\n\n{sorvik}\nsorvik\n\n\n")
+        with self.running(verbose=False):
+            self.send()
+            self.choose(LOAD_RECENT, 0)
+            self.process.stdin.write(b"MENU_A\n")  # "Run"
+            self.process.stdin.flush()
+            self.wait_for_log(f"quest.gba is played by sorvik, which plays Game Boy Advance games,"
+                              f" and {sorvik} cannot be started here: it is built for another "
+                              f"processor.")
+            self.send("MENU_B")
+            self.assertIsNone(self.process.poll())
+
     @unittest.skipIf(harness.EMULATOR, "qemu-user cannot start another MIPS program by itself")
     def test_sorvik_hands_a_super_nintendo_game_to_vispar(self):
         folder = self.home / ".config/kestavane"

@@ -1,6 +1,7 @@
 """The programs as a launcher sees them: texts, exit statuses and the files of a first run."""
 
 import os
+import re
 import shutil
 import subprocess
 import unittest
@@ -51,11 +52,16 @@ class CommandLine(frontend.TestCase):
         self.write("bad.tst", "BAD")
         for arguments, cause in (
                 ("--no-such-option", "Usage:"),
-                ("-N 0 game.tst", "Disconnect device from a valid port."),
-                ("-A 17 game.tst", "Connect dualanalog to a valid port."),
-                ("-d 2 game.tst", "Connect device to a valid port."),
-                ("-M sometimes game.tst", "Invalid argument in --sram-mode."),
-                ("--size 640 game.tst", "Wrong format for --size."),
+                ("-N 0 game.tst", '--nodevice takes a port from 1 to 16, not "0".'),
+                ("-A 17 game.tst", '--dualanalog takes a port from 1 to 16, not "17".'),
+                ("-d 2 game.tst", '--device takes PORT:ID, with a PORT from 1 to 16, not "2".'),
+                ("-M sometimes game.tst", "--sram-mode takes load-save, load-nosave, noload-save or "
+                                          'noload-nosave, not "sometimes".'),
+                ("--size 640 game.tst", '--size takes WIDTHxHEIGHT, such as 640x480, not "640".'),
+                ("--size=banana game.tst", '--size takes WIDTHxHEIGHT'),
+                ("--size=0x480 game.tst", '--size takes WIDTHxHEIGHT'),
+                ("--max-frames=abc game.tst", '--max-frames takes a number from 0 to 4294967295, '
+                                              'not "abc".'),
                 ("--port 99999 game.tst", '--port takes a number from 0 to 65535, not "99999".'),
                 ("--port abc game.tst", '--port takes a number from 0 to 65535, not "abc".'),
                 ("--port -1 game.tst", '--port takes a number'),
@@ -72,6 +78,8 @@ class CommandLine(frontend.TestCase):
             with self.subTest(arguments):
                 printed = self.run_frontend(*arguments.split(), status=1)
                 self.assertIn(cause, printed)
+                # Only a word that is no option calls for the whole help.
+                self.assertEqual("Usage:" in printed, arguments.startswith("--no-such"), printed)
                 self.assertNotRegex(printed, r"\w\(\)|Fatal error")
                 self.assertEqual((self.home / ".config/kestavane/kestavane.cfg").read_text(),
                                  frontend.config_text(frontend.NULL_DRIVERS))
@@ -80,12 +88,18 @@ class CommandLine(frontend.TestCase):
 
     def test_a_missing_save_folder_is_made_and_each_game_keeps_its_own_files(self):
         games = [self.write(name, name) for name in ("one.tst", "two.tst")]
-        for option, suffix in (("-S", ".state.auto"), ("-s", ".srm")):
-            for game in games:
-                self.assertEqual(self.run_frontend(option, f"new/{option[1]}", game,
-                                                   savestate_auto_save=True), "")
-            self.assertEqual(sorted(path.name for path in (self.home / "new" / option[1]).iterdir()),
-                             ["one" + suffix, "two" + suffix])
+        for game in games:
+            self.assertEqual(self.run_frontend("-S", "new/S", game, savestate_auto_save=True), "")
+        self.assertEqual(sorted(path.name for path in (self.home / "new/S").iterdir()),
+                         ["one.state.auto", "two.state.auto"])
+        # A program whose core keeps its save beside the game makes no folder for it.
+        self.assertEqual(self.run_frontend("-s", "new/s", games[0]),
+                         "--save is not used: sorvik keeps a game's save (*.sav) beside the game.\n")
+        self.assertFalse((self.home / "new/s").exists())
+        self.program = "vispar"
+        self.run_frontend("-s", "new/v", self.write("game.sfc", bytes(128 << 10)))
+        self.assertTrue((self.home / "new/v").is_dir())
+        self.program = "test-frontend"
 
         self.write("file", "in the way")
         self.assertEqual(self.run_frontend("-S", "file/sub", games[0], savestate_auto_save=True),
@@ -122,34 +136,50 @@ class CommandLine(frontend.TestCase):
         help_text = self.run_program("vispar", "--help")
         self.assertIn("  -s, --save=PATH       Folder for save files (*.srm).\n", help_text)
         self.assertIn("      --log-file=FILE   With -v, log messages to FILE.\n", help_text)
-        not_used = [
-            "      --subsystem=NAME  Not used: {0} plays one game file, and has no subsystem.\n",
-            "  -N, --nodevice=PORT\n {{24}}Not used: {0} keeps the standard pad connected.\n",
-            "  -A, --dualanalog=PORT\n {{24}}Not used: {0} takes only the standard pad.\n",
-            "  -d, --device=PORT:ID\n {{24}}Not used: {0} takes only the standard pad.\n  -P",
-            "  -M, --sram-mode=MODE  Not used: {0} loads and writes a game's save itself,\n",
-            "  -D, --detach          Not used: the program stays attached to its console.\n"]
-        patches = {
-            "vispar": "  -U, --ups=FILE        Not used: vispar applies only the IPS patch beside the "
-                      "game\n {24}that has its name.\n.*--ips=FILE        Applied only when FILE "
-                      "is the IPS patch",
-            "sorvik": "  -U, --ups=FILE        Not used: sorvik applies no patch.\n"
-                      "      --bps=FILE        Not used: sorvik applies no patch.\n"
-                      "      --ips=FILE        Not used: sorvik applies no patch.\n"}
         for program in ("vispar", "sorvik"):
             with self.subTest(program):
                 help_text = self.run_program(program, "--help")
-                for line in not_used:
-                    self.assertRegex(help_text, line.format(program))
-                self.assertRegex(help_text, f"(?s){patches[program]}")
+                self.assertRegex(help_text, r"(?s)  -M, --sram-mode=MODE  Not used: .* load-save, "
+                                            r"load-nosave, noload-save\n {24}or noload-nosave\.\n")
                 self.assertNotIn("Disconnects controller", help_text)
 
-        self.write("game.sfc", bytes(128 << 10))
-        printed = self.run_frontend("-M", "noload-nosave", "--subsystem=pair", "game.sfc", status=1)
-        self.assertEqual(printed, 'vispar has no subsystem named "pair".\n')
-        printed = self.run_frontend("-M", "noload-nosave", "game.sfc")
-        self.assertIn("vispar loads and writes a game's save itself, so --sram-mode is not used.\n",
-                      printed)
+    def test_an_option_that_the_help_calls_not_used_is_taken_and_one_it_calls_refused_is_not(self):
+        values = {"--subsystem": "pair", "--nodevice": "1", "--dualanalog": "2",
+                  "--device": "3:5", "--sram-mode": "noload-nosave", "--save": "saves",
+                  "--ups": "game.ups", "--bps": "game.bps", "--ips": "game.ips"}
+        self.write("game.ups", "UPS1")
+        self.write("game.bps", "BPS1")
+        self.write("game.ips", "PATCHEOF")
+        games = {"vispar": self.write("game.sfc", bytes(128 << 10)),
+                 "sorvik": self.write("game.gba", bytes(1 << 10))}
+        for program, game in games.items():
+            self.program = program
+            help_text = self.run_program(program, "--help")
+            options = re.findall(r"^  (?:-\w, |    )(--[\w-]+)\S*(.*(?:\n {24}\S.*)*)", help_text,
+                                 re.M)
+            said = {option: " ".join(words.split()) for option, words in options}
+            self.assertEqual(len([o for o, words in said.items() if words.startswith("Refused:")]),
+                             {"vispar": 3, "sorvik": 4}[program])
+            for option, words in said.items():
+                if not words.startswith(("Not used:", "Refused:")):
+                    continue
+                arguments = [f"{option}={values[option]}"] if option in values else [option]
+                with self.subTest(program, option=option):
+                    if words.startswith("Refused:"):
+                        printed = self.run_frontend(*arguments, game, status=1)
+                        self.assertIn(values[option], printed)
+                        continue
+                    # In the menu nothing can be refused; with a game, the option is said unused.
+                    printed = self.run_frontend(*arguments, "--menu")
+                    if option != "--sram-mode":  # said once the game's saves are known
+                        self.assertIn(f"{option} is not used", printed)
+                    if program == "vispar":  # whose games start on every build
+                        printed = self.run_frontend(*arguments, game)
+                        self.assertRegex(printed, rf"{option} is not used|so {option} is not used")
+                        why = words.removeprefix("Not used: ").split(",")[0].removesuffix(".")
+                        self.assertIn(why.replace(" (*.sav)", ""),
+                                      printed.replace(" (*.sav)", ""))
+            self.assertFalse((self.home / "saves").exists() and program == "sorvik")
 
     def test_a_start_refused_for_its_command_line_ends_with_what_to_do(self):
         for program in ("vispar", "sorvik"):

@@ -66,6 +66,18 @@ class Archives(ContentTest):
         self.assert_core_gets(GAME, archives[2])  # 7z sorts what it packs
         self.assertEqual(self.listing(), before)
 
+    def test_an_archive_of_several_games_says_which_it_plays_and_how_to_reach_the_others(self):
+        archive = self.pack("several.zip", "zip")
+        printed = self.run_frontend(archive)
+        self.assertEqual(printed, "several.zip holds 3 games, and Super Game.tst is played. Another "
+                                  "is played when it is named, as several.zip#Game.tst, or chosen "
+                                  "in Load Content, where several.zip opens as a folder.\n")
+        self.assertEqual(self.run_frontend(f"{archive}#Game.tst"), "")
+        self.write("one/Game.tst", GAME)
+        subprocess.run(["zip", self.roms / "one.zip", "Game.tst"], cwd=self.home / "one",
+                       check=True, stdout=subprocess.DEVNULL)
+        self.assertEqual(self.run_frontend(self.roms / "one.zip"), "")
+
     def test_any_member_of_a_solid_7z_is_read(self):
         # As large and as plain as cartridges, so that the later member lies deep in the block.
         self.MEMBERS = {"a.tst": bytes(128 << 10), "b.tst": b"\1" * (128 << 10)}

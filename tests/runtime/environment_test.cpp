@@ -39,11 +39,15 @@ protected:
 
 TEST_F(Environment, UnsetDirectoriesAreAnsweredByTheContentsOrByNone)
 {
-    EXPECT_STREQ(ask_text(ZELTO_ENVIRONMENT_GET_SYSTEM_DIRECTORY), "roms/");
+    // A core joins the folder and a file's name with a slash of its own.
+    EXPECT_STREQ(ask_text(ZELTO_ENVIRONMENT_GET_SYSTEM_DIRECTORY), "roms");
     EXPECT_EQ(ask_text(ZELTO_ENVIRONMENT_GET_SAVE_DIRECTORY), nullptr);
     EXPECT_EQ(ask_text(ZELTO_ENVIRONMENT_GET_USERNAME), nullptr);
-    config_get_ptr()->system_directory = "/bios";
-    EXPECT_STREQ(ask_text(ZELTO_ENVIRONMENT_GET_SYSTEM_DIRECTORY), "/bios");
+    for (const auto &[setting, answer] :
+         {std::pair{"/bios", "/bios"}, {"badbios//", "badbios"}, {"/", "/"}}) {
+        config_get_ptr()->system_directory = setting;
+        EXPECT_STREQ(ask_text(ZELTO_ENVIRONMENT_GET_SYSTEM_DIRECTORY), answer);
+    }
 }
 
 TEST_F(Environment, RefusesWhatItDoesNotKnow)

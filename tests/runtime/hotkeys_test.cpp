@@ -182,7 +182,7 @@ TEST_F(RunLoop, HotkeysSayWhatTheyDid)
     const std::pair<unsigned, const char *> steps[] = {
         {KESTA_STATE_SLOT_MINUS, "State slot: 0"},
         {KESTA_STATE_SLOT_PLUS, "State slot: 1"},
-        {KESTA_LOAD_STATE_KEY, "Failed to load state from \"./game.state1\"."},
+        {KESTA_LOAD_STATE_KEY, "State slot #1 is empty."},
         {KESTA_SAVE_STATE_KEY, "Saved state to slot #1."},
         {KESTA_LOAD_STATE_KEY, "Loaded state from slot #1."},
         {KESTA_VOLUME_UP, "Volume: 12.0 dB"},
@@ -190,6 +190,9 @@ TEST_F(RunLoop, HotkeysSayWhatTheyDid)
         {KESTA_MUTE, "Audio muted."},
         {KESTA_MUTE, "Audio unmuted."},
         {KESTA_SLOWMOTION, "Slow motion."},
+        {KESTA_REWIND, "Rewind is off: switch it on under Settings, Rewind."},
+        {KESTA_PAUSE_TOGGLE, "Paused."},
+        {KESTA_PAUSE_TOGGLE, ""},
         {KESTA_DISK_NEXT, "Core does not support disk control."},
         {KESTA_MOVIE_RECORD_TOGGLE, "Starting movie record to \"./game.srm1.bsv\"."},
         {KESTA_MOVIE_RECORD_TOGGLE, "Stopping movie record."},

@@ -285,11 +285,12 @@ TEST_F(ContentPaths, SavesAndStatesGoWhereTheyAreSent)
         const char *savefile, *state, *told_to_core;
     } cases[] = {
         {{}, "", "roms.d/game.srm", "roms.d/game.state", "roms.d/"},
-        {{"-s", "my.srm", "-S", "my.st"}, "", "my.srm", "my.st", "roms.d/"},
-        {{"-s", "saves"}, "", "saves/game.srm", "roms.d/game.state", "saves"},
+        // The program's core keeps its save beside the game, so --save is not used.
+        {{"-s", "my.srm", "-S", "my.st"}, "", "roms.d/game.srm", "my.st", "roms.d/"},
+        {{"-s", "saves"}, "", "roms.d/game.srm", "roms.d/game.state", "roms.d/"},
         {{}, "savefile_directory = saves", "saves/game.srm", "roms.d/game.state", "saves"},
-        {{"-s", "saves", "-S", "saves"},
-         "sort_savefiles_enable = true",
+        {{"-S", "saves"},
+         "savefile_directory = saves\nsort_savefiles_enable = true",
          "saves/Test Core/game.srm",
          "saves/game.state",
          "saves/Test Core"},

@@ -24,6 +24,17 @@ TEST_F(Log, IsSilentAndEvaluatesNothingWithoutVerbosity)
     EXPECT_EQ(log_text(), "Kestavane [WARN] :: 1\nKestavane [ERROR] :: 2\n");
 }
 
+// A text that does not end its line, as a core's may not, still gets a line of its own.
+TEST_F(Log, EachCallIsALine)
+{
+    start_log();
+    KESTA_LOG("%s", "visible.");
+    KESTA_WARN("two\nlines");
+    kesta_notice("noticed");
+    EXPECT_EQ(log_text(), "Kestavane [INFO] :: visible.\nKestavane [WARN] :: two\nlines\n"
+                          "Kestavane [WARN] :: noticed\n");
+}
+
 TEST_F(Log, FallsBackToStandardError)
 {
     start_log();

@@ -77,33 +77,77 @@ TEST(ConfigFile, IncludedEntriesAreReadButNeverWritten)
         write("cfg/main.cfg", "own = 1 # note\n#include \"other.cfg\"\n#include missing.cfg\n"));
     EXPECT_EQ(lookup(*conf, "deep", config_get_int), 1);
 
+    // The value that the include gives changes nothing; another is the file's own, and holds.
+    config_set_string(*conf, "shared", "included");
+    EXPECT_EQ(written(*conf), "#include \"other.cfg\"\n#include \"missing.cfg\"\nown = \"1\"\n");
     config_set_string(*conf, "shared", "first");
     config_set_string(*conf, "shared", "second");
-    EXPECT_EQ(lookup(*conf, "shared", config_get_string), "included");
+    EXPECT_EQ(lookup(*conf, "shared", config_get_string), "second");
     EXPECT_EQ(written(*conf), "#include \"other.cfg\"\n#include \"missing.cfg\"\n"
                               "own = \"1\"\nshared = \"second\"\n");
 }
 
-// A player appends a line to a file that already sets the key. Between files the first still
-// counts, so that an include keeps its say over the keys that the program writes after it.
-TEST(ConfigFile, OfTwoLinesOfOneFileTheLaterHolds)
+// Lines are read in order, an included file's where its include line stands, and the last to set
+// a key holds: a player who appends a line gets it, and so does one who includes a file after it.
+TEST(ConfigFile, TheLastLineInReadingOrderHolds)
 {
-    write("cfg/other.cfg", "x = 1\nx = 2\n");
-    const std::string main = write("cfg/main.cfg", "#include other.cfg\nx = 3\n"
-                                                   "a = 1\n# note\na = 2\nb = 1\nb = \"\"\n");
+    write("cfg/other.cfg", "x = 1\nx = 2\nslot = 2\n");
+    const std::string main =
+        write("cfg/main.cfg", "slot = 1\nz = 1\n#include other.cfg\nx = 3\nslot = 3\n"
+                              "a = 1\n# note\na = 2\nb = 1\nb = \"\"\nz = \"\"\n");
+    const std::string other = test::scratch_path("cfg/other.cfg");
     for (const auto &conf : {config_file_new(main), config_file_new_for_update(main)}) {
-        EXPECT_EQ(lookup(*conf, "x", config_get_int), 2);
+        EXPECT_EQ(lookup(*conf, "slot", config_get_int), 3);
+        EXPECT_EQ(lookup(*conf, "x", config_get_int), 3);
         EXPECT_EQ(lookup(*conf, "a", config_get_int), 2);
-        EXPECT_NE(lookup(*conf, "b", config_get_string), "1");
+        EXPECT_EQ(lookup(*conf, "b", config_get_string), nullopt);
+        EXPECT_NE(config_find_blank(*conf, "b"), nullptr);
         std::vector<std::string> repeats;
         for (const config_repeated_line &line : conf->repeated)
             repeats.push_back(*line.origin.file + ":" + std::to_string(line.origin.line) + " " +
-                              line.key + " " + std::to_string(line.earlier_line));
-        EXPECT_EQ(repeats, (std::vector<std::string>{test::scratch_path("cfg/other.cfg") + ":2 x 1",
-                                                     main + ":5 a 3", main + ":7 b 6"}));
+                              line.key + " " + *line.earlier.file + ":" +
+                              std::to_string(line.earlier.line));
+        EXPECT_EQ(repeats, (std::vector<std::string>{
+                               other + ":2 x " + other + ":1", other + ":3 slot " + main + ":1",
+                               main + ":4 x " + other + ":2", main + ":5 slot " + other + ":3",
+                               main + ":8 a " + main + ":6", main + ":10 b " + main + ":9",
+                               main + ":11 z " + main + ":2"}));
     }
-    EXPECT_EQ(written(*config_file_new_for_update(main)),
-              "#include \"other.cfg\"\nx = \"3\"\n# note\na = \"2\"\nb = \"\"\n");
+    // The program writes every setting back: what holds stays, and so do the lines it overrides.
+    const auto conf = config_file_new_for_update(main);
+    for (const char *key : {"slot", "x", "a"})
+        config_set_string(*conf, key, lookup(*conf, key, config_get_string).value_or("?"));
+    config_set_string(*conf, "b", "");
+    EXPECT_EQ(written(*conf), test::read_text(main));
+    config_set_int(*conf, "slot", 4);
+    EXPECT_EQ(written(*conf), "slot = 1\nz = 1\n#include other.cfg\nx = 3\nslot = \"4\"\n"
+                              "a = 1\n# note\na = 2\nb = 1\nb = \"\"\nz = \"\"\n");
+}
+
+// What the program does not understand is the player's, and is written back byte for byte.
+TEST(ConfigFile, AFileReadForUpdateIsWrittenBackAsItWas)
+{
+    std::string garbage;
+    uint32_t seed = 12345;
+    for (int i = 0; i < 20000; i++) {
+        seed = seed * 1103515245 + 12345;
+        const char byte = static_cast<char>(seed >> 16);
+        garbage += byte == '#' ? 'x' : byte; // no include line
+    }
+    const std::string texts[] = {
+        garbage,
+        "\n\n  \n\r\na = 1\r\nb=2\n\tc  =  \"3\"   # why\nd = 4 5\ne =\n\"q\" = 1\nf = x\0y\n"
+        "#include nothing.cfg\n\xff\xfe = 1\n",
+        std::string("g = \"1\"\0tail\n\0\0\nh = \"\"  \n", 22),
+    };
+    for (const std::string &text : texts) {
+        const std::string path = write("kept.cfg", text);
+        const auto conf = config_file_new_for_update(path);
+        std::string expected = text;
+        if (!expected.empty() && !expected.ends_with('\n'))
+            expected += '\n';
+        EXPECT_EQ(written(*conf), expected);
+    }
 }
 
 TEST(ConfigFile, IncludeCyclesEnd)
@@ -121,12 +165,14 @@ TEST(ConfigFile, IncludeCyclesEnd)
 
 TEST(ConfigFile, AnAppendedFileWins)
 {
-    const auto conf = config_file_new_from_string("a = 1\nb = 1");
+    const auto conf = config_file_new_from_string("a = 1\nb = 1\nc = 1");
     EXPECT_FALSE(config_append_file(*conf, "missing.cfg"));
     EXPECT_FALSE(config_append_file(*conf, "."));
-    EXPECT_TRUE(config_append_file(*conf, write("more.cfg", "a = 2")));
+    EXPECT_TRUE(config_append_file(*conf, write("more.cfg", "a = 2\nc = \"\"")));
     EXPECT_EQ(lookup(*conf, "a", config_get_int), 2);
     EXPECT_EQ(lookup(*conf, "b", config_get_int), 1);
+    EXPECT_EQ(lookup(*conf, "c", config_get_int), nullopt);
+    EXPECT_EQ(written(*conf), "a = \"1\"\nb = \"1\"\nc = \"1\"\n");
 }
 
 TEST(ConfigFile, WritesEachKindOfValueOnOneLine)

@@ -10,6 +10,7 @@
 #include "runtime/kesta.h"
 #include "runtime/log.h"
 #include "runtime/runloop.h"
+#include "ruzidaze-common/file/config_file.h"
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -54,14 +55,16 @@ struct service_fixture : testing::Test {
 using stored_keys = std::map<std::string, std::string>;
 
 // The `key = "value"` lines of a file that the frontend has written.
+// The value that holds for each key of a settings file, as the program reads it.
 inline stored_keys read_keys(const std::string &path)
 {
     stored_keys keys;
-    std::istringstream text(read_text(path));
-    for (std::string line; std::getline(text, line);) {
-        if (const size_t split = line.find(" = \""); split != line.npos)
-            keys[line.substr(0, split)] = line.substr(split + 4, line.size() - split - 5);
-    }
+    const auto conf = config_file_new(path);
+    EXPECT_TRUE(conf) << path;
+    if (conf)
+        for (const config_entry &entry : conf->entries)
+            if (!entry.key.empty())
+                keys[entry.key] = entry.value;
     return keys;
 }
 

@@ -174,19 +174,31 @@ void sdl2_render_msg(const sdl2_video_t &sdl, std::string_view text)
 {
     if (!sdl.font_texture)
         return;
+    // Wrapped within the margins that its place leaves on either side; its last line stays where
+    // a message of one line goes.
     const video_settings &video = config_get_ptr()->video;
-    int x = video_pixels(sdl.vp.width * video.msg_pos_x);
-    int y = video_pixels(sdl.vp.height * (1 - video.msg_pos_y));
-    while (!text.empty()) {
-        const font_glyph *glyph = font_source_take_glyph(sdl.font, text);
-        if (!glyph)
-            continue;
-        const SDL_Rect from = {int(glyph->atlas_offset_x), int(glyph->atlas_offset_y),
-                               int(glyph->width), int(glyph->height)};
-        const SDL_Rect to = {x + glyph->draw_offset_x, y + glyph->draw_offset_y, from.w, from.h};
-        SDL_RenderCopy(sdl.renderer, sdl.font_texture, &from, &to);
-        x += glyph->advance_x;
-        y -= glyph->advance_y;
+    message_lines lines;
+    const size_t count =
+        font_source_wrap(sdl.font, text, sdl.vp.width * (1 - 2 * video.msg_pos_x), lines);
+    const int line_height = sdl.font.driver->get_line_height(sdl.font.data);
+    int y = video_pixels(sdl.vp.height * (1 - video.msg_pos_y)) -
+            line_height * int(count == 0 ? 0 : count - 1);
+    for (std::string_view line : std::span(lines).first(count)) {
+        int x = video_pixels(sdl.vp.width * video.msg_pos_x);
+        int pen_y = y;
+        while (!line.empty()) {
+            const font_glyph *glyph = font_source_take_glyph(sdl.font, line);
+            if (!glyph)
+                continue;
+            const SDL_Rect from = {int(glyph->atlas_offset_x), int(glyph->atlas_offset_y),
+                                   int(glyph->width), int(glyph->height)};
+            const SDL_Rect to = {x + glyph->draw_offset_x, pen_y + glyph->draw_offset_y, from.w,
+                                 from.h};
+            SDL_RenderCopy(sdl.renderer, sdl.font_texture, &from, &to);
+            x += glyph->advance_x;
+            pen_y -= glyph->advance_y;
+        }
+        y += line_height;
     }
 }
 

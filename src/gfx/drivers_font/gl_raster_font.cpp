@@ -213,17 +213,28 @@ void gl_raster_font_render_msg(void *font, const char *msg, const font_params *p
         draw_shadowed_text(raster(font), msg, *params, unpack_color(params->color));
         return;
     }
+    // Wrapped within the margins that its place leaves on either side, and raised so that its last
+    // line stays where a message of one line goes.
     const video_settings &video = config_get_ptr()->video;
-    const font_params on_screen_message = {
-        .x = video.msg_pos_x,
-        .y = video.msg_pos_y,
-        .drop_mod = OSD_SHADOW_BRIGHTNESS,
-        .drop_x = OSD_SHADOW_OFFSET,
-        .drop_y = OSD_SHADOW_OFFSET,
-        .full_screen = true,
-    };
-    draw_shadowed_text(raster(font), msg, on_screen_message,
-                       {video.msg_color_r, video.msg_color_g, video.msg_color_b, 1});
+    gl_raster_t &raster_font = raster(font);
+    const video_viewport_t &vp = raster_font.gl->vp;
+    const font_source_t &source = raster_font.source;
+    message_lines lines;
+    const size_t count = font_source_wrap(source, msg, vp.width * (1 - 2 * video.msg_pos_x), lines);
+    const float line_height =
+        float(source.driver->get_line_height(source.data)) / float(std::max(vp.height, 1u));
+    for (size_t i = 0; i < count; i++) {
+        const font_params on_screen_message = {
+            .x = video.msg_pos_x,
+            .y = video.msg_pos_y + line_height * float(count - 1 - i),
+            .drop_mod = OSD_SHADOW_BRIGHTNESS,
+            .drop_x = OSD_SHADOW_OFFSET,
+            .drop_y = OSD_SHADOW_OFFSET,
+            .full_screen = true,
+        };
+        draw_shadowed_text(raster_font, lines[i], on_screen_message,
+                           {video.msg_color_r, video.msg_color_g, video.msg_color_b, 1});
+    }
 }
 
 const font_glyph *gl_raster_font_get_glyph(void *font, uint32_t code)

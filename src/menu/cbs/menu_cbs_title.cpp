@@ -6,8 +6,10 @@
 #include "menu/screens/screens.h"
 #include "ruzidaze-common/file/file_path.h"
 #include "ruzidaze-common/string/stdstring.h"
+#include "ruzidaze-common/string/string_format.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <initializer_list>
 
 namespace {
@@ -28,7 +30,8 @@ struct titled_screen {
     title_text text;
 };
 
-// The text is followed by the directory that is being browsed.
+// The text is followed by the directory that is being browsed. One in English is used only where
+// no setting's row has a text in the chosen language.
 constexpr titled_screen BROWSER_TITLES[] = {
     {"assets_directory", MENU_TEXT_ASSETS_DIR},
     {"audio_dsp_plugin", MENU_TEXT_AUDIO_FILTER_DIR},
@@ -99,6 +102,18 @@ constexpr titled_screen NAMED_TITLES[] = {
     {"system_information", MENU_TEXT_SYSTEM_INFORMATION},
     {"help", MENU_TEXT_HELP},
     {"Main Menu", MENU_TEXT_MAIN_MENU},
+    {"achievement_list", MENU_TEXT_ACHIEVEMENT_LIST},
+    {"database_settings", MENU_TEXT_DATABASE_SETTINGS},
+    {"debug_information", MENU_TEXT_DEBUG_INFORMATION},
+    {"select_from_collection", MENU_TEXT_SELECT_FROM_COLLECTION},
+    {"video_shader_parameters", MENU_TEXT_PREVIEW_SHADER_PARAMETERS},
+    {"video_shader_preset_parameters", MENU_TEXT_MENU_SHADER_PARAMETERS},
+    {"help_controls", MENU_TEXT_BASIC_MENU_CONTROLS},
+    {"help_what_is_a_core", MENU_TEXT_WHAT_IS_A_CORE},
+    {"help_loading_content", MENU_TEXT_LOADING_CONTENT},
+    {"help_scanning_content", MENU_TEXT_SCANNING_FOR_CONTENT},
+    {"help_change_virtual_gamepad", MENU_TEXT_CHANGING_VIRTUAL_GAMEPAD_OVERLAY},
+    {"help_audio_video_troubleshooting", MENU_TEXT_AUDIO_VIDEO_TROUBLESHOOTING},
 };
 
 // The text is followed by the name of the file, or by the value that was searched for.
@@ -134,11 +149,6 @@ constexpr titled_screen DATABASE_TITLES[] = {
     {"deferred_database_manager_list", "Database Selection"},
 };
 
-constexpr std::string_view SELF_TITLED[] = {
-    "achievement_list",       "database_settings",       "debug_information",
-    "select_from_collection", "video_shader_parameters", "video_shader_preset_parameters",
-};
-
 void write_title(std::span<char> title, std::initializer_list<std::string_view> pieces)
 {
     for (const std::string_view piece : pieces) {
@@ -162,6 +172,34 @@ void write_database_title(std::span<char> title, std::string_view text, std::str
         write_title(title, {text, " - ", path_basename(subject)});
 }
 
+// A screen that a setting's or an action's row opens is titled as the row, followed by the folder
+// that it browses, if any.
+bool write_row_title(std::span<char> title, std::string_view path, std::string_view label)
+{
+    const kesta_setting_t *setting = menu_setting_find(label);
+    if (!setting || setting->short_description.empty())
+        return false;
+    const bool browses = path.starts_with('/') || path.starts_with('~');
+    write_title(title, {setting->short_description, browses ? " " : "", browses ? path : ""});
+    return true;
+}
+
+std::string_view browser_text(const titled_screen &browser)
+{
+    const kesta_setting_t *setting =
+        browser.text.fixed ? menu_setting_find(browser.label) : nullptr;
+    return setting && !setting->short_description.empty() ? setting->short_description
+                                                          : browser.text.get();
+}
+
+// The binds of one user, whose number the path begins with.
+void write_user_binds_title(std::span<char> title, std::string_view path)
+{
+    const unsigned user =
+        static_cast<unsigned>(std::strtoul(std::string(path).c_str(), nullptr, 10));
+    write_title(title, {string_format(menu_hash_to_str(MENU_TEXT_INPUT_USER_BINDS), user)});
+}
+
 void write_title_by_type(std::span<char> title, std::string_view path, std::string_view label,
                          unsigned type)
 {
@@ -169,12 +207,17 @@ void write_title_by_type(std::span<char> title, std::string_view path, std::stri
     case MENU_SETTINGS:
         return write_title(title, {"Menu ", path});
     case MENU_SETTING_ACTION_CORE_DISK_OPTIONS:
-        return write_sanitized(title, label);
+        return write_title(title, {menu_hash_to_str(MENU_TEXT_CORE_DISK_OPTIONS)});
     case MENU_SETTINGS_CUSTOM_BIND:
     case MENU_SETTINGS_CUSTOM_BIND_KEYBOARD:
-        return write_title(title, {"Input Settings"});
+        return write_title(title, {menu_hash_to_str(MENU_TEXT_INPUT)});
     default:
-        return write_title(title, {"Select File ", path});
+        if (write_row_title(title, path, label))
+            return;
+        // A file browser, or an archive's actions: the file or folder is named, never a key.
+        const bool names_a_file = path.find('/') != path.npos;
+        write_title(title, {menu_hash_to_str(MENU_TEXT_SELECT_FILE), names_a_file ? " " : "",
+                            names_a_file ? path : ""});
     }
 }
 
@@ -182,15 +225,21 @@ int action_get_title(std::string_view path, std::string_view label, unsigned typ
                      std::span<char> title)
 {
     if (const titled_screen *browser = find_by_label(BROWSER_TITLES, label))
-        write_title(title, {browser->text.get(), " ", path});
+        write_title(title, {browser_text(*browser), " ", path});
     else if (const titled_screen *named = find_by_label(NAMED_TITLES, label))
         write_sanitized(title, named->text.get());
     else if (const titled_screen *query = find_by_label(DATABASE_TITLES, label))
         write_database_title(title, query->text.get(), path.substr(0, path.rfind('|')));
     else if (label.starts_with(DATABASE_ENTRY_LABEL))
         write_database_title(title, "Database Info ", label.substr(DATABASE_ENTRY_LABEL.size()));
-    else if (std::ranges::count(SELF_TITLED, label) > 0)
-        write_sanitized(title, label);
+    else if (label == PLAYLIST_ENTRY_ACTIONS_LABEL)
+        write_title(title, {path});
+    else if (label.starts_with("deferred_archive_action"))
+        write_title(title, {path_basename(path)});
+    else if (label.starts_with("deferred_archive_open"))
+        write_title(title, {path_basename(screen_chosen_archive())});
+    else if (label == "deferred_user_binds_list")
+        write_user_binds_title(title, path);
     else
         write_title_by_type(title, path, label, type);
     return 0;

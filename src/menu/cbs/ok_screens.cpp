@@ -142,7 +142,7 @@ constexpr opening OPENINGS[] = {
 
     {ACTION_OK_DL_CONTENT_COLLECTION_LIST, row_label, setting<&settings_t::playlist_directory>},
     {ACTION_OK_DL_PLAYLIST_COLLECTION, row_label, row_path},
-    {ACTION_OK_DL_RPL_ENTRY, PLAYLIST_ENTRY_ACTIONS_LABEL, "", 0},
+    {ACTION_OK_DL_RPL_ENTRY, PLAYLIST_ENTRY_ACTIONS_LABEL, row_path, 0}, // titled by the game
 
     {ACTION_OK_DL_DATABASES_DIR, row_label, setting<&settings_t::content_database>},
     {ACTION_OK_DL_CURSORS_DIR, row_label, setting<&settings_t::cursor_directory>},

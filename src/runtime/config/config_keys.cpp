@@ -60,6 +60,34 @@ void report(const config_origin &origin, const std::string &text)
         pending_reports.emplace(place, text);
 }
 
+// "line 3", or "line 3 of other.cfg" where it is not the file of `here`.
+std::string place_of(const config_origin &origin, const config_origin &here)
+{
+    std::string place = "line " + std::to_string(origin.line);
+    if (file_of(origin) != file_of(here))
+        place += " of " + file_of(origin);
+    return place;
+}
+
+// At the line that holds each key set more than once, the lines that it overrides.
+void report_repeats(const config_file_t &conf)
+{
+    std::map<std::string_view, std::vector<const config_origin *>> overridden;
+    for (const config_repeated_line &line : conf.repeated)
+        overridden[line.key].push_back(&line.earlier);
+    for (const auto &[key, places] : overridden) {
+        const config_entry *holder = config_find_entry(conf, key);
+        if (!holder)
+            holder = config_find_blank(conf, key);
+        if (!holder)
+            continue;
+        std::string text = std::string(key) + " is set again: this line holds, not ";
+        for (const config_origin *place : places)
+            text += (place == places.front() ? "" : " or ") + place_of(*place, holder->origin);
+        report(holder->origin, text + ".");
+    }
+}
+
 void print_reports()
 {
     for (const auto &[place, text] : std::exchange(pending_reports, {})) {
@@ -278,9 +306,7 @@ void config_keys_report_unknown(const config_file_t &conf)
 
     for (const config_rejected_line &line : conf.rejected)
         report(line.origin, "\"" + line.text + "\" is no line of the form key = \"value\".");
-    for (const config_repeated_line &line : conf.repeated)
-        report(line.origin, line.key + " is set again: this line holds, not line " +
-                                std::to_string(line.earlier_line) + ".");
+    report_repeats(conf);
     for (const config_entry &entry : conf.entries)
         if (!entry.key.empty() && !known.contains(entry.key))
             report(entry.origin, entry.key + " is not a setting.");

@@ -17,25 +17,18 @@ constexpr int BASE_HEXADECIMAL = 16;
 
 config_path_hooks path_hooks;
 
-enum class entry_kind {
-    any,
-    writable,
-};
-
-// Gives a pointer that is as constant as the configuration.
-template <typename Config>
-auto find_entry(Config &conf, std::string_view key, entry_kind kind = entry_kind::any)
-    -> decltype(conf.entries.data())
+// The entry that holds the key, blank or not. Gives a pointer that is as constant as the
+// configuration.
+template <typename Config> auto find_holder(Config &conf, std::string_view key)
 {
-    if (key.empty())
-        return nullptr;
-    const uint32_t hash = djb2_calculate(key);
-    for (auto &entry : conf.entries) {
-        if (entry.key_hash == hash && entry.key == key &&
-            (kind == entry_kind::any || !entry.readonly))
-            return &entry;
-    }
-    return nullptr;
+    const auto holder = conf.holders.find(key);
+    return holder == conf.holders.end() ? nullptr : &conf.entries[holder->second];
+}
+
+template <typename Config> auto find_entry(Config &conf, std::string_view key)
+{
+    auto *entry = find_holder(conf, key);
+    return entry && !entry->blank ? entry : nullptr;
 }
 
 template <typename Integer>
@@ -57,6 +50,11 @@ bool get_integer(const config_file_t &conf, std::string_view key, int base, Inte
 
 } // namespace
 
+size_t config_key_hash::operator()(std::string_view key) const
+{
+    return djb2_calculate(key);
+}
+
 void config_file_set_path_hooks(config_path_hooks hooks)
 {
     path_hooks = hooks;
@@ -69,10 +67,8 @@ const config_entry *config_find_entry(const config_file_t &conf, std::string_vie
 
 const config_entry *config_find_blank(const config_file_t &conf, std::string_view key)
 {
-    if (find_entry(conf, key))
-        return nullptr;
-    const auto blank = std::ranges::find(conf.blanks, key, &config_entry::key);
-    return blank == conf.blanks.end() ? nullptr : &*blank;
+    const config_entry *entry = find_holder(conf, key);
+    return entry && entry->blank ? entry : nullptr;
 }
 
 bool config_entry_exists(const config_file_t &conf, std::string_view key)
@@ -182,10 +178,14 @@ bool config_get_config_path(const config_file_t &conf, std::string &path)
 
 void config_set_string(config_file_t &conf, std::string_view key, std::string_view value)
 {
-    if (config_entry *entry = find_entry(conf, key, entry_kind::writable))
+    config_entry *entry = find_holder(conf, key);
+    if (entry && !entry->readonly) {
         entry->value = value;
-    else
+        entry->blank = false;
+    } else if (!entry || entry->blank || entry->value != value) {
+        conf.holders.insert_or_assign(std::string(key), conf.entries.size());
         conf.entries.push_back({std::string(key), std::string(value), djb2_calculate(key)});
+    }
 }
 
 void config_set_path(config_file_t &conf, std::string_view key, std::string_view path)
@@ -233,8 +233,13 @@ void config_set_bool(config_file_t &conf, std::string_view key, bool value)
 
 void config_unset(config_file_t &conf, std::string_view key)
 {
-    if (config_entry *entry = find_entry(conf, key))
-        *entry = {};
+    const auto holder = conf.holders.find(key);
+    if (holder == conf.holders.end())
+        return;
+    conf.holders.erase(holder);
+    for (config_entry &entry : conf.entries)
+        if (entry.key == key)
+            entry = {};
 }
 
 bool config_get_entry_list_head(const config_file_t &conf, config_file_entry &cursor)

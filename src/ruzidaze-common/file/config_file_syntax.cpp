@@ -21,12 +21,23 @@ constexpr unsigned MAX_INCLUDE_DEPTH = 16;
 constexpr unsigned MAX_INCLUDED_FILES = 1024;
 
 struct include_state {
-    unsigned depth = 0;
     unsigned files_left = MAX_INCLUDED_FILES;
-    bool keep_lines = false; // of the outermost file: empty values, comments and the rest
+    bool keep_lines = false; // of the outermost file: every line, to be written back as it was
 };
 
-std::unique_ptr<config_file_t> parse_file(std::string_view path, include_state &includes);
+// The file being read, into the configuration of the outermost one.
+struct reading {
+    config_file_t &conf;
+    std::string_view path; // what its includes are resolved against; empty for a text
+    unsigned depth;
+    include_state &includes;
+    config_origin origin = {};
+
+    bool keeps_lines() const { return includes.keep_lines && depth == 0; }
+};
+
+void parse_file(config_file_t &conf, std::string_view path, unsigned depth,
+                include_state &includes);
 
 std::string_view without_comment(std::string_view line)
 {
@@ -67,136 +78,124 @@ bool is_deliberately_empty(std::string_view value)
     return string_trim(value).starts_with('"');
 }
 
-void keep_line(config_file_t &conf, std::string_view line, const config_origin &origin)
+void keep_line(const reading &file, std::string_view line)
 {
-    const size_t end = line.find_last_not_of(STRING_WHITESPACE);
-    conf.entries.push_back({.origin = origin, .line = std::string(line.substr(0, end + 1))});
+    file.conf.entries.push_back({.origin = file.origin, .kept = true, .line = std::string(line)});
 }
 
-// A file that says a key twice means the later line, as a player who appends a line expects.
-void forget_earlier(config_file_t &conf, std::string_view key, uint32_t key_hash,
-                    const config_origin &origin)
+// The entry becomes the key's holder; the one that held it is overridden, and stays where it is.
+void add_entry(const reading &file, config_entry entry)
 {
-    unsigned earlier_line = 0;
-    const auto own = [&](const config_entry &entry) {
-        return entry.key == key && !entry.readonly && entry.origin.file == origin.file;
-    };
-    // An entry's hash tells most keys apart before their text is compared; a blank has none.
-    const auto own_entry = [&](const config_entry &entry) {
-        return entry.key_hash == key_hash && own(entry);
-    };
-    if (const auto entry = std::ranges::find_if(conf.entries, own_entry);
-        entry != conf.entries.end()) {
-        earlier_line = entry->origin.line;
-        conf.entries.erase(entry);
-    } else if (const auto blank = std::ranges::find_if(conf.blanks, own);
-               blank != conf.blanks.end()) {
-        earlier_line = blank->origin.line;
-        conf.blanks.erase(blank);
-    } else {
+    config_file_t &conf = file.conf;
+    const auto [holder, added] = conf.holders.try_emplace(entry.key, conf.entries.size());
+    if (!added) {
+        conf.repeated.push_back({entry.origin, entry.key, conf.entries[holder->second].origin});
+        holder->second = conf.entries.size();
+    }
+    conf.entries.push_back(std::move(entry));
+}
+
+// `line` is cut at a terminator, `whole_line` is as read.
+void parse_entry(const reading &file, std::string_view whole_line, std::string_view line)
+{
+    const bool keep = file.keeps_lines();
+    std::string_view text = string_trim(without_comment(line));
+    if (text.empty()) {
+        if (keep)
+            keep_line(file, whole_line);
         return;
     }
-    conf.repeated.push_back({origin, std::string(key), earlier_line});
-}
-
-void parse_entry(config_file_t &conf, std::string_view whole_line, const config_origin &origin,
-                 bool keep_lines)
-{
-    std::string_view line = string_trim(without_comment(whole_line));
-    if (line.empty()) {
-        if (keep_lines && !string_trim(whole_line).empty())
-            keep_line(conf, whole_line, origin);
+    const std::string_view key(text.begin(),
+                               std::find_if_not(text.begin(), text.end(), is_key_character));
+    text = string_trim_left(text.substr(key.size()));
+    const auto value = text.starts_with('=') ? parse_value(text.substr(1)) : std::nullopt;
+    const bool has_form = !key.empty() && text.starts_with('=');
+    const bool is_blank = has_form && !value && is_deliberately_empty(text.substr(1));
+    if (has_form && (value || is_blank)) {
+        const std::string read(value.value_or(""));
+        add_entry(file, {.key = std::string(key),
+                         .value = read,
+                         .key_hash = djb2_calculate(key),
+                         .readonly = file.depth > 0,
+                         .blank = !value,
+                         .origin = file.origin,
+                         .kept = keep,
+                         .line = keep ? std::string(whole_line) : std::string(),
+                         .value_read = keep ? read : std::string()});
         return;
     }
-    const std::string_view key(line.begin(),
-                               std::find_if_not(line.begin(), line.end(), is_key_character));
-    line = string_trim_left(line.substr(key.size()));
-    const auto value = line.starts_with('=') ? parse_value(line.substr(1)) : std::nullopt;
-    const bool has_form = !key.empty() && line.starts_with('=');
-    const bool is_blank = has_form && !value && is_deliberately_empty(line.substr(1));
-    const uint32_t key_hash = djb2_calculate(key);
-    if (has_form && (value || is_blank))
-        forget_earlier(conf, key, key_hash, origin);
-    if (has_form && (value || (is_blank && keep_lines))) {
-        conf.entries.push_back(
-            {std::string(key), std::string(value.value_or("")), key_hash, false, origin});
-    } else if (is_blank) {
-        conf.blanks.push_back({.key = std::string(key), .origin = origin});
-    } else {
-        conf.rejected.push_back({origin, std::string(string_trim(whole_line))});
-        if (keep_lines)
-            keep_line(conf, whole_line, origin);
-    }
+    file.conf.rejected.push_back({file.origin, std::string(string_trim(line))});
+    if (keep)
+        keep_line(file, whole_line);
 }
 
-std::string resolve_include(const config_file_t &conf, std::string_view path)
+std::string resolve_include(std::string_view including, std::string_view path)
 {
     if (path.starts_with('~'))
         return fill_pathname_noext(string_or_empty(std::getenv("HOME")), path.substr(1));
-    return fill_pathname_resolve_relative(conf.path, path);
+    return fill_pathname_resolve_relative(including, path);
 }
 
-void add_sub_conf(config_file_t &conf, std::string_view argument, include_state &includes)
+// The included file's lines are read where the include line stands.
+void add_sub_conf(const reading &file, std::string_view whole_line, std::string_view argument)
 {
     const std::string_view path = parse_value(argument).value_or("");
+    if (file.keeps_lines())
+        keep_line(file, whole_line);
     if (path.empty())
         return;
-    conf.includes.emplace_back(path);
-    if (includes.files_left == 0)
+    if (file.depth == 0 && !file.keeps_lines())
+        file.conf.includes.emplace_back(path);
+    if (file.includes.files_left == 0)
         return;
-
-    includes.files_left--;
-    includes.depth++;
-    const auto included = parse_file(resolve_include(conf, path), includes);
-    includes.depth--;
-    if (!included)
-        return;
-    for (config_entry &entry : included->entries) {
-        entry.readonly = true;
-        conf.entries.push_back(std::move(entry));
-    }
-    std::ranges::move(included->rejected, std::back_inserter(conf.rejected));
-    std::ranges::move(included->repeated, std::back_inserter(conf.repeated));
-    std::ranges::move(included->blanks, std::back_inserter(conf.blanks));
+    file.includes.files_left--;
+    parse_file(file.conf, resolve_include(file.path, path), file.depth + 1, file.includes);
 }
 
-void parse_line(config_file_t &conf, std::string_view line, const config_origin &origin,
-                include_state &includes)
+void parse_line(const reading &file, std::string_view whole_line)
 {
-    const bool too_deep = includes.depth >= MAX_INCLUDE_DEPTH;
-    if (too_deep)
+    // Values go on to the system as C texts, so none may hide a terminator.
+    const std::string_view line = whole_line.substr(0, whole_line.find('\0'));
+    const bool too_deep = file.depth >= MAX_INCLUDE_DEPTH;
+    if (too_deep && !line.empty())
         std::fputs("!!! #include depth exceeded for config. Might be a cycle.\n", stderr);
 
-    if (line.starts_with(INCLUDE_PREFIX) && !too_deep && !conf.path.empty())
-        add_sub_conf(conf, line.substr(INCLUDE_PREFIX.size()), includes);
+    if (line.starts_with(INCLUDE_PREFIX) && !too_deep && !file.path.empty())
+        add_sub_conf(file, whole_line, line.substr(INCLUDE_PREFIX.size()));
     else
-        parse_entry(conf, line, origin, includes.keep_lines && includes.depth == 0);
+        parse_entry(file, whole_line, line);
 }
 
-void parse_text(config_file_t &conf, std::string_view text, include_state &includes)
+void parse_text(reading &file, std::string_view text)
 {
-    config_origin origin;
-    if (!conf.path.empty())
-        origin.file = std::make_shared<const std::string>(conf.path);
+    if (!file.path.empty())
+        file.origin.file = std::make_shared<const std::string>(file.path);
     while (!text.empty()) {
-        std::string_view line = string_take_until(text, '\n');
-        origin.line++;
-        // Values go on to the system as C texts, so none may hide a terminator.
-        line = line.substr(0, line.find('\0'));
-        if (!line.empty())
-            parse_line(conf, line, origin, includes);
+        const std::string_view line = string_take_until(text, '\n');
+        file.origin.line++;
+        if (!line.empty() || file.keeps_lines())
+            parse_line(file, line);
     }
 }
 
-std::unique_ptr<config_file_t> parse_file(std::string_view path, include_state &includes)
+void parse_file(config_file_t &conf, std::string_view path, unsigned depth, include_state &includes)
+{
+    std::string text;
+    if (!zelto_try_read_file(path, text))
+        return;
+    reading file = {conf, path, depth, includes};
+    parse_text(file, text);
+}
+
+std::unique_ptr<config_file_t> read_file(std::string_view path, include_state &includes)
 {
     std::string text;
     if (!zelto_try_read_file(path, text))
         return nullptr;
-
     auto conf = std::make_unique<config_file_t>();
     conf->path = path;
-    parse_text(*conf, text, includes);
+    reading file = {*conf, conf->path, 0, includes};
+    parse_text(file, text);
     return conf;
 }
 
@@ -209,11 +208,12 @@ std::string serialize(const config_file_t &conf)
     for (const config_entry &entry : conf.entries) {
         if (entry.readonly)
             continue;
-        if (entry.key.empty()) {
-            if (!entry.line.empty())
-                text.append(entry.line).append("\n");
+        if (entry.kept && (entry.key.empty() || entry.value == entry.value_read)) {
+            text.append(entry.line).append("\n");
             continue;
         }
+        if (entry.key.empty())
+            continue;
         // What followed a line break would be read back as keys of its own.
         const size_t length = entry.value.find_first_of("\r\n");
         text.append(entry.key).append(" = \"").append(entry.value, 0, length).append("\"\n");
@@ -226,34 +226,33 @@ std::string serialize(const config_file_t &conf)
 std::unique_ptr<config_file_t> config_file_new(std::string_view path)
 {
     include_state includes;
-    return path.empty() ? std::make_unique<config_file_t>() : parse_file(path, includes);
+    return path.empty() ? std::make_unique<config_file_t>() : read_file(path, includes);
 }
 
 std::unique_ptr<config_file_t> config_file_new_for_update(std::string_view path)
 {
     include_state includes = {.keep_lines = true};
-    return path_is_valid(path) ? parse_file(path, includes) : config_file_new();
+    return path_is_valid(path) ? read_file(path, includes) : config_file_new();
 }
 
 std::unique_ptr<config_file_t> config_file_new_from_string(std::string_view text)
 {
     auto conf = std::make_unique<config_file_t>();
     include_state includes;
-    parse_text(*conf, text, includes);
+    reading file = {*conf, {}, 0, includes};
+    parse_text(file, text);
     return conf;
 }
 
 bool config_append_file(config_file_t &conf, std::string_view path)
 {
-    const auto other = config_file_new(path);
-    if (!other)
+    include_state includes;
+    std::string text;
+    if (!zelto_try_read_file(path, text))
         return false;
-    conf.entries.insert(conf.entries.begin(), std::make_move_iterator(other->entries.begin()),
-                        std::make_move_iterator(other->entries.end()));
-    std::ranges::move(other->rejected, std::back_inserter(conf.rejected));
-    std::ranges::move(other->repeated, std::back_inserter(conf.repeated));
-    conf.blanks.insert(conf.blanks.begin(), std::make_move_iterator(other->blanks.begin()),
-                       std::make_move_iterator(other->blanks.end()));
+    // Read as an include of no file: its entries are not this file's to write.
+    reading file = {conf, path, 1, includes};
+    parse_text(file, text);
     return true;
 }
 

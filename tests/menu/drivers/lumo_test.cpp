@@ -179,11 +179,11 @@ TEST_F(Lumo, TextsTooLongForThePictureAreCutOrClipped)
     menu_driver_ctl(KESTA_MENU_CTL_SYSTEM_INFO_GET, &core);
     const std::string long_name(70, 'N');
     core->library_name = long_name.c_str();
-    menu_entries_push(menu_entries_get_menu_stack_ptr(), std::string(300, 'T'), "", 0, 0, 0);
+    menu_entries_push(menu_entries_get_menu_stack_ptr(), "/" + std::string(300, 'T'), "", 0, 0, 0);
     redraw();
     core->library_name = nullptr;
 
-    // The title has 38 of the 48 columns, centred; "SELECT FILE " and then the path.
+    // The title has 38 of the 48 columns, centred; "SELECT FILE " and then the folder.
     EXPECT_TRUE(shows(45, 15, "S", GREEN));
     EXPECT_TRUE(shows(45 + 37 * 6, 15, "T", GREEN));
     EXPECT_TRUE(shows(45 + 38 * 6, 15, " ", GREEN));

@@ -133,7 +133,7 @@ TEST_F(Browser, ADirectorySettingSeesOnlyFoldersAndTakesTheOneShown)
     browse_to(scratch_path());
     enter({"bios"});
     EXPECT_EQ(shown(), (texts{"<Use this directory>", "..", "inner"}));
-    EXPECT_EQ(title(), "System Dir " + scratch_path("bios"));
+    EXPECT_EQ(title(), "System/BIOS Dir " + scratch_path("bios")); // as its row
     enter({"<Use this directory>"});
     EXPECT_EQ(settings().system_directory, scratch_path("bios"));
     EXPECT_EQ(title(), "Main Menu");

@@ -1,6 +1,7 @@
 // Opens every screen that the pad can reach, and presses the buttons on every row.
 #include "menu/menu_entries.h"
 #include "menu/menu_entry.h"
+#include "menu/menu_hash.h"
 #include "menu/menu_input.h"
 #include "menu/menu_navigation.h"
 #include "menu/menu_setting.h"
@@ -8,6 +9,7 @@
 #include "runtime/runloop.h"
 
 #include <algorithm>
+#include <regex>
 #include <set>
 
 namespace {
@@ -20,6 +22,25 @@ using route = std::vector<size_t>;
 struct languages {
     unsigned at_start, crawled;
 };
+
+constexpr unsigned ENGLISH = ZELTO_LANGUAGE_ENGLISH, GERMAN = ZELTO_LANGUAGE_GERMAN;
+
+// A label key where a text belongs, as a player would see it: the label itself, with its
+// underscores or with spaces for them, or a word made of words joined by underscores. A text is
+// written with capitals; a path is left out, as a file may have any name.
+std::string key_shown(const std::string &text, const std::string &label)
+{
+    std::string spaced = label;
+    std::ranges::replace(spaced, '_', ' ');
+    if (label.find('_') != std::string::npos &&
+        (text.find(label) != std::string::npos || text.find(spaced) != std::string::npos))
+        return label;
+    static const std::regex joined("(^|\\s)([a-z0-9]+(_[a-z0-9]+)+)(\\s|$)");
+    std::smatch match;
+    if (!text.starts_with('/') && std::regex_search(text, match, joined))
+        return match[2];
+    return "";
+}
 
 class Crawl : public ScreenTest, public testing::WithParamInterface<languages> {
 protected:
@@ -68,6 +89,7 @@ protected:
     {
         const menu_entry_t entry = menu_entry_get(row);
         EXPECT_NE(entry.path, "null") << "row " << row << " of " << title();
+        EXPECT_EQ(key_shown(entry.path, entry.label), "") << "row " << row << " of " << title();
         const size_t depth = menu_entries_get_stack_size();
         press_row(row, ZELTO_DEVICE_ID_JOYPAD_SELECT);
         if (menu_entries_get_stack_size() > depth)
@@ -111,6 +133,13 @@ protected:
         if (!screens.insert(label).second)
             return;
         EXPECT_FALSE(title().starts_with("null")) << label;
+        EXPECT_EQ(key_shown(title(), label), "") << "the title of " << label << ": " << title();
+        if (GetParam().crawled == GERMAN && title().starts_with("Select File"))
+            ADD_FAILURE() << "the title of " << label << " is English: " << title();
+        // Only a browser is titled so, and then by the folder that it shows.
+        const std::string select_file = menu_hash_to_str(MENU_TEXT_SELECT_FILE);
+        if (title().starts_with(select_file) && title().find('/') == std::string::npos)
+            ADD_FAILURE() << "the title of " << label << " names no folder: " << title();
 
         const std::vector<route> onward = ways_onward(here);
         go_to(here);
@@ -158,6 +187,7 @@ private:
 TEST_P(Crawl, EveryScreenHasItsTextsAndCanBeLeft)
 {
     make_file("roms/game.tst");
+    make_zip("roms/pack.zip", {{"in.tst", "1"}});
     crawl({});
     EXPECT_GE(screens.size(), 80u) << testing::PrintToString(screens);
 }
@@ -203,7 +233,6 @@ TEST_F(Languages, SettingsListsTheSameGroupsAfterEachChange)
     }
 }
 
-constexpr unsigned ENGLISH = ZELTO_LANGUAGE_ENGLISH, GERMAN = ZELTO_LANGUAGE_GERMAN;
 INSTANTIATE_TEST_SUITE_P(InEnglishAndGerman, Crawl,
                          testing::Values(languages{ENGLISH, ENGLISH}, languages{GERMAN, GERMAN},
                                          languages{ENGLISH, GERMAN}));

@@ -70,7 +70,7 @@ TEST_F(Screens, TheDirectoryTestsLeaveNoTrace)
     global_get_ptr()->dir.savestate = "missing";
     settings().system_directory = "";
     enter({"Information", "Debug Information"});
-    EXPECT_EQ(title(), "debug information");
+    EXPECT_EQ(title(), "Debug Information");
 
     texts verdicts = shown();
     std::erase_if(verdicts,

@@ -7,6 +7,7 @@
 #include "runtime/performance.h"
 #include "runtime/runloop.h"
 #include "runtime/special_paths.h"
+#include "support/growth.h"
 #include "support/service_fixture.h"
 
 #include <algorithm>
@@ -146,10 +147,9 @@ TEST_F(Configuration, WhatIsNotUnderstoodIsReportedOnceAndTheUsersLineStays)
 
     ASSERT_TRUE(config_save_file(path));
     const std::string text = read_text(path);
-    for (const char *line :
-         {"\nno equals here\n", "\nkey=value\n", "\naudio_latency =\n", "\n  # a comment\n",
-          "\nvideo_rotation = \"\"\n", "\nrewind_granularity = \"-3\"\n",
-          "\naudio_latency = \"4294967295\"\n"})
+    for (const char *line : {"\nno equals here\n", "\nkey=value\n", "\naudio_latency =\n",
+                             "\n  # a comment\n", "\nvideo_rotation = \"\"\n",
+                             "\nrewind_granularity = \"-3\"\n", "\naudio_latency = 4294967295\n"})
         EXPECT_NE(text.find(line), text.npos) << line;
     stored_keys kept = read_keys(path);
     EXPECT_EQ(kept["video_filter"], "~/" + std::string(5000, 'f'));
@@ -186,10 +186,64 @@ TEST_F(Configuration, ALineAppendedToAWrittenFileHoldsAndIsReported)
                   ".\n");
     EXPECT_FALSE(settings().video.vsync);
 
+    // Both lines are the player's: the later still holds after the file is written back.
+    const std::string earlier = "\nvideo_vsync = \"true\"\n";
     ASSERT_TRUE(config_save_file(path));
-    const std::string text = read_text(path);
-    EXPECT_EQ(text.find("video_vsync = "), text.rfind("video_vsync = "));
-    EXPECT_EQ(read_keys(path)["video_vsync"], "false");
+    EXPECT_TRUE(read_text(path).ends_with("\nvideo_vsync = false\n"));
+    EXPECT_NE(read_text(path).find(earlier), std::string::npos);
+    settings().video.vsync = true;
+    ASSERT_TRUE(config_save_file(path));
+    EXPECT_TRUE(read_text(path).ends_with(earlier));
+    EXPECT_NE(read_text(path).find(earlier), read_text(path).rfind(earlier));
+}
+
+// An include is read where it stands, and the line read last holds, whichever file it is in.
+TEST_F(Configuration, AnIncludeIsReadWhereItStandsAndTheLastLineHolds)
+{
+    config_set_defaults();
+    const std::string included = write_file(scratch_path("slot.cfg"), "state_slot = \"2\"\n");
+    const std::string text = "# mine\nstate_slot = \"1\"\n#include \"slot.cfg\"\n"
+                             "state_slot = \"3\"\n\nvideo_vsync = \"false\"\n";
+    const std::string path = write_file(scratch_path("mine.cfg"), text);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(config_load_file(path.c_str(), true));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              path + ":4: state_slot is set again: this line holds, not line 2 or line 1 of " +
+                  included + ".\n");
+    EXPECT_EQ(settings().state_slot, 3);
+
+    ASSERT_TRUE(config_save_file(path));
+    const std::string saved = read_text(path);
+    EXPECT_TRUE(saved.starts_with(text)) << saved;
+    EXPECT_EQ(read_keys(path)["state_slot"], "3");
+
+    // An included line that holds keeps its say while its value is not changed.
+    write_file(path, "state_slot = \"1\"\n#include \"slot.cfg\"\n");
+    ASSERT_TRUE(config_load_file(path.c_str(), true));
+    EXPECT_EQ(settings().state_slot, 2);
+    ASSERT_TRUE(config_save_file(path));
+    EXPECT_TRUE(read_text(path).starts_with("state_slot = \"1\"\n#include \"slot.cfg\"\n"));
+    EXPECT_EQ(read_text(path).find("\nstate_slot"), std::string::npos);
+    settings().state_slot = 5;
+    ASSERT_TRUE(config_save_file(path));
+    ASSERT_TRUE(config_load_file(path.c_str(), true));
+    EXPECT_EQ(settings().state_slot, 5);
+}
+
+// A file of many keys, each said once, is read and written back in time that grows with them:
+// square growth took 34 s for 100,000 keys.
+TEST_F(Configuration, StartUpTimeGrowsInStepWithTheKeys)
+{
+    const auto load = [&](unsigned keys) {
+        std::string text;
+        for (unsigned key = 0; key < keys; key++)
+            text += "key_" + std::to_string(key) + " = \"" + std::to_string(key) + "\"\n";
+        testing::internal::CaptureStderr();
+        load_text(text);
+        EXPECT_TRUE(config_save_file(scratch_path("given.cfg")));
+        testing::internal::GetCapturedStderr();
+    };
+    EXPECT_LT(growth(load, 4000, 8), 24);
 }
 
 TEST_F(Configuration, AFileThatItWroteReadsBackWithoutAWord)

@@ -84,15 +84,26 @@ int ScoreHiROM(uint8_t *image)
     return score;
 }
 
+bool claims_a_cartridge_size(CartridgeHeader header)
+{
+    constexpr uint8_t SMALLEST_SIZE_BYTE = 0x05; // 256 Kbit
+    constexpr uint8_t LARGEST_SIZE_BYTE = 0x0D;  // 64 Mbit
+    return header.rom_size() >= SMALLEST_SIZE_BYTE && header.rom_size() <= LARGEST_SIZE_BYTE;
+}
+
 bool looks_like_a_header(CartridgeHeader header)
 {
     constexpr uint8_t MAP_MODE_MARK_MASK = 0xE0; // bit 5 is set in every map mode, 6 and 7 never
     constexpr uint8_t MAP_MODE_MARK = 0x20;
-    constexpr uint8_t SMALLEST_SIZE_BYTE = 0x05; // 256 Kbit
-    constexpr uint8_t LARGEST_SIZE_BYTE = 0x0D;  // 64 Mbit
-    return (header.map_mode() & MAP_MODE_MARK_MASK) == MAP_MODE_MARK &&
-           header.reset_vector() >= HALF_BANK_SIZE && header.rom_size() >= SMALLEST_SIZE_BYTE &&
-           header.rom_size() <= LARGEST_SIZE_BYTE;
+    constexpr size_t TITLE_LENGTH = 21;
+    if (header.reset_vector() < HALF_BANK_SIZE)
+        return false;
+    const bool has_fields = (header.map_mode() & MAP_MODE_MARK_MASK) == MAP_MODE_MARK &&
+                            claims_a_cartridge_size(header);
+    const bool has_checksum_pair = header.checksum() + header.complement() == 0xFFFF;
+    const std::string_view title = header.title().substr(0, TITLE_LENGTH);
+    const bool has_title = AllASCII(title) && title.find_first_not_of(' ') != title.npos;
+    return has_fields || has_checksum_pair || has_title;
 }
 
 bool is_bsx(CartridgeHeader header)

@@ -97,9 +97,13 @@ int ScoreHiROM(uint8_t *image);
 // Whether this is the header of a satellite broadcast, whose fields differ from a cartridge's.
 bool is_bsx(CartridgeHeader header);
 
-// Whether the bytes are a cartridge's header at all: a map mode, a reset vector into ROM and a ROM
-// size that a cartridge can have. The checksum is not asked, for hacks and homebrew often have it
-// wrong and play all the same.
+// Whether the bytes are a cartridge's header at all: a reset vector into ROM, and a map mode and
+// ROM size that a cartridge can have, or a checksum beside its complement, or a title of printable
+// text. The checksum itself is not asked, and neither are the map mode and size where the rest
+// shows a header: hacks and homebrew often have them wrong and play all the same.
 bool looks_like_a_header(CartridgeHeader header);
+
+// Whether the ROM size byte names a size that a cartridge can have.
+bool claims_a_cartridge_size(CartridgeHeader header);
 
 } // namespace snes

@@ -268,6 +268,8 @@ void report_doubtful_image()
                                  name.c_str()));
         return;
     }
+    if (!claims_a_cartridge_size(header))
+        return;
     // Cartridges of 12, 24 or 48 Mbit claim the next power of two.
     constexpr uint32_t MEGABIT = MEGABYTE / 8;
     const uint32_t claimed = claimed_megabits(header.rom_size()) * MEGABIT;

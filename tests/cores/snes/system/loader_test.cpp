@@ -287,6 +287,19 @@ TEST_F(Loader, RefusesWhatCannotBeACartridge)
     EXPECT_TRUE(picture.empty());
 }
 
+// A checksum and a complement that do not go together; SnesImage's are 0 and 0xFFFF.
+Bytes with_wrong_checksum(Bytes image)
+{
+    constexpr uint32_t place = 0x7FDC;
+    constexpr uint16_t checksum = 0x1234;
+    constexpr uint16_t complement = 0x1111;
+    image[place] = complement & 0xFF;
+    image[place + 1] = complement >> 8;
+    image[place + 2] = checksum & 0xFF;
+    image[place + 3] = checksum >> 8;
+    return image;
+}
+
 TEST_F(Loader, NamesAFileThatIsNoCartridgeOrIsCutShortAndStartsIt)
 {
     std::string text;
@@ -303,6 +316,11 @@ TEST_F(Loader, NamesAFileThatIsNoCartridgeOrIsCutShortAndStartsIt)
                                                           "a cartridge of 4096 KiB"},
         {SnesImage{.size = 3 * MB, .rom_size = 0x0C}.bytes(), ""},
         {SnesImage{}.bytes(), ""},
+        // Homebrew's headers: a wrong checksum, and a size or a map mode left at zero.
+        {with_wrong_checksum(SnesImage{.title = "HOMEBREW", .map_mode = 0, .rom_size = 0}.bytes()),
+         ""},
+        {with_wrong_checksum(SnesImage{.title = "HOMEBREW"}.bytes()), ""},
+        {SnesImage{.title = "", .rom_size = 0}.bytes(), ""},
     };
     for (const auto &[image, warning] : cases) {
         const std::string log = load_verbosely(image);
