@@ -108,6 +108,7 @@ void find_end()
         }
         block.is_closed = flow.leaves && ends_after_branch();
     } while (!block.is_closed && !must_cut(exits));
+    block.has_exits = exits > 0;
 }
 
 // ---- Thumb flags
