@@ -86,9 +86,9 @@ extern "C" uint32_t update_gba_at_instruction();
 // which after a state load is the end of a frame, and returns the length of the first slice.
 uint32_t resume_gba();
 
-// Where the cycles left to the next display event (timing_loop.video_count less those used of the slice) are
-// more than 0 and at most this, reads of VCOUNT, DISPSTAT, IE and IF find in the register file what
-// they would show at their cycle.
+// Where the cycles left to the next display event (timing_loop.video_count less those used of the
+// slice) are more than 0 and at most this, reads of VCOUNT, DISPSTAT, IE and IF find in the
+// register file what they would show at their cycle.
 extern "C" int32_t display_plain_reads_up_to;
 
 inline bool display_reads_plain_now()

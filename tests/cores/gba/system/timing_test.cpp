@@ -178,10 +178,10 @@ TEST_F(GbaTiming, AReadSeesTheDisplaysRegistersAtItsOwnCycle)
     each_slice = [&] {
         const bool at_line = io16(REG_VCOUNT) == 159 && (io16(REG_DISPSTAT) & 2);
         const bool at_hblank = io16(REG_VCOUNT) == 5 && (io16(REG_DISPSTAT) & 2) &&
-                               video_count == int32_t{HBLANK_CYCLES};
+                               timing_loop.video_count == int32_t{HBLANK_CYCLES};
         if (!at_line && !at_hblank)
             return;
-        const uint32_t event = at_line ? static_cast<uint32_t>(video_count) : 1;
+        const uint32_t event = at_line ? static_cast<uint32_t>(timing_loop.video_count) : 1;
         io16(REG_IF) = 0;
         for (uint32_t cycles = event - 1; cycles <= event + 4; ++cycles) {
             use_of_slice(cycles);
