@@ -2,6 +2,7 @@
 
 #include "api/ruzidaze.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -35,11 +36,35 @@ void play_two_frames()
     zelto_run();
 }
 
+namespace {
+
+struct started_game {
+    std::optional<uint32_t> key;
+    bool loaded = false;
+    std::vector<uint8_t> state; // after the first two frames
+} started;
+
+} // namespace
+
+bool start_game(uint32_t key, const std::function<std::string()> &write_file)
+{
+    if (started.key == key)
+        return started.loaded;
+    started.key = key;
+    started.loaded = load_game(write_file());
+    if (started.loaded) {
+        play_two_frames();
+        started.state.resize(zelto_serialize_size());
+        zelto_serialize(started.state.data(), started.state.size());
+    }
+    return started.loaded;
+}
+
 void load_damaged_state(fuzz_input edits)
 {
     constexpr uint32_t LONGEST_EDIT = 16;
-    std::vector<uint8_t> state(zelto_serialize_size());
-    zelto_serialize(state.data(), state.size());
+    static std::vector<uint8_t> state;
+    state = started.state;
     while (!edits.empty()) {
         uint32_t offset = take(edits, 3);
         for (uint32_t length = take(edits, 1) % LONGEST_EDIT + 1; length > 0; --length)

@@ -8,8 +8,9 @@
 
 #include <vector>
 
-// Loads a game for a processor that executes nothing, while the rest of the machine runs.
-inline bool load_gba_game(fuzz_input image)
+// Writes the game's file, and the BIOS beside it, for a processor that executes nothing while
+// the rest of the machine runs.
+inline std::string gba_game_file(fuzz_input image)
 {
     gba::processor = {.prepare = []() -> const char * { return nullptr; },
                       .run =
@@ -24,5 +25,10 @@ inline bool load_gba_game(fuzz_input image)
         return image;
     }();
     as_file(bios, "gba_bios.bin");
-    return load_game(as_file(image, "game.gba"));
+    return as_file(image, "game.gba");
+}
+
+inline bool load_gba_game(fuzz_input image)
+{
+    return load_game(gba_game_file(image));
 }

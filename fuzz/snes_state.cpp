@@ -27,9 +27,9 @@ void fuzz(fuzz_input input)
 {
     const uint8_t map_mode = take(input, 1);
     const uint8_t chip_type = take(input, 1);
-    if (!load_game(as_file(cartridge(map_mode, chip_type), "game.sfc")))
+    const auto write_file = [=] { return as_file(cartridge(map_mode, chip_type), "game.sfc"); };
+    if (!start_game(map_mode << 8 | chip_type, write_file))
         return;
-    play_two_frames();
     load_damaged_state(input);
     play_two_frames();
 }

@@ -4,10 +4,10 @@
 
 .include "snes.inc"
 .include "layers.inc"
+.include "hidden_object.inc"
 
 DMA_00 = 2                              ; the same register twice
 DMA_0123 = 4                            ; four registers in a row
-FIRST_HIDDEN = SPRITE_COUNT             ; the objects from here on lie below the picture
 
 .proc set_up_scene
     set_channel 2, DMA_0123, INIDISP, blank_and_choose
@@ -29,18 +29,8 @@ blank_and_choose:
 .repeat 2, half
     .byte $80 | 112
     .repeat 112, line
-        object .set FIRST_HIDDEN + (line + half * 112) .mod (128 - FIRST_HIDDEN)
-        .byte $8F, $60 | 3, <(2 * object), $80 | >(2 * object)
-    .endrepeat
-.endrepeat
-    .byte 0
-
-; The object's horizontal position, a new one on each line, and its vertical one, below the picture.
-place_object:
-.repeat 2, half
-    .byte $80 | 112
-    .repeat 112, line
-        .byte line + half * 112, 240
+        .byte $8F, $60 | 3
+        hidden_object_address line + half * 112
     .endrepeat
 .endrepeat
     .byte 0

@@ -4,7 +4,6 @@
 #include "cores/gba/cpu/cpu_state.h"
 #include "cores/gba/cpu/opcodes.h"
 #include "cores/gba/system/gamepak.h"
-#include "cores/gba/system/port.h"
 
 #include <optional>
 
@@ -82,14 +81,8 @@ bool is_boundary(uint32_t address)
 
 bool must_cut(uint32_t exits)
 {
-    const uint32_t end = block.start + block.size();
-    if (exits == MAX_EXITS)
-        Ombrel_MaxBlockExitsReached(block.start, end, exits);
-    else if (block.count == MAX_BLOCK_SIZE)
-        Ombrel_MaxBlockSizeReached(block.start, end, block.count);
-    else
-        return is_boundary(end);
-    return true;
+    return exits == MAX_EXITS || block.count == MAX_BLOCK_SIZE ||
+           is_boundary(block.start + block.size());
 }
 
 // Code in ROM goes on after a branch when an earlier one leads there. Code in RAM never does, so
@@ -115,6 +108,7 @@ void find_end()
         }
         block.is_closed = flow.leaves && ends_after_branch();
     } while (!block.is_closed && !must_cut(exits));
+    block.has_exits = exits > 0;
 }
 
 // ---- Thumb flags

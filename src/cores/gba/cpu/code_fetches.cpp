@@ -267,16 +267,17 @@ private:
 // in the I/O region past its registers, apart from the mirrors of the memory control.
 bool is_open_bus(uint32_t address)
 {
-    constexpr uint32_t FIRST_ZERO_REGION = 0x20; // from here on the bus reads as 0
     const uint32_t region = region_of(address);
     if (region == REGION_IO)
         return address % REGION_SIZE >= IO_REGISTER_FILE_SIZE && !is_memory_control(address);
-    return region == 1 || (region >= REGION_COUNT && region < FIRST_ZERO_REGION);
+    return region == 1 || (region >= REGION_COUNT && region < FIRST_SILENT_REGION);
 }
 
 // Code outside the memories that hold code, which is rare, is fetched the slow way.
 uint32_t fetch_word(uint32_t address, uint32_t code_start)
 {
+    if (is_silent_address(address))
+        return 0;
     return is_open_bus(address) ? code_start : read_memory32(address & ~3u);
 }
 

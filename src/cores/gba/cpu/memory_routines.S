@@ -23,6 +23,7 @@
         .equ    TIMER_PRESCALE, 1               /* the status of one that counts cycles */
         .equ    IO_WORD_NONE, 2                 /* of io_word_kinds, as in io_registers.h */
         .equ    IO_WORD_LIVE, 3
+        .equ    IO_WORD_DISPLAY, 4
         .equ    DISPCNT_MODE, 7
         .equ    FIRST_BITMAP_MODE, 3
         .equ    JAL, 0x0C000000
@@ -168,6 +169,24 @@ routine patch_call
  * bits below its width. A misaligned kind loads the unit that starts `skew` bytes lower, rotated.
  */
 
+/*
+ * In the bitmap modes the sprites' engine, through which every access from 0x10000 of VRAM goes,
+ * has no memory at 0x18000-0x1BFFF (the bank that its mirror would reach holds the bitmap): a read
+ * there gives 0 and a write is lost. Branches to `hole` there; a0 is the address.
+ */
+        .macro  in_bitmap_hole hole
+        ext     at, a0, 14, 3
+        xori    at, at, 0x18000 >> 14
+        bnez    at, 7f
+         lui    at, %hi(io_registers)
+        lhu     at, %lo(io_registers)(at)       /* DISPCNT */
+        andi    at, at, DISPCNT_MODE
+        sltiu   at, at, FIRST_BITMAP_MODE
+        beqz    at, \hole
+         nop
+7:
+        .endm
+
         .macro  return_loaded load, place, skew
         .if     \skew
         \load   v0, \place
@@ -191,6 +210,17 @@ routine execute_load_\name\()_\kind
          \offset \array_bits, \family\()_ALIGN
         charge_by_width \narrow, \word, \family\()_WIDTH
         return_element \load, \array, \skew
+        .endm
+
+        .macro  vram_load family, kind, bits, low, load, skew
+routine execute_load_vram_\kind
+        expect  load_\family, 6, \bits, \low
+         vram_offset 17, \family\()_ALIGN
+        charge_by_width 1, 2, \family\()_WIDTH
+        in_bitmap_hole 8f
+        return_element \load, vram, \skew
+8:      jr      ra
+         move   v0, zero
         .endm
 
 /*
@@ -227,14 +257,30 @@ routine execute_load_io_\kind
         .endif
         jr      ra
          lw     a1, FRAME_SPARE(sp)
-1:      xori    v0, at, IO_WORD_NONE
+1:      xori    v0, at, IO_WORD_DISPLAY
+        beqz    v0, 8f
+         xori   v0, at, IO_WORD_NONE
         beqz    v0, open_bus_\family
          xori   v0, at, IO_WORD_LIVE
         bnez    v0, 6f
          nop
-        host    show_live_register
+7:      host    show_live_register
         b       4b
          masked_offset 10, \family\()_ALIGN
+8:      lui     v0, %hi(timing_loop + TIMING_EXECUTE_CYCLES) /* see display_plain_reads_up_to */
+        lw      v0, %lo(timing_loop + TIMING_EXECUTE_CYCLES)(v0)
+        subu    v0, cycles_left, v0             /* less the cycles used of the slice */
+        lui     at, %hi(timing_loop + TIMING_VIDEO_COUNT)
+        lw      at, %lo(timing_loop + TIMING_VIDEO_COUNT)(at)
+        addu    v0, v0, at                      /* the cycles left to the next event */
+        blez    v0, 7b
+         lui    at, %hi(display_plain_reads_up_to)
+        lw      at, %lo(display_plain_reads_up_to)(at)
+        slt     at, at, v0
+        beqz    at, 4b
+         masked_offset 10, \family\()_ALIGN
+        b       7b
+         nop
 6:      andi    v0, a0, 3 * TIMER_STRIDE
         sll     v0, v0, TIMER_RECORD_BITS - 2
         lui     at, %hi(timer)
@@ -243,8 +289,8 @@ routine execute_load_io_\kind
         xori    v0, v0, TIMER_PRESCALE
         bnez    v0, 5f                          /* the others move only between slices */
          sw     a1, FRAME_SPARE(sp)
-        lui     v0, %hi(execute_cycles)
-        lw      v0, %lo(execute_cycles)(v0)
+        lui     v0, %hi(timing_loop + TIMING_EXECUTE_CYCLES)
+        lw      v0, %lo(timing_loop + TIMING_EXECUTE_CYCLES)(v0)
         lw      a1, %lo(timer + TIMER_COUNT)(at)
         subu    a1, a1, v0
         addu    a1, a1, cycles_left             /* past the slice's end too: time runs on */
@@ -324,7 +370,7 @@ routine execute_load_gamepak\digit\()_\kind
         array_load iwram, 3, iwram_data, masked_offset, 15, 1, 1, \family, \kind, \bits, \low, \load, \skew
         io_load \family, \kind, \bits, \low, \load, \skew
         array_load palette, 5, palette_ram, masked_offset, 10, 1, 2, \family, \kind, \bits, \low, \load, \skew
-        array_load vram, 6, vram, vram_offset, 17, 1, 2, \family, \kind, \bits, \low, \load, \skew
+        vram_load \family, \kind, \bits, \low, \load, \skew
         array_load oam, 7, oam_ram, masked_offset, 10, 1, 1, \family, \kind, \bits, \low, \load, \skew
         .irp    digit, 8, 9, A, B, C
         gamepak_load \digit, \family\()_ACCESS, \family\()_WIDTH, \family, \kind, \bits, \low, \load, \skew
@@ -595,6 +641,11 @@ routine execute_store_vram_\kind
         expect  store_\kind, 6
          vram_offset 17, \size
         charge_by_width 1, 2, \kind\()_WIDTH
+        in_bitmap_hole 8f
+        b       9f
+         nop
+8:      return
+9:
         .ifc    \kind, u8
         objects_ignore_bytes
         .endif

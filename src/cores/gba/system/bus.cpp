@@ -92,8 +92,6 @@ std::array<uint8_t, REGION_COUNT> refill_cycles(const bus_timing &timing, access
     return cycles;
 }
 
-constexpr uint32_t FIRST_SILENT_REGION = 0x20; // from here on even open bus reads as 0
-
 template <typename Unit> constexpr uint32_t aligned(uint32_t address)
 {
     return address & ~uint32_t{sizeof(Unit) - 1};
@@ -135,6 +133,14 @@ template <typename Unit> Unit read_cartridge(uint32_t address)
 }
 
 // Nothing where no device answers. The address is aligned.
+// In the bitmap modes the sprites' engine, through which every access from 0x10000 of VRAM goes,
+// has no memory at 0x18000-0x1BFFF: the bank that its mirror would reach holds the bitmap. A read
+// there gives 0 and a write is lost.
+bool in_bitmap_hole(uint32_t address)
+{
+    return (address & 0x1C000) == 0x18000 && display_mode() >= FIRST_BITMAP_MODE;
+}
+
 template <typename Unit> std::optional<Unit> read_device(uint32_t address)
 {
     if (is_rom_address(address))
@@ -154,14 +160,14 @@ template <typename Unit> std::optional<Unit> read_device(uint32_t address)
     case REGION_PALETTE:
         return load<Unit>(palette_ram, address % PALETTE_SIZE);
     case REGION_VRAM:
-        return load<Unit>(vram, vram_offset(address));
+        return in_bitmap_hole(address) ? Unit{0} : load<Unit>(vram, vram_offset(address));
     case REGION_OAM:
         return load<Unit>(oam_ram, address % OAM_SIZE);
     case REGION_BACKUP:
     case REGION_BACKUP_MIRROR:
         return read_save_memory<Unit>(address);
     default:
-        return region_of(address) < FIRST_SILENT_REGION ? std::nullopt : std::optional<Unit>(0);
+        return is_silent_address(address) ? std::optional<Unit>(0) : std::nullopt;
     }
 }
 
@@ -236,7 +242,7 @@ template <typename Unit> cpu_alert write_memory(uint32_t address, Unit value)
         palette_update = 1;
         break;
     case REGION_VRAM:
-        if (sizeof(Unit) == 1 && takes_no_bytes(vram_offset(address)))
+        if ((sizeof(Unit) == 1 && takes_no_bytes(vram_offset(address))) || in_bitmap_hole(address))
             break;
         store_video(vram, vram_offset(address), value);
         mark_vram_written(vram_offset(address));
@@ -268,6 +274,10 @@ bool show_register_word(uint32_t address)
     case IO_WORD_TIMER:
         show_live_counters();
         break;
+    case IO_WORD_DISPLAY:
+        if (!display_reads_plain_now())
+            show_live_register(address);
+        break;
     case IO_WORD_LIVE:
         show_live_register(address);
         break;
@@ -279,11 +289,16 @@ bool show_register_word(uint32_t address)
 
 void show_live_register(uint32_t address)
 {
-    if (address % REGION_SIZE / 4 == REG_SIOCNT / 4) {
+    const uint32_t word = address % REGION_SIZE / 4;
+    if (word == REG_DISPSTAT / 4) {
+        show_display_registers();
+    } else if (word == REG_IE / 4) {
+        show_display_requests();
+    } else if (word == REG_SIOCNT / 4) {
         show_serial_state();
     } else {
         uint16_t &status = io16(REG_SOUNDCNT_X);
-        const uint32_t now = cpu_ticks + slice_cycles_used();
+        const uint32_t now = timing_loop.cpu_ticks + slice_cycles_used();
         status = (status & ~SOUNDCNT_X_ACTIVE_CHANNELS) | channels_on_at(now);
     }
 }

@@ -34,6 +34,7 @@ enum : uint32_t {
     REG_WIN1V = 0x046,
     REG_WININ = 0x048,
     REG_WINOUT = 0x04A,
+    REG_MOSAIC = 0x04C,
     REG_BLDCNT = 0x050,
     REG_BLDALPHA = 0x052,
     REG_BLDY = 0x054,
@@ -144,7 +145,8 @@ enum io_word_kind : uint8_t {
     IO_WORD_REGISTERS,
     IO_WORD_TIMER,
     IO_WORD_NONE,
-    IO_WORD_LIVE, // what show_live_register() brings up to the cycle of the read
+    IO_WORD_LIVE,    // what show_live_register() brings up to the cycle of the read
+    IO_WORD_DISPLAY, // the same, outside display_plain_reads (timing.h)
 };
 
 extern "C" {

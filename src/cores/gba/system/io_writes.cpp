@@ -203,6 +203,7 @@ cpu_alert acknowledge_interrupts(uint32_t offset, uint16_t value)
 // IE and IME. An interrupt that IME lets in comes as late as a request does.
 cpu_alert write_interrupt_control(uint32_t offset, uint16_t value)
 {
+    raise_display_requests_before_interrupt_control();
     io16(offset) = value;
     if (offset != REG_IME || !interrupt_is_due())
         return interrupt_alert();
@@ -385,6 +386,8 @@ constinit const std::array<uint8_t, IO_REGISTER_FILE_SIZE / 4> io_word_kinds = [
         const uint32_t offset = 4 * word;
         if (is_timer_register(offset))
             kinds[word] = IO_WORD_TIMER;
+        else if (offset == REG_DISPSTAT || offset == REG_IE)
+            kinds[word] = IO_WORD_DISPLAY;
         else if (offset == REG_SIOCNT || offset == REG_SOUNDCNT_X)
             kinds[word] = IO_WORD_LIVE;
         else if (readable_masks[offset / 2] == 0 && readable_masks[offset / 2 + 1] == 0 &&

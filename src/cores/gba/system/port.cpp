@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <new>
+#include <utility>
 
 namespace gba {
 
@@ -24,19 +25,6 @@ void Ombrel_Trace(const char *format, ...)
     std::vprintf(format, arguments);
     va_end(arguments);
     std::fputs("\r\n", stdout);
-}
-
-void Ombrel_MaxBlockExitsReached(uint32_t start, uint32_t end, uint32_t exits)
-{
-    Ombrel_Trace("Native code exit limit reached");
-    Ombrel_Trace("%u exits in the block of GBA code from %08X to %08X", exits, start, end);
-}
-
-void Ombrel_MaxBlockSizeReached(uint32_t start, uint32_t end, uint32_t instructions)
-{
-    Ombrel_Trace("Native code block size reached");
-    Ombrel_Trace("%u instructions in the block of GBA code from %08X to %08X", instructions, start,
-                 end);
 }
 
 rtc_time Ombrel_LoadRTCTime()

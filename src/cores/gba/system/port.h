@@ -21,10 +21,6 @@ extern std::string backup_folder;
 // Prints one line to standard output. Errors start with "E: ", warnings with "W: ".
 [[gnu::format(printf, 1, 2)]] void Ombrel_Trace(const char *format, ...);
 
-// Report that the recompiler cut a block short.
-void Ombrel_MaxBlockExitsReached(uint32_t start, uint32_t end, uint32_t exits);
-void Ombrel_MaxBlockSizeReached(uint32_t start, uint32_t end, uint32_t instructions);
-
 // Local time as plain numbers.
 struct rtc_time {
     uint8_t years_since_1900;

@@ -7,6 +7,9 @@
 #include <algorithm>
 
 namespace gba {
+
+serial_record serial_port;
+
 namespace {
 
 constexpr uint16_t SIOCNT_INTERNAL_CLOCK = 0x0001;
@@ -56,8 +59,6 @@ constexpr uint32_t FAST_BIT_CYCLES = CPU_CLOCK / 2097152;
 // count: its end comes that much later than its bits' time from the write.
 constexpr uint32_t START_DELAY = 2;
 
-uint32_t cycles_left; // of the transfer under way; 0 when there is none
-
 bool shifts_by_itself(uint16_t control)
 {
     return (control & (SIOCNT_START | SIOCNT_INTERNAL_CLOCK | SIOCNT_NOT_NORMAL)) ==
@@ -73,8 +74,8 @@ uint32_t transfer_cycles(uint16_t control)
 
 void start(uint32_t length, uint32_t from)
 {
-    cycles_left = from + length;
-    shorten_slice(cycles_left);
+    serial_port.cycles_left = from + length;
+    shorten_slice(serial_port.cycles_left);
 }
 
 // What a finished transfer leaves. Nothing drives the input line, so every bit shifted in is a one.
@@ -94,7 +95,7 @@ void show_end()
 
 void reset_serial()
 {
-    cycles_left = 0;
+    serial_port.cycles_left = 0;
 }
 
 void serial_control_write(uint16_t value)
@@ -104,7 +105,7 @@ void serial_control_write(uint16_t value)
     io16(REG_SIOCNT) =
         (value & SIOCNT_KEPT) | SIOCNT_SI_HIGH | (is_uart ? SIOCNT_UART_RECEIVE_EMPTY : 0);
     if (!(value & SIOCNT_START))
-        cycles_left = 0;
+        serial_port.cycles_left = 0;
     else if (starts)
         start(transfer_cycles(value), slice_cycles_used() + START_DELAY);
 }
@@ -131,31 +132,29 @@ void serial_lines_write(uint16_t value)
 
 void show_serial_state()
 {
-    if (cycles_left != 0 && cycles_left <= slice_cycles_used())
+    if (serial_port.cycles_left != 0 && serial_port.cycles_left <= slice_cycles_used())
         show_end();
 }
 
-uint32_t advance_serial(uint32_t cycles)
+uint32_t advance_serial_transfer(uint32_t cycles)
 {
-    if (cycles_left == 0)
-        return 0;
-    if (cycles_left > cycles) {
-        cycles_left -= cycles;
+    if (serial_port.cycles_left > cycles) {
+        serial_port.cycles_left -= cycles;
         return 0;
     }
-    cycles_left = 0;
+    serial_port.cycles_left = 0;
     show_end();
     return io16(REG_SIOCNT) & SIOCNT_IRQ ? IRQ_SERIAL : 0;
 }
 
-uint32_t cycles_to_serial_end(uint32_t limit)
+bool serial_state_is_possible()
 {
-    return cycles_left == 0 ? limit : std::min(limit, cycles_left);
+    return serial_port.cycles_left <= transfer_cycles(SIOCNT_WORDS) + START_DELAY;
 }
 
 void resume_serial()
 {
-    cycles_left = 0;
+    serial_port.cycles_left = 0;
     if (shifts_by_itself(io16(REG_SIOCNT)))
         start(transfer_cycles(io16(REG_SIOCNT)), 0);
 }

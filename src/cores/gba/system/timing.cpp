@@ -19,13 +19,12 @@
 
 namespace gba {
 
-uint32_t cpu_ticks;
-uint32_t execute_cycles = HDRAW_CYCLES;
-int32_t video_count = HDRAW_CYCLES;
-int32_t slice_cycles_left = HDRAW_CYCLES;
-int32_t slice_held_cycles;
-uint32_t slice_steps;
-uint32_t slice_overrun;
+timing_record timing_loop = {
+    .execute_cycles = HDRAW_CYCLES,
+    .video_count = HDRAW_CYCLES,
+    .slice_cycles_left = HDRAW_CYCLES,
+};
+int32_t display_plain_reads_up_to;
 
 namespace {
 
@@ -35,40 +34,232 @@ constexpr uint32_t LAST_VISIBLE_LINE = SCREEN_HEIGHT - 1;
 // more after the request.
 constexpr int32_t IRQ_ENTRY_DELAY = 3;
 
-// The cycles until the end of the slice where an interrupt requested at an earlier slice's end is
-// entered, or 0.
-int32_t irq_entry_wait;
 constexpr int32_t WAKE_CYCLES = 7;
 
-// Each display step returns the interrupts that it requests.
+// Where the display stands as of its last event: the line, and whether its H-blank has begun.
+// VCOUNT and DISPSTAT's flags show it from a few cycles after each event on, and a read sees them
+// at its own cycle (show_display_registers). A state is taken at a frame's hand-off, where they
+// show it exactly, and gives it back.
+struct display_position {
+    uint32_t line;
+    bool in_hblank;
+};
+display_position display;
+
+constexpr uint32_t DISPSTAT_FLAGS = DISPSTAT_VBLANK | DISPSTAT_HBLANK | DISPSTAT_VCOUNT_MATCH;
+
+// The console changes its registers a few cycles apart after each event: VCOUNT and the V-blank
+// and H-blank flags with the line, its V-count match flag a cycle later, its V-blank request 2 and
+// its V-count request 3 cycles later; the H-blank flag with the H-blank's start, and its request
+// 3 cycles later (the console's flag comes a cycle later still; here it comes with the event, so
+// that reads need no look at the phase). A request that IE enables is raised at the event itself,
+// for the processor to take
+// it IRQ_ENTRY_DELAY cycles later; the others wait in `deferred` till their cycle, when a read
+// of IF, a write of IE or IME, or the next event raises them.
+constexpr int32_t HBLANK_FLAG_DELAY = 0;
+constexpr int32_t VCOUNT_MATCH_DELAY = 1;
+constexpr int32_t VBLANK_REQUEST_DELAY = 2;
+constexpr int32_t LINE_REQUEST_DELAY = 3; // of the V-count and H-blank requests
+uint32_t deferred;
+
+// Code runs past an event before the slice that ends there does: the requests of the event to come
+// that a read has raised meanwhile, which the event does not raise again, where the game has
+// acknowledged them since.
+uint32_t raised_early;
+
+// Translated code reads the display's registers from the register file, without calling
+// show_display_registers() or show_display_requests(), where they cannot differ from what the
+// last event settled there: display_plain_reads_up_to (timing.h).
+constexpr int32_t EVERY_READ_SHOWS = INT32_MIN;
+
+uint32_t line_after(uint32_t line)
+{
+    return line + 1 == LINE_COUNT ? 0 : line + 1;
+}
+
+uint32_t line_before(uint32_t line)
+{
+    return line == 0 ? LINE_COUNT - 1 : line - 1;
+}
+
+// V-blank lasts from line 160 to 226: the last line's flag is clear.
+bool is_vblank_line(uint32_t line)
+{
+    return line >= SCREEN_HEIGHT && line != LINE_COUNT - 1;
+}
+
+uint16_t vcount_match_flag(uint32_t line, uint16_t status)
+{
+    return line == status >> 8u ? DISPSTAT_VCOUNT_MATCH : 0;
+}
+
+// The cycles that have passed where the processor stands since the display's last event.
+int32_t cycles_since_event()
+{
+    const int32_t length = display.in_hblank ? HBLANK_CYCLES : HDRAW_CYCLES;
+    return length - timing_loop.video_count + static_cast<int32_t>(slice_cycles_used());
+}
+
+display_position position_after(display_position at)
+{
+    return at.in_hblank ? display_position{line_after(at.line), false}
+                        : display_position{at.line, true};
+}
+
+// Where a read stands: the position that the display has reached, and the cycles since.
+struct display_moment {
+    display_position at;
+    int32_t since;
+};
+
+display_moment display_now()
+{
+    // Where the processor has run past the next line's start, the slice's end has not stepped the
+    // display to it yet. The H-blank flag shows from the slice's end at its event, which steps to
+    // the event's instruction where IE enables the H-blank's interrupt: the hardware suite's
+    // H-blank flag timing passes so, and its Misc group falls back where the flag shows before.
+    const int32_t left = timing_loop.video_count - static_cast<int32_t>(slice_cycles_used());
+    if (left <= 0 && display.in_hblank)
+        return {position_after(display), -left};
+    return {display, cycles_since_event()};
+}
+
+// Reads see what the last event settled from a cycle after it, and till the next line's start
+// where that is the next event, while no request waits.
+// A line's V-count match flag changes a cycle after its start; the rest of either period reads
+// what its event settled.
+static_assert(HBLANK_FLAG_DELAY == 0 && HBLANK_CYCLES < HDRAW_CYCLES);
+constexpr int32_t OPEN = HDRAW_CYCLES - VCOUNT_MATCH_DELAY;
+
+void choose_display_read_window()
+{
+    display_plain_reads_up_to = deferred ? EVERY_READ_SHOWS : OPEN;
+}
+
+// Shows a position of the display in VCOUNT and DISPSTAT, `since` cycles after its event.
+void show_display_at(display_position at, int32_t since)
+{
+    uint16_t &status = io16(REG_DISPSTAT);
+    const bool shows_hblank = at.in_hblank && since >= HBLANK_FLAG_DELAY;
+    const uint32_t matching_line =
+        at.in_hblank || since >= VCOUNT_MATCH_DELAY ? at.line : line_before(at.line);
+    const uint16_t flags = (is_vblank_line(at.line) ? DISPSTAT_VBLANK : 0) |
+                           (shows_hblank ? DISPSTAT_HBLANK : 0) |
+                           vcount_match_flag(matching_line, status);
+    io16(REG_VCOUNT) = static_cast<uint16_t>(at.line);
+    status = static_cast<uint16_t>((status & ~DISPSTAT_FLAGS) | flags);
+}
+
+void settle_display_registers()
+{
+    show_display_at(display, LINE_REQUEST_DELAY);
+}
+
+// Of the requests of an event, those that have come `since` cycles after it.
+uint32_t requests_due(uint32_t requests, int32_t since)
+{
+    if (since >= LINE_REQUEST_DELAY)
+        return requests;
+    return since >= VBLANK_REQUEST_DELAY ? requests & IRQ_VBLANK : 0;
+}
+
+void raise_deferred_requests(int32_t since)
+{
+    const uint32_t due = requests_due(deferred, since);
+    io16(REG_IF) |= due;
+    deferred &= ~due;
+}
+
+void raise_all_deferred_requests()
+{
+    if (deferred)
+        io16(REG_IF) |= std::exchange(deferred, 0);
+}
+
+// After a pause between frames, in which the frontend may have loaded a state.
+void take_display_from_registers()
+{
+    display = {io16(REG_VCOUNT), (io16(REG_DISPSTAT) & DISPSTAT_HBLANK) != 0};
+    deferred = 0;
+    raised_early = 0;
+    choose_display_read_window();
+}
+
 uint32_t request_if(uint32_t enable, uint32_t interrupt)
 {
     return io16(REG_DISPSTAT) & enable ? interrupt : 0;
 }
 
+// The requests of the event that brings the display to `at`.
+uint32_t requests_at(display_position at)
+{
+    if (at.in_hblank)
+        return request_if(DISPSTAT_HBLANK_IRQ, IRQ_HBLANK);
+    uint32_t requests = 0;
+    if (at.line == io16(REG_DISPSTAT) >> 8u)
+        requests = request_if(DISPSTAT_VCOUNT_IRQ, IRQ_VCOUNT);
+    if (at.line == SCREEN_HEIGHT)
+        requests |= request_if(DISPSTAT_VBLANK_IRQ, IRQ_VBLANK);
+    return requests;
+}
+
+// Each display step returns the requests of its event that IE enables, and defers the others;
+// it opens the window that a read or a wait had shut.
+uint32_t take_requests(uint32_t requests, bool was_shut)
+{
+    if (!requests) [[likely]] {
+        if (was_shut)
+            display_plain_reads_up_to = OPEN;
+        return 0;
+    }
+    deferred = requests & ~io16(REG_IE);
+    display_plain_reads_up_to = deferred ? EVERY_READ_SHOWS : OPEN;
+    return requests & io16(REG_IE);
+}
+
 uint32_t begin_hblank()
 {
-    const uint16_t status = io16(REG_DISPSTAT);
-    if (!(status & DISPSTAT_VBLANK)) {
+    display.in_hblank = true;
+    // Only the H-blank flag changes, where no read has shown more meanwhile and no request waits,
+    // which is where the window is not shut.
+    const bool was_shut = display_plain_reads_up_to == EVERY_READ_SHOWS;
+    if (was_shut) {
+        raise_all_deferred_requests();
+        settle_display_registers();
+    } else {
+        io16(REG_DISPSTAT) |= DISPSTAT_HBLANK;
+    }
+    if (display.line < SCREEN_HEIGHT) {
         update_scanline();
         dma_trigger(DMA_START_HBLANK);
     }
-    io16(REG_DISPSTAT) = status | DISPSTAT_HBLANK;
-    return request_if(DISPSTAT_HBLANK_IRQ, IRQ_HBLANK);
+    // No read raises an H-blank's request early.
+    return take_requests(request_if(DISPSTAT_HBLANK_IRQ, IRQ_HBLANK), was_shut);
 }
 
-uint32_t begin_line(uint32_t line, uint16_t status)
+[[gnu::always_inline]] inline uint32_t begin_line(uint32_t line)
 {
+    // Requests wait, or a read raised some early, only where the window is shut.
+    const bool was_shut = display_plain_reads_up_to == EVERY_READ_SHOWS;
+    if (was_shut)
+        raise_all_deferred_requests();
+    display = {line, false};
+    // settle_display_registers(), in short, as it runs at every line
+    uint16_t &status = io16(REG_DISPSTAT);
     const bool matches = line == status >> 8u;
-    status &= ~(DISPSTAT_VBLANK | DISPSTAT_HBLANK | DISPSTAT_VCOUNT_MATCH);
-    if (line >= SCREEN_HEIGHT)
-        status |= DISPSTAT_VBLANK;
-    if (matches)
-        status |= DISPSTAT_VCOUNT_MATCH;
-    io16(REG_VCOUNT) = line;
-    io16(REG_DISPSTAT) = status;
+    status = static_cast<uint16_t>((status & ~DISPSTAT_FLAGS) |
+                                   (is_vblank_line(line) ? DISPSTAT_VBLANK : 0) |
+                                   (matches ? DISPSTAT_VCOUNT_MATCH : 0));
+    io16(REG_VCOUNT) = static_cast<uint16_t>(line);
     note_line_start();
-    return matches ? request_if(DISPSTAT_VCOUNT_IRQ, IRQ_VCOUNT) : 0;
+    if (dma[3].start_timing == DMA_START_SPECIAL)
+        dma_capture_line(line);
+    uint32_t requests = matches ? request_if(DISPSTAT_VCOUNT_IRQ, IRQ_VCOUNT) : 0;
+    if (line == SCREEN_HEIGHT)
+        requests |= request_if(DISPSTAT_VBLANK_IRQ, IRQ_VBLANK);
+    if (was_shut)
+        requests &= ~std::exchange(raised_early, 0);
+    return take_requests(requests, was_shut);
 }
 
 bool is_frame_end(uint32_t dispstat, uint32_t vcount)
@@ -80,15 +271,13 @@ bool is_frame_end(uint32_t dispstat, uint32_t vcount)
 // it goes by the machine alone. A state taken before the first frame has no frame to finish.
 uint32_t begin_vblank_if_due()
 {
-    const uint16_t status = io16(REG_DISPSTAT);
-    if (!is_frame_end(status, io16(REG_VCOUNT)))
+    if (!is_frame_end(io16(REG_DISPSTAT), io16(REG_VCOUNT)))
         return 0;
 
-    update_gbc_sound(cpu_ticks);
+    update_gbc_sound(timing_loop.cpu_ticks);
     latch_affine_references();
     dma_trigger(DMA_START_VBLANK);
-    const uint32_t requests = begin_line(SCREEN_HEIGHT, status);
-    return requests | request_if(DISPSTAT_VBLANK_IRQ, IRQ_VBLANK);
+    return begin_line(SCREEN_HEIGHT);
 }
 
 void request(uint32_t interrupts)
@@ -100,24 +289,28 @@ void request(uint32_t interrupts)
 // Adds the display's requests to those of the timers. At a frame's hand-off nothing is carried.
 uint32_t step_display(uint32_t requests, int32_t &carried)
 {
-    const uint16_t status = io16(REG_DISPSTAT);
-    if (!(status & DISPSTAT_HBLANK)) {
-        video_count += HBLANK_CYCLES;
+    if (!display.in_hblank) {
+        timing_loop.video_count += HBLANK_CYCLES;
         return requests | begin_hblank();
     }
 
-    video_count += HDRAW_CYCLES;
-    const uint32_t line = io16(REG_VCOUNT);
-    if (line != LAST_VISIBLE_LINE)
-        return requests | begin_line(line + 1 == LINE_COUNT ? 0 : line + 1, status);
+    timing_loop.video_count += HDRAW_CYCLES;
+    if (display.line != LAST_VISIBLE_LINE)
+        return requests | begin_line(line_after(display.line));
+
+    // The state taken at the hand-off shows the display as it stands.
+    raise_all_deferred_requests();
+    settle_display_registers();
 
     // A state holds nothing of this stack, nor an entry that waits.
-    if (std::exchange(irq_entry_wait, 0) > 0)
+    if (std::exchange(timing_loop.irq_entry_wait, 0) > 0)
         take_interrupt_if_due();
     request(requests);
     carried = 0;
     switch_to_main_thread();
-    slice_cycles_left = static_cast<int32_t>(execute_cycles); // of the machine as it is now
+    take_display_from_registers();
+    timing_loop.slice_cycles_left =
+        static_cast<int32_t>(timing_loop.execute_cycles); // of the machine as it is now
     return begin_vblank_if_due();
 }
 
@@ -129,9 +322,9 @@ constexpr uint32_t SLICE_END_IRQS = TIMER_IRQS | IRQ_HBLANK | IRQ_VBLANK | IRQ_V
 bool display_may_request(uint16_t enabled)
 {
     const uint16_t status = io16(REG_DISPSTAT);
-    if (!(status & DISPSTAT_HBLANK))
+    if (!display.in_hblank)
         return (status & DISPSTAT_HBLANK_IRQ) && (enabled & IRQ_HBLANK);
-    const uint32_t line = io16(REG_VCOUNT) + 1u == LINE_COUNT ? 0 : io16(REG_VCOUNT) + 1u;
+    const uint32_t line = line_after(display.line);
     return (line == SCREEN_HEIGHT && (status & DISPSTAT_VBLANK_IRQ) && (enabled & IRQ_VBLANK)) ||
            (line == status >> 8u && (status & DISPSTAT_VCOUNT_IRQ) && (enabled & IRQ_VCOUNT));
 }
@@ -142,10 +335,9 @@ bool display_may_start_dma()
 {
     if (!open_bus_is_read_lately())
         return false;
-    const uint16_t status = io16(REG_DISPSTAT);
-    if (!(status & DISPSTAT_HBLANK))
-        return !(status & DISPSTAT_VBLANK) && dma_waits_for(DMA_START_HBLANK);
-    return io16(REG_VCOUNT) == LAST_VISIBLE_LINE && dma_waits_for(DMA_START_VBLANK);
+    if (!display.in_hblank)
+        return display.line < SCREEN_HEIGHT && dma_waits_for(DMA_START_HBLANK);
+    return display.line == LAST_VISIBLE_LINE && dma_waits_for(DMA_START_VBLANK);
 }
 
 // Whether a timer's interrupt, or a DMA that the display starts, comes by `soon`. These take calls,
@@ -165,35 +357,37 @@ bool display_may_start_dma()
 // enables one of theirs and a transfer where code has read the open bus.
 bool slice_end_may_request()
 {
-    if (irq_entry_wait > 0)
+    if (timing_loop.irq_entry_wait > 0)
         return true;
     const uint16_t enabled = io16(REG_IE) & SLICE_END_IRQS;
-    if (!enabled && !open_bus_reads.any)
+    if (!enabled && !dma_bus.open_bus_reads.any)
         return false;
-    const uint32_t soon = execute_cycles + STEP_WINDOW;
-    const bool display_is_soon = static_cast<uint32_t>(video_count) <= soon;
+    const uint32_t soon = timing_loop.execute_cycles + STEP_WINDOW;
+    const bool display_is_soon = static_cast<uint32_t>(timing_loop.video_count) <= soon;
     if (display_is_soon && enabled && display_may_request(enabled))
         return true;
-    if (!(enabled & TIMER_IRQS) && !open_bus_reads.any)
+    if (!(enabled & TIMER_IRQS) && !dma_bus.open_bus_reads.any)
         return false;
     return timer_or_transfer_may_request(enabled, soon, display_is_soon);
 }
 
 void choose_slice(int32_t carried)
 {
-    execute_cycles =
-        cycles_to_serial_end(cycles_to_next_overflow(static_cast<uint32_t>(video_count)));
-    if (irq_entry_wait > 0)
-        execute_cycles = std::min(execute_cycles, static_cast<uint32_t>(irq_entry_wait));
+    timing_loop.execute_cycles = cycles_to_serial_end(
+        cycles_to_next_overflow(static_cast<uint32_t>(timing_loop.video_count)));
+    if (timing_loop.irq_entry_wait > 0)
+        timing_loop.execute_cycles =
+            std::min(timing_loop.execute_cycles, static_cast<uint32_t>(timing_loop.irq_entry_wait));
     // A halted processor has nothing to step through: it wakes at a slice's end.
-    slice_steps = 0;
+    timing_loop.slice_steps = 0;
     if (reg[CPU_HALT_STATE] == CPU_ACTIVE && slice_end_may_request()) {
-        slice_steps = execute_cycles <= STEP_WINDOW;
-        if (!slice_steps)
-            execute_cycles -= STEP_WINDOW; // where stepping begins: nothing happens there
+        timing_loop.slice_steps = timing_loop.execute_cycles <= STEP_WINDOW;
+        if (!timing_loop.slice_steps)
+            timing_loop.execute_cycles -=
+                STEP_WINDOW; // where stepping begins: nothing happens there
     }
-    slice_cycles_left = static_cast<int32_t>(execute_cycles) - carried;
-    slice_held_cycles = carried;
+    timing_loop.slice_cycles_left = static_cast<int32_t>(timing_loop.execute_cycles) - carried;
+    timing_loop.slice_held_cycles = carried;
 }
 
 // Requests raised at the slice's end, which the processor has run past by `carried` cycles. An
@@ -205,14 +399,14 @@ void request_at_end(uint32_t requests, int32_t carried)
     if (reg[CPU_HALT_STATE] != CPU_ACTIVE) {
         raise_interrupt(requests);
         if (reg[CPU_HALT_STATE] == CPU_ACTIVE)
-            slice_cycles_left -= WAKE_CYCLES;
+            timing_loop.slice_cycles_left -= WAKE_CYCLES;
         return;
     }
     if (carried >= IRQ_ENTRY_DELAY)
         return raise_interrupt(requests);
     io16(REG_IF) |= requests;
-    if (interrupt_is_due() && irq_entry_wait <= 0)
-        irq_entry_wait = IRQ_ENTRY_DELAY - 1; // the slice that ends there tests past it
+    if (interrupt_is_due() && timing_loop.irq_entry_wait <= 0)
+        timing_loop.irq_entry_wait = IRQ_ENTRY_DELAY - 1; // the slice that ends there tests past it
 }
 
 } // namespace
@@ -221,8 +415,8 @@ void take_interrupt_after_entry_delay()
 {
     // The slice that ends a cycle short of the delay tests past it.
     const auto at = static_cast<int32_t>(slice_cycles_used()) + IRQ_ENTRY_DELAY - 1;
-    if (irq_entry_wait <= 0 || irq_entry_wait > at)
-        irq_entry_wait = at;
+    if (timing_loop.irq_entry_wait <= 0 || timing_loop.irq_entry_wait > at)
+        timing_loop.irq_entry_wait = at;
     shorten_slice(static_cast<uint32_t>(at));
 }
 
@@ -233,27 +427,27 @@ void finish_slice()
     // Code runs on to the first test of its budget past the slice's end, and the next slice is
     // shorter by what it ran past. A state taken at a frame's hand-off holds none of that, so
     // nothing is carried across one, for a loaded state to go on as the machine that saved it.
-    int32_t carried = std::max(-slice_cycles_left, 0);
-    slice_overrun = static_cast<uint32_t>(carried);
-    slice_cycles_left =
-        static_cast<int32_t>(execute_cycles); // what happens now, happens at its end
-    cpu_ticks += execute_cycles;
+    int32_t carried = std::max(-timing_loop.slice_cycles_left, 0);
+    timing_loop.slice_overrun = static_cast<uint32_t>(carried);
+    timing_loop.slice_cycles_left =
+        static_cast<int32_t>(timing_loop.execute_cycles); // what happens now, happens at its end
+    timing_loop.cpu_ticks += timing_loop.execute_cycles;
     reg[CHANGED_PC_STATUS] = 0;
-    if (irq_entry_wait > 0) {
-        irq_entry_wait -= static_cast<int32_t>(execute_cycles);
-        if (irq_entry_wait <= 0)
+    if (timing_loop.irq_entry_wait > 0) {
+        timing_loop.irq_entry_wait -= static_cast<int32_t>(timing_loop.execute_cycles);
+        if (timing_loop.irq_entry_wait <= 0)
             take_interrupt_if_due(); // unless the processor has masked it meanwhile
     }
-    if (gbc_sound_update)
-        update_gbc_sound(cpu_ticks);
+    if (gb_mix.gbc_sound_update)
+        update_gbc_sound(timing_loop.cpu_ticks);
 
-    uint32_t requests = advance_timers() | advance_serial(execute_cycles);
-    video_count -= static_cast<int32_t>(execute_cycles);
-    if (video_count <= 0)
+    uint32_t requests = advance_timers() | advance_serial(timing_loop.execute_cycles);
+    timing_loop.video_count -= static_cast<int32_t>(timing_loop.execute_cycles);
+    if (timing_loop.video_count <= 0)
         requests = step_display(requests, carried);
     request_at_end(requests, carried);
     // A transfer that ran meanwhile holds the processor into the next slice.
-    carried += static_cast<int32_t>(execute_cycles) - slice_cycles_left;
+    carried += static_cast<int32_t>(timing_loop.execute_cycles) - timing_loop.slice_cycles_left;
     choose_slice(carried);
 }
 
@@ -263,13 +457,17 @@ void init_main()
 {
     reset_dma();
     reset_timers();
-    cpu_ticks = 0;
-    execute_cycles = HDRAW_CYCLES;
-    slice_cycles_left = HDRAW_CYCLES;
-    slice_held_cycles = 0;
-    slice_steps = 0;
-    irq_entry_wait = 0;
-    video_count = HDRAW_CYCLES;
+    timing_loop.cpu_ticks = 0;
+    timing_loop.execute_cycles = HDRAW_CYCLES;
+    timing_loop.slice_cycles_left = HDRAW_CYCLES;
+    timing_loop.slice_held_cycles = 0;
+    timing_loop.slice_steps = 0;
+    timing_loop.irq_entry_wait = 0;
+    timing_loop.video_count = HDRAW_CYCLES;
+    display = {};
+    deferred = 0;
+    raised_early = 0;
+    choose_display_read_window();
     forget_all_code();
 }
 
@@ -284,24 +482,24 @@ void reset_gba()
 
 uint32_t transfers_at_slice_end()
 {
-    if (static_cast<uint32_t>(video_count) > execute_cycles || !display_may_start_dma())
+    if (static_cast<uint32_t>(timing_loop.video_count) > timing_loop.execute_cycles ||
+        !display_may_start_dma())
         return DMA_INACTIVE;
-    return io16(REG_DISPSTAT) & DISPSTAT_HBLANK ? DMA_START_VBLANK : DMA_START_HBLANK;
+    return display.in_hblank ? DMA_START_VBLANK : DMA_START_HBLANK;
 }
 
 uint32_t slice_cycles_used()
 {
     // A slice ends at the first test of the budget past its end, and time runs on till then.
-    return static_cast<uint32_t>(
-        std::max(static_cast<int32_t>(execute_cycles) - slice_cycles_left, 0));
+    return static_cast<uint32_t>(std::max(
+        static_cast<int32_t>(timing_loop.execute_cycles) - timing_loop.slice_cycles_left, 0));
 }
 
 uint32_t cycles_into_line()
 {
     // The next display event is the H-blank's start, or the next line's.
-    const bool in_hblank = io16(REG_DISPSTAT) & DISPSTAT_HBLANK;
-    const int32_t event = in_hblank ? HDRAW_CYCLES + HBLANK_CYCLES : HDRAW_CYCLES;
-    return static_cast<uint32_t>(event - video_count) + slice_cycles_used();
+    const int32_t event = display.in_hblank ? HDRAW_CYCLES + HBLANK_CYCLES : HDRAW_CYCLES;
+    return static_cast<uint32_t>(event - timing_loop.video_count) + slice_cycles_used();
 }
 
 void shorten_slice(uint32_t length, bool may_request)
@@ -310,13 +508,13 @@ void shorten_slice(uint32_t length, bool may_request)
     // the event close when it ends.
     uint32_t end = length;
     if (may_request && length <= slice_cycles_used() + STEP_WINDOW)
-        slice_steps = 1;
+        timing_loop.slice_steps = 1;
     else if (may_request)
         end -= STEP_WINDOW;
-    if (end >= execute_cycles)
+    if (end >= timing_loop.execute_cycles)
         return;
-    slice_cycles_left -= static_cast<int32_t>(execute_cycles - end);
-    execute_cycles = end;
+    timing_loop.slice_cycles_left -= static_cast<int32_t>(timing_loop.execute_cycles - end);
+    timing_loop.execute_cycles = end;
 }
 
 uint32_t update_gba()
@@ -324,24 +522,69 @@ uint32_t update_gba()
     do
         finish_slice();
     while (reg[CPU_HALT_STATE] != CPU_ACTIVE);
-    return static_cast<uint32_t>(slice_cycles_left);
+    return static_cast<uint32_t>(timing_loop.slice_cycles_left);
 }
 
 uint32_t update_gba_at_instruction()
 {
     // A transfer that a store has started waits for the instruction after the store (dma.h).
     if (dma_start_is_held() && go_on_with_held_dma_start())
-        return static_cast<uint32_t>(slice_cycles_left);
+        return static_cast<uint32_t>(timing_loop.slice_cycles_left);
     return update_gba();
+}
+
+void show_display_registers()
+{
+    if (display_reads_plain_now())
+        return;
+    const display_moment now = display_now();
+    show_display_at(now.at, now.since);
+    // What the register file holds now is not what the event settled, till the next one.
+    if (now.since < LINE_REQUEST_DELAY || now.at.line != display.line ||
+        now.at.in_hblank != display.in_hblank) {
+        display_plain_reads_up_to = EVERY_READ_SHOWS;
+    }
+}
+
+void show_display_requests()
+{
+    if (display_reads_plain_now())
+        return;
+    const int32_t left = timing_loop.video_count - static_cast<int32_t>(slice_cycles_used());
+    if (left > 0) {
+        if (deferred)
+            raise_deferred_requests(cycles_since_event());
+        return;
+    }
+    // All of the last event's have come; what IE enables of the next is the slice end's to raise,
+    // and so is the H-blank's, as its flag is (display_now).
+    raise_deferred_requests(LINE_REQUEST_DELAY);
+    if (!display.in_hblank)
+        return;
+    const display_position next = position_after(display);
+    const uint32_t due = requests_due(requests_at(next), -left) & ~io16(REG_IE) & ~raised_early;
+    if (due) {
+        io16(REG_IF) |= due;
+        raised_early |= due;
+        display_plain_reads_up_to = EVERY_READ_SHOWS; // for the event to find them
+    }
+}
+
+void raise_display_requests_before_interrupt_control()
+{
+    if (deferred) // they would be taken no sooner than the next event
+        raise_deferred_requests(LINE_REQUEST_DELAY);
 }
 
 uint32_t resume_gba()
 {
-    irq_entry_wait = 0; // never pending at a frame's hand-off
-    slice_cycles_left = static_cast<int32_t>(execute_cycles);
+    timing_loop.irq_entry_wait = 0; // never pending at a frame's hand-off
+    take_display_from_registers();
+    timing_loop.slice_cycles_left = static_cast<int32_t>(timing_loop.execute_cycles);
     request_at_end(begin_vblank_if_due(), 0);
-    choose_slice(static_cast<int32_t>(execute_cycles) - slice_cycles_left); // transfers' time
-    return reg[CPU_HALT_STATE] == CPU_ACTIVE ? static_cast<uint32_t>(slice_cycles_left)
+    choose_slice(static_cast<int32_t>(timing_loop.execute_cycles) -
+                 timing_loop.slice_cycles_left); // transfers' time
+    return reg[CPU_HALT_STATE] == CPU_ACTIVE ? static_cast<uint32_t>(timing_loop.slice_cycles_left)
                                              : update_gba();
 }
 
@@ -349,8 +592,8 @@ bool timing_state_is_possible(uint32_t dispstat, uint32_t vcount)
 {
     const bool is_power_on = vcount == 0 && !(dispstat & DISPSTAT_HBLANK);
     return (is_power_on || is_frame_end(dispstat, vcount)) && !(dispstat & DISPSTAT_VBLANK) &&
-           execute_cycles > 0 && execute_cycles <= HDRAW_CYCLES && video_count > 0 &&
-           video_count <= int32_t{HDRAW_CYCLES};
+           timing_loop.execute_cycles > 0 && timing_loop.execute_cycles <= HDRAW_CYCLES &&
+           timing_loop.video_count > 0 && timing_loop.video_count <= int32_t{HDRAW_CYCLES};
 }
 
 } // namespace gba

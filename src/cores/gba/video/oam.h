@@ -30,6 +30,7 @@ struct oam_entry {
     bool is_hidden() const { return is_doubled() && !is_affine(); }
     obj_mode mode() const { return static_cast<obj_mode>(field(attr0, 10, 2)); }
     bool has_256_colors() const { return attr0 & 0x2000; }
+    bool has_mosaic() const { return attr0 & 0x1000; }
 
     uint32_t affine_group() const { return field(attr1, 9, 5); }
     bool flips_horizontally() const { return attr1 & 0x1000; }

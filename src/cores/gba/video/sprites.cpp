@@ -38,6 +38,31 @@ const uint8_t *texels_at(uint32_t offset)
     return vram + OBJ_TILES_OFFSET + offset % OBJ_TILES_SIZE;
 }
 
+// The width of the blocks of the objects' horizontal mosaic (MOSAIC's bits 8-11, plus one).
+uint32_t mosaic_width()
+{
+    return field(io16(REG_MOSAIC), 8, 4) + 1;
+}
+
+// With the horizontal mosaic, the line is cut into blocks of mosaic_width() pixels from the left
+// of the screen, and each pixel of a block shows what the sprite has at the block's first pixel:
+// nothing where that lies left of the sprite.
+template <uint32_t depth, typename Entry, typename Pen>
+[[gnu::noinline]] void draw_regular_mosaic(oam_entry sprite, line_span span, Entry *line, Pen pen,
+                                           uint32_t y, uint32_t block)
+{
+    const sprite_texture<depth> texture = texture_of<depth>(sprite);
+    const uint32_t mirror = sprite.flips_horizontally() ? sprite.width() - 1 : 0;
+    for (int32_t column = span.start; column < span.end; ++column) {
+        const int32_t first = column - column % static_cast<int32_t>(block);
+        if (first < sprite.left())
+            continue;
+        const uint32_t x = static_cast<uint32_t>(first - sprite.left()) ^ mirror;
+        draw_texel(pen, line[column],
+                   texel_in_row<depth>(texels_at(texture.row_offset(x, y)), x % TILE_SIDE));
+    }
+}
+
 template <uint32_t depth, typename Entry, typename Pen>
 void draw_regular(oam_entry sprite, line_span span, Entry *line, Pen pen)
 {
@@ -47,6 +72,10 @@ void draw_regular(oam_entry sprite, line_span span, Entry *line, Pen pen)
     const uint32_t x = skip ^ (flipped ? sprite.width() - 1 : 0);
     const uint32_t y =
         (current_line() - sprite.top()) ^ (sprite.flips_vertically() ? sprite.height() - 1 : 0);
+    if (sprite.has_mosaic()) [[unlikely]] {
+        if (const uint32_t block = mosaic_width(); block > 1)
+            return draw_regular_mosaic<depth>(sprite, span, line, pen, y, block);
+    }
 
     uint32_t offset = texture_of<depth>(sprite).row_offset(x, y);
     const uint32_t stride = flipped ? -TILE_BYTES<depth> : TILE_BYTES<depth>;

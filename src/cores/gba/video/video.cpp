@@ -14,6 +14,8 @@
 
 namespace gba {
 
+uint32_t line_layers = (SETTLING_LAYERS << 1) * 0x010101;
+
 int32_t affine_reference_x[2];
 int32_t affine_reference_y[2];
 alignas(4) uint16_t line_oam[OAM_SIZE / 2];
@@ -22,14 +24,10 @@ namespace {
 
 constexpr uint32_t BACKGROUND_LAYERS = 0x0F;
 
-// A byte each, the layers that DISPCNT enabled early in each of the last three lines, the latest
-// lowest, and above them the backgrounds switched on, then those switched off, while the current
-// line is drawn.
-constexpr uint32_t LINE_BITS = 8;
-constexpr uint32_t LAST_LINES_MASK = 0xFFFFFF;
+// Above the last three lines' layers (video.h), the backgrounds switched on, then those switched
+// off, while the current line is drawn.
 constexpr uint32_t SWITCHED_ON_SHIFT = 3 * LINE_BITS;
 constexpr uint32_t SWITCHED_OFF_SHIFT = SWITCHED_ON_SHIFT + BACKGROUND_COUNT;
-uint32_t line_layers = BACKGROUND_LAYERS * 0x010101;
 
 // How far into a line DISPCNT's layers are taken for it: a write by then counts as though the line
 // had begun with it. The console's pictures place this moment after the store of an H-blank
@@ -54,11 +52,19 @@ uint32_t switched_off_pixel;
 
 alignas(4) uint16_t other_line[SCREEN_WIDTH];
 
-// The backgrounds that the current line may show: those that were on early in the line two before
-// it. The objects and the windows follow DISPCNT at once.
+// The backgrounds and the objects that the current line may show: those that were on early in the
+// line two before it. The windows follow DISPCNT at once.
 uint32_t settled_layers()
 {
-    return line_layers >> 2 * LINE_BITS | ~BACKGROUND_LAYERS;
+    return line_layers >> (2 * LINE_BITS + 1) | ~SETTLING_LAYERS;
+}
+
+// Forced blank ends as a layer begins: a line shows while it is off, and it was off early in the
+// line and in the two before.
+bool is_blank_line()
+{
+    constexpr uint32_t IN_LAST_LINES = LINE_FORCED_BLANK * 0x010101;
+    return (io16(REG_DISPCNT) & DISPCNT_FORCED_BLANK) || (line_layers & IN_LAST_LINES);
 }
 
 constexpr uint16_t FORCED_BLANK_COLOR = frame_colors(0x7FFF); // white
@@ -143,7 +149,7 @@ void advance_reference_points()
 {
     const uint32_t dispcnt = io16(REG_DISPCNT);
     order_layers(shown);
-    if (dispcnt & DISPCNT_FORCED_BLANK) {
+    if (is_blank_line()) {
         fill_line(line, WHOLE_LINE, FORCED_BLANK_COLOR);
     } else {
         if (display_mode() != 0 && display_mode() < FIRST_BITMAP_MODE)
@@ -231,18 +237,12 @@ void read_oam_for_next_line()
     oam_update = 0;
 }
 
-void note_line_start()
-{
-    line_layers =
-        (line_layers << LINE_BITS | io16(REG_DISPCNT) >> DISPCNT_LAYERS_SHIFT) & LAST_LINES_MASK;
-}
-
 void note_display_control_write(uint16_t before)
 {
     const uint32_t layers = io16(REG_DISPCNT) >> DISPCNT_LAYERS_SHIFT;
     const uint32_t cycle = cycles_into_line();
     if (cycle < LAYERS_TAKEN_AT) {
-        line_layers = (line_layers & ~((1u << LINE_BITS) - 1)) | layers;
+        line_layers = (line_layers & ~((1u << LINE_BITS) - 1)) | line_record(io16(REG_DISPCNT));
         return;
     }
     if (cycle >= HDRAW_CYCLES)

@@ -1,9 +1,12 @@
 // The picture, drawn a whole line at a time from the registers and memories as they stand when
 // the line's drawing period ends, but for the objects, which are those of the line before, and a
-// background just switched on, which waits two lines. A background switched on or off while its
-// line is drawn changes from the pixel that the write reached. There is no mosaic and no limit to
-// the sprites on a line, and the bitmap modes have no colour effects.
+// background or the objects just switched on, or the picture after forced blank, which wait two
+// lines. A background switched on or off while its line is drawn changes from the pixel that the
+// write reached. Of the mosaic there is only the horizontal one of regular sprites; there is no
+// limit to the sprites on a line, and the bitmap modes have no colour effects.
 #pragma once
+
+#include "cores/gba/video/display_registers.h"
 
 #include <cstdint>
 
@@ -21,10 +24,28 @@ void update_scanline();
 // draws and before the first.
 void read_oam_for_next_line();
 
+// A byte each, DISPCNT's forced blank and, above it, the backgrounds and objects that it enabled,
+// early in each of the last three lines, the latest line lowest, and more above them (video.cpp).
+constexpr uint32_t LINE_BITS = 8;
+constexpr uint32_t LAST_LINES_MASK = 0xFFFFFF;
+constexpr uint32_t SETTLING_LAYERS = 0x1F;
+constexpr uint32_t LINE_FORCED_BLANK = 0x01;
+extern uint32_t line_layers;
+
+inline uint32_t line_record(uint16_t dispcnt)
+{
+    static_assert(DISPCNT_FORCED_BLANK << 1 == 1u << DISPCNT_LAYERS_SHIFT);
+    return dispcnt >> (DISPCNT_LAYERS_SHIFT - 1) & (SETTLING_LAYERS << 1 | LINE_FORCED_BLANK);
+}
+
 // Notes the layers that DISPCNT enables as a line begins, visible or not, and again after a write
-// of DISPCNT early in the line. A background switched on appears on the second line after the one
-// that began with it off.
-void note_line_start();
+// of DISPCNT early in the line. A background or the objects switched on, or forced blank switched
+// off, show on the second line after the one that began without them. The first runs at every
+// line, in line.
+inline void note_line_start()
+{
+    line_layers = (line_layers << LINE_BITS | line_record(io16(REG_DISPCNT))) & LAST_LINES_MASK;
+}
 void note_display_control_write(uint16_t before);
 
 // The reference points as a 16-byte section of the save state.

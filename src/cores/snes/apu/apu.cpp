@@ -62,7 +62,7 @@ void fill_power_on_pattern()
 {
     constexpr size_t RUN = 32;
     for (size_t address = 0; address < APU_RAM_SIZE; address += RUN)
-        std::fill_n(&APU.ram[address], RUN, address & RUN ? 0xFF : 0x00);
+        std::fill_n(&APU.ram[address], RUN, uint8_t(address & RUN ? 0xFF : 0x00));
 }
 
 void note_port_access()

@@ -4,7 +4,6 @@
 #include "cores/snes/chips/planar_tiles.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 #include <utility>
 
@@ -125,7 +124,6 @@ Command command_for(uint8_t code)
     const auto found = std::ranges::find(COMMANDS, code, &Command::code);
     if (found != std::end(COMMANDS))
         return *found;
-    std::printf("Op%02X\n", code);
     return {code, 0, do_nothing};
 }
 

@@ -2,7 +2,6 @@
 #include "cores/snes/chips/sa1.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <numeric>
 #include <utility>
 
@@ -169,24 +168,6 @@ void write_interrupt_register(uint8_t byte, uint8_t previous, uint16_t address)
     }
 }
 
-// There are no timers; a program that sets one is only reported.
-void write_timer_register(uint16_t address)
-{
-    switch (address) {
-    case SA1_TIMER_RESTART:
-        std::puts("Timer reset");
-        break;
-    case SA1_H_TIMER:
-    case SA1_H_TIMER + 1:
-        std::printf("H-Timer %04x\n", shadow_word(SA1_H_TIMER));
-        break;
-    case SA1_V_TIMER:
-    case SA1_V_TIMER + 1:
-        std::printf("V-Timer %04x\n", shadow_word(SA1_V_TIMER));
-        break;
-    }
-}
-
 void write_mapping_register(uint8_t byte, uint16_t address)
 {
     if (address < SA1_CONSOLE_WINDOW)
@@ -244,9 +225,7 @@ void write_register(uint8_t byte, uint16_t address)
         write_sa1_dma_register(byte, address);
     else if (address >= SA1_ROM_BANKS)
         write_mapping_register(byte, address);
-    else if (address >= SA1_TIMER_RESTART)
-        write_timer_register(address);
-    else
+    else if (address < SA1_TIMER_RESTART) // there are no timers: their registers only hold bytes
         write_interrupt_register(byte, previous, address);
 }
 
@@ -285,12 +264,9 @@ uint8_t MvxGetSA1(uint16_t address)
                (shadow(SA1_CONSOLE_CONTROL) & ~CONSOLE_SOURCES);
     case SA1_STATUS:
         return (shadow(SA1_STATUS) & ~MESSAGE_BITS) | (shadow(SA1_CONTROL) & MESSAGE_BITS);
-    case SA1_BITS_DATA:
-        return shadow(address);
     case SA1_BITS_DATA + 1:
         return read_bits_high_byte();
     default:
-        std::printf("R: %04x\n", address);
         return shadow(address);
     }
 }

@@ -3,8 +3,6 @@
 
 #include "cores/snes/system/memory.h"
 
-#include <cstdio>
-
 namespace snes {
 namespace {
 
@@ -66,14 +64,11 @@ void MvxSetST011(uint32_t address, uint8_t byte)
 
 uint8_t MvxGetST018(uint32_t address)
 {
-    const uint8_t byte = address % BANK_SIZE == ST018_DATA ? ST018_REPLY : 0;
-    std::printf("ST018 R: %06X %02X\n", address, byte);
-    return byte;
+    return address % BANK_SIZE == ST018_DATA ? ST018_REPLY : 0;
 }
 
 void MvxSetST018(uint8_t byte, uint32_t address)
 {
-    std::printf("ST018 W: %06X %02X\n", address, byte);
     Memory.SaveRam[address % BANK_SIZE] = byte;
 }
 

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <memory>
+#include <span>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -44,6 +45,7 @@ struct Table {
 
 struct PackSet {
     std::array<Table, 48> tables;
+    std::string log_folder; // beside the game's saves
 
     // The previous request
     uint32_t last_table = 0;
@@ -82,12 +84,32 @@ void Load7110Index(const std::string &path)
     }
 }
 
+// An empty file says it. One of that name that is there already, whoever made it, is left as it is.
 void mark_missing_table()
 {
-    const unique_stream marker(std::fopen("sp7err.out", "a"));
+    std::ignore = file_create(fill_pathname_join(decompack->log_folder, "sp7err.out"), {},
+                              file_durability::cached);
 }
 
 // ---- The usage log, which tells the maker of a pack what it must hold
+
+constexpr size_t MAX_LOG_SIZE =
+    LOG_HEADER_SIZE + (std::tuple_size_v<decltype(PackSet::tables)> * 256 + 1) * LOG_RECORD_SIZE;
+
+// Whether the bytes are a log as make_usage_log() writes them: a file of the log's name that is
+// not is another program's or the player's, and stays as it is.
+bool is_usage_log(std::span<const uint8_t> log)
+{
+    if (log.size() < LOG_HEADER_SIZE + LOG_RECORD_SIZE || log.size() > MAX_LOG_SIZE ||
+        (log.size() - LOG_HEADER_SIZE) % LOG_RECORD_SIZE != 0)
+        return false;
+    const auto zeros = [](std::span<const uint8_t> bytes) {
+        return std::ranges::all_of(bytes, [](uint8_t byte) { return byte == 0; });
+    };
+    const size_t records = (log.size() - LOG_HEADER_SIZE) / LOG_RECORD_SIZE - 1;
+    return load_le32(log.data()) == records && zeros(log.subspan(4, LOG_HEADER_SIZE - 4)) &&
+           zeros(log.last(LOG_RECORD_SIZE));
+}
 
 void note_usage(Entry &entry, int offset, uint16_t length)
 {
@@ -127,9 +149,20 @@ std::vector<uint8_t> make_usage_log()
 
 void update_usage_log()
 {
-    const std::string path = pack_usage_log_name();
+    const std::string path = fill_pathname_join(decompack->log_folder, pack_usage_log_name());
     MovePackData(); // which notes the last request's share
-    merge_usage_log(contents_of(path));
+    std::vector<uint8_t> earlier;
+    switch (zelto_read_saved_data(path, earlier, MAX_LOG_SIZE + 1)) {
+    case saved_data::read:
+        if (!is_usage_log(earlier))
+            return;
+        merge_usage_log(earlier);
+        break;
+    case saved_data::absent:
+        break;
+    case saved_data::unreadable:
+        return;
+    }
     std::ignore = file_replace(path, make_usage_log(), file_durability::cached); // no loss
 }
 
@@ -152,6 +185,7 @@ void SPC7110Load(const std::string &directory)
     const std::string folder = found ? directory : "";
 
     decompack = std::make_unique<PackSet>();
+    decompack->log_folder = saves_directory();
     CleanUp7110 = Del7110Gfx;
     Load7110Index(fill_pathname_join(folder, "index.bin"));
     for (Table &table : decompack->tables) {

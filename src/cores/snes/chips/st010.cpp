@@ -4,7 +4,6 @@
 #include "cores/snes/system/memory.h"
 #include "ruzidaze-common/utils/byte_order.h"
 
-#include <cstdio>
 #include <utility>
 
 namespace snes {
@@ -260,8 +259,6 @@ void run_command(uint8_t command)
                                       drive,      multiply,     make_road_tables, rotate_vector};
     if (command >= 1 && command <= std::size(COMMANDS))
         COMMANDS[command - 1]();
-    else
-        std::puts("Unknown Op");
 }
 
 } // namespace

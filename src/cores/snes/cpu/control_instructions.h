@@ -23,11 +23,15 @@ template <typename Cpu> void apply_mode()
     select_table<Cpu>();
 }
 
+// The status comes from the stack, whose access the context may have followed with a change of
+// its tables: `choose_table_after_access()`.
 template <typename Cpu> void load_status(uint8_t status)
 {
     Cpu::regs.P = (Cpu::regs.P & STATUS_EMULATION) | status;
     unpack_flags<Cpu>();
     apply_mode<Cpu>();
+    if constexpr (requires { Cpu::choose_table_after_access(); })
+        Cpu::choose_table_after_access();
 }
 
 // SEP and REP

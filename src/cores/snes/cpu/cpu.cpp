@@ -10,6 +10,7 @@
 #include "cores/snes/system/bus.h"
 #include "cores/snes/system/hdma.h"
 #include "cores/snes/system/main_loop.h"
+#include "cores/snes/system/ppu_registers.h"
 #include "cores/snes/system/settings.h"
 
 namespace snes {
@@ -28,7 +29,7 @@ void skip_to_next_event()
         return;
     int32_t end = CPU.NextEventCycle;
     if (CPU.NextEventKind == EVENT_REFRESH && !Settings.Sa1) {
-        MvxPassRefresh();
+        pass_refresh();
         end = std::max(CPU.NextEventCycle, REFRESH_START + REFRESH_CYCLES);
     }
     int32_t skipped = end - CPU.Cycles;
@@ -50,7 +51,7 @@ void go_round_until_next_event(int32_t turn)
     int32_t held = 0;
     if (CPU.NextEventKind == EVENT_REFRESH) {
         held = REFRESH_CYCLES;
-        MvxPassRefresh();
+        pass_refresh();
     }
     int32_t turns = (CPU.NextEventCycle - held - start + turn - 1) / turn;
     if (held && start + turns * turn < REFRESH_START) [[unlikely]]
@@ -81,15 +82,21 @@ void skip_polling_turns()
     const int32_t turn = start - last_turn_end;
     CPU.IdleLoopTurnEnd = start;
     const int32_t read = CPU.IdleLoopReadCycle; // in the turn that has just ended
+    int32_t change = CPU.IdleLoopChange;        // of what it read
+    CPU.IdleLoopChange = NO_CHANGE;
     const bool measured = last_turn_end > LONG_AGO && turn > 0 && turn < Settings.LineCycles;
     if (!measured || read < last_turn_end || read > start || start >= CPU.NextEventCycle)
         return;
     const bool through_refresh = CPU.NextEventKind == EVENT_REFRESH && !Settings.Sa1;
     int32_t event = CPU.NextEventCycle;
     if (through_refresh) {
-        MvxPassRefresh();
+        pass_refresh();
         event = CPU.NextEventCycle - REFRESH_CYCLES; // on the scale of the turns before it
+        if (change > REFRESH_START)
+            change -= REFRESH_CYCLES;
     }
+    // The turns stop where what they read changes, as they do at the event.
+    event = std::min(event, change);
     int32_t turns = (event - 1 - read) / turn;
     bool passed_refresh = through_refresh && start + turns * turn >= REFRESH_START;
     if (through_refresh && !passed_refresh) {
@@ -124,6 +131,7 @@ void skip_polling_turns()
         return;
     }
     CPU.IdleLoopTurnEnd = CPU.Cycles;
+    CPU.IdleLoopChange = NO_CHANGE;
 }
 
 // The interpreter's context for the console; see processor.h. Its handlers are built twice, as
@@ -144,6 +152,10 @@ template <bool watching> struct ConsoleCpuOf {
     static constexpr bool has_page_one_stack = true;
 
     static const OpcodeHandler *tables();
+
+    // A status pulled from a stack in the registers may have met an event that chose the other
+    // set of handlers on the way: the table is that set's, as watch_for_hdma() expects.
+    static void choose_table_after_access();
 
     static int32_t cycles_of(cpu::Cost cost)
     {
@@ -186,7 +198,8 @@ template <bool watching> struct ConsoleCpuOf {
     static void begin_device_access(int32_t effect)
     {
         CPU.PollCycle = CPU.Cycles;
-        run_events_before_access(effect);
+        if (CPU.NextEventCycle <= CPU.Cycles + effect) [[unlikely]] // may be due
+            run_events_before_access(effect);
         CPU.Cycles += effect;
     }
 
@@ -272,13 +285,34 @@ template <bool watching> struct ConsoleCpuOf {
         write_device_at_its_time(byte, address, time);
     }
 
+    // A write that no device answers is a bus cycle like a write to ROM.
+    static void write_device_byte(BlockEntry entry, uint8_t byte, uint32_t address, int32_t time)
+    {
+        if (is_unanswered(entry, address)) [[unlikely]]
+            return bus_cycles(time, time);
+        begin_device_access(0);
+        if (entry == BLOCK_PPU) [[likely]] // the registers that games write most
+            MvxSetPPU(byte, address & 0xFFFF);
+        else
+            write_device(entry, byte, address);
+        CPU.Cycles += time;
+    }
+
     [[gnu::noinline]] static void write_device_at_its_time(uint8_t byte, uint32_t address,
                                                            int32_t time)
     {
         CPU.IdleLoopAddress = nullptr;
-        begin_device_access(0);
-        write_device(byte, address);
-        CPU.Cycles += time;
+        write_device_byte(Memory.BlockWrite[block_of(address)], byte, address, time);
+    }
+
+    // Both bytes lie in the block, whose entry and time no write to a device changes.
+    [[gnu::noinline]] static void write_device_word_at_its_time(uint16_t word, uint32_t address,
+                                                                BlockEntry entry)
+    {
+        const int32_t time = access_time(address);
+        CPU.IdleLoopAddress = nullptr;
+        write_device_byte(entry, word & 0xFF, address, time);
+        write_device_byte(entry, word >> 8, address + 1, time);
     }
 
     static void write16(uint16_t word, uint32_t address)
@@ -301,7 +335,7 @@ template <bool watching> struct ConsoleCpuOf {
             bytes[1] = word >> 8;
             return;
         }
-        cpu::write_apart<ConsoleCpuOf>(word, address, address + 1);
+        write_device_word_at_its_time(word, address, entry);
     }
 
     // A stack word in one block of host memory: its two accesses, high byte first for a push,
@@ -392,6 +426,12 @@ static_assert(TABLE_SET_SIZE == 5 * 256, "the step that watch_for_hdma takes");
 template <bool watching> const OpcodeHandler *ConsoleCpuOf<watching>::tables()
 {
     return CONSOLE_TABLES.data() + (watching ? TABLE_SET_SIZE : 0);
+}
+
+template <bool watching> void ConsoleCpuOf<watching>::choose_table_after_access()
+{
+    if (CPU.WatchingForHdma != watching) [[unlikely]]
+        cpu::select_table<ConsoleCpuOf<!watching>>();
 }
 
 // The entry begins as an instruction would, with the fetch of the opcode that it puts off, a real
@@ -521,10 +561,12 @@ void MvxPackStatus()
 void MvxUnpackStatus()
 {
     cpu::unpack_flags<ConsoleCpu>();
+    if (cpu::in_emulation<ConsoleCpu>())
+        cpu::settle_stack<ConsoleCpu, cpu::Stack::PageOne>();
     if (CPU.WatchingForHdma)
-        cpu::select_table<WatchfulCpu>();
+        cpu::apply_mode<WatchfulCpu>();
     else
-        cpu::select_table<ConsoleCpu>();
+        cpu::apply_mode<ConsoleCpu>();
 }
 
 void MvxOpcode_IRQ()

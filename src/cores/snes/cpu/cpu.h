@@ -40,7 +40,9 @@ void MvxResetCPU();
 // Brings N, V, Z and C in P up to date.
 void MvxPackStatus();
 
-// The reverse, after P was set from outside; also picks the handler table.
+// The reverse, after P was set from outside; also holds the registers to what the mode lets the
+// processor hold (the stack in page one in emulation mode, no high byte in 8-bit index registers)
+// and picks the handler table.
 void MvxUnpackStatus();
 
 // Interrupt entries. The caller decides that one is due and ends a WAI first.

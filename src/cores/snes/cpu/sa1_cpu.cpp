@@ -236,7 +236,7 @@ void MvxSA1PackStatus()
 void MvxSA1UnpackStatus()
 {
     cpu::unpack_flags<Sa1Cpu>();
-    cpu::select_table<Sa1Cpu>();
+    cpu::apply_mode<Sa1Cpu>();
 }
 
 void MvxSA1ExecuteDuringSleep(int32_t cycles)

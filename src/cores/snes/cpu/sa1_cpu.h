@@ -15,7 +15,8 @@ void start_sa1_processor();
 // Brings N, V, Z and C in P up to date.
 void MvxSA1PackStatus();
 
-// The reverse, after P was set from outside; also picks the handler table.
+// The reverse, after P was set from outside; also holds the index registers to the width that X
+// gives them, and picks the handler table.
 void MvxSA1UnpackStatus();
 
 // The turn of an SA-1 that has an interrupt pending or an idle loop to fall asleep in, or that

@@ -142,9 +142,16 @@ uint8_t read_device(uint32_t address)
 
 void write_device(uint8_t byte, uint32_t address)
 {
+    write_device(Memory.BlockWrite[block_of(address)], byte, address);
+}
+
+void write_device(BlockEntry code, uint8_t byte, uint32_t address)
+{
     const uint16_t offset = address & 0xFFFF;
-    switch (const BlockEntry code = Memory.BlockWrite[block_of(address)]) {
+    switch (code) {
     case BLOCK_PPU:
+        if (is_unanswered(code, address))
+            return;
         return MvxSetPPU(byte, offset);
     case BLOCK_CPU:
         return MvxSetCPU(byte, offset);

@@ -21,7 +21,16 @@ void MvxSetWord(uint16_t word, uint32_t address);
 uint8_t read_device(uint32_t address);
 uint16_t read_device_word(uint32_t address);
 void write_device(uint8_t byte, uint32_t address);
+void write_device(BlockEntry code, uint8_t byte, uint32_t address); // the block's entry known
 void write_device_word(uint16_t word, uint32_t address);
+
+// No device answers $2000-$20FF, the addresses below the picture unit's in its block: what is
+// written there is lost before any handler, as at an address that nothing decodes.
+inline bool is_unanswered(BlockEntry code, uint32_t address)
+{
+    constexpr uint32_t PAGE_OF_NONE = 0x2000;
+    return code == BLOCK_PPU && (address & 0xFF00) == PAGE_OF_NONE;
+}
 
 // What a program finds that jumps into such a block.
 const uint8_t *device_code_base(uint32_t address);

@@ -137,10 +137,7 @@ void warn_player(const char *text)
 
 std::string choose_battery_file()
 {
-    const char *directory = nullptr;
-    if (!environ_cb(ZELTO_ENVIRONMENT_GET_SAVE_DIRECTORY, &directory) || string_is_empty(directory))
-        return MvxGetFilename("srm");
-    const std::string path = _makepath({directory, GetBaseName(), "srm"});
+    const std::string path = _makepath({saves_directory(), GetBaseName(), "srm"});
     if (log_cb)
         log_cb(ZELTO_LOG_INFO, "SAVE LOCATION: %s\n", path.c_str());
     return path;
@@ -189,6 +186,14 @@ void hand_over_sound()
 }
 
 } // namespace
+
+std::string saves_directory()
+{
+    const char *directory = nullptr;
+    if (!environ_cb(ZELTO_ENVIRONMENT_GET_SAVE_DIRECTORY, &directory) || string_is_empty(directory))
+        return rom_directory();
+    return directory;
+}
 
 void MvxAutoSaveSRAM()
 {

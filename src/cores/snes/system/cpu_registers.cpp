@@ -178,7 +178,7 @@ uint8_t read_status_register(uint16_t address)
 {
     switch (address) {
     case RDNMI: {
-        note_poll();
+        note_poll_until(CPU.VBlankFlagRise);
         uint8_t flag = shadow(RDNMI) & RDNMI_VBLANK;
         if (CPU.Cycles < CPU.VBlankFlagRise)
             flag = 0; // it rises later in this cycle
@@ -194,7 +194,7 @@ uint8_t read_status_register(uint16_t address)
         return flag | hblank_bit() | (OpenBus & TIMEUP_OPEN_BUS);
     }
     case HVBJOY:
-        note_poll();
+        note_poll_until(Settings.HBlankStart); // its other bits change at a line's end
         return REGISTER_4212() | (OpenBus & HVBJOY_OPEN_BUS);
     default:
         return shadow(address);

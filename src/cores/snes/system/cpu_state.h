@@ -37,11 +37,13 @@ constexpr int32_t REFRESH_CYCLES = 40;
 // takes what it saw once the instruction is over. The NMI is then taken at once, unless a title
 // needs it this many instructions later.
 constexpr int32_t STANDARD_NMI_DELAY = 1;
-// An interrupt that becomes due while a DMA transfer holds the processor waits, once the transfer
-// is over, until the processor has had this much time of its own.
-constexpr int32_t INTERRUPT_HOLD_AFTER_DMA = 16;
+// An interrupt that becomes due while a DMA transfer holds the processor is seen only by a poll
+// that begins this long after the transfer's last byte.
+constexpr int32_t INTERRUPT_HOLD_AFTER_DMA = 12;
 // A line that has not risen on this line or the last.
 constexpr int32_t LONG_AGO = -(1 << 20);
+// A polled value that stays until the next scanline event.
+constexpr int32_t NO_CHANGE = 1 << 20;
 
 // The events of a line, as stored in a state. The timer's, which also serve the V timer alone, are
 // named for the fixed event that follows them.
@@ -93,9 +95,12 @@ struct MainCpuState {
     int32_t VBlankFlagRise = LONG_AGO;
     int32_t TimerFlagRise = LONG_AGO;
 
-    // A polling loop's last read, and where the turn before this one ended, for the idle-loop skip.
+    // A polling loop's last read, and where the turn before this one ended, for the idle-loop skip;
+    // and the first moment, before the next event, at which a value that the reads of the turn in
+    // progress returned changes, if one does.
     int32_t IdleLoopReadCycle = LONG_AGO;
     int32_t IdleLoopTurnEnd = LONG_AGO;
+    int32_t IdleLoopChange = NO_CHANGE;
 
     bool InDma = false; // a piece of DMA or HDMA runs: bus accesses cost no cycles
     bool SramModified = false;
@@ -176,6 +181,15 @@ inline void note_poll_at(int32_t cycle)
 inline void note_poll()
 {
     note_poll_at(CPU.Cycles);
+}
+
+// Notes a poll of a register whose value changes at `change`, on the current line, where that
+// lies ahead: a skip of the loop's turns stops before it.
+inline void note_poll_until(int32_t change)
+{
+    note_poll();
+    if (change > CPU.Cycles && change < CPU.IdleLoopChange)
+        CPU.IdleLoopChange = change;
 }
 
 // A loop that takes bytes from a port, or asks another processor, does more than wait: skipping

@@ -436,12 +436,30 @@ void MvxResetDMA()
     HdmaSetUpDue = false; // a reset begins at the first event of the frame's first line
 }
 
+// The pieces of the transfers and the events between them, up to the last byte or the frame's end,
+// which the main loop has to see: the rest then waits there. Returns the time of the pieces.
+int32_t run_transfers_through_events()
+{
+    int32_t spent = 0;
+    for (;;) {
+        const int32_t start = CPU.Cycles;
+        run_dma();
+        spent += CPU.Cycles - start;
+        if (!(CPU.Flags & DMA_RUNNING_FLAG) || (CPU.Flags & FRAME_DONE_FLAG))
+            return spent;
+        MvxAPUCatchUp(CPU.Cycles);
+        if (CPU.Cycles >= CPU.NextEventCycle)
+            MvxDoHBlankProcessing();
+    }
+}
+
 void start_dma(uint8_t channels)
 {
     if (CPU.InDma || channels == 0)
         return;
     // The write's bus cycle, which begins now, is charged once this returns; the transfers wait
-    // for its end and for the next tick of the DMA's clock.
+    // for its end and for the next tick of the DMA's clock, and hold the bus to their last byte,
+    // inside the writing instruction.
     const int32_t start = CPU.Cycles;
     const int32_t written = start + FAST_CYCLE;
     if (DmaQueue.channels == 0) {
@@ -449,24 +467,28 @@ void start_dma(uint8_t channels)
             (written % PROCESSOR_CLOCK_PERIOD + PROCESSOR_CLOCK_PERIOD) % PROCESSOR_CLOCK_PERIOD;
         CPU.Cycles = next_dma_tick(written) + DMA_START_CYCLES;
     }
+    const int32_t waited = CPU.Cycles - start;
     set_waiting_channels(DmaQueue.channels | channels);
-    run_dma();
-    if (!(CPU.Flags & DMA_RUNNING_FLAG))
+    int32_t spent = run_transfers_through_events();
+    if (!(CPU.Flags & DMA_RUNNING_FLAG)) {
+        const int32_t last_byte = CPU.Cycles;
         give_bus_back_after_dma();
+        spent += CPU.Cycles - last_byte;
+    }
     CPU.Cycles -= FAST_CYCLE;
-    if (!(CPU.Flags & DMA_RUNNING_FLAG))
-        hold_interrupts_after_dma();
     // The SA-1 is given this time once the instruction that wrote the register is over.
     if (Settings.Sa1)
-        owe_sa1_time(CPU.Cycles - start);
+        owe_sa1_time(waited + spent);
 }
 
 void give_bus_back_after_dma()
 {
+    const int32_t last_byte = CPU.Cycles;
     const int32_t cycle = CPU.FetchSpeed;
     const int32_t past = (CPU.Cycles + PROCESSOR_CLOCK_PERIOD - DmaProcessorPhase) % cycle;
     if (past != 0)
         CPU.Cycles += cycle - past;
+    hold_interrupts_after_dma(last_byte);
 }
 
 void continue_dma()

@@ -132,16 +132,17 @@ inline DmaProgress DmaQueue;
 
 void MvxResetDMA();
 
-// A write to $420B: starts the transfers and runs them up to the next scanline event. Does nothing
-// while a transfer writes it.
+// A write to $420B: starts the transfers and runs them to their end, with the scanline events that
+// they pass at their moments; a frame's end, which the main loop must see, leaves the rest to it.
+// Does nothing while a transfer writes it.
 void start_dma(uint8_t channels);
 
 // Runs the next piece, up to the next scanline event or the end. For the main loop, while the
-// processor waits; an SA-1 runs on meanwhile.
+// processor waits for a transfer that a frame's end came between; an SA-1 runs on meanwhile.
 void continue_dma();
 
 // The last transfer of $420B has ended: the processor's next bus cycle, the fetch of the opcode
-// after the write, begins on its own clock.
+// after the write, begins on its own clock, and the interrupts that became due wait a little.
 void give_bus_back_after_dma();
 
 // HDMA takes these channels: a general transfer on them ends where it stands.

@@ -266,14 +266,16 @@ uint8_t MvxDoHDMA(uint8_t channels)
     if (DmaQueue.channels & channels)
         end_dma_on(channels);
     const int32_t stopped = take_bus(hdma_moment());
+    // Every channel's transfer comes before every channel's count, and each channel's 8 cycles
+    // are those of its count: a channel that ends its entry loads the next in them.
     for_each_channel(channels, [](unsigned number) {
-        CPU.Cycles += SLOW_CYCLE;
         if (DMA[number].HdmaDoTransfer) {
             find_data(number);
             transfer_line(number);
         }
     });
     for_each_channel(channels, [&channels](unsigned number) {
+        CPU.Cycles += SLOW_CYCLE;
         if (!count_line(number))
             channels &= ~(1 << number);
     });

@@ -47,10 +47,17 @@ std::string GetBaseName();
 // The loaded image's path with another extension.
 std::string MvxGetFilename(std::string_view ext);
 
+// The folder of the loaded image, or of the archive that it was unpacked from.
+std::string rom_directory();
+
+// Where the game's battery file goes: the frontend's folder for saves, or the game's own folder
+// where it names none. The files that the core writes for itself go there too.
+std::string saves_directory();
+
 // The directory that holds the loaded SPC7110 title's graphics pack. It need not exist.
 std::string osd_GetPackDir();
 
-// The file in the current directory that lists what the title has taken from its pack.
+// The name of the file that lists what the title has taken from its pack.
 std::string pack_usage_log_name();
 
 // Called at the end of a frame in which the bus flagged a write to battery RAM. Writes the battery

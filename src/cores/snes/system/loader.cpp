@@ -69,9 +69,9 @@ bool advance_to_next_part(PathParts &parts)
 }
 
 // Returns the image's size, or nothing when its first file cannot be read.
+// What lies past the image is 0, for a patch that makes it longer.
 std::optional<uint32_t> FileLoader(const std::string &path)
 {
-    std::fill_n(Memory.Rom, IMAGE_AREA_SIZE, 0);
     Memory.CopierHeaders = 0;
     uint32_t total = 0;
     if (!read_part(path, total))
@@ -80,6 +80,7 @@ std::optional<uint32_t> FileLoader(const std::string &path)
     while (total < IMAGE_AREA_SIZE && advance_to_next_part(parts) &&
            read_part(_makepath(parts), total)) {
     }
+    std::fill(Memory.Rom + total, Memory.Rom + IMAGE_AREA_SIZE, uint8_t{0});
 
     constexpr const char *reports[] = {"No ROM file header found in %s.",
                                        "Found ROM file header in %s (and ignored it).",
@@ -117,7 +118,7 @@ bool read_image()
         *read == 0 || Settings.NoPatch ? *read : CheckForIPSPatch(Memory.CopierHeaders != 0, *read);
     repair_known_bad_dumps();
     Memory.LoadedSize = size - size % IMAGE_GRANULE;
-    std::fill(Memory.Rom + Memory.LoadedSize, Memory.Rom + IMAGE_AREA_SIZE, 0);
+    std::fill(Memory.Rom + Memory.LoadedSize, Memory.Rom + IMAGE_AREA_SIZE, uint8_t{0});
     if (Memory.LoadedSize == 0)
         MvxFailure(string_format("The ROM file %s is too small to be a cartridge: %u bytes.",
                                  Memory.RomPath.c_str(), size));

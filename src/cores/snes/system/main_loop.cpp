@@ -13,13 +13,12 @@
 namespace snes {
 namespace {
 
-// Every event that the instruction has passed, as a line's end and a timer early in the next: an
-// interrupt that one of them raises was there for the instruction's poll to see.
-[[gnu::noinline]] void run_events_passed()
+// The events after the first that the instruction has passed, as a timer early in the line that
+// its end began: an interrupt that one of them raises was there for the instruction's poll to see.
+[[gnu::noinline]] void run_more_events_passed()
 {
-    do
+    while (CPU.Cycles >= CPU.NextEventCycle && !(CPU.Flags & FRAME_DONE_FLAG))
         MvxDoHBlankProcessing();
-    while (CPU.Cycles >= CPU.NextEventCycle && !(CPU.Flags & FRAME_DONE_FLAG));
 }
 
 // The NMI is an edge that the processor keeps once it has seen it. True when it is taken.
@@ -47,8 +46,8 @@ void attend_to_irq()
         MvxOpcode_IRQ();
 }
 
-// The processor waits while a DMA transfer moves its bytes, interrupts and all; the transfer
-// goes on into the next frame if need be. False when the frame ends first.
+// The processor waits while a DMA transfer that the frame's end came between moves its bytes,
+// interrupts and all; it goes on into the next frame if need be. False when the frame ends first.
 [[gnu::noinline]] bool wait_for_dma()
 {
     while (CPU.Flags & DMA_RUNNING_FLAG) {
@@ -60,7 +59,6 @@ void attend_to_irq()
         MvxAPUCatchUp(CPU.Cycles);
     }
     give_bus_back_after_dma();
-    hold_interrupts_after_dma();
     return true;
 }
 
@@ -108,16 +106,19 @@ template <bool has_sa1> [[gnu::flatten]] void run_frame()
         }
         if (has_sa1)
             MvxSA1MainLoop();
-        if (CPU.Cycles >= CPU.NextEventCycle) [[unlikely]]
-            run_events_passed();
+        if (CPU.Cycles >= CPU.NextEventCycle) [[unlikely]] {
+            MvxDoHBlankProcessing();
+            if (CPU.Cycles >= CPU.NextEventCycle) [[unlikely]]
+                run_more_events_passed();
+        }
     }
 }
 
 } // namespace
 
-void hold_interrupts_after_dma()
+void hold_interrupts_after_dma(int32_t last_byte)
 {
-    const int32_t held = CPU.Cycles + INTERRUPT_HOLD_AFTER_DMA;
+    const int32_t held = last_byte + INTERRUPT_HOLD_AFTER_DMA;
     if (CPU.Flags & NMI_PENDING_FLAG)
         CPU.NmiLine = std::max(CPU.NmiLine, held);
     if (CPU.Flags & IRQ_PENDING_FLAG)
@@ -128,6 +129,7 @@ void MvxMainLoop()
 {
     find_plain_low_ram();           // nothing that runs in a frame changes the map there
     CPU.IdleLoopTurnEnd = LONG_AGO; // a frame begins alike after a state is loaded
+    CPU.IdleLoopChange = NO_CHANGE;
     if (Settings.Sa1)
         run_frame<true>();
     else

@@ -15,8 +15,8 @@ namespace snes {
 void MvxMainLoop();
 
 // What became due during a general DMA transfer waits, once it is over, until the processor has had
-// some time of its own.
-void hold_interrupts_after_dma();
+// some time of its own: a poll that begins a little after the last byte does not see it yet.
+void hold_interrupts_after_dma(int32_t last_byte);
 
 // Runs the events due before a bus cycle that begins now and takes effect `effect` cycles later:
 // those that mark a moment up to its effect, those that take the bus only up to its start.
@@ -29,15 +29,13 @@ void MvxDoHBlankProcessing();
 // the bus at it or at the event after it, those that keep where an instruction passes it.
 void set_next_event(ScanlineEvent kind, int32_t cycle);
 
-// Chooses them again where HDMA's channels have changed.
-inline void follow_hdma_channels()
-{
-    set_next_event(CPU.NextEventKind, CPU.NextEventCycle);
-}
+// Chooses them again where HDMA's channels have changed, and fits the line's HDMA in where none
+// was due before.
+void follow_hdma_channels();
 
 // Schedules the event after the refresh, for a processor that waits through it: the wait takes
 // the refresh's time.
-void pass_refresh_with_timer();
+void pass_refresh();
 
 // HDMA asks for the bus 2 dots into H-blank, and for its set-up 6 dots into a frame's first line;
 // it takes the bus at the DMA clock's next tick.
@@ -52,13 +50,6 @@ inline int32_t hdma_moment()
 inline int32_t hdma_set_up_moment()
 {
     return next_dma_tick(HDMA_SET_UP_CYCLE);
-}
-
-inline void MvxPassRefresh()
-{
-    if (PPU.HTimerEnabled || PPU.VTimerEnabled) [[unlikely]]
-        return pass_refresh_with_timer();
-    set_next_event(EVENT_HBLANK_START, hdma_moment());
 }
 
 // The length of the current line, and the number of lines in the current frame: a frame with

@@ -243,6 +243,18 @@ template <Register address, Handler handler> void plain(uint8_t byte)
     shadow(address) = byte;
 }
 
+template <Register address, Handler handler> [[gnu::noinline]] void plain_apart(uint8_t byte)
+{
+    plain<address, handler>(byte);
+}
+
+// Games rewrite these registers with the byte that they hold, which costs no more than the test.
+template <Register address, Handler handler> void when_changed(uint8_t byte)
+{
+    if (byte != shadow(address)) [[unlikely]]
+        plain_apart<address, handler>(byte);
+}
+
 // Games rewrite these registers on every line; only a change may cost a redraw.
 template <Register address, Handler handler> void guarded(uint8_t byte)
 {
@@ -256,7 +268,7 @@ constexpr auto HOFS = &PpuBackground::HOffset;
 constexpr auto VOFS = &PpuBackground::VOffset;
 
 constexpr Handler PICTURE_REGISTERS[] = {
-    plain<INIDISP, write_inidisp>,
+    when_changed<INIDISP, write_inidisp>,
     guarded<OBSEL, write_obsel>,
     plain<OAMADDL, write_oamaddl>,
     plain<OAMADDH, write_oamaddh>,

@@ -29,8 +29,8 @@ void reset_devices(void reset_ppu())
         SuperFX.SetupFlags = 0;
         FxReset(SuperFX);
     }
-    std::fill_n(Memory.RegisterShadow, REGISTER_SHADOW_SIZE, 0);
-    std::fill_n(Memory.VideoRam, VIDEO_RAM_SIZE, 0);
+    std::fill_n(Memory.RegisterShadow, REGISTER_SHADOW_SIZE, uint8_t{0});
+    std::fill_n(Memory.VideoRam, VIDEO_RAM_SIZE, uint8_t{0});
     if (Settings.Spc7110)
         MvxSpc7110Reset();
     if (Settings.Sa1) {

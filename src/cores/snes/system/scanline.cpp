@@ -155,9 +155,24 @@ int32_t timer_cycle_after(int32_t after)
         schedule(fixed, cycle);
 }
 
-// Schedules the fixed event, or the timer if that lies between the event just handled and it.
-[[gnu::always_inline]] inline void reschedule(ScanlineEvent fixed)
+// HDMA has work on this line: its set-up, or a channel that runs. A line without it has no event
+// for it.
+bool hdma_due()
 {
+    return HdmaSetUpDue || IPPU.HdmaChannels != 0;
+}
+
+// The fixed event that comes next where the line's order leads to `fixed`: H-blank's HDMA only
+// where it has work. Channels that begin later bring it back (follow_hdma_channels).
+ScanlineEvent fixed_event_after(ScanlineEvent fixed)
+{
+    return fixed == EVENT_HBLANK_START && !hdma_due() ? EVENT_LINE_END : fixed;
+}
+
+// Schedules the fixed event, or the timer if that lies between the event just handled and it.
+[[gnu::always_inline]] inline void reschedule(ScanlineEvent order)
+{
+    const ScanlineEvent fixed = fixed_event_after(order);
     const int32_t cycle = cycle_of(fixed);
     if (PPU.HTimerEnabled || PPU.VTimerEnabled) [[unlikely]]
         return reschedule_with_timer(fixed, cycle);
@@ -177,6 +192,7 @@ void move_stamps(int32_t cycles)
     move(CPU.TimerFlagRise);
     move(CPU.IdleLoopReadCycle);
     move(CPU.IdleLoopTurnEnd);
+    CPU.IdleLoopChange = NO_CHANGE; // a polling loop's turn is looked at again after the event
 }
 
 // Time that the bus is taken from the processor at `cycle`. Where its instruction had a bus cycle
@@ -321,9 +337,22 @@ void set_next_event(ScanlineEvent kind, int32_t cycle)
     schedule(kind, cycle);
 }
 
-void pass_refresh_with_timer()
+void pass_refresh()
 {
-    reschedule_with_timer(EVENT_HBLANK_START, hdma_cycle());
+    reschedule(EVENT_HBLANK_START);
+}
+
+void follow_hdma_channels()
+{
+    // A line end scheduled where no channel ran gives way to the HDMA that has begun.
+    const ScanlineEvent kind = CPU.NextEventKind;
+    if (fixed_event_of(kind) != EVENT_LINE_END || !hdma_due() || CPU.Cycles >= hdma_cycle())
+        return schedule(kind, CPU.NextEventCycle);
+    const int32_t timer = timer_cycle_after(CPU.Cycles - 1);
+    if (timer < hdma_cycle())
+        schedule(EVENT_HTIMER_BEFORE_HBLANK, timer);
+    else
+        schedule(EVENT_HBLANK_START, hdma_cycle());
 }
 
 namespace {

@@ -186,7 +186,7 @@ again:      .rept   4
             subs    lr, lr, #1
             bne     again
             expect  r0, 8""")
-        self.assertIn("1024 instructions in the block of GBA code from 080000D0 to 080010D0", output)
+        self.assertNotIn("block", output)  # cut in silence
 
     def test_a_call_cut_in_two_by_the_end_of_a_block(self):
         self.check("""
@@ -209,7 +209,7 @@ far:        mov     r0, lr
             bne     . + 8
             .endr
             expect  r0, 300""")
-        self.assertIn("256 exits in the block", output)
+        self.assertNotIn("exits", output)  # cut in silence
 
     def count_passes(self, loop):
         self.build(loop)

@@ -85,17 +85,44 @@ TEST_F(GbaBus, WritesFollowEachRegionsRules)
     EXPECT_TRUE(oam_update);
 }
 
+TEST_F(GbaBus, InTheBitmapModesVramHasAHoleWhereTheTileModesHaveAMirror)
+{
+    // Mode: what 0x06018000 and 0x0601C000 read after stores to 0x06010000 and 0x06014000, and
+    // what 0x06010000 reads after a store to 0x06018000.
+    const struct {
+        uint16_t mode;
+        uint32_t at_18000, at_1C000, at_10000;
+    } cases[] = {
+        {0, 0x11111111, 0x22222222, 0x33333333},
+        {3, 0, 0x22222222, 0x11111111},
+        {5, 0, 0x22222222, 0x11111111},
+    };
+    for (const auto &entry : cases) {
+        write_memory16(0x04000000, entry.mode);
+        write_memory32(0x06010000, 0x11111111);
+        write_memory32(0x06014000, 0x22222222);
+        write_memory32(0x06013FFC, 0x11111111);
+        EXPECT_EQ(read_memory32(0x06018000), entry.at_18000) << entry.mode;
+        EXPECT_EQ(read_memory16(0x0603BFFE), entry.at_18000 >> 16) << entry.mode; // a mirror
+        EXPECT_EQ(read_memory32(0x0601C000), entry.at_1C000) << entry.mode;
+        write_memory32(0x06018000, 0x33333333);
+        write_memory8(0x06018001, 0x33);
+        EXPECT_EQ(read_memory32(0x06010000), entry.at_10000) << entry.mode;
+    }
+}
+
 TEST_F(GbaBus, RegistersKeepWhatTheHardwareKeeps)
 {
     // From a stored 0x0505: what a read shows after a halfword 0xFFF1, or its low byte, or its high
     // byte. SIOCNT's modes differ in their status bits: 0xFxxx is the UART's. SOUNDCNT_X shows the
-    // channels that play, and none does.
+    // channels that play, and none does. VCOUNT and DISPSTAT's flags show where the display stands:
+    // on line 0, before its H-blank, which matches no line but 0.
     const struct {
         uint32_t offset;
         uint16_t whole, low, high;
     } cases[] = {
-        {REG_BG0CNT, 0xDFF1, 0x05F1, 0xDF05},     {REG_DISPSTAT, 0xFF35, 0x0535, 0xFF05},
-        {REG_VCOUNT, 0x0005, 0x0005, 0x0005},     {REG_WAITCNT, 0x5FF1, 0x05F1, 0x5F05},
+        {REG_BG0CNT, 0xDFF1, 0x05F1, 0xDF05},     {REG_DISPSTAT, 0xFF30, 0x0530, 0xFF00},
+        {REG_VCOUNT, 0x0000, 0x0000, 0x0000},     {REG_WAITCNT, 0x5FF1, 0x05F1, 0x5F05},
         {REG_SIOCNT, 0x7FA5, 0x0585, 0x7F25},     {REG_KEYINPUT, 0x03F1, 0x0105, 0x0105},
         {REG_IF, 0x0004, 0x0504, 0x0005},         {REG_TM0CNT_L, 0x0505, 0x0505, 0x0505},
         {REG_SOUNDCNT_X, 0x0080, 0x0080, 0x0000}, {REG_POSTFLG, 0x0001, 0x0001, 0x0001},

@@ -18,7 +18,7 @@ namespace {
 using namespace gba;
 
 constexpr uint16_t RELOAD = 3 << 5, REPEAT = 1 << 9, WORDS = 1 << 10, AT_VBLANK = 1 << 12,
-                   AT_HBLANK = 2 << 12, IRQ = 1 << 14;
+                   AT_HBLANK = 2 << 12, AT_SPECIAL = 3 << 12, IRQ = 1 << 14;
 
 constexpr uint16_t controls(uint16_t source, uint16_t destination)
 {
@@ -164,8 +164,9 @@ std::vector<uint8_t> machine_state()
     add(direct_sound_channel);
     add(sound_buffer);
     for (const uint32_t word :
-         {gbc_sound_master_volume_left, gbc_sound_master_volume_right, gbc_sound_master_volume,
-          sound_on, uint32_t{gbc_sound_update}, gbc_sound_frames_waiting, gbc_sound_buffer_index})
+         {gb_mix.gbc_sound_master_volume_left, gb_mix.gbc_sound_master_volume_right,
+          gb_mix.gbc_sound_master_volume, sound_output.sound_on, uint32_t{gb_mix.gbc_sound_update},
+          gbc_sound_frames_waiting, sound_output.gbc_sound_buffer_index})
         add(word);
     add(access_cycles);
     add(rom_prefetch_enabled);
@@ -213,7 +214,7 @@ TEST_F(GbaDma, ARunIntoTheRegistersLeavesTheMachineAsTheProcessorsStoresDo)
         };
         // Time stands at the end of a slice used up, and is put back there after each copy, so
         // that the copy's own cycles do not move the sound that it restarts.
-        const auto used_up = [] { slice_cycles_left = INT32_MIN / 2; };
+        const auto used_up = [] { timing_loop.slice_cycles_left = INT32_MIN / 2; };
         const auto by_processor = [&] {
             used_up();
             for (const auto &table : {values, values, changed}) {
@@ -412,9 +413,9 @@ TEST_F(GbaDma, TheCartridgeCountsItsOwnAddress)
     write_memory32(0x07FFFFFC, 0x33334444);
     for (const auto &test : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << test.source << " " << test.control);
-        const int32_t before = slice_cycles_left;
+        const int32_t before = timing_loop.slice_cycles_left;
         start_dma(3, test.source, test.destination, test.units, test.control);
-        EXPECT_EQ(before - slice_cycles_left, test.cycles);
+        EXPECT_EQ(before - timing_loop.slice_cycles_left, test.cycles);
     }
     // The first: OAM's last halfword into the cartridge's first, then two from the cartridge.
     EXPECT_EQ(read_memory16(0x07FFFFFE), read_memory16(ROM + 2));
@@ -476,9 +477,9 @@ TEST_F(GbaDma, ARunHandsOnWhatTheRegistersThatItWritesAskFor)
 TEST_F(GbaDma, FromTheCartridgeToTheCartridgeTakesNoInternalCycles)
 {
     for (const auto &[destination, cycles] : {std::pair{0x08000200u, 10}, {0x03000200u, 8}}) {
-        const int32_t before = slice_cycles_left;
+        const int32_t before = timing_loop.slice_cycles_left;
         start_dma(3, ROM, destination, 1);
-        EXPECT_EQ(before - slice_cycles_left, cycles) << std::hex << destination;
+        EXPECT_EQ(before - timing_loop.slice_cycles_left, cycles) << std::hex << destination;
     }
 }
 
@@ -505,11 +506,11 @@ TEST_F(GbaDma, ALoadThatWaitedForATransferFindsItsLastUnit)
     };
     for (const auto &entry : cases) {
         reg[REG_PC] = PC;
-        slice_overrun = entry.overrun;
+        timing_loop.slice_overrun = entry.overrun;
         start_dma(3, 0x03000000, 0x03000200, 1, WORDS | (entry.at_hblank ? AT_HBLANK : 0));
         if (entry.at_hblank)
             dma_trigger(DMA_START_HBLANK);
-        slice_cycles_left -= entry.later;
+        timing_loop.slice_cycles_left -= entry.later;
         word = 0;
         EXPECT_EQ(dma_left_on_bus(entry.load_pc, word), entry.finds_unit) << entry.overrun;
         EXPECT_EQ(word, entry.finds_unit ? 0xDEAD0000 : 0);
@@ -541,8 +542,9 @@ TEST_F(GbaDma, ALoadPastTheStartOfATransferFindsTheUnitToCome)
         const uint32_t source = &entry == &cases[4] ? 0x00000100 : 0x03000000;
         start_dma(3, source, 0x03000200, entry.control & WORDS ? 2 : 1,
                   entry.control | AT_HBLANK | REPEAT);
-        video_count = static_cast<int32_t>(execute_cycles); // the slice ends at H-blank
-        slice_cycles_left = -entry.past_the_end;
+        timing_loop.video_count =
+            static_cast<int32_t>(timing_loop.execute_cycles); // the slice ends at H-blank
+        timing_loop.slice_cycles_left = -entry.past_the_end;
         word = 0;
         EXPECT_EQ(dma_left_on_bus(0, word), entry.found != 0) << entry.past_the_end;
         EXPECT_EQ(word, entry.found) << std::hex << entry.control;
@@ -573,6 +575,27 @@ TEST_F(GbaDma, BlankingRunsArmedChannelsWhichIgnoreNewSettings)
     write_io(REG_DMA0CNT_H + 2 * DMA_STRIDE, AT_HBLANK | REPEAT | RELOAD);
     run(1);
     EXPECT_EQ(dma[2].source, 0x08000000u + 3 * 160 * 4);
+}
+
+// Channel 3's video capture runs once a line from line 2 to 161, and at 162 it ends and disables
+// the channel. Armed later than line 2, it waits for the next frame's; without repeat it runs once.
+TEST_F(GbaDma, TheVideoCaptureRunsFromLineTwoToLine161OfTheNextFrame)
+{
+    run(1); // to the end of line 159
+    start_dma(3, 0x08000000, 0x02000000, 1,
+              REPEAT | controls(DMA_INCREMENT, DMA_FIXED) | AT_SPECIAL);
+    run(1);
+    EXPECT_EQ(dma[3].source, 0x08000000u + 2 * (160 - 2));
+    EXPECT_TRUE(io16(REG_DMA0CNT_H + 3 * DMA_STRIDE) & 0x8000);
+    run(2);
+    EXPECT_EQ(dma[3].source, 0x08000000u + 2 * (162 - 2));
+    EXPECT_EQ(dma[3].start_timing, DMA_INACTIVE);
+    EXPECT_FALSE(io16(REG_DMA0CNT_H + 3 * DMA_STRIDE) & 0x8000);
+
+    start_dma(3, 0x08000000, 0x02000000, 1, AT_SPECIAL);
+    run(2);
+    EXPECT_EQ(dma[3].source, 0x08000002u);
+    EXPECT_FALSE(io16(REG_DMA0CNT_H + 3 * DMA_STRIDE) & 0x8000);
 }
 
 TEST_F(GbaDma, AChannelThatRestartsItselfIsNotRunFromInsideItsRun)

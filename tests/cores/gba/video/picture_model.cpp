@@ -138,6 +138,11 @@ maybe_color sprite_pixel(const sprite &s, int column)
     int x = column - s.left, y = line() - s.top;
     if (x < 0 || x >= s.width * s.scale)
         return {};
+    // The horizontal mosaic of a regular sprite: blocks from the screen's left edge, each showing
+    // its first pixel, and nothing where that lies left of the sprite.
+    const int block = bits(io16(REG_MOSAIC), 8, 4) + 1;
+    if (bits(s.attr[0], 12) && !bits(s.attr[0], 8) && (x = column - column % block - s.left) < 0)
+        return {};
     if (bits(s.attr[0], 8)) {
         const auto p = [&](int i) {
             return int16_t(oam_ram[bits(s.attr[1], 9, 5) * 16 + i * 4 + 3]);

@@ -353,6 +353,58 @@ TEST_F(GbaTimedPicture, ABackgroundSwitchedOnWaitsTwoLinesAndOffGoesAtOnce)
     }
 }
 
+// The objects switched on, and the picture after forced blank, wait two lines as a background does.
+TEST_F(GbaTimedPicture, TheObjectsSwitchedOnAndThePictureAfterForcedBlankWaitTwoLines)
+{
+    constexpr uint16_t BLANK = 0x0080;
+    // The line, what DISPCNT holds as it begins and as it is drawn, and the first pixel.
+    const struct {
+        uint16_t line, at_start, when_drawn, pixel;
+    } lines[] = {
+        {8, 0, 0, RED},
+        {9, 0, 0, RED},
+        {10, 0, OBJ_ON, RED}, // the sprite's first line: switched on during it
+        {11, OBJ_ON, OBJ_ON, RED},
+        {12, OBJ_ON, OBJ_ON, RED},
+        {13, OBJ_ON, OBJ_ON, WHITE},
+        {14, OBJ_ON, 0, RED}, // off at once
+        {30, BLANK, BLANK, WHITE},
+        {31, 0, 0, WHITE}, // switched off before the line began
+        {32, 0, 0, WHITE},
+        {33, 0, 0, RED},
+    };
+    for (const auto &[line, at_start, when_drawn, pixel] : lines) {
+        io16(REG_DISPCNT) = at_start;
+        note_line_start();
+        io16(REG_DISPCNT) = when_drawn;
+        EXPECT_EQ(draw(line)[0], in_frame_format(pixel)) << line;
+    }
+}
+
+// With the objects' horizontal mosaic, the line is cut into blocks from the screen's left edge, and
+// each pixel of a sprite that has the mosaic shows the sprite's pixel at its block's first one:
+// nothing where that lies left of the sprite.
+TEST_F(GbaTimedPicture, ASpritesHorizontalMosaicRepeatsTheFirstPixelOfEachBlock)
+{
+    const uint8_t row[] = {0x11, 0x21, 0x11, 0x11}; // green in column 3 of its first row
+    std::copy(std::begin(row), std::end(row), vram + 0x10000);
+    palette_ram[256 + 2] = GREEN;
+    place_sprite(13);
+    oam_ram[0] |= 0x1000; // the mosaic
+    read_oam_for_next_line();
+    io16(REG_MOSAIC) = 3 << 8; // blocks of four
+    const uint16_t *line = draw(10);
+    const uint16_t expected[] = {RED, RED, RED, RED, GREEN, GREEN, GREEN, GREEN, WHITE, RED};
+    for (uint32_t x = 12; x < 22; ++x)
+        EXPECT_EQ(line[x], in_frame_format(expected[x - 12])) << x;
+
+    io16(REG_MOSAIC) = 0; // blocks of one: the sprite as it is
+    line = draw(10);
+    EXPECT_EQ(line[13], in_frame_format(WHITE));
+    EXPECT_EQ(line[16], in_frame_format(GREEN));
+    EXPECT_EQ(line[17], in_frame_format(WHITE));
+}
+
 // A handler of the H-blank may store DISPCNT a little into the next line, and that line still
 // counts as having begun with the store's layers; code that waits there for the H-blank flag to
 // fall stores later, and its line does not.
@@ -363,20 +415,20 @@ TEST_F(GbaTimedPicture, ABackgroundSwitchedOnEarlyInALineCountsAsOnAtItsStart)
         bool shows_two_lines_later;
     } writes[] = {{0, true}, {31, true}, {32, false}, {60, false}, {900, false}};
     io16(REG_DISPSTAT) = 0;
-    execute_cycles = 0;
-    slice_cycles_left = 0;
+    timing_loop.execute_cycles = 0;
+    timing_loop.slice_cycles_left = 0;
     for (const auto [cycle, shows] : writes) {
         io16(REG_DISPCNT) = OBJ_ON;
         for (int line = 0; line < 3; ++line)
             note_line_start();
-        video_count = static_cast<int32_t>(HDRAW_CYCLES - cycle);
+        timing_loop.video_count = static_cast<int32_t>(HDRAW_CYCLES - cycle);
         io16(REG_DISPCNT) = OBJ_ON | BG0_ON;
         note_display_control_write(OBJ_ON);
         note_line_start();
         note_line_start();
         EXPECT_EQ(draw(20)[0], in_frame_format(shows ? GREEN : RED)) << cycle;
     }
-    video_count = HDRAW_CYCLES;
+    timing_loop.video_count = HDRAW_CYCLES;
 }
 
 // A background switched on while its line is drawn, where the line may show it, shows from the
@@ -411,8 +463,8 @@ TEST_F(GbaTimedPicture, ABackgroundSwitchedInItsLineChangesFromThePixelThatTheWr
         {false, 400, 86, column_pixel(6)}, {false, 400, 87, backdrop},
     };
     io16(REG_DISPSTAT) = 0;
-    execute_cycles = 0;
-    slice_cycles_left = 0;
+    timing_loop.execute_cycles = 0;
+    timing_loop.slice_cycles_left = 0;
     for (const auto [on, cycle, x, color] : pixels) {
         io16(REG_DISPCNT) = OBJ_ON | BG0_ON;
         note_line_start(); // two lines before, with BG0 on
@@ -420,12 +472,12 @@ TEST_F(GbaTimedPicture, ABackgroundSwitchedInItsLineChangesFromThePixelThatTheWr
         io16(REG_DISPCNT) = before;
         note_line_start();
         note_line_start();
-        video_count = static_cast<int32_t>(HDRAW_CYCLES - cycle);
+        timing_loop.video_count = static_cast<int32_t>(HDRAW_CYCLES - cycle);
         io16(REG_DISPCNT) = before ^ BG0_ON;
         note_display_control_write(before);
         EXPECT_EQ(draw(30)[x], color) << on << ", " << cycle << ", " << x;
     }
-    video_count = HDRAW_CYCLES;
+    timing_loop.video_count = HDRAW_CYCLES;
 }
 
 TEST_F(GbaTimedPicture, TheGreenSwapExchangesTheGreensOfEachPairOfPixels)

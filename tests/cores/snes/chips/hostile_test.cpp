@@ -77,7 +77,7 @@ TEST_P(HostileChip, DoesNoHarm)
         load_state(state);
     }
     make_traffic();
-    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "a chip printed what a game did";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -120,6 +120,41 @@ TEST_F(Spc7110, LogsTheFurthestUseOfEachStreamOverAllRuns)
               log_of({{TABLE, 0, 3, 0}, {TABLE, 5, 6, 0x10}, {TABLE, 6, 1, 2}, {TABLE, 9, 7, 1}}));
 }
 
+// What the maker of a pack is told goes where the game's saves go, never into the folder that the
+// program was started from, and takes the place of nothing but what it wrote itself.
+TEST_F(Spc7110, TellsThePacksMakerBesideTheSavesOverNothingElse)
+{
+    const std::string games = scratch_path("games"), saves = scratch_path("saves");
+    std::filesystem::create_directories(saves);
+    write_pack("games/MISC-SP7");
+    const std::string game = write_file(games + "/game.sfc", spc7110_board().bytes());
+    const auto play = [&] {
+        ASSERT_TRUE(load_file(game));
+        write(0x480B, 1);
+        request(5);
+        bytes_at(0x4800, 2, 0);
+        request(0, 0, TABLE + 1); // a table that the pack lacks
+        restart();
+    };
+    for (const std::string &folder : {games, saves}) {
+        save_directory = folder == saves ? std::optional(saves) : std::nullopt;
+        play();
+        EXPECT_EQ(read_bytes(folder + "/misc-sp7.dat").size(), 35u + 2 * 8) << folder;
+        EXPECT_TRUE(exists(folder + "/sp7err.out")) << folder;
+    }
+    EXPECT_FALSE(exists("misc-sp7.dat") || exists("sp7err.out")) << "in the current folder";
+
+    Bytes miscounted(35 + 2 * 8);
+    miscounted[0] = 2; // where there is one record
+    for (const Bytes &others : {Bytes{'n', 'o', 't', 'e', 's'}, miscounted, Bytes(35 + 9 * 8)}) {
+        for (const char *name : {"/misc-sp7.dat", "/sp7err.out"})
+            write_file(saves + name, others);
+        play();
+        for (const char *name : {"/misc-sp7.dat", "/sp7err.out"})
+            EXPECT_EQ(read_bytes(saves + name), others) << name;
+    }
+}
+
 TEST_F(Spc7110, TheDataPortMovesItsPointerOrItsOffsetByMode)
 {
     load(spc7110_board());

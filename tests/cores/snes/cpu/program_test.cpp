@@ -54,14 +54,19 @@ protected:
         return 0;
     }
 
-    // Runs instructions and the events between them until the program reaches an STP.
+    // Runs instructions, the sound processor beside them and the events between them until the
+    // program reaches an STP, for two frames at most.
     static void run_to_stop()
     {
-        while (*next_opcode() != 0xDB) {
+        for (int lines = 0; *next_opcode() != 0xDB && lines < 2 * 262;) {
+            MvxAPUCatchUp(CPU.Cycles);
             execute_instruction();
-            if (CPU.Cycles >= CPU.NextEventCycle)
+            if (CPU.Cycles >= CPU.NextEventCycle) {
+                lines += CPU.NextEventKind == EVENT_LINE_END;
                 MvxDoHBlankProcessing();
+            }
         }
+        EXPECT_EQ(*next_opcode(), 0xDB);
     }
 
     // Runs to the frame's end, with its interrupts, a program that begins with CLI and a load of
@@ -311,8 +316,9 @@ TEST_F(Program, AnOpcodeFetchedFromARegisterIsARead)
 
 // HDMA finds where an instruction stopped for it through the handlers that watch for it. They run
 // from the event before its moment on, on a line where HDMA takes the bus, whatever the mode; a
-// write to $420C chooses them again. An XBA whose internal operations HDMA's moment falls in
-// stopped at the first of them to begin after it.
+// line without channels has no event for HDMA, and a write to $420C brings it back and chooses the
+// handlers again. An XBA whose internal operations HDMA's moment falls in stopped at the first of
+// them to begin after it.
 TEST_F(Program, HdmaFindsWhereAnInstructionStoppedOnEveryLineThatItServes)
 {
     for (const uint8_t channels : {0, 1}) {
@@ -322,9 +328,11 @@ TEST_F(Program, HdmaFindsWhereAnInstructionStoppedOnEveryLineThatItServes)
         CPU.Cycles = REFRESH_START;
         set_next_event(EVENT_REFRESH, REFRESH_START);
         MvxDoHBlankProcessing();
-        ASSERT_EQ(CPU.NextEventKind, EVENT_HBLANK_START);
+        ASSERT_EQ(CPU.NextEventKind, channels ? EVENT_HBLANK_START : EVENT_LINE_END);
         EXPECT_EQ(CPU.WatchingForHdma, channels != 0);
         write(HDMAEN, 1);
+        ASSERT_EQ(CPU.NextEventKind, EVENT_HBLANK_START);
+        EXPECT_TRUE(CPU.WatchingForHdma);
         for (int instruction = 0; instruction < 3; ++instruction)
             execute_instruction();
         const int32_t moment = CPU.NextEventCycle;
@@ -358,20 +366,47 @@ TEST_F(Program, AnInstructionWithoutOperandsReadsTheByteAfterIt)
 
 // A skipped wait lets whole turns of the loop pass, only those whose read comes before the event
 // that it waits for: the loop leaves in the same turn, at the same cycle, as without the skip.
+// A skipped polling loop ends in the turn that it would have, at the same cycle: the skip stops
+// at the next event and at the first moment at which what the loop reads changes, as the H-blank
+// flag does 1096 cycles into a line, which no event marks.
 TEST_F(Program, ASkippedPollingLoopEndsInTheTurnThatItWouldHave)
 {
-    for (int32_t phase = 0; phase < 24; phase += 5) {
-        std::pair<int32_t, int32_t> ends[2];
-        for (const bool skipping : {false, true}) {
-            start_program({0xAD, 0x12, 0x42, 0x10, 0xFB, 0xDB}); // lda $4212; bpl; stp
-            Settings.IdleLoopSkip = skipping;
-            CPU.VCounter = 200;
-            CPU.Cycles = phase;
-            run_to_stop();
-            ends[skipping] = {CPU.VCounter, CPU.Cycles};
+    struct Case {
+        const char *what;
+        Bytes loop; // ends in a branch back to its start; an STP follows
+        int line;   // to start on
+        uint8_t nmitimen = 0;
+    };
+    const Case cases[] = {
+        {"V-blank in $4212", {0xAD, 0x12, 0x42, 0x10, 0xFB}, 200},            // lda; bpl
+        {"H-blank in $4212", {0xAD, 0x12, 0x42, 0x29, 0x40, 0xF0, 0xF9}, 20}, // lda; and; beq
+        {"its end", {0xAD, 0x12, 0x42, 0x29, 0x40, 0xD0, 0xF9}, 20},          // lda; and; bne
+        // lda; lsr; bcc
+        {"the pads' read in $4212", {0xAD, 0x12, 0x42, 0x4A, 0x90, 0xFA}, 220, NMITIMEN_AUTO_READ},
+        {"the NMI's flag in $4210", {0xAD, 0x10, 0x42, 0x10, 0xFB}, 222}, // lda; bpl
+        {"the timer's flag in $4211", {0xAD, 0x11, 0x42, 0x10, 0xFB}, 20, NMITIMEN_VTIMER},
+        {"the H counter", {0xAD, 0x37, 0x21, 0xAD, 0x3C, 0x21, 0xC9, 0xF0, 0x90, 0xF6}, 20},
+        {"the V counter", {0xAD, 0x37, 0x21, 0xAD, 0x3D, 0x21, 0xC9, 0x30, 0x90, 0xF6}, 20},
+        {"the field in $213F", {0xAD, 0x3F, 0x21, 0x10, 0xFB}, 200},      // lda; bpl
+        {"a sound port", {0xAD, 0x40, 0x21, 0xC9, 0xAA, 0xD0, 0xF9}, 20}, // lda; cmp #$AA; bne
+    };
+    for (const auto &[what, loop, line, nmitimen] : cases) {
+        for (int32_t phase = 0; phase < 72; phase += 3) { // a turn takes up to 72
+            std::pair<int32_t, int32_t> ends[2];
+            for (const bool skipping : {false, true}) {
+                Bytes code = loop;
+                code.push_back(0xDB);
+                start_program(code);
+                write(NMITIMEN, nmitimen);
+                fill(VTIMEL, {uint8_t(line + 3), 0});
+                Settings.IdleLoopSkip = skipping;
+                CPU.VCounter = line;
+                CPU.Cycles = phase;
+                run_to_stop();
+                ends[skipping] = {CPU.VCounter, CPU.Cycles};
+            }
+            EXPECT_EQ(ends[1], ends[0]) << what << ' ' << phase;
         }
-        EXPECT_EQ(ends[1], ends[0]) << phase;
-        EXPECT_EQ(ends[1].first, 225) << phase;
     }
 }
 
@@ -417,6 +452,51 @@ TEST_F(Program, AnIrqThatRisesEarlyInALineIsTakenAfterTheInstructionThatCrossedI
         ICPU.X = 0;
         run_with_v_timer_rising_at(data_cycle);
         EXPECT_EQ(read(0), increments) << data_cycle;
+    }
+}
+
+// A transfer holds the bus from the write to $420B to its last byte, inside the writing
+// instruction: with a 16-bit store the write to $420C comes after it, and the store's poll, as
+// that write begins, is too early to see the IRQ of line 50 that fell due meanwhile. A poll sees it
+// from 12 cycles after the last byte on, so the IRQ comes after the next instruction, which polls
+// at least 14 cycles after it (the write of 6, and a fetch of slow ROM of 8); after CLI, which
+// polls with the I that it found, it comes after the one after that.
+TEST_F(Program, AnIrqDueDuringATransferIsTakenAfterTheInstructionAfterTheStore)
+{
+    struct Case {
+        const char *what;
+        Bytes widths, before, after;
+        uint16_t a; // as the handler finds it
+    };
+    const Bytes cli = {0x58}, a8 = {0xE2, 0x20}, a16 = {0xC2, 0x20};
+    for (const auto &[what, widths, before, after, a] :
+         {Case{"inc a", a8, cli, {0x1A}, 1},
+          {"lda #imm8", a8, cli, {0xA9, 0x10}, 0x10},
+          {"lda #imm16", a16, cli, {0xA9, 0x00, 0x10}, 0x1000},
+          {"cli; inc a", a8, {}, {0x58, 0x1A}, 1}}) {
+        // clc; xce; rep #$10; the widths; lda #0; ldx #1; the instruction before; stx $420B; the
+        // instructions after; inc a; inc a; stp / sta $10; stp
+        Bytes code = {0x18, 0xFB, 0xC2, 0x10};
+        code.insert(code.end(), widths.begin(), widths.end());
+        code.insert(code.end(), {0xA9, 0x00});
+        if (widths == a16)
+            code.push_back(0x00);
+        code.insert(code.end(), {0xA2, 0x01, 0x00});
+        code.insert(code.end(), before.begin(), before.end());
+        code.insert(code.end(), {0x8E, 0x0B, 0x42});
+        code.insert(code.end(), after.begin(), after.end());
+        code.insert(code.end(), {0x1A, 0x1A, 0xDB});
+        start_program(code, {0x85, 0x10, 0xDB});
+        // 400 bytes from ROM to the work RAM port, which last from line 49 into line 52.
+        fill(0x4300, {0x00, WMDATA & 0xFF, 0x00, 0x80, 0x00, 0x90, 0x01});
+        fill(VTIMEL, {50, 0});
+        CPU.VCounter = 49;
+        write(NMITIMEN, NMITIMEN_VTIMER);
+        CPU.Cycles = 900;
+        CPU.NextEventKind = EVENT_LINE_END;
+        CPU.NextEventCycle = STANDARD_LINE_CYCLES;
+        run();
+        EXPECT_EQ(read_word(0x10), a) << what;
     }
 }
 

@@ -129,13 +129,16 @@ TEST_F(Dsp, TwoWorksOnRowsOfPixels)
         {{0x0F, 0x03, 0x07, 0x05, 2, 0x12, 0x34, 0x7A, 0xB7}, {0x1A, 0xB4}},
         {{0x0D, 4, 2, 0x12, 0x34}, {0x13, 0x7B}}, // reaches into the last command's bytes
         {{0x0D, 0, 1}, {0x00}},                   // no data to wait for
+        {{0x02, 0x06, 1, 0xAB}, {0xBA}},          // an unknown command, passed over in silence
     };
+    testing::internal::CaptureStdout();
     for (const auto &[sent, answer] : exchanges) {
         for (const uint8_t byte : sent)
             write(DATA, byte);
         EXPECT_EQ(receive_bytes(answer.size()), answer);
         EXPECT_EQ(read(DATA), 0xFF);
     }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
     Bytes packed(32);
     std::ranges::generate(packed, std::ref(random));

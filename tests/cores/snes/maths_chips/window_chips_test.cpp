@@ -235,6 +235,7 @@ TEST_F(Seta, St010DrivesACarToItsTarget)
 TEST_F(Seta, AnyTrafficIsSurvived)
 {
     load({.chip_type = 0xF6, .rom_size = 10});
+    testing::internal::CaptureStdout();
     write(0x600000, 0);
     for (int round = 0; round < 2000; ++round) {
         for (const uint32_t start : {0x00, 0x24, 0x40, 0x80, 0xC0})
@@ -242,6 +243,7 @@ TEST_F(Seta, AnyTrafficIsSurvived)
                 write(address, wild_byte());
         command(random() % 10);
     }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "the ST010 printed its commands";
 
     for (const uint8_t rom_size : {9, 10}) {
         restart();
@@ -252,7 +254,8 @@ TEST_F(Seta, AnyTrafficIsSurvived)
             write(address, wild_byte());
             read(address);
         }
-        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "")
+            << "a Seta chip printed what a game did";
     }
 }
 

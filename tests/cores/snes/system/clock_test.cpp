@@ -128,13 +128,14 @@ TEST_F(Clock, FlagsLastAsLongAsTheConsolesDo)
     });
 }
 
-// The V-timer IRQ falls due during a transfer of 2 KiB. Afterwards it waits until the processor
-// has had 16 cycles of its own: two INC A (14 each, polling 8 cycles in), or one LDA # of 16 bits,
-// which polls 16 cycles in.
+// The V-timer IRQ falls due during a transfer of 2 KiB. Afterwards a poll sees it only from 12
+// cycles after the last byte on. The processor comes back on its own clock, here 7 cycles after
+// the last byte: INC A, which polls 8 cycles in, sees it at 15; so does an LDA # of 16 bits, which
+// polls 16 cycles in.
 TEST_F(Clock, AnIrqDueDuringATransferWaitsForSomeTimeOfTheProcessorsOwn)
 {
     after_the_checks([] {
-        EXPECT_EQ(read_word(A_AFTER_INC), 2);
+        EXPECT_EQ(read_word(A_AFTER_INC), 1);
         EXPECT_EQ(read_word(A_AFTER_LDA), 0);
     });
 }

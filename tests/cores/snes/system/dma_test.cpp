@@ -311,33 +311,33 @@ TEST_F(Dma, TheBeamMovesOnDuringALongTransfer)
     EXPECT_EQ(shadow(0x21FF), 0);
 }
 
-// The processor's clock is left aside: it waits while a transfer runs.
-TEST_F(Dma, ATransferMovesInPiecesThatEndAtEachEvent)
+// A transfer holds the bus from the write to $420B to its last byte, inside the writing
+// instruction, and the events that it passes come at their moments: from cycle 27 on (the DMA
+// clock's first tick after the write at 7, 12 to take the bus and 8 for the channel), through the
+// refreshes that hold it, into line 2. Only a frame's end, which the main loop has to see, leaves
+// the rest of a transfer to it.
+TEST_F(Dma, ATransferEndsInsideTheWriteThatStartsIt)
 {
-    const auto pieces = [] {
-        std::vector<std::pair<int32_t, uint32_t>> ends; // the line and the bytes sent by then
-        program(0, WMDATA, 0x701000, 400);
-        CPU.Cycles = -FAST_CYCLE;
-        start_dma(1); // as the processor writes it, which charges its bus cycle after
-        CPU.Cycles += FAST_CYCLE;
-        while (CPU.Flags & DMA_RUNNING_FLAG) {
-            ends.emplace_back(CPU.VCounter, PPU.WramAddress);
-            MvxDoHBlankProcessing();
-            continue_dma();
-        }
-        ends.emplace_back(CPU.VCounter, PPU.WramAddress);
-        return ends;
-    };
-    // From cycle 27 on (the DMA clock's first tick after the write at 7, 12 to take the bus and 8
-    // for the channel): to the refresh at 538, which holds it until 580, to HDMA at the DMA clock's
-    // first tick from 1104 (1111 on the first line, 1107 on the next) and to the line's end at
-    // 1364; the next line from cycle 0, and so on. A piece ends with the byte that reaches its
-    // event.
-    const std::vector<std::pair<int32_t, uint32_t>> expected{
-        {0, 64},       {0, 64 + 67},  {0, 131 + 32}, {1, 163 + 67},
-        {1, 230 + 66}, {1, 296 + 32}, {2, 328 + 67}, {2, 400}};
-    EXPECT_EQ(pieces(), expected);
+    program(0, WMDATA, 0x701000, 400);
+    CPU.Cycles = -FAST_CYCLE;
+    start_dma(1); // as the processor writes it, which charges its bus cycle after
+    EXPECT_FALSE(CPU.Flags & DMA_RUNNING_FLAG);
+    EXPECT_EQ(CPU.VCounter, 2);
+    EXPECT_EQ(PPU.WramAddress, 400u);
     EXPECT_EQ(read_word(0x4305), 0);
+
+    program(0, WMDATA, 0x701000, 4000);
+    CPU.VCounter = frame_lines() - 1;
+    CPU.Cycles = -FAST_CYCLE;
+    CPU.NextEventKind = EVENT_REFRESH;
+    CPU.NextEventCycle = REFRESH_START;
+    start_dma(1);
+    EXPECT_TRUE(CPU.Flags & FRAME_DONE_FLAG);
+    EXPECT_TRUE(CPU.Flags & DMA_RUNNING_FLAG);
+    EXPECT_EQ(CPU.VCounter, 0);
+    CPU.Flags &= ~FRAME_DONE_FLAG;
+    finish_transfers();
+    EXPECT_EQ(PPU.WramAddress, 4400u);
 }
 
 // HDMA has the channels that it runs, at a line or at the frame's start. The other channels wait
@@ -470,6 +470,38 @@ TEST_F(Dma, HdmaGivesThePaletteAColourAsItsBytesWould)
     write(W12SEL, 0x33);
     write_colour(&shadow(CGDATA));
     EXPECT_EQ(PPU.Cgram[6], 0x3305);
+}
+
+// A line on which no channel runs has no event for HDMA. A channel that $420C starts after the
+// refresh still sends its data in that line's H-blank, also where the H timer's event comes
+// between.
+TEST_F(Dma, HdmaStartedLateInALineComesInItsHblank)
+{
+    for (const bool timer : {false, true}) {
+        fill(0x1000, {0x85, 0x11, 0x22, 0x33, 0x44, 0x55, 0x00});
+        program(0, WH0, 0x1000);
+        write(WH0, 0);
+        write(HDMAEN, 1);
+        MvxStartHDMA();
+        write(HDMAEN, 0); // the channel waits where it stands
+        fill(HTIMEL, {200, 0});
+        write(NMITIMEN, timer ? NMITIMEN_HTIMER : 0);
+        CPU.VCounter = 100;
+        CPU.Cycles = REFRESH_START;
+        set_next_event(EVENT_REFRESH, REFRESH_START);
+        MvxDoHBlankProcessing();
+        EXPECT_NE(CPU.NextEventKind, EVENT_HBLANK_START) << timer;
+        CPU.Cycles = 700;
+        write(HDMAEN, 1);
+        while (CPU.VCounter == 100 && shadow(WH0) == 0) {
+            CPU.Cycles = std::max(CPU.Cycles, CPU.NextEventCycle);
+            MvxDoHBlankProcessing();
+        }
+        EXPECT_EQ(CPU.VCounter, 100) << timer;
+        EXPECT_EQ(shadow(WH0), 0x11) << timer;
+        EXPECT_EQ(CPU.IrqSources != 0, timer);
+        write(NMITIMEN, 0);
+    }
 }
 
 // The DMA's clock ticks every 8 cycles from power-on, so a line of 1364 cycles moves the ticks by

@@ -25,7 +25,7 @@ EXPECTED = [
     ("nmi", BLUE),
     ("irq", BLUE),
     ("test_hdma", BLUE),
-    ("test_hdmatiming", "the processor comes back from HDMA up to 10 cycles late on some lines"),
+    ("test_hdmatiming", "the processor comes back from HDMA up to 3 dots off on some lines"),
     ("test_hdmasync", BLUE),
 ]
 

@@ -35,10 +35,12 @@ protected:
         while (CPU.VCounter != line);
     }
 
+    // Through the events before it, to its start: a line without HDMA has no event there.
     static void go_to_hblank()
     {
-        while (CPU.Cycles < Settings.HBlankStart)
+        while (CPU.NextEventCycle <= Settings.HBlankStart)
             next_event();
+        CPU.Cycles = Settings.HBlankStart;
     }
 
     static bool has_pending_lines() { return IPPU.PreviousLine != IPPU.CurrentLine; }

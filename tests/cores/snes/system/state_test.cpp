@@ -1,6 +1,7 @@
 #include <random>
 
 #include "api/ruzidaze.h"
+#include "cores/snes/apu/apu.h"
 #include "cores/snes/chips/sa1_bus.h"
 #include "cores/snes/chips/spc7110.h"
 #include "cores/snes/chips/spc7110_clock.h"
@@ -129,11 +130,11 @@ TEST_F(State, AChipsTransferGoesOnFromAStateTakenInIt)
         load(board);
         for (uint32_t i = 0; i < 0x10000; ++i)
             s7r.output_buffer[i] = Memory.SaveRam[i] = i * 7 + i / 251;
+        // From the frame's last line: its end leaves the rest of the transfer to the next frame.
+        CPU.VCounter = frame_lines() - 1;
         start(control, source);
-        for (int event = 0; event < 20; ++event) {
-            MvxDoHBlankProcessing();
-            continue_dma();
-        }
+        ASSERT_TRUE(CPU.Flags & DMA_RUNNING_FLAG) << chip;
+        CPU.Flags &= ~FRAME_DONE_FLAG; // as the main loop leaves it between frames
         const Bytes state = save_state();
         finish_transfers();
         const Bytes expected(Memory.VideoRam, Memory.VideoRam + 0x4000);
@@ -354,6 +355,74 @@ TEST_F(State, NoDamageCanHarmTheProgram)
         load_state(state);
         run(2);
         EXPECT_LE(height, 478u);
+    }
+}
+
+constexpr size_t PB_AT = 88, P_AT = 90, S_AT = 96, X_AT = 98, PC_AT = 102, WRAM_AT = 68624;
+
+// Where a state puts the stack, the processor reaches it through the bus, as the console would:
+// in the registers, its pushes and pulls reach them and their handlers, and its interrupts' too.
+TEST_F(State, AStackAnywhereIsWhereTheConsoleWouldHaveIt)
+{
+    load_cartridge("snes-timing"); // with the NMI, timer IRQs and HDMA
+    run(2);
+    const Bytes state = save_state();
+    for (unsigned page = 0x20; page < 0x60; ++page) {
+        Bytes placed = state;
+        placed[S_AT + 1] = page;
+        load_state(placed);
+        run(2);
+        EXPECT_LE(height, 478u) << page;
+    }
+
+    // A byte pushed and pulled again: a register that keeps what is written gives it back, and
+    // the sound unit's port, whose byte reaches the sound processor, gives its own, $AA from its
+    // boot program.
+    struct Case {
+        uint16_t stack;
+        uint8_t pulled;
+        const uint8_t &written;
+    };
+    constexpr uint8_t PROGRAM[] = {0xA9, 0x5A, 0x48, 0xA9, 0x00, 0x68, 0x85, 0x10, 0x80, 0xFE};
+    for (const auto &[stack, pulled, written] :
+         {Case{0x4371, 0x5A, shadow(0x4371)}, {0x2140, 0xAA, APU.ram[0xF4]}}) {
+        load();
+        run();
+        Bytes placed = save_state();
+        std::ranges::copy(PROGRAM, &placed[WRAM_AT + 0x200]);
+        placed[PB_AT] = 0;
+        store_le16(&placed[P_AT], 0x34); // native, 8-bit registers, IRQ disabled
+        store_le16(&placed[S_AT], stack);
+        store_le16(&placed[PC_AT], 0x200);
+        load_state(placed);
+        run();
+        EXPECT_EQ(read(0x10), pulled) << std::hex << stack;
+        EXPECT_EQ(written, 0x5A) << std::hex << stack;
+        EXPECT_EQ(ICPU.S, stack) << std::hex << stack;
+    }
+}
+
+// Nor does a state give the processor registers that its mode cannot hold.
+TEST_F(State, TheRegistersHoldWhatTheModeLetsThem)
+{
+    struct Case {
+        uint16_t p, s, x, expected_p, expected_s, expected_x;
+    };
+    load();
+    run();
+    const Bytes state = save_state();
+    for (const auto &[p, s, x, expected_p, expected_s, expected_x] :
+         {Case{0x100, 0x2140, 0x1234, 0x130, 0x0140, 0x34},
+          {0x10, 0x2140, 0x1234, 0x10, 0x2140, 0x34},
+          {0x20, 0x2140, 0x1234, 0x20, 0x2140, 0x1234}}) {
+        Bytes placed = state;
+        store_le16(&placed[P_AT], p);
+        store_le16(&placed[S_AT], s);
+        store_le16(&placed[X_AT], x);
+        load_state(placed);
+        EXPECT_EQ(ICPU.P, expected_p) << std::hex << p;
+        EXPECT_EQ(ICPU.S, expected_s) << std::hex << p;
+        EXPECT_EQ(ICPU.X, expected_x) << std::hex << p;
     }
 }
 
