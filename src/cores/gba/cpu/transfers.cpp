@@ -194,12 +194,11 @@ void emit_store(translation &block, routine *access, uint32_t source)
 
 void emit_block_transfer(translation &block, const block_transfer &listed)
 {
-    if (listed.list == 0 && listed.loads)
-        return;
     block_transfer transfer = listed;
     if (transfer.list == 0)
         transfer = {.base = listed.base,
                     .list = 1u << REG_PC,
+                    .loads = listed.loads,
                     .ascends = listed.ascends,
                     .steps_first = listed.steps_first,
                     .writes_back = listed.writes_back,

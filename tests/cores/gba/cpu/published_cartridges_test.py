@@ -27,7 +27,7 @@ EXPECTED = [
     ("ppu/shades", 12, 0),
     ("ppu/stripes", 12, 0),
     ("arm/arm", 12, 234),
-    ("thumb/thumb", 7, 227),
+    ("thumb/thumb", 7, 229),
 ]
 
 

@@ -44,6 +44,26 @@ g:      .inst.n 0xB400                          @ push {}
 2:      expect  r0, 1
         mov     sp, r2
 
+@ A load of one loads r15 alone, a branch, from the lowest of the sixteen words
+        ldr     r0, =h
+        str     r0, [r2]
+        movs    r1, #0
+        .inst.n 0xBC00                          @ pop {}
+        movs    r1, #1
+h:      mov     r0, sp
+        subs    r0, r0, r2
+        expect  r0, 0x40
+        expect  r1, 0
+        mov     sp, r2
+        adds    r3, r2, #0
+        ldr     r0, =k
+        str     r0, [r3]
+        .inst.n 0xCB00                          @ ldmia r3!, {}
+        movs    r1, #1
+k:      subs    r0, r3, r2
+        expect  r0, 0x40
+        expect  r1, 0
+
 @ The two halves of BL, apart and entered in the middle
         ldr     r0, =d - 8
         mov     lr, r0
