@@ -19,7 +19,7 @@ constexpr uint32_t FIRST_BANKED_REGISTER = 8;
 // A stored r15 is one fetch further on than one that is read.
 uint32_t stored_r15(const translation &block)
 {
-    return block.r15() + 4;
+    return block.r15() + instruction_size(block.source.set);
 }
 
 // Ends in an instruction that a memory routine's delay slot can take.
