@@ -53,9 +53,9 @@ constexpr uint32_t DISPSTAT_FLAGS = DISPSTAT_VBLANK | DISPSTAT_HBLANK | DISPSTAT
 // its V-count request 3 cycles later; the H-blank flag with the H-blank's start, and its request
 // 3 cycles later (the console's flag comes a cycle later still; here it comes with the event, so
 // that reads need no look at the phase). A request that IE enables is raised at the event itself,
-// for the processor to take
-// it IRQ_ENTRY_DELAY cycles later; the others wait in `deferred` till their cycle, when a read
-// of IF, a write of IE or IME, or the next event raises them.
+// for the processor to take it 2 cycles after its cycle (entry_delay_of); the others wait in
+// `deferred` till their cycle, when a read of IF, a write of IE or IME, or the next event raises
+// them.
 constexpr int32_t HBLANK_FLAG_DELAY = 0;
 constexpr int32_t VCOUNT_MATCH_DELAY = 1;
 constexpr int32_t VBLANK_REQUEST_DELAY = 2;
