@@ -526,9 +526,9 @@ uint32_t address_of(const idle_loop_read &read)
 }
 
 // Whether a read takes VCOUNT, DISPSTAT, IE or IF, which show the display at the read's cycle.
-bool reads_display(uint32_t address, uint32_t size)
+bool reads_display(uint32_t address)
 {
-    const uint32_t word = (address % REGION_SIZE & ~(size - 1)) / 4;
+    const uint32_t word = address % REGION_SIZE / 4; // of every access within the word
     return region_of(address) == REGION_IO && (word == REG_DISPSTAT / 4 || word == REG_IE / 4);
 }
 
@@ -647,7 +647,7 @@ extern "C" uint32_t skip_idle_loop(idle_loop *remembered, uint32_t key,
         } else if (reads_quietly(address, read.size)) {
             reads |= READS_MORE_THAN_COUNTERS;
             read_cycles += extra_cycles(address, read.size);
-            if (reads_display(address, read.size))
+            if (reads_display(address))
                 last_display_read = read.cycle + read.known_cycles_before + read_cycles + 1;
         } else {
             loop.is_noisy = 1;
