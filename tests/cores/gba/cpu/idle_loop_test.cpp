@@ -175,9 +175,9 @@ TEST_F(GbaIdleLoops, ASkipChargesTheIterationsThatTheSliceHasLeft)
     // The translator hands over an iteration's cost with a cycle for each load, and the skip adds
     // what the loads' regions take beyond: the I/O registers take no more.
     const auto budget_after_skip = [&](uint32_t key, int32_t budget) {
-        slice_cycles_left = budget;
+        timing_loop.slice_cycles_left = budget;
         skip_idle_loop(&remembered, key, 7);
-        return slice_cycles_left;
+        return timing_loop.slice_cycles_left;
     };
 
     // Iterations of 7 cycles go on while the budget is not negative: 15 more from 100 leave -5.
@@ -189,8 +189,8 @@ TEST_F(GbaIdleLoops, ASkipChargesTheIterationsThatTheSliceHasLeft)
 
     EXPECT_EQ(budget_after_skip(loop->key, -2), -2) << "the slice is over anyway";
     EXPECT_EQ(budget_after_skip(loop->key + 2, 100), 100) << "another loop";
-    EXPECT_EQ(budget_after_skip(loop->key, static_cast<int32_t>(execute_cycles) - 6),
-              static_cast<int32_t>(execute_cycles) - 6)
+    EXPECT_EQ(budget_after_skip(loop->key, static_cast<int32_t>(timing_loop.execute_cycles) - 6),
+              static_cast<int32_t>(timing_loop.execute_cycles) - 6)
         << "the iteration began before the slice, and may have read what an event changed";
     EXPECT_FALSE(remembered.is_noisy);
     reg[0] = 0x04000084;
@@ -215,15 +215,15 @@ TEST_F(GbaIdleLoops, ASkipOverATimerCounterStopsBeforeTheCounterMoves)
     loop->reads[0].cycle = 2;
     idle_loop &remembered = remember_idle_loop(*loop);
     const auto used_after_skip = [&](uint32_t control, int32_t used) {
-        execute_cycles = 900;
-        slice_cycles_left = static_cast<int32_t>(execute_cycles);
-        cpu_ticks = 64 - 2;
+        timing_loop.execute_cycles = 900;
+        timing_loop.slice_cycles_left = static_cast<int32_t>(timing_loop.execute_cycles);
+        timing_loop.cpu_ticks = 64 - 2;
         write_memory16(0x04000102, 0);
         write_memory16(0x04000100, 0);
         write_memory16(0x04000102, control);
-        slice_cycles_left = static_cast<int32_t>(execute_cycles) - used;
+        timing_loop.slice_cycles_left = static_cast<int32_t>(timing_loop.execute_cycles) - used;
         skip_idle_loop(&remembered, loop->key, 7);
-        return static_cast<int32_t>(execute_cycles) - slice_cycles_left;
+        return static_cast<int32_t>(timing_loop.execute_cycles) - timing_loop.slice_cycles_left;
     };
 
     reg[0] = 0x04000100;

@@ -415,20 +415,20 @@ TEST_F(GbaTimedPicture, ABackgroundSwitchedOnEarlyInALineCountsAsOnAtItsStart)
         bool shows_two_lines_later;
     } writes[] = {{0, true}, {31, true}, {32, false}, {60, false}, {900, false}};
     io16(REG_DISPSTAT) = 0;
-    execute_cycles = 0;
-    slice_cycles_left = 0;
+    timing_loop.execute_cycles = 0;
+    timing_loop.slice_cycles_left = 0;
     for (const auto [cycle, shows] : writes) {
         io16(REG_DISPCNT) = OBJ_ON;
         for (int line = 0; line < 3; ++line)
             note_line_start();
-        video_count = static_cast<int32_t>(HDRAW_CYCLES - cycle);
+        timing_loop.video_count = static_cast<int32_t>(HDRAW_CYCLES - cycle);
         io16(REG_DISPCNT) = OBJ_ON | BG0_ON;
         note_display_control_write(OBJ_ON);
         note_line_start();
         note_line_start();
         EXPECT_EQ(draw(20)[0], in_frame_format(shows ? GREEN : RED)) << cycle;
     }
-    video_count = HDRAW_CYCLES;
+    timing_loop.video_count = HDRAW_CYCLES;
 }
 
 // A background switched on while its line is drawn, where the line may show it, shows from the
@@ -463,8 +463,8 @@ TEST_F(GbaTimedPicture, ABackgroundSwitchedInItsLineChangesFromThePixelThatTheWr
         {false, 400, 86, column_pixel(6)}, {false, 400, 87, backdrop},
     };
     io16(REG_DISPSTAT) = 0;
-    execute_cycles = 0;
-    slice_cycles_left = 0;
+    timing_loop.execute_cycles = 0;
+    timing_loop.slice_cycles_left = 0;
     for (const auto [on, cycle, x, color] : pixels) {
         io16(REG_DISPCNT) = OBJ_ON | BG0_ON;
         note_line_start(); // two lines before, with BG0 on
@@ -472,12 +472,12 @@ TEST_F(GbaTimedPicture, ABackgroundSwitchedInItsLineChangesFromThePixelThatTheWr
         io16(REG_DISPCNT) = before;
         note_line_start();
         note_line_start();
-        video_count = static_cast<int32_t>(HDRAW_CYCLES - cycle);
+        timing_loop.video_count = static_cast<int32_t>(HDRAW_CYCLES - cycle);
         io16(REG_DISPCNT) = before ^ BG0_ON;
         note_display_control_write(before);
         EXPECT_EQ(draw(30)[x], color) << on << ", " << cycle << ", " << x;
     }
-    video_count = HDRAW_CYCLES;
+    timing_loop.video_count = HDRAW_CYCLES;
 }
 
 TEST_F(GbaTimedPicture, TheGreenSwapExchangesTheGreensOfEachPairOfPixels)
