@@ -320,7 +320,7 @@ constexpr uint32_t TIMER_IRQS = 0xF * IRQ_TIMER0;
 constexpr uint32_t SLICE_END_IRQS = TIMER_IRQS | IRQ_HBLANK | IRQ_VBLANK | IRQ_VCOUNT;
 
 // Whether the next display event may request an interrupt that IE enables.
-bool display_may_request(uint16_t enabled)
+[[gnu::always_inline]] inline bool display_may_request(uint16_t enabled)
 {
     const uint16_t status = io16(REG_DISPSTAT);
     if (!display.in_hblank)
@@ -356,7 +356,7 @@ bool display_may_start_dma()
 // at times, and then pay only for the look at a DMA that the display starts. The display's own
 // requests are looked at first, in line; the rest only where they can answer, the timers where IE
 // enables one of theirs and a transfer where code has read the open bus.
-bool slice_end_may_request()
+[[gnu::always_inline]] inline bool slice_end_may_request()
 {
     if (timing_loop.irq_entry_wait > 0)
         return true;
