@@ -185,15 +185,15 @@ bool cannot_fall_through(uint32_t opcode, instruction_set set)
 {
     if (set == instruction_set::thumb) {
         const uint32_t top = opcode >> 8;
-        return (top >= 0xE0 && top <= 0xE7) || top >= 0xF8 || top == 0x47 || top == 0xBD ||
-               top == 0xDF || (opcode & 0xFF87) == 0x4687;
+        return (top >= 0xE0 && top <= 0xE7) || top >= 0xF8 || top == 0x47 ||
+               thumb::loads_list_into_pc(opcode) || top == 0xDF || (opcode & 0xFF87) == 0x4687;
     }
     if (arm::condition(opcode) < CONDITION_ALWAYS)
         return false;
     const bool writes_pc =
         !bit(opcode, 27) && field(opcode, 12, 4) == REG_PC && !arm::is_msr(opcode);
     return arm::is_branch(opcode) || arm::is_swi(opcode) || (opcode & 0x0FFFFFF0) == 0x012FFF10 ||
-           (opcode & 0x0E108000) == 0x08108000 || writes_pc;
+           arm::loads_list_into_pc(opcode) || writes_pc;
 }
 
 // How near a direct branch has to be for its target to count as a place that branches reach.
@@ -430,7 +430,7 @@ bool may_branch(uint32_t opcode, instruction_set set)
     if (set == instruction_set::thumb) {
         const uint32_t top = opcode >> 8;
         const bool writes_high_pc = (opcode & 0xFC87) == 0x4487 && field(opcode, 8, 2) != 1;
-        return top >= 0xD0 || top == 0x47 || top == 0xBD || writes_high_pc;
+        return top >= 0xD0 || top == 0x47 || thumb::loads_list_into_pc(opcode) || writes_high_pc;
     }
     const bool is_data_processing = (opcode & 0x0C000000) == 0 &&
                                     (opcode & 0x02000090) != 0x00000090 &&

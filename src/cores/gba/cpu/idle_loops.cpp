@@ -525,6 +525,13 @@ uint32_t address_of(const idle_loop_read &read)
     return base + index + read.offset;
 }
 
+// Whether a read takes VCOUNT, DISPSTAT, IE or IF, which show the display at the read's cycle.
+bool reads_display(uint32_t address)
+{
+    const uint32_t word = address % REGION_SIZE / 4; // of every access within the word
+    return region_of(address) == REGION_IO && (word == REG_DISPSTAT / 4 || word == REG_IE / 4);
+}
+
 // For each of the loop's reads, the cycles of the loop's own reads up to it and its own, by the
 // regions that they reach now.
 using read_costs = uint32_t[MAX_IDLE_LOOP_READS];
@@ -629,6 +636,7 @@ extern "C" uint32_t skip_idle_loop(idle_loop *remembered, uint32_t key,
     uint32_t reads = 0;
     read_costs costs;
     uint32_t read_cycles = 0;
+    uint32_t last_display_read = 0; // its cycle of the iteration plus one, or 0 for none
     for (uint32_t number = 0; number < loop.read_count; ++number) {
         const idle_loop_read &read = loop.reads[number];
         const uint32_t address = address_of(read);
@@ -639,6 +647,8 @@ extern "C" uint32_t skip_idle_loop(idle_loop *remembered, uint32_t key,
         } else if (reads_quietly(address, read.size)) {
             reads |= READS_MORE_THAN_COUNTERS;
             read_cycles += extra_cycles(address, read.size);
+            if (reads_display(address))
+                last_display_read = read.cycle + read.known_cycles_before + read_cycles + 1;
         } else {
             loop.is_noisy = 1;
             return 0;
@@ -649,12 +659,23 @@ extern "C" uint32_t skip_idle_loop(idle_loop *remembered, uint32_t key,
     cycles_per_iteration += static_cast<int32_t>(read_cycles);
     if (used - timing_loop.slice_held_cycles < cycles_per_iteration)
         return 0;
+    const auto period = static_cast<uint32_t>(cycles_per_iteration);
+    const uint32_t whole_slice = iterations_in(budget, period);
+    uint32_t iterations = whole_slice;
+    // The display's registers may show other values later in the slice: the iterations go on in
+    // code from the first that would read another. One that reads a counter too is skipped only
+    // where they do not.
+    if (last_display_read) {
+        const int32_t read_at =
+            used - cycles_per_iteration + static_cast<int32_t>(last_display_read) - 1;
+        iterations = display_reads_unchanged(read_at, period, whole_slice);
+        if (iterations == 0 || (iterations < whole_slice && (reads & ~READS_MORE_THAN_COUNTERS)))
+            return 0;
+    }
     if (loop.read_count == 0 || (reads & ~READS_MORE_THAN_COUNTERS))
         return skip_counting_loop(loop, budget, used, cycles_per_iteration, reads, costs);
     ++idle_loop_skips;
-    const auto period = static_cast<uint32_t>(cycles_per_iteration);
-    timing_loop.slice_cycles_left =
-        budget - static_cast<int32_t>(iterations_in(budget, period) * period);
+    timing_loop.slice_cycles_left = budget - static_cast<int32_t>(iterations * period);
     return 0;
 }
 

@@ -36,15 +36,14 @@ constexpr int32_t IRQ_ENTRY_DELAY = 3;
 
 constexpr int32_t WAKE_CYCLES = 7;
 
-// Where the display stands as of its last event: the line, and whether its H-blank has begun.
-// VCOUNT and DISPSTAT's flags show it from a few cycles after each event on, and a read sees them
-// at its own cycle (show_display_registers). A state is taken at a frame's hand-off, where they
-// show it exactly, and gives it back.
-struct display_position {
-    uint32_t line;
-    bool in_hblank;
-};
+} // namespace
+
+// VCOUNT and DISPSTAT's flags show where the display stands from a few cycles after each event
+// on, and a read sees them at its own cycle (show_display_registers). A state is taken at a
+// frame's hand-off, where they show it exactly, and gives it back.
 display_position display;
+
+namespace {
 
 constexpr uint32_t DISPSTAT_FLAGS = DISPSTAT_VBLANK | DISPSTAT_HBLANK | DISPSTAT_VCOUNT_MATCH;
 
@@ -60,6 +59,7 @@ constexpr int32_t HBLANK_FLAG_DELAY = 0;
 constexpr int32_t VCOUNT_MATCH_DELAY = 1;
 constexpr int32_t VBLANK_REQUEST_DELAY = 2;
 constexpr int32_t LINE_REQUEST_DELAY = 3; // of the V-count and H-blank requests
+static_assert(LINE_REQUEST_DELAY <= 3, "display_reads_unchanged() waits for the last request");
 uint32_t deferred;
 
 // Code runs past an event before the slice that ends there does: the requests of the event to come
