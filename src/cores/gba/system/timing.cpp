@@ -52,9 +52,9 @@ constexpr uint32_t DISPSTAT_FLAGS = DISPSTAT_VBLANK | DISPSTAT_HBLANK | DISPSTAT
 // its V-count request 3 cycles later; the H-blank flag with the H-blank's start, and its request
 // 3 cycles later (the console's flag comes a cycle later still; here it comes with the event, so
 // that reads need no look at the phase). A request that IE enables is raised at the event itself,
-// for the processor to take
-// it IRQ_ENTRY_DELAY cycles later; the others wait in `deferred` till their cycle, when a read
-// of IF, a write of IE or IME, or the next event raises them.
+// for the processor to take it 2 cycles after its cycle (entry_delay_of); the others wait in
+// `deferred` till their cycle, when a read of IF, a write of IE or IME, or the next event raises
+// them.
 constexpr int32_t HBLANK_FLAG_DELAY = 0;
 constexpr int32_t VCOUNT_MATCH_DELAY = 1;
 constexpr int32_t VBLANK_REQUEST_DELAY = 2;
@@ -286,7 +286,8 @@ void request(uint32_t interrupts)
         raise_interrupt(interrupts);
 }
 
-// Adds the display's requests to those of the timers. At a frame's hand-off nothing is carried.
+// Adds the display's requests to those of the timers. Across a frame's hand-off, what the
+// processor ran past the slice's end is carried in the state (timing_loop.slice_overrun).
 uint32_t step_display(uint32_t requests, int32_t &carried)
 {
     if (!display.in_hblank) {
@@ -306,8 +307,8 @@ uint32_t step_display(uint32_t requests, int32_t &carried)
     if (std::exchange(timing_loop.irq_entry_wait, 0) > 0)
         take_interrupt_if_due();
     request(requests);
-    carried = 0;
     switch_to_main_thread();
+    carried = static_cast<int32_t>(timing_loop.slice_overrun);
     take_display_from_registers();
     timing_loop.slice_cycles_left =
         static_cast<int32_t>(timing_loop.execute_cycles); // of the machine as it is now
@@ -319,7 +320,7 @@ constexpr uint32_t TIMER_IRQS = 0xF * IRQ_TIMER0;
 constexpr uint32_t SLICE_END_IRQS = TIMER_IRQS | IRQ_HBLANK | IRQ_VBLANK | IRQ_VCOUNT;
 
 // Whether the next display event may request an interrupt that IE enables.
-bool display_may_request(uint16_t enabled)
+[[gnu::always_inline]] inline bool display_may_request(uint16_t enabled)
 {
     const uint16_t status = io16(REG_DISPSTAT);
     if (!display.in_hblank)
@@ -355,7 +356,7 @@ bool display_may_start_dma()
 // at times, and then pay only for the look at a DMA that the display starts. The display's own
 // requests are looked at first, in line; the rest only where they can answer, the timers where IE
 // enables one of theirs and a transfer where code has read the open bus.
-bool slice_end_may_request()
+[[gnu::always_inline]] inline bool slice_end_may_request()
 {
     if (timing_loop.irq_entry_wait > 0)
         return true;
@@ -390,23 +391,33 @@ void choose_slice(int32_t carried)
     timing_loop.slice_held_cycles = carried;
 }
 
+// The cycles from an event to the first instruction before which the processor may take its
+// interrupt: the display's come to the processor as late as they come to IF, and 2 cycles later.
+int32_t entry_delay_of(uint32_t requests)
+{
+    if (requests & ~(IRQ_HBLANK | IRQ_VBLANK | IRQ_VCOUNT))
+        return IRQ_ENTRY_DELAY;
+    return (requests & ~IRQ_VBLANK ? LINE_REQUEST_DELAY : VBLANK_REQUEST_DELAY) + 2;
+}
+
 // Requests raised at the slice's end, which the processor has run past by `carried` cycles. An
 // interrupt is entered only where the processor is IRQ_ENTRY_DELAY cycles past its request.
 void request_at_end(uint32_t requests, int32_t carried)
 {
     if (!requests)
         return;
+    const int32_t delay = entry_delay_of(requests);
     if (reg[CPU_HALT_STATE] != CPU_ACTIVE) {
         raise_interrupt(requests);
         if (reg[CPU_HALT_STATE] == CPU_ACTIVE)
             timing_loop.slice_cycles_left -= WAKE_CYCLES;
         return;
     }
-    if (carried >= IRQ_ENTRY_DELAY)
+    if (carried >= delay)
         return raise_interrupt(requests);
     io16(REG_IF) |= requests;
     if (interrupt_is_due() && timing_loop.irq_entry_wait <= 0)
-        timing_loop.irq_entry_wait = IRQ_ENTRY_DELAY - 1; // the slice that ends there tests past it
+        timing_loop.irq_entry_wait = delay - 1; // the slice that ends there tests past it
 }
 
 } // namespace
@@ -425,8 +436,7 @@ namespace {
 void finish_slice()
 {
     // Code runs on to the first test of its budget past the slice's end, and the next slice is
-    // shorter by what it ran past. A state taken at a frame's hand-off holds none of that, so
-    // nothing is carried across one, for a loaded state to go on as the machine that saved it.
+    // shorter by what it ran past. A state taken at a frame's hand-off holds it too.
     int32_t carried = std::max(-timing_loop.slice_cycles_left, 0);
     timing_loop.slice_overrun = static_cast<uint32_t>(carried);
     timing_loop.slice_cycles_left =
@@ -462,6 +472,7 @@ void init_main()
     timing_loop.slice_cycles_left = HDRAW_CYCLES;
     timing_loop.slice_held_cycles = 0;
     timing_loop.slice_steps = 0;
+    timing_loop.slice_overrun = 0;
     timing_loop.irq_entry_wait = 0;
     timing_loop.video_count = HDRAW_CYCLES;
     display = {};
@@ -533,6 +544,17 @@ uint32_t update_gba_at_instruction()
     return update_gba();
 }
 
+void step_to_requests_now_enabled()
+{
+    if (timing_loop.slice_steps || reg[CPU_HALT_STATE] != CPU_ACTIVE || !slice_end_may_request())
+        return;
+    // The slice ends at the event, or already a window before it where it was chosen to step.
+    const uint32_t event = cycles_to_serial_end(
+        cycles_to_next_overflow(static_cast<uint32_t>(timing_loop.video_count)));
+    if (timing_loop.execute_cycles + STEP_WINDOW > event)
+        shorten_slice(event);
+}
+
 void show_display_registers()
 {
     if (display_reads_plain_now())
@@ -581,9 +603,10 @@ uint32_t resume_gba()
     timing_loop.irq_entry_wait = 0; // never pending at a frame's hand-off
     take_display_from_registers();
     timing_loop.slice_cycles_left = static_cast<int32_t>(timing_loop.execute_cycles);
-    request_at_end(begin_vblank_if_due(), 0);
-    choose_slice(static_cast<int32_t>(timing_loop.execute_cycles) -
-                 timing_loop.slice_cycles_left); // transfers' time
+    const auto overrun = static_cast<int32_t>(timing_loop.slice_overrun);
+    request_at_end(begin_vblank_if_due(), overrun);
+    choose_slice(overrun + static_cast<int32_t>(timing_loop.execute_cycles) -
+                 timing_loop.slice_cycles_left); // and transfers' time
     return reg[CPU_HALT_STATE] == CPU_ACTIVE ? static_cast<uint32_t>(timing_loop.slice_cycles_left)
                                              : update_gba();
 }

@@ -65,6 +65,10 @@ void shorten_slice(uint32_t length, bool may_request = true);
 // first instruction that starts a few cycles after the write, which the running slice steps to.
 void take_interrupt_after_entry_delay();
 
+// After a write of IE or DISPSTAT that may let the slice's end request an interrupt that IE
+// enables, which the processor takes at its exact instruction: the running slice steps up to it.
+void step_to_requests_now_enabled();
+
 // Resets the DMA channels, the timers, the display's timing and the translation caches.
 void init_main();
 
