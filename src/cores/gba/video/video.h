@@ -20,6 +20,19 @@ extern int32_t affine_reference_y[2];
 // Draws line VCOUNT of GBAScreen; nothing when that is not a visible line.
 void update_scanline();
 
+// A line's pixels are drawn one after another from FIRST_PIXEL_CYCLE into it, CYCLES_A_PIXEL
+// apart. What changes at `cycle` shows from the first pixel drawn then or later (SCREEN_WIDTH or
+// more where none is left); the figures give the console's pictures of such changes.
+constexpr uint32_t FIRST_PIXEL_CYCLE = 55;
+constexpr uint32_t CYCLES_A_PIXEL = 4;
+
+constexpr uint32_t pixel_reached(uint32_t cycle)
+{
+    return cycle <= FIRST_PIXEL_CYCLE
+               ? 0
+               : (cycle - FIRST_PIXEL_CYCLE + CYCLES_A_PIXEL - 1) / CYCLES_A_PIXEL;
+}
+
 // Takes the objects of the next line from OAM if it changed, as the picture does after each line it
 // draws and before the first.
 void read_oam_for_next_line();
