@@ -2,7 +2,8 @@
 // the line's drawing period ends, but for the objects, which are those of the line before, and a
 // background or the objects just switched on, or the picture after forced blank, which wait two
 // lines. A background switched on or off while its line is drawn changes from the pixel that the
-// write reached. Of the mosaic there is only the horizontal one of regular sprites; there is no
+// write reached, and so does the green swap; the reference points of BG2 and BG3 are those that
+// the line began with (line_writes.h). Of the mosaic there is only the horizontal one of regular sprites; there is no
 // limit to the sprites on a line, and the bitmap modes have no colour effects.
 #pragma once
 
