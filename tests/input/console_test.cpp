@@ -120,8 +120,10 @@ TEST_F(Console, SendsKeyCodesAndCtrlCToTheProgramsOwnHandler)
     ASSERT_TRUE(start("linuxraw", "null"));
 
     press({KEY_Z, KEY_X, KEY_X | 0x80, KEY_C});
-    EXPECT_EQ(input_keys_pressed(), input_bit(B));
+    EXPECT_EQ(input_keys_pressed(),
+              input_bit(B) | input_bit(A)); // X was tapped since the last poll
     press({0, 0x81}); // a long code, whose last byte looks like the release of Z
+    EXPECT_EQ(input_keys_pressed(), input_bit(B));
     press({KEY_Z | 0x80});
     EXPECT_EQ(button(B), 1);
 

@@ -50,10 +50,14 @@ protected:
         return names;
     }
 
-    static void push_key(SDL_Keycode key, Uint16 modifiers = 0)
+    static void push_key(SDL_Keycode key, Uint16 modifiers = 0, Uint32 type = SDL_KEYDOWN,
+                         Uint8 repeat = 0)
     {
         SDL_Event event = {};
-        event.key = {.type = SDL_KEYDOWN, .keysym = {.sym = key, .mod = modifiers}};
+        event.key = {
+            .type = type,
+            .repeat = repeat,
+            .keysym = {.scancode = SDL_GetScancodeFromKey(key), .sym = key, .mod = modifiers}};
         ASSERT_EQ(SDL_PushEvent(&event), 1);
     }
 };
@@ -129,6 +133,38 @@ TEST_F(Sdl, KeysCarryModifiersAndOnlyCharactersAreTyped)
         push_key(key);
     input_poll();
     EXPECT_EQ(lines, decltype(lines){"ok"});
+}
+
+// The screenshot key's events between polls, and whether the hotkeys read it held at each poll. A
+// frame can take longer than a player's taps; each press must show as a poll held after one not.
+TEST_F(Sdl, EveryPressBetweenPollsReachesTheHotkeysAndAHoldIsOne)
+{
+    const struct {
+        const char *name;
+        std::vector<std::string> events; // before each poll: d down, r repeat, u up
+        std::string held;                // at each poll
+    } cases[] = {
+        {"a tap", {"du", "", ""}, "100"},
+        {"two taps", {"dudu", "", "", ""}, "1010"},
+        {"a tap at each poll", {"du", "du", "du", "", "", ""}, "101010"},
+        {"held, repeating", {"d", "r", "rr", "u", ""}, "11100"},
+        {"let go and pressed again", {"d", "ud", "", "", "u"}, "10110"},
+        {"held on after taps", {"dud", "", "", "", "u"}, "10110"},
+    };
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy"); // for the key map
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    ASSERT_TRUE(start("sdl2", "null"));
+    const zelto_input_t shot = input_bit(KESTA_SCREENSHOT);
+    for (const auto &[name, events, held] : cases) {
+        std::string seen;
+        for (const std::string &before : events) {
+            for (const char event : before)
+                push_key(SDLK_F8, 0, event == 'u' ? SDL_KEYUP : SDL_KEYDOWN, event == 'r');
+            input_poll();
+            seen += (input_keys_pressed() & shot) != 0 ? '1' : '0';
+        }
+        EXPECT_EQ(seen, held) << name;
+    }
 }
 
 TEST_F(Sdl, EachWheelStepLastsOnePoll)

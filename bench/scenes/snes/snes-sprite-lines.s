@@ -4,10 +4,17 @@
 
 .include "snes.inc"
 .include "layers.inc"
-.include "hidden_object.inc"
 
 DMA_00 = 2                              ; the same register twice
 DMA_0123 = 4                            ; four registers in a row
+
+FIRST_HIDDEN = SPRITE_COUNT             ; the objects from here on lie below the picture
+
+; The address of the line's object's first word, with priority rotation.
+.macro hidden_object_address line
+    object .set FIRST_HIDDEN + (line) .mod (128 - FIRST_HIDDEN)
+    .byte <(2 * object), $80 | >(2 * object)
+.endmacro
 
 .proc set_up_scene
     set_channel 2, DMA_0123, INIDISP, blank_and_choose
@@ -40,6 +47,17 @@ show:
     .byte $80 | 112
     .repeat 112
         .byte $0F
+    .endrepeat
+.endrepeat
+    .byte 0
+
+; Two runs of 112 lines of the object's horizontal position, a new one on each line, and its
+; vertical one, below the picture.
+place_object:
+.repeat 2, half
+    .byte $80 | 112
+    .repeat 112, line
+        .byte line + half * 112, BELOW_SCREEN
     .endrepeat
 .endrepeat
     .byte 0

@@ -3,9 +3,9 @@
 #include "input/common/keyboard_driver.h"
 
 #include "input/common/linux_terminal.h"
+#include "input/common/polled_keys.h"
 #include "runtime/log.h"
 
-#include <bitset>
 #include <csignal>
 #include <linux/input.h>
 #include <unistd.h>
@@ -18,10 +18,10 @@ constexpr unsigned LONG_CODE_BYTES = 2;
 
 struct linuxraw_input_t {
     keyboard_driver_pads pads;
-    std::bitset<RELEASE_BIT> keys;
+    polled_keys<RELEASE_BIT> keys;
     unsigned bytes_to_skip = 0;
 
-    bool is_down(unsigned sym) const { return sym < keys.size() && keys[sym]; }
+    bool is_down(unsigned sym) const { return keys.is_down(sym); }
 };
 
 using shared = keyboard_driver<linuxraw_input_t>;
@@ -51,14 +51,16 @@ void take_byte(linuxraw_input_t &input, uint8_t byte)
         return;
     }
     // The terminal's own Ctrl+C is switched off.
-    if (byte == KEY_C && (input.keys[KEY_LEFTCTRL] || input.keys[KEY_RIGHTCTRL]))
+    if (byte == KEY_C && (input.keys.held(KEY_LEFTCTRL) || input.keys.held(KEY_RIGHTCTRL)))
         kill(getpid(), SIGINT);
 
     const unsigned code = byte & ~RELEASE_BIT;
     if (code == 0)
         input.bytes_to_skip = LONG_CODE_BYTES;
+    else if (byte & RELEASE_BIT)
+        input.keys.went_up(code);
     else
-        input.keys[code] = !(byte & RELEASE_BIT);
+        input.keys.went_down(code);
 }
 
 void linuxraw_input_poll(void *data)
@@ -66,6 +68,7 @@ void linuxraw_input_poll(void *data)
     uint8_t byte;
     while (read(STDIN_FILENO, &byte, 1) == 1)
         take_byte(shared::of(data), byte);
+    shared::of(data).keys.settle();
     shared::of(data).pads.poll();
 }
 

@@ -3,13 +3,12 @@
 
 #include "gfx/video_driver.h"
 #include "input/common/mouse_state.h"
+#include "input/common/polled_keys.h"
 #include "input/input_keyboard.h"
 #include "runtime/log.h"
 #include "ruzidaze-common/string/stdstring.h"
 
 #include <SDL.h>
-
-#include <array>
 
 namespace {
 
@@ -24,17 +23,9 @@ constexpr struct {
 struct sdl_input_t {
     keyboard_driver_pads pads;
     mouse_state mouse;
-    // Keys that went down since the last poll: one pressed and let go between two polls, as a
-    // quick tap is while a frame takes long, still counts as pressed for one.
-    std::array<bool, SDL_NUM_SCANCODES> went_down{};
+    polled_keys<SDL_NUM_SCANCODES> keys; // by scancode
 
-    bool is_down(unsigned sym) const
-    {
-        int count = 0;
-        const Uint8 *keys = SDL_GetKeyboardState(&count);
-        const SDL_Scancode scancode = SDL_GetScancodeFromKey(sym);
-        return scancode < count && (keys[scancode] != 0 || went_down[scancode]);
-    }
+    bool is_down(unsigned sym) const { return keys.is_down(SDL_GetScancodeFromKey(sym)); }
 };
 
 using shared = keyboard_driver<sdl_input_t>;
@@ -81,20 +72,22 @@ void sdl_input_poll(void *data)
     input.pads.poll();
     input.mouse = read_mouse();
 
-    input.went_down.fill(false);
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_KEYDOWN, SDL_MOUSEWHEEL) > 0) {
         if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
-            const SDL_Scancode scancode = event.key.keysym.scancode;
-            if (event.type == SDL_KEYDOWN && scancode >= 0 && scancode < SDL_NUM_SCANCODES)
-                input.went_down[scancode] = true;
+            const auto scancode = static_cast<size_t>(event.key.keysym.scancode);
+            if (event.type == SDL_KEYDOWN)
+                input.keys.went_down(scancode);
+            else
+                input.keys.went_up(scancode);
             report_key(event.key);
         } else if (event.type == SDL_MOUSEWHEEL) {
             input.mouse.motion.wheel_up = event.wheel.y > 0;
             input.mouse.motion.wheel_down = event.wheel.y < 0;
-            return; // a poll can report one step, so the rest waits for the next
+            break; // a poll can report one step, so the rest waits for the next
         }
     }
+    input.keys.settle();
 }
 
 int16_t sdl_input_state(void *data, const input_bind_tables *binds, unsigned port, unsigned device,

@@ -7,12 +7,12 @@
 #include "input/common/epoll_set.h"
 #include "input/common/linux_terminal.h"
 #include "input/common/mouse_state.h"
+#include "input/common/polled_keys.h"
 #include "input/common/udev_watch.h"
 #include "input/input_keyboard.h"
 #include "runtime/log.h"
 
 #include <algorithm>
-#include <bitset>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -54,10 +54,10 @@ struct udev_input_t {
     udev_watch watch;
     unique_fd epoll;
     std::list<udev_input_device_t> devices; // the epoll set holds their addresses
-    std::bitset<KEY_CNT> keys;
+    polled_keys<KEY_CNT> keys;
     mouse_state mouse;
 
-    bool is_down(unsigned sym) const { return sym < keys.size() && keys[sym]; }
+    bool is_down(unsigned sym) const { return keys.is_down(sym); }
 };
 
 using shared = keyboard_driver<udev_input_t>;
@@ -66,10 +66,13 @@ using shared = keyboard_driver<udev_input_t>;
 
 void udev_handle_keyboard(udev_input_t &input, udev_input_device_t &, const input_event &event)
 {
-    if (event.type != EV_KEY || event.code >= input.keys.size())
+    if (event.type != EV_KEY || event.code >= KEY_CNT)
         return;
     const bool down = event.value != 0; // 2 is a repeat
-    input.keys[event.code] = down;
+    if (down)
+        input.keys.went_down(event.code);
+    else
+        input.keys.went_up(event.code);
 
     if (program_traits.udev_reports_key_events) {
         const zelto_key key = input_keymaps_translate_keysym_to_zk(event.code);
@@ -244,6 +247,7 @@ void udev_input_poll(void *data)
             device.kind->handle(input, device, event);
         });
     }
+    input.keys.settle();
     input.mouse.window_x = input.mouse.motion.x;
     input.mouse.window_y = input.mouse.motion.y;
     input.pads.poll();

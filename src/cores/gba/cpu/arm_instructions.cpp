@@ -230,7 +230,7 @@ void swap(translation &block, instruction op)
 void multiple_transfer(translation &block, instruction op)
 {
     const uint32_t list = field(op.opcode, 0, 16);
-    const bool loads_pc = op.loads() && bit(list, REG_PC);
+    const bool loads_pc = arm::loads_list_into_pc(op.opcode);
     emit_block_transfer(block, {
                                    .base = op.rn(),
                                    .list = list,

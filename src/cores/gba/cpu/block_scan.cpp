@@ -25,16 +25,15 @@ control_flow arm_flow(uint32_t opcode, uint32_t pc)
     if (arm::is_swi(opcode) && swi_enters_bios(arm::swi_number(opcode)))
         return {SWI_VECTOR, always};
 
-    const bool loads_list_with_pc = (opcode & 0x0E108000) == 0x08108000;
     const bool names_pc =
         !bit(opcode, 27) && field(opcode, 12, 4) == REG_PC && !arm::is_msr(opcode);
-    return {std::nullopt, always && (loads_list_with_pc || names_pc)};
+    return {std::nullopt, always && (arm::loads_list_into_pc(opcode) || names_pc)};
 }
 
-// BX, POP with the PC, and ADD or MOV into it.
+// BX, a load of a list into the PC, and ADD or MOV into it.
 bool is_thumb_indirect_branch(uint32_t opcode)
 {
-    return opcode >> 8 == 0x47 || opcode >> 8 == 0xBD || (opcode & 0xFD87) == 0x4487;
+    return opcode >> 8 == 0x47 || thumb::loads_list_into_pc(opcode) || (opcode & 0xFD87) == 0x4487;
 }
 
 control_flow thumb_flow(uint32_t opcode, uint32_t previous, uint32_t pc)
@@ -108,6 +107,7 @@ void find_end()
         }
         block.is_closed = flow.leaves && ends_after_branch();
     } while (!block.is_closed && !must_cut(exits));
+    block.has_exits = exits > 0;
 }
 
 // ---- Thumb flags

@@ -30,6 +30,7 @@ struct scanned_block {
     uint32_t start;
     uint32_t count;
     bool is_closed; // it ends at an unconditional change of flow, and was not cut
+    bool has_exits; // direct branches or software interrupts, whose targets depend on its place
     uint32_t opcodes[MAX_BLOCK_SIZE];
     uint8_t wanted_flags[MAX_BLOCK_SIZE]; // Thumb only
     std::bitset<MAX_BLOCK_SIZE> labels;
@@ -49,7 +50,9 @@ struct flag_status {
 
 flag_status thumb_flag_status(uint32_t opcode);
 
-// `start` is aligned and can hold code. The result is valid until the next scan.
+// `start` is aligned. A block in memory that does not keep code (the I/O registers, palette RAM,
+// OAM, the save memory, the open bus) is scanned as fetches there read now. The result is valid
+// until the next scan.
 const scanned_block &scan_block(uint32_t start, instruction_set set);
 
 } // namespace gba

@@ -50,11 +50,14 @@ void find_short_loops(const scanned_block &source)
 uint32_t charged_before[MAX_BLOCK_SIZE];
 uint32_t charged_at_access[MAX_BLOCK_SIZE];
 
-void emit_head(translation &block)
+void emit_head(translation &block, block_place place)
 {
     block.emit.j(address_of(block.steps ? mips_step_end : mips_update_gba));
     block.emit.nop();
-    block.emit.li(block_start, block.source.start);
+    if (place == block_place::in_a0)
+        block.emit.move(block_start, a0);
+    else
+        block.emit.li(block_start, block.source.start);
 }
 
 // The two halves of a call work as one, with nothing of the first left in a register.
@@ -105,7 +108,7 @@ uint32_t *const *translated_instruction_starts()
 }
 
 uint32_t *translate_block(const scanned_block &source, uint32_t *head, const uint32_t *limit,
-                          bool steps)
+                          bool steps, block_place place)
 {
     translation block = {.source = source,
                          .head = head,
@@ -113,7 +116,7 @@ uint32_t *translate_block(const scanned_block &source, uint32_t *head, const uin
                          .steps = steps,
                          .charged_before_instruction = charged_before,
                          .charged_at_access = charged_at_access};
-    emit_head(block);
+    emit_head(block, place);
     find_fetch_cycles(source, fetch_cycles);
     find_short_loops(source);
     for (; block.index < source.count; ++block.index) {

@@ -16,9 +16,16 @@ constexpr uint32_t TRANSLATION_OVERRUN_WORDS = 256;
 // Where the code of each instruction of the block translated last begins.
 uint32_t *const *translated_instruction_starts();
 
+// How a block learns where it lies as it is entered: it is translated for its own address, or it
+// serves any address that holds the same code, which comes in a0, as from a lookup.
+enum class block_place : uint8_t {
+    own,
+    in_a0
+};
+
 // Writes the block from `head` on. Returns its end, or null when that would be past `limit`. A
 // block that `steps` tests the time before every instruction, for the window before a slice's end.
 uint32_t *translate_block(const scanned_block &source, uint32_t *head, const uint32_t *limit,
-                          bool steps = false);
+                          bool steps = false, block_place place = block_place::own);
 
 } // namespace gba

@@ -74,6 +74,8 @@ void emit_idle_loop_skip(translation &block, uint32_t target)
 
     emitter &emit = block.emit;
     const uint32_t cycles_per_iteration = block.charged_cycles - loop_start;
+    // Past the slice's end there is nothing to skip.
+    uint32_t *has_run_out = emit.bltz(cycles_left);
     emit.lui(at, (noisy_flag + 0x8000) >> 16);
     emit.lw(at, noisy_flag & 0xFFFF, at);
     uint32_t *is_noisy = emit.bne(at, zero);
@@ -90,6 +92,7 @@ void emit_idle_loop_skip(translation &block, uint32_t target)
     emit.nop();
     emitter::aim(goes_on, emit.here());
     emitter::aim(is_noisy, emit.here());
+    emitter::aim(has_run_out, emit.here());
 }
 
 // Follows the load of the address to go on at into a0, whose last instruction goes into the delay

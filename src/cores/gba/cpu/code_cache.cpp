@@ -5,6 +5,7 @@
 #include "cores/gba/cpu/processor.h"
 #include "cores/gba/cpu/runtime.h"
 #include "cores/gba/system/port.h"
+#include "cores/gba/system/video_memory.h"
 
 #include <algorithm>
 #include <bit>
@@ -28,6 +29,7 @@ alignas(LARGEST_HOST_PAGE) uint32_t cache_words[2 * CACHE_WORDS];
 struct code_cache {
     uint32_t *start;
     uint32_t *next_code = start;
+    uint32_t generation = 0; // how often it has been emptied
 
     const uint32_t *limit() const { return start + CACHE_WORDS - TRANSLATION_OVERRUN_WORDS; }
 };
@@ -88,10 +90,12 @@ void flush_translation_cache(code_cache &cache)
 {
     ++translation_flush_count;
     if (&cache == &readonly_code_cache) {
+        ++cache.generation;
         cache.next_code = cache.start;
         std::ranges::fill(rom_branch_hash, 0);
         clear_metadata_area(REGION_BIOS);
     }
+    ++writable_code_cache.generation;
     writable_code_cache.next_code = writable_code_cache.start;
     std::ranges::fill(writable_checksum_hash, 0);
     forget_ram_code();
@@ -99,14 +103,14 @@ void flush_translation_cache(code_cache &cache)
 
 // Translates into the cache, after room for a header. Returns the header's place.
 uint32_t *append_block(code_cache &cache, const scanned_block &source, uint32_t header_words,
-                       bool steps = false)
+                       bool steps = false, block_place place = block_place::own)
 {
     for (;;) {
         uint32_t *header = cache.next_code;
         const bool has_room = cache.limit() - header > static_cast<ptrdiff_t>(header_words);
-        if (uint32_t *end =
-                has_room ? translate_block(source, header + header_words, cache.limit(), steps)
-                         : nullptr) {
+        if (uint32_t *end = has_room ? translate_block(source, header + header_words, cache.limit(),
+                                                       steps, place)
+                                     : nullptr) {
             uint32_t *head = header + header_words;
             Ombrel_MakeCodeVisible(head, static_cast<uint32_t>(end - head) * 4);
             cache.next_code = end;
@@ -158,10 +162,124 @@ uint32_t block_address(uint32_t address, instruction_set set)
     return region_of(address) == REGION_BIOS ? address % BIOS_SIZE : address;
 }
 
+// Where nothing answers and every read is 0, a block is zeros up to the size limit or the region's
+// end, whatever its address. Code that has gone astray there slides through it one block after
+// another, for as long as a minute of the console's time: one translation of a whole block serves
+// every address, and takes its own from a0, in which every lookup enters it, or, when it steps,
+// from stepped_block_start, as every block that steps does.
+bool is_whole_silent_block(uint32_t address, instruction_set set)
+{
+    return is_silent_address(address) &&
+           address % REGION_SIZE <= REGION_SIZE - MAX_BLOCK_SIZE * instruction_size(set);
+}
+
+struct silent_block {
+    uint32_t entry;
+    uint32_t generation; // the writable cache's when it was translated
+};
+silent_block silent_blocks[2][2]; // by instruction set, plain and stepping
+
+uint32_t silent_block_entry(instruction_set set, bool steps)
+{
+    silent_block &block = silent_blocks[static_cast<uint32_t>(set)][steps];
+    if (block.entry != 0 && block.generation == writable_code_cache.generation)
+        return block.entry;
+    const scanned_block &source = scan_block(region_start(FIRST_SILENT_REGION), set);
+    uint32_t *header = append_block(writable_code_cache, source, 0, steps, block_place::in_a0);
+    const uint32_t entry =
+        steps ? address_of(translated_instruction_starts()[0]) : entry_after(header);
+    block = {entry, writable_code_cache.generation}; // of the cache that it went into
+    return entry;
+}
+
+// Palette RAM and OAM, 1 KiB each, repeat through their regions, and code that has gone astray
+// there slides through copy after copy of the same words. Nothing watches their writes, so code
+// there is read afresh at every entry; here by comparing its words with those of the block
+// translated last from the same place of a copy. A block that leaves only by falling through or by
+// an indirect branch does the same in every copy, and that one translation serves them all, as a
+// block of silent memory does.
+struct mirrored_block {
+    uint32_t key; // the region, the place in the copy, and the instruction set
+    uint32_t count;
+    uint32_t entries[2]; // plain and stepping, 0 until translated
+    uint32_t generation; // the writable cache's when they were translated
+    uint32_t opcodes[MAX_BLOCK_SIZE];
+};
+constexpr uint32_t MIRRORED_BLOCK_COUNT = 8;
+mirrored_block mirrored_blocks[MIRRORED_BLOCK_COUNT];
+
+constexpr uint32_t MIRRORED_SIZE = 0x400;
+static_assert(PALETTE_SIZE == MIRRORED_SIZE && OAM_SIZE == MIRRORED_SIZE);
+
+const uint16_t *mirrored_memory(uint32_t address)
+{
+    if (region_of(address) == REGION_PALETTE)
+        return palette_ram;
+    return region_of(address) == REGION_OAM ? oam_ram : nullptr;
+}
+
+uint32_t mirrored_key(uint32_t address, instruction_set set)
+{
+    return region_of(address) << 16 | address % MIRRORED_SIZE | key_of(0, set);
+}
+
+// Whether the copy at `address` holds the block's opcodes, which also fit in the region there.
+bool holds_opcodes(const mirrored_block &block, uint32_t address, instruction_set set,
+                   const uint16_t *memory)
+{
+    const uint32_t size = instruction_size(set);
+    if (address % REGION_SIZE + block.count * size > REGION_SIZE)
+        return false;
+    for (uint32_t index = 0; index < block.count; ++index) {
+        const uint32_t place = (address + index * size) % MIRRORED_SIZE / 2;
+        const uint32_t opcode = set == instruction_set::arm
+                                    ? memory[place] | uint32_t{memory[place + 1]} << 16
+                                    : memory[place];
+        if (opcode != block.opcodes[index])
+            return false;
+    }
+    return true;
+}
+
+// The shared entry of the block at `address` in palette RAM or OAM; 0 where there is none.
+uint32_t mirrored_block_entry(uint32_t address, instruction_set set, bool steps)
+{
+    const uint16_t *memory = mirrored_memory(address);
+    if (!memory)
+        return 0;
+    const uint32_t key = mirrored_key(address, set);
+    mirrored_block &block = mirrored_blocks[bucket_of(key) % MIRRORED_BLOCK_COUNT];
+    const bool is_known = block.key == key && block.generation == writable_code_cache.generation &&
+                          holds_opcodes(block, address, set, memory);
+    if (!is_known) {
+        // One cut short by the region's end would be longer elsewhere.
+        const scanned_block &source = scan_block(address, set);
+        if (source.has_exits || (!source.is_closed && source.count < MAX_BLOCK_SIZE))
+            return 0;
+        block = {.key = key, .count = source.count, .generation = writable_code_cache.generation};
+        std::copy_n(source.opcodes, source.count, block.opcodes);
+    }
+    uint32_t &entry = block.entries[steps];
+    if (entry == 0) {
+        const scanned_block &source = scan_block(address, set);
+        uint32_t *header = append_block(writable_code_cache, source, 0, steps, block_place::in_a0);
+        entry = steps ? address_of(translated_instruction_starts()[0]) : entry_after(header);
+        if (block.generation != writable_code_cache.generation) { // the append emptied the cache
+            block.entries[!steps] = 0;
+            block.generation = writable_code_cache.generation;
+        }
+    }
+    return entry;
+}
+
 uint32_t lookup_block(uint32_t address, instruction_set set)
 {
     address = block_address(address, set);
     if (const uint32_t entry = find_block(address, set))
+        return entry;
+    if (is_whole_silent_block(address, set))
+        return silent_block_entry(set, false);
+    if (const uint32_t entry = mirrored_block_entry(address, set, false))
         return entry;
 
     const scanned_block &source = scan_block(address, set);
@@ -181,29 +299,53 @@ uint32_t lookup_block(uint32_t address, instruction_set set)
 // The blocks that test the time at every instruction, each beside its plain block in the same
 // cache. One is entered at any of its instructions, where the plain code stopped, so each keeps
 // where the code of every instruction begins. One from RAM is good while the lookup of its plain
-// block finds the same one, which sees to code that has changed.
+// block finds the same one, which sees to code that has changed. A cache's flush takes only its
+// own: the cartridge's stay through the many flushes of the writable cache.
 struct stepped_block {
     uint32_t key;
     uint32_t plain_entry;
-    uint32_t flushes; // translation_flush_count when it was translated
+    const code_cache *cache; // where it lies, null for none
+    uint32_t generation;     // the cache's when it was translated
     uint32_t count;
     const uint32_t *starts; // in stepped_starts
+    uint32_t last_use;
 };
 
+// Blocks whose keys meet in a set share its ways, and the least used lately makes room.
 constexpr uint32_t STEPPED_BLOCK_COUNT = 1024;
+constexpr uint32_t STEPPED_WAYS = 4;
+constexpr uint32_t STEPPED_SETS = STEPPED_BLOCK_COUNT / STEPPED_WAYS;
 constexpr uint32_t STEPPED_START_WORDS = 0x10000;
-stepped_block stepped_blocks[STEPPED_BLOCK_COUNT];
+stepped_block stepped_blocks[STEPPED_SETS][STEPPED_WAYS];
 uint32_t stepped_starts[STEPPED_START_WORDS];
 uint32_t stepped_starts_used;
-
-stepped_block &stepped_slot(uint32_t start, instruction_set set)
-{
-    return stepped_blocks[bucket_of(key_of(start, set)) % STEPPED_BLOCK_COUNT];
-}
+uint32_t stepped_uses;
 
 bool is_current(const stepped_block &block, uint32_t start, instruction_set set)
 {
-    return block.key == key_of(start, set) && block.flushes == translation_flush_count;
+    return block.key == key_of(start, set) && block.cache &&
+           block.generation == block.cache->generation;
+}
+
+stepped_block &stepped_slot(uint32_t start, instruction_set set)
+{
+    stepped_block(&ways)[STEPPED_WAYS] =
+        stepped_blocks[bucket_of(key_of(start, set)) % STEPPED_SETS];
+    stepped_block *chosen = &ways[0];
+    for (stepped_block &way : ways) {
+        if (way.key == key_of(start, set) && way.cache) {
+            chosen = &way;
+            break;
+        }
+        const bool is_stale = !way.cache || way.generation != way.cache->generation;
+        const bool chosen_is_stale =
+            !chosen->cache || chosen->generation != chosen->cache->generation;
+        if ((is_stale && !chosen_is_stale) ||
+            (is_stale == chosen_is_stale && way.last_use < chosen->last_use))
+            chosen = &way;
+    }
+    chosen->last_use = ++stepped_uses;
+    return *chosen;
 }
 
 // The block at `start` that steps, as it is now, translated if need be.
@@ -218,17 +360,19 @@ const stepped_block &stepped_block_of(uint32_t start, instruction_set set)
         return slot;
     const scanned_block &source = scan_block(start, set); // after any that the lookup made
     if (STEPPED_START_WORDS - stepped_starts_used < source.count) {
-        std::ranges::fill(stepped_blocks, stepped_block{});
+        for (auto &ways : stepped_blocks)
+            std::ranges::fill(ways, stepped_block{});
         stepped_starts_used = 0;
     }
     code_cache &cache = is_found_by_opcodes(start) ? writable_code_cache : readonly_code_cache;
-    const uint32_t flushes = translation_flush_count; // one meanwhile has taken the plain block
+    const uint32_t generation = cache.generation; // one meanwhile has taken the plain block
     append_block(cache, source, 0, true);
     uint32_t *starts = stepped_starts + stepped_starts_used;
     stepped_starts_used += source.count;
     const std::span translated(translated_instruction_starts(), source.count);
     std::ranges::transform(translated, starts, [](uint32_t *code) { return address_of(code); });
-    slot = {key_of(start, set), plain_entry, flushes, source.count, starts};
+    slot = {key_of(start, set), plain_entry, &cache,       generation,
+            source.count,       starts,      slot.last_use};
     return slot;
 }
 
@@ -249,6 +393,10 @@ uint32_t lookup_stepped_block(uint32_t address, uint32_t running, instruction_se
         }
     }
     stepped_block_start = address;
+    if (is_whole_silent_block(address, set))
+        return silent_block_entry(set, true);
+    if (const uint32_t entry = mirrored_block_entry(address, set, true))
+        return entry;
     return stepped_block_of(address, set).starts[0];
 }
 

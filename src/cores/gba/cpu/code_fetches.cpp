@@ -185,15 +185,15 @@ bool cannot_fall_through(uint32_t opcode, instruction_set set)
 {
     if (set == instruction_set::thumb) {
         const uint32_t top = opcode >> 8;
-        return (top >= 0xE0 && top <= 0xE7) || top >= 0xF8 || top == 0x47 || top == 0xBD ||
-               top == 0xDF || (opcode & 0xFF87) == 0x4687;
+        return (top >= 0xE0 && top <= 0xE7) || top >= 0xF8 || top == 0x47 ||
+               thumb::loads_list_into_pc(opcode) || top == 0xDF || (opcode & 0xFF87) == 0x4687;
     }
     if (arm::condition(opcode) < CONDITION_ALWAYS)
         return false;
     const bool writes_pc =
         !bit(opcode, 27) && field(opcode, 12, 4) == REG_PC && !arm::is_msr(opcode);
     return arm::is_branch(opcode) || arm::is_swi(opcode) || (opcode & 0x0FFFFFF0) == 0x012FFF10 ||
-           (opcode & 0x0E108000) == 0x08108000 || writes_pc;
+           arm::loads_list_into_pc(opcode) || writes_pc;
 }
 
 // How near a direct branch has to be for its target to count as a place that branches reach.
@@ -267,16 +267,17 @@ private:
 // in the I/O region past its registers, apart from the mirrors of the memory control.
 bool is_open_bus(uint32_t address)
 {
-    constexpr uint32_t FIRST_ZERO_REGION = 0x20; // from here on the bus reads as 0
     const uint32_t region = region_of(address);
     if (region == REGION_IO)
         return address % REGION_SIZE >= IO_REGISTER_FILE_SIZE && !is_memory_control(address);
-    return region == 1 || (region >= REGION_COUNT && region < FIRST_ZERO_REGION);
+    return region == 1 || (region >= REGION_COUNT && region < FIRST_SILENT_REGION);
 }
 
 // Code outside the memories that hold code, which is rare, is fetched the slow way.
 uint32_t fetch_word(uint32_t address, uint32_t code_start)
 {
+    if (is_silent_address(address))
+        return 0;
     return is_open_bus(address) ? code_start : read_memory32(address & ~3u);
 }
 
@@ -429,7 +430,7 @@ bool may_branch(uint32_t opcode, instruction_set set)
     if (set == instruction_set::thumb) {
         const uint32_t top = opcode >> 8;
         const bool writes_high_pc = (opcode & 0xFC87) == 0x4487 && field(opcode, 8, 2) != 1;
-        return top >= 0xD0 || top == 0x47 || top == 0xBD || writes_high_pc;
+        return top >= 0xD0 || top == 0x47 || thumb::loads_list_into_pc(opcode) || writes_high_pc;
     }
     const bool is_data_processing = (opcode & 0x0C000000) == 0 &&
                                     (opcode & 0x02000090) != 0x00000090 &&

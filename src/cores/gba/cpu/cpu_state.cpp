@@ -136,7 +136,7 @@ uint32_t irq_entry_cycles(uint32_t next_instruction)
 
 void enter_irq_mode(uint32_t next_instruction)
 {
-    slice_cycles_left -= static_cast<int32_t>(irq_entry_cycles(next_instruction));
+    timing_loop.slice_cycles_left -= static_cast<int32_t>(irq_entry_cycles(next_instruction));
     spsr[MODE_IRQ] = reg[REG_CPSR];
     reg[REG_CPSR] = (reg[REG_CPSR] & PSR_FLAGS) | PSR_IRQ_DISABLE | PSR_FIQ_DISABLE | PSR_IRQ;
     set_cpu_mode(MODE_IRQ);
@@ -194,7 +194,8 @@ void cpu_read_mem_savestate()
 
 bool cpu_state_is_possible()
 {
-    return reg[CPU_MODE] < MODE_COUNT && reg[CPU_HALT_STATE] <= CPU_STOP; // code runs anywhere
+    // The bank in use is the one that the CPSR's mode names. Code runs anywhere.
+    return reg[CPU_MODE] == cpu_mode_of(reg[REG_CPSR]) && reg[CPU_HALT_STATE] <= CPU_STOP;
 }
 
 } // namespace gba

@@ -23,6 +23,10 @@ static_assert(static_cast<uint32_t>(instruction_set::thumb) == 1);
 static_assert(sizeof(timer_record) == 32 && offsetof(timer_record, count) == 0 &&
               offsetof(timer_record, reload) == 4 && offsetof(timer_record, prescale) == 8 &&
               offsetof(timer_record, status) == 28 && TIMER_PRESCALE == 1 && TIMER_STRIDE == 4);
+static_assert(offsetof(timing_record, execute_cycles) == 4 &&
+              offsetof(timing_record, video_count) == 8 &&
+              offsetof(timing_record, slice_cycles_left) == 12 &&
+              offsetof(timing_record, slice_steps) == 16);
 
 // A jump keeps the top four bits of its own address.
 uint32_t jump_area_of(auto *place)

@@ -525,6 +525,13 @@ uint32_t address_of(const idle_loop_read &read)
     return base + index + read.offset;
 }
 
+// Whether a read takes VCOUNT, DISPSTAT, IE or IF, which show the display at the read's cycle.
+bool reads_display(uint32_t address)
+{
+    const uint32_t word = address % REGION_SIZE / 4; // of every access within the word
+    return region_of(address) == REGION_IO && (word == REG_DISPSTAT / 4 || word == REG_IE / 4);
+}
+
 // For each of the loop's reads, the cycles of the loop's own reads up to it and its own, by the
 // regions that they reach now.
 using read_costs = uint32_t[MAX_IDLE_LOOP_READS];
@@ -584,12 +591,12 @@ constexpr uint32_t READS_MORE_THAN_COUNTERS = 1u << 31;
                 return 0;
             read.value = value;
         }
-        slice_cycles_left = budget;
+        timing_loop.slice_cycles_left = budget;
         if (iterations == 0)
             return 0;
         ++idle_loop_skips;
         timer_wait_skips += iterations < whole_slice;
-        slice_cycles_left = budget - static_cast<int32_t>(iterations * period);
+        timing_loop.slice_cycles_left = budget - static_cast<int32_t>(iterations * period);
         if (iterations < whole_slice || (reads & READS_MORE_THAN_COUNTERS))
             return 0;
 
@@ -597,15 +604,15 @@ constexpr uint32_t READS_MORE_THAN_COUNTERS = 1u << 31;
         // counters, if anything. It ends here, as at the branch back, and the next iteration
         // begins where that one ended, past the next slice's start.
         reg[REG_PC] = loop.key & ~static_cast<uint32_t>(instruction_set::thumb);
-        slice_cycles_left = static_cast<int32_t>(update_gba());
+        timing_loop.slice_cycles_left = static_cast<int32_t>(update_gba());
         if (reg[CHANGED_PC_STATUS] != 0)
             return 1;
         // An iteration that would run past this slice's end too is run, from the loop's start, as
         // is every one in a slice that steps.
-        budget = slice_cycles_left - cycles_per_iteration;
-        if (budget < 0 || slice_steps)
+        budget = timing_loop.slice_cycles_left - cycles_per_iteration;
+        if (budget < 0 || timing_loop.slice_steps)
             return 1;
-        used = static_cast<int32_t>(execute_cycles) - budget;
+        used = static_cast<int32_t>(timing_loop.execute_cycles) - budget;
         is_next_slice = true;
     }
 }
@@ -616,19 +623,20 @@ extern "C" uint32_t skip_idle_loop(idle_loop *remembered, uint32_t key,
                                    int32_t cycles_per_iteration)
 {
     idle_loop &loop = *remembered;
-    const int32_t budget = slice_cycles_left;
+    const int32_t budget = timing_loop.slice_cycles_left;
     if (budget < 0 || loop.key != key || loop.is_noisy)
         return 0;
     // An iteration costs a cycle at least. One that began before the processor went on in this
     // slice may have read what an event changed; the test waits for what the reads take beyond
     // their first cycles.
-    const int32_t used = static_cast<int32_t>(execute_cycles) - budget;
+    const int32_t used = static_cast<int32_t>(timing_loop.execute_cycles) - budget;
     cycles_per_iteration += static_cast<int32_t>(loop.known_access_cycles);
-    if (used - slice_held_cycles < cycles_per_iteration)
+    if (used - timing_loop.slice_held_cycles < cycles_per_iteration)
         return 0;
     uint32_t reads = 0;
     read_costs costs;
     uint32_t read_cycles = 0;
+    uint32_t last_display_read = 0; // its cycle of the iteration plus one, or 0 for none
     for (uint32_t number = 0; number < loop.read_count; ++number) {
         const idle_loop_read &read = loop.reads[number];
         const uint32_t address = address_of(read);
@@ -639,6 +647,8 @@ extern "C" uint32_t skip_idle_loop(idle_loop *remembered, uint32_t key,
         } else if (reads_quietly(address, read.size)) {
             reads |= READS_MORE_THAN_COUNTERS;
             read_cycles += extra_cycles(address, read.size);
+            if (reads_display(address))
+                last_display_read = read.cycle + read.known_cycles_before + read_cycles + 1;
         } else {
             loop.is_noisy = 1;
             return 0;
@@ -647,13 +657,25 @@ extern "C" uint32_t skip_idle_loop(idle_loop *remembered, uint32_t key,
     }
     // The routines of the loads have charged them in the iteration that has run.
     cycles_per_iteration += static_cast<int32_t>(read_cycles);
-    if (used - slice_held_cycles < cycles_per_iteration)
+    if (used - timing_loop.slice_held_cycles < cycles_per_iteration)
         return 0;
+    const auto period = static_cast<uint32_t>(cycles_per_iteration);
+    const uint32_t whole_slice = iterations_in(budget, period);
+    uint32_t iterations = whole_slice;
+    // The display's registers may show other values later in the slice: the iterations go on in
+    // code from the first that would read another. One that reads a counter too is skipped only
+    // where they do not.
+    if (last_display_read) {
+        const int32_t read_at =
+            used - cycles_per_iteration + static_cast<int32_t>(last_display_read) - 1;
+        iterations = display_reads_unchanged(read_at, period, whole_slice);
+        if (iterations == 0 || (iterations < whole_slice && (reads & ~READS_MORE_THAN_COUNTERS)))
+            return 0;
+    }
     if (loop.read_count == 0 || (reads & ~READS_MORE_THAN_COUNTERS))
         return skip_counting_loop(loop, budget, used, cycles_per_iteration, reads, costs);
     ++idle_loop_skips;
-    const auto period = static_cast<uint32_t>(cycles_per_iteration);
-    slice_cycles_left = budget - static_cast<int32_t>(iterations_in(budget, period) * period);
+    timing_loop.slice_cycles_left = budget - static_cast<int32_t>(iterations * period);
     return 0;
 }
 

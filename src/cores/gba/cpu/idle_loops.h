@@ -75,9 +75,9 @@ std::optional<uint32_t> timer_counter_at(uint32_t address, uint32_t size);
 // Called by the loop's branch back, once its iteration is charged but for what its loads take
 // beyond their first cycles, with the guest registers in `reg`, unless the loop is noisy. The loop
 // is the one remembered for `key`, if it is still there. Charges the iterations up to the end of
-// the slice, or those before a counter that it reads moves, to slice_cycles_left. It charges none
-// when the loop is not known, reads somewhere that is not quiet now, or began its iteration before
-// the processor went on in the slice (slice_held_cycles).
+// the slice, or those before a counter that it reads moves, to timing_loop.slice_cycles_left. It
+// charges none when the loop is not known, reads somewhere that is not quiet now, or began its
+// iteration before the processor went on in the slice (timing_loop.slice_held_cycles).
 //
 // A loop that reads nothing but counters, or nothing at all, goes on past the slice's end: the
 // slice ends there, by update_gba(), as at the branch back, and while the counters show what they

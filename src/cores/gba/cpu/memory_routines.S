@@ -267,11 +267,11 @@ routine execute_load_io_\kind
 7:      host    show_live_register
         b       4b
          masked_offset 10, \family\()_ALIGN
-8:      lui     v0, %hi(execute_cycles)         /* the display's: see display_plain_reads_up_to */
-        lw      v0, %lo(execute_cycles)(v0)
+8:      lui     v0, %hi(timing_loop + TIMING_EXECUTE_CYCLES) /* see display_plain_reads_up_to */
+        lw      v0, %lo(timing_loop + TIMING_EXECUTE_CYCLES)(v0)
         subu    v0, cycles_left, v0             /* less the cycles used of the slice */
-        lui     at, %hi(video_count)
-        lw      at, %lo(video_count)(at)
+        lui     at, %hi(timing_loop + TIMING_VIDEO_COUNT)
+        lw      at, %lo(timing_loop + TIMING_VIDEO_COUNT)(at)
         addu    v0, v0, at                      /* the cycles left to the next event */
         blez    v0, 7b
          lui    at, %hi(display_plain_reads_up_to)
@@ -289,8 +289,8 @@ routine execute_load_io_\kind
         xori    v0, v0, TIMER_PRESCALE
         bnez    v0, 5f                          /* the others move only between slices */
          sw     a1, FRAME_SPARE(sp)
-        lui     v0, %hi(execute_cycles)
-        lw      v0, %lo(execute_cycles)(v0)
+        lui     v0, %hi(timing_loop + TIMING_EXECUTE_CYCLES)
+        lw      v0, %lo(timing_loop + TIMING_EXECUTE_CYCLES)(v0)
         lw      a1, %lo(timer + TIMER_COUNT)(at)
         subu    a1, a1, v0
         addu    a1, a1, cycles_left             /* past the slice's end too: time runs on */

@@ -99,6 +99,7 @@ public:
     // A branch is written without a target. It returns its own place, for aim().
     uint32_t *beq(host_reg s, host_reg t) { return branch(0x04, s, t); }
     uint32_t *bne(host_reg s, host_reg t) { return branch(0x05, s, t); }
+    uint32_t *bltz(host_reg s) { return branch(REGIMM, s, 0x00); }
     uint32_t *bgez(host_reg s) { return branch(REGIMM, s, 0x01); }
     uint32_t *bltzal(host_reg s) { return branch(REGIMM, s, 0x10); }
 

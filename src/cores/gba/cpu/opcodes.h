@@ -48,6 +48,12 @@ constexpr bool is_swi(uint32_t opcode)
     return field(opcode, 24, 4) == 0xF;
 }
 
+// An LDM of a list with r15, or of an empty list, which loads r15 alone.
+constexpr bool loads_list_into_pc(uint32_t opcode)
+{
+    return (opcode & 0x0E108000) == 0x08108000 || (opcode & 0x0E10FFFF) == 0x08100000;
+}
+
 // The BIOS reads the number from the same place in both instruction sets.
 constexpr uint32_t swi_number(uint32_t opcode)
 {
@@ -107,6 +113,12 @@ constexpr uint32_t call_rough_target(uint32_t first_half, uint32_t pc)
 constexpr uint32_t call_fine_offset(uint32_t second_half)
 {
     return field(second_half, 0, 11) * 2;
+}
+
+// POP with r15, or POP or LDMIA of an empty list, which loads r15 alone.
+constexpr bool loads_list_into_pc(uint32_t opcode)
+{
+    return opcode >> 8 == 0xBD || opcode == 0xBC00 || (opcode & 0xF8FF) == 0xC800;
 }
 
 } // namespace thumb

@@ -44,13 +44,13 @@
 
 /* Whether the running slice is one in which code tests the time before every instruction. */
         .macro  load_slice_steps target
-        lui     \target, %hi(slice_steps)
-        lw      \target, %lo(slice_steps)(\target)
+        lui     \target, %hi(timing_loop + TIMING_SLICE_STEPS)
+        lw      \target, %lo(timing_loop + TIMING_SLICE_STEPS)(\target)
         .endm
 
 /*
  * The body of the `host` macro: calls the function at v0, which sees the whole CPU in `reg`, and
- * what is left of the slice in slice_cycles_left, which it may lower.
+ * what is left of the slice in timing_loop.slice_cycles_left, which it may lower.
  */
 routine call_host
         sw      ra, FRAME_HOST_RETURN(sp)
@@ -58,13 +58,13 @@ routine call_host
         sw      a1, FRAME_ARGUMENTS + 4(sp)
         fold_flags
         for_guest_registers sw
-        lui     at, %hi(slice_cycles_left)
-        sw      cycles_left, %lo(slice_cycles_left)(at)
+        lui     at, %hi(timing_loop + TIMING_SLICE_CYCLES_LEFT)
+        sw      cycles_left, %lo(timing_loop + TIMING_SLICE_CYCLES_LEFT)(at)
         move    t9, v0
         jalr    t9
          sw     a2, FRAME_ARGUMENTS + 8(sp)
-        lui     at, %hi(slice_cycles_left)
-        lw      cycles_left, %lo(slice_cycles_left)(at)
+        lui     at, %hi(timing_loop + TIMING_SLICE_CYCLES_LEFT)
+        lw      cycles_left, %lo(timing_loop + TIMING_SLICE_CYCLES_LEFT)(at)
         lw      ra, FRAME_HOST_RETURN(sp)
         for_guest_registers lw
         lw      a0, FRAME_ARGUMENTS(sp)

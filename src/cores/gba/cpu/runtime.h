@@ -50,7 +50,7 @@ RUNTIME_ROUTINE void execute_arm_translate(uint32_t cycles);
 RUNTIME_ROUTINE routine lookup_pc;
 
 // Ends the slice at the guest address a0. Returns with a0 kept, unless the PC was changed or the
-// next slice steps (slice_steps).
+// next slice steps (timing_loop.slice_steps).
 RUNTIME_ROUTINE routine mips_update_gba;
 
 // The head of a block that tests at every instruction: ends the slice before a0 and goes on at

@@ -200,13 +200,15 @@ void push(translation &block, instruction op)
 void pop(translation &block, instruction op)
 {
     transfer_list(block, op, REG_SP, field(op.opcode, 8, 1) << REG_PC, true);
-    if (bit(op.opcode, 8))
+    if (thumb::loads_list_into_pc(op.opcode))
         emit_taken_branch(block);
 }
 
 void transfer_multiple(translation &block, instruction op)
 {
     transfer_list(block, op, op.upper_rd(), 0, true);
+    if (thumb::loads_list_into_pc(op.opcode))
+        emit_taken_branch(block);
 }
 
 // ---- Branches

@@ -19,7 +19,7 @@ constexpr uint32_t FIRST_BANKED_REGISTER = 8;
 // A stored r15 is one fetch further on than one that is read.
 uint32_t stored_r15(const translation &block)
 {
-    return block.r15() + 4;
+    return block.r15() + instruction_size(block.source.set);
 }
 
 // Ends in an instruction that a memory routine's delay slot can take.
@@ -194,12 +194,11 @@ void emit_store(translation &block, routine *access, uint32_t source)
 
 void emit_block_transfer(translation &block, const block_transfer &listed)
 {
-    if (listed.list == 0 && listed.loads)
-        return;
     block_transfer transfer = listed;
     if (transfer.list == 0)
         transfer = {.base = listed.base,
                     .list = 1u << REG_PC,
+                    .loads = listed.loads,
                     .ascends = listed.ascends,
                     .steps_first = listed.steps_first,
                     .writes_back = listed.writes_back,

@@ -31,8 +31,8 @@ struct block_transfer {
 };
 
 // Charges what is pending before the first access, with a cycle for each word; the routines charge
-// what the words take beyond. An empty list stores r15 alone, and the addresses span 16 words as if
-// all were there; a load of such a list moves nothing.
+// what the words take beyond. An empty list moves r15 alone, and the addresses span 16 words as if
+// all were there: a load of it is a branch, which the caller makes.
 void emit_block_transfer(translation &block, const block_transfer &transfer);
 
 } // namespace gba

@@ -50,7 +50,7 @@ void sound_timer(uint32_t step, uint32_t fifo)
     const int32_t current = channel.fifo[channel.fifo_read_index] * volume;
     channel.fifo_read_index = (channel.fifo_read_index + 1) % FIFO_SIZE;
     const int32_t next = channel.fifo[channel.fifo_read_index] * volume;
-    slope_renderers[sound_on ? channel.output_sides : 0](channel, current, next, step);
+    slope_renderers[sound_output.sound_on ? channel.output_sides : 0](channel, current, next, step);
 
     // Equal positions count as full, also when the FIFO has run dry.
     const uint32_t queued = (channel.fifo_write_index - channel.fifo_read_index) % FIFO_SIZE;
@@ -61,7 +61,7 @@ void sound_timer(uint32_t step, uint32_t fifo)
 void sound_timer_repeat(uint32_t step, uint32_t fifo, uint32_t times)
 {
     direct_sound_channel_record &channel = direct_sound_channel[fifo];
-    const bool is_heard = sound_on && channel.output_sides != 0;
+    const bool is_heard = sound_output.sound_on && channel.output_sides != 0;
     if (is_heard || dma_feeds_fifo(fifo) || step == 0) {
         for (uint32_t time = 0; time < times; ++time)
             sound_timer(step, fifo);
@@ -92,7 +92,7 @@ void sound_reset_fifo(uint32_t fifo)
 
 void align_direct_sound()
 {
-    const uint32_t master = gbc_sound_buffer_index;
+    const uint32_t master = sound_output.gbc_sound_buffer_index;
     for (direct_sound_channel_record &channel : direct_sound_channel) {
         const uint32_t lead = channel.ring_position - master;
         if (lead >= SOUND_RING_SIZE / 2)

@@ -14,12 +14,7 @@ namespace gba {
 
 gbc_sound_channel_record gbc_sound_channel[GB_CHANNEL_COUNT];
 int8_t wave_samples[2 * WAVE_BANK_SAMPLES];
-bool gbc_sound_update;
-uint32_t gbc_sound_last_cpu_ticks;
-uint32_t gbc_sound_partial_ticks;
-uint32_t gbc_sound_master_volume_left;
-uint32_t gbc_sound_master_volume_right;
-uint32_t gbc_sound_master_volume;
+gb_mix_record gb_mix;
 bool gbc_sound_may_wait = true;
 
 uint32_t gbc_sound_frames_waiting;
@@ -169,7 +164,7 @@ int32_t volume_of(uint32_t number, uint32_t side_volume)
                             ? static_cast<int32_t>(channel.wave_volume)
                             : gbc_sound_envelope_volume_table[channel.envelope_volume];
     return own * gbc_sound_channel_volume_table[side_volume] *
-           gbc_sound_master_volume_table[gbc_sound_master_volume];
+           gbc_sound_master_volume_table[gb_mix.gbc_sound_master_volume];
 }
 
 // ---- Ticks. A count of 0 wraps round, and so in effect never runs out.
@@ -226,8 +221,8 @@ void render_channel(uint32_t number, uint32_t frames, uint32_t position)
         const sound_span span = {
             .position = position,
             .frames = std::min(frames, to_tick),
-            .left_volume = volume_of(number, gbc_sound_master_volume_left),
-            .right_volume = volume_of(number, gbc_sound_master_volume_right),
+            .left_volume = volume_of(number, gb_mix.gbc_sound_master_volume_left),
+            .right_volume = volume_of(number, gb_mix.gbc_sound_master_volume_right),
         };
         if (channel.output_sides)
             span_renderers[channel.output_sides](number, span);
@@ -319,10 +314,10 @@ uint64_t output_position(uint64_t cycle)
 uint64_t frames_due(uint32_t now)
 {
     // A time within the slice may lie before a rendering made within it.
-    const auto since = static_cast<int32_t>(now - gbc_sound_last_cpu_ticks);
-    const uint64_t last = gbc_sound_last_cpu_ticks;
+    const auto since = static_cast<int32_t>(now - gb_mix.gbc_sound_last_cpu_ticks);
+    const uint64_t last = gb_mix.gbc_sound_last_cpu_ticks;
     const uint64_t elapsed = static_cast<uint32_t>(std::max(since, 0));
-    return output_position(last + elapsed) - output_position(last) + gbc_sound_partial_ticks;
+    return output_position(last + elapsed) - output_position(last) + gb_mix.gbc_sound_partial_ticks;
 }
 
 bool is_possible(const channel_record &channel)
@@ -357,12 +352,12 @@ uint32_t noise_step(uint32_t ratio, uint32_t shift)
 void reset_gb_channels()
 {
     forget_waiting_sound();
-    gbc_sound_update = false;
-    gbc_sound_last_cpu_ticks = 0;
-    gbc_sound_partial_ticks = 0;
-    gbc_sound_master_volume_left = 0;
-    gbc_sound_master_volume_right = 0;
-    gbc_sound_master_volume = 0;
+    gb_mix.gbc_sound_update = false;
+    gb_mix.gbc_sound_last_cpu_ticks = 0;
+    gb_mix.gbc_sound_partial_ticks = 0;
+    gb_mix.gbc_sound_master_volume_left = 0;
+    gb_mix.gbc_sound_master_volume_right = 0;
+    gb_mix.gbc_sound_master_volume = 0;
     std::ranges::fill(wave_samples, 0);
     for (channel_record &channel : gbc_sound_channel)
         channel = {.duty_pattern = DUTY_HALF};
@@ -370,14 +365,14 @@ void reset_gb_channels()
 
 void render_sound_up_to_now()
 {
-    update_gbc_sound(cpu_ticks + slice_cycles_used());
+    update_gbc_sound(timing_loop.cpu_ticks + slice_cycles_used());
     render_waiting_sound();
-    gbc_sound_update = true;
+    gb_mix.gbc_sound_update = true;
 }
 
 uint32_t channels_on_at(uint32_t now)
 {
-    if (!sound_on)
+    if (!sound_output.sound_on)
         return 0;
     const auto frames =
         gbc_sound_frames_waiting + static_cast<uint32_t>(frames_due(now) / FIXED_ONE);
@@ -396,7 +391,7 @@ uint32_t channels_on_at(uint32_t now)
 uint32_t ring_position_at(uint32_t now)
 {
     const auto frames = static_cast<uint32_t>(frames_due(now) / FIXED_ONE);
-    return (gbc_sound_buffer_index + 2 * frames) % SOUND_RING_SIZE;
+    return (sound_output.gbc_sound_buffer_index + 2 * frames) % SOUND_RING_SIZE;
 }
 
 void render_waiting_sound()
@@ -404,7 +399,7 @@ void render_waiting_sound()
     if (gbc_sound_frames_waiting == 0)
         return;
     const uint32_t start =
-        (gbc_sound_buffer_index - 2 * gbc_sound_frames_waiting) % SOUND_RING_SIZE;
+        (sound_output.gbc_sound_buffer_index - 2 * gbc_sound_frames_waiting) % SOUND_RING_SIZE;
     for (uint32_t number = 0; number < GB_CHANNEL_COUNT; ++number) {
         if (is_active(number))
             render_channel(number, gbc_sound_frames_waiting, start);
@@ -425,11 +420,11 @@ void update_gbc_sound(uint32_t now)
 {
     const uint64_t due = frames_due(now);
     const auto frames = static_cast<uint32_t>(due / FIXED_ONE);
-    gbc_sound_partial_ticks = due % FIXED_ONE;
-    gbc_sound_last_cpu_ticks = now;
-    gbc_sound_update = false;
+    gb_mix.gbc_sound_partial_ticks = due % FIXED_ONE;
+    gb_mix.gbc_sound_last_cpu_ticks = now;
+    gb_mix.gbc_sound_update = false;
 
-    if (sound_on) {
+    if (sound_output.sound_on) {
         channel_record &wave = gbc_sound_channel[CHANNEL_WAVE];
         if (wave.wave_ram_changed) {
             wave.wave_ram_changed = 0;
@@ -437,7 +432,8 @@ void update_gbc_sound(uint32_t now)
         }
         gbc_sound_frames_waiting += frames;
     }
-    gbc_sound_buffer_index = (gbc_sound_buffer_index + 2 * frames) % SOUND_RING_SIZE;
+    sound_output.gbc_sound_buffer_index =
+        (sound_output.gbc_sound_buffer_index + 2 * frames) % SOUND_RING_SIZE;
     if (!may_wait())
         render_waiting_sound();
     align_direct_sound();
@@ -446,11 +442,11 @@ void update_gbc_sound(uint32_t now)
 bool gb_channels_state_is_possible()
 {
     const auto is_sample = [](int8_t value) { return value >= MIN_SAMPLE && value <= MAX_SAMPLE; };
-    return cpu_ticks - gbc_sound_last_cpu_ticks <= FRAME_CYCLES &&
-           gbc_sound_partial_ticks < FIXED_ONE &&
-           gbc_sound_master_volume_left <= MAX_MASTER_VOLUME &&
-           gbc_sound_master_volume_right <= MAX_MASTER_VOLUME &&
-           gbc_sound_master_volume < std::size(gbc_sound_master_volume_table) &&
+    return timing_loop.cpu_ticks - gb_mix.gbc_sound_last_cpu_ticks <= FRAME_CYCLES &&
+           gb_mix.gbc_sound_partial_ticks < FIXED_ONE &&
+           gb_mix.gbc_sound_master_volume_left <= MAX_MASTER_VOLUME &&
+           gb_mix.gbc_sound_master_volume_right <= MAX_MASTER_VOLUME &&
+           gb_mix.gbc_sound_master_volume < std::size(gbc_sound_master_volume_table) &&
            std::ranges::all_of(wave_samples, is_sample) &&
            std::ranges::all_of(gbc_sound_channel, is_possible) &&
            gbc_sound_channel[CHANNEL_NOISE].phase < LONG_NOISE_PERIOD;

@@ -62,13 +62,16 @@ struct gbc_sound_channel_record {
 extern gbc_sound_channel_record gbc_sound_channel[GB_CHANNEL_COUNT];
 extern int8_t wave_samples[2 * WAVE_BANK_SAMPLES];
 
-extern bool gbc_sound_update;             // a register changed since the last rendering
-extern uint32_t gbc_sound_last_cpu_ticks; // how far the channels have been rendered
-extern uint32_t gbc_sound_partial_ticks;  // the fraction of an output frame left over then
-
-extern uint32_t gbc_sound_master_volume_left; // 0 to 7
-extern uint32_t gbc_sound_master_volume_right;
-extern uint32_t gbc_sound_master_volume; // the channels' share of the mix, 0 to 3
+// The GB channels' rendering and mix. A state holds the whole record.
+struct gb_mix_record {
+    bool gbc_sound_update;                 // a register changed since the last rendering
+    uint32_t gbc_sound_last_cpu_ticks;     // how far the channels have been rendered
+    uint32_t gbc_sound_partial_ticks;      // the fraction of an output frame left over then
+    uint32_t gbc_sound_master_volume_left; // 0 to 7
+    uint32_t gbc_sound_master_volume_right;
+    uint32_t gbc_sound_master_volume; // the channels' share of the mix, 0 to 3
+};
+extern gb_mix_record gb_mix;
 
 // Phase steps for the registers' frequency fields.
 uint32_t square_step(uint32_t frequency_value);

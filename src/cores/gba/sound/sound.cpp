@@ -10,8 +10,7 @@
 namespace gba {
 
 int16_t sound_buffer[SOUND_RING_SIZE];
-uint32_t gbc_sound_buffer_index;
-uint32_t sound_on;
+sound_output_record sound_output;
 zelto_audio_sample_batch_t audio_batch_cb;
 
 namespace {
@@ -24,19 +23,17 @@ constexpr int32_t MIX_MIN = -2048;
 constexpr int32_t MIX_MAX = 2047;
 constexpr int32_t MIX_TO_OUTPUT = 16;
 
-uint32_t sound_read_offset;
-uint32_t sound_last_cpu_ticks; // only a word of the state
 int16_t stream_base[BATCH_SAMPLES];
 
 // Moves finished samples out of the ring, leaving silence for the channels to add to.
 int16_t *take_samples(uint32_t count, int16_t *output)
 {
-    const std::span samples(sound_buffer + sound_read_offset, count);
+    const std::span samples(sound_buffer + sound_output.sound_read_offset, count);
 #pragma GCC unroll 4
     for (const int32_t sample : samples)
         *output++ = static_cast<int16_t>(std::clamp(sample, MIX_MIN, MIX_MAX) * MIX_TO_OUTPUT);
     std::ranges::fill(samples, 0);
-    sound_read_offset = (sound_read_offset + count) % SOUND_RING_SIZE;
+    sound_output.sound_read_offset = (sound_output.sound_read_offset + count) % SOUND_RING_SIZE;
     return output;
 }
 
@@ -87,15 +84,15 @@ template <typename Io> void transfer(Io &io, gbc_sound_channel_record &record)
 
 template <typename Io> void transfer_sound(Io &io)
 {
-    io.u32(sound_on);
-    io.u32(sound_read_offset);
-    io.u32(sound_last_cpu_ticks);
-    io.u32(gbc_sound_buffer_index);
-    io.u32(gbc_sound_last_cpu_ticks);
-    io.u32(gbc_sound_partial_ticks);
-    io.u32(gbc_sound_master_volume_left);
-    io.u32(gbc_sound_master_volume_right);
-    io.u32(gbc_sound_master_volume);
+    io.u32(sound_output.sound_on);
+    io.u32(sound_output.sound_read_offset);
+    io.u32(sound_output.sound_last_cpu_ticks);
+    io.u32(sound_output.gbc_sound_buffer_index);
+    io.u32(gb_mix.gbc_sound_last_cpu_ticks);
+    io.u32(gb_mix.gbc_sound_partial_ticks);
+    io.u32(gb_mix.gbc_sound_master_volume_left);
+    io.u32(gb_mix.gbc_sound_master_volume_right);
+    io.u32(gb_mix.gbc_sound_master_volume);
     io.bytes(wave_samples);
     for (direct_sound_channel_record &record : direct_sound_channel)
         transfer(io, record);
@@ -108,9 +105,9 @@ template <typename Io> void transfer_sound(Io &io)
 void reset_sound()
 {
     std::ranges::fill(sound_buffer, 0);
-    gbc_sound_buffer_index = 0;
-    sound_read_offset = 0;
-    sound_on = 1;
+    sound_output.gbc_sound_buffer_index = 0;
+    sound_output.sound_read_offset = 0;
+    sound_output.sound_on = 1;
     reset_direct_sound();
     reset_gb_channels();
 }
@@ -118,11 +115,27 @@ void reset_sound()
 void render_audio()
 {
     render_waiting_sound();
-    while ((gbc_sound_buffer_index - sound_read_offset) % SOUND_RING_SIZE > BATCH_SAMPLES) {
-        const uint32_t before_end = std::min(BATCH_SAMPLES, SOUND_RING_SIZE - sound_read_offset);
+    while ((sound_output.gbc_sound_buffer_index - sound_output.sound_read_offset) %
+               SOUND_RING_SIZE >
+           BATCH_SAMPLES) {
+        const uint32_t before_end =
+            std::min(BATCH_SAMPLES, SOUND_RING_SIZE - sound_output.sound_read_offset);
         take_samples(BATCH_SAMPLES - before_end, take_samples(before_end, stream_base));
         audio_batch_cb(stream_base, BATCH_SAMPLES / 2);
     }
+}
+
+void copy_pending_sound(std::span<int16_t, PENDING_SOUND_SIZE> samples)
+{
+    for (uint32_t index = 0; index < PENDING_SOUND_SIZE; ++index)
+        samples[index] = sound_buffer[(sound_output.sound_read_offset + index) % SOUND_RING_SIZE];
+}
+
+void place_pending_sound(std::span<const int16_t, PENDING_SOUND_SIZE> samples)
+{
+    std::ranges::fill(sound_buffer, 0);
+    for (uint32_t index = 0; index < PENDING_SOUND_SIZE; ++index)
+        sound_buffer[(sound_output.sound_read_offset + index) % SOUND_RING_SIZE] = samples[index];
 }
 
 void sound_write_mem_savestate()
@@ -139,9 +152,9 @@ void sound_read_mem_savestate()
 
 bool sound_state_is_possible()
 {
-    return sound_on <= 1 && is_ring_position(sound_read_offset) &&
-           is_ring_position(gbc_sound_buffer_index) && direct_sound_state_is_possible() &&
-           gb_channels_state_is_possible();
+    return sound_output.sound_on <= 1 && is_ring_position(sound_output.sound_read_offset) &&
+           is_ring_position(sound_output.gbc_sound_buffer_index) &&
+           direct_sound_state_is_possible() && gb_channels_state_is_possible();
 }
 
 } // namespace gba

@@ -6,6 +6,7 @@
 #include "api/ruzidaze.h"
 
 #include <cstdint>
+#include <span>
 
 namespace gba {
 
@@ -22,8 +23,14 @@ enum : uint32_t {
 };
 
 extern int16_t sound_buffer[SOUND_RING_SIZE];
-extern uint32_t gbc_sound_buffer_index;
-extern uint32_t sound_on; // the master switch, 0 or 1
+// Where the output stands. A state holds the whole record.
+struct sound_output_record {
+    uint32_t sound_on;               // the master switch, 0 or 1
+    uint32_t sound_read_offset;      // what is handed over next
+    uint32_t sound_last_cpu_ticks;   // only a word of the state
+    uint32_t gbc_sound_buffer_index; // the master position, where the GB channels have rendered to
+};
+extern sound_output_record sound_output;
 extern zelto_audio_sample_batch_t audio_batch_cb;
 
 constexpr bool is_ring_position(uint32_t position)
@@ -46,6 +53,13 @@ void reset_sound();
 
 // Hands over the finished part of the ring in batches of 256 frames.
 void render_audio();
+
+// What the ring holds from the part not yet handed over: the frames that the channels have
+// rendered and those that a FIFO has written ahead, less than a frame's and a batch. The ring is
+// silent beyond them. A state keeps them, for the loaded machine to sound on as the saving one.
+constexpr uint32_t PENDING_SOUND_SIZE = 8192; // samples
+void copy_pending_sound(std::span<int16_t, PENDING_SOUND_SIZE> samples);
+void place_pending_sound(std::span<const int16_t, PENDING_SOUND_SIZE> samples);
 
 void sound_write_mem_savestate();
 void sound_read_mem_savestate();

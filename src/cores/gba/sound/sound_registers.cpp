@@ -147,7 +147,7 @@ cpu_alert write_channel(uint32_t offset, uint16_t value)
 {
     io16(offset) = value;
     channel_record &channel = gbc_sound_channel[number];
-    gbc_sound_update = true;
+    gb_mix.gbc_sound_update = true;
     settle_channel(number);
     if (!restarts || !(value & RESTART)) {
         change_finder finder;
@@ -169,8 +169,8 @@ uint32_t output_sides_of(uint32_t number, uint16_t value)
 [[gnu::noinline]] cpu_alert change_gb_mixer(uint16_t value)
 {
     render_waiting_sound();
-    gbc_sound_master_volume_right = field(value, 0, 3);
-    gbc_sound_master_volume_left = field(value, 4, 3);
+    gb_mix.gbc_sound_master_volume_right = field(value, 0, 3);
+    gb_mix.gbc_sound_master_volume_left = field(value, 4, 3);
     for (uint32_t number = 0; number < GB_CHANNEL_COUNT; ++number)
         gbc_sound_channel[number].output_sides = output_sides_of(number, value);
     return CPU_ALERT_NONE;
@@ -183,9 +183,9 @@ cpu_alert write_gb_mixer(uint32_t offset, uint16_t value)
         return gbc_sound_channel[number].output_sides == output_sides_of(number, value);
     };
     static_assert(GB_CHANNEL_COUNT == 4);
-    if (gbc_sound_master_volume_right == field(value, 0, 3) &&
-        gbc_sound_master_volume_left == field(value, 4, 3) && keeps_sides(0) && keeps_sides(1) &&
-        keeps_sides(2) && keeps_sides(3))
+    if (gb_mix.gbc_sound_master_volume_right == field(value, 0, 3) &&
+        gb_mix.gbc_sound_master_volume_left == field(value, 4, 3) && keeps_sides(0) &&
+        keeps_sides(1) && keeps_sides(2) && keeps_sides(3))
         return CPU_ALERT_NONE;
     return change_gb_mixer(value);
 }
@@ -193,9 +193,9 @@ cpu_alert write_gb_mixer(uint32_t offset, uint16_t value)
 cpu_alert write_fifo_mixer(uint32_t offset, uint16_t value)
 {
     io16(offset) = value;
-    if (gbc_sound_master_volume != field(value, 0, 2))
+    if (gb_mix.gbc_sound_master_volume != field(value, 0, 2))
         render_waiting_sound();
-    gbc_sound_master_volume = field(value, 0, 2);
+    gb_mix.gbc_sound_master_volume = field(value, 0, 2);
     uint32_t fifo_masks[SOUND_TIMER_COUNT] = {};
     for (uint32_t fifo = 0; fifo < FIFO_COUNT; ++fifo) {
         const uint32_t settings = field(value, 8 + 4 * fifo, 4); // sides, timer, reset
@@ -217,10 +217,10 @@ cpu_alert write_master_switch(uint32_t offset, uint16_t value)
 {
     uint16_t &stored = io16(offset);
     stored = (value & ~SOUNDCNT_X_ACTIVE_CHANNELS) | (stored & SOUNDCNT_X_ACTIVE_CHANNELS);
-    if (sound_on != bit(value, 7))
+    if (sound_output.sound_on != bit(value, 7))
         render_waiting_sound(); // while the sound is off, nothing waits
-    sound_on = bit(value, 7);
-    if (sound_on)
+    sound_output.sound_on = bit(value, 7);
+    if (sound_output.sound_on)
         return CPU_ALERT_NONE;
     for (channel_record &channel : gbc_sound_channel)
         channel.playing = 0;

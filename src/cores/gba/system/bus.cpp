@@ -92,8 +92,6 @@ std::array<uint8_t, REGION_COUNT> refill_cycles(const bus_timing &timing, access
     return cycles;
 }
 
-constexpr uint32_t FIRST_SILENT_REGION = 0x20; // from here on even open bus reads as 0
-
 template <typename Unit> constexpr uint32_t aligned(uint32_t address)
 {
     return address & ~uint32_t{sizeof(Unit) - 1};
@@ -169,7 +167,7 @@ template <typename Unit> std::optional<Unit> read_device(uint32_t address)
     case REGION_BACKUP_MIRROR:
         return read_save_memory<Unit>(address);
     default:
-        return region_of(address) < FIRST_SILENT_REGION ? std::nullopt : std::optional<Unit>(0);
+        return is_silent_address(address) ? std::optional<Unit>(0) : std::nullopt;
     }
 }
 
@@ -300,7 +298,7 @@ void show_live_register(uint32_t address)
         show_serial_state();
     } else {
         uint16_t &status = io16(REG_SOUNDCNT_X);
-        const uint32_t now = cpu_ticks + slice_cycles_used();
+        const uint32_t now = timing_loop.cpu_ticks + slice_cycles_used();
         status = (status & ~SOUNDCNT_X_ACTIVE_CHANNELS) | channels_on_at(now);
     }
 }

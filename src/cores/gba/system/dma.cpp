@@ -19,8 +19,7 @@ namespace gba {
 
 dma_channel_record dma[DMA_CHANNEL_COUNT];
 transfer_write_moment transfer_write;
-open_bus_read open_bus_reads;
-held_place held_dma_start;
+dma_bus_record dma_bus;
 
 namespace {
 
@@ -44,6 +43,7 @@ constexpr uint32_t MAX_UNITS = 0x4000;
 constexpr uint32_t GENERAL_MAX_UNITS = 0x10000;
 constexpr uint32_t FIFO_REFILL_WORDS = 4;
 
+// Only while a channel runs, which it never does between frames, where states are taken.
 bool is_running[DMA_CHANNEL_COUNT];
 
 // A transfer begins with two internal cycles. From the cartridge to the cartridge, the write that
@@ -53,39 +53,17 @@ uint32_t internal_cycles_of(const dma_channel_record &record)
     return is_rom_address(record.source) && is_rom_address(record.destination) ? 0 : 2;
 }
 
-// A transfer that a store has started, where held_dma_start says.
-struct held_start {
-    uint32_t channel;
-    uint32_t pc;        // of the instruction after the store
-    uint32_t opcode;    // that instruction's
-    uint32_t load_idle; // 1 where it is a single load, whose internal cycle ends it
-    uint32_t slice_end; // where the running slice ends once the instruction has run
-};
-held_start held;
-
-// What each channel last moved, which it reads back where nothing answers. Not in saved states,
-// whose records are fixed: a loaded state starts from 0.
-uint32_t bus_values[DMA_CHANNEL_COUNT];
-
-// The instruction whose first data access waited for the last transfer, as the prefetch address
-// that its load passes, and the cycle at which it went on. Only a read made close to that cycle is
-// that access: a loop that comes back to the instruction later finds the opcode again.
-struct held_access {
-    bool is_held;
-    uint32_t pc;
-    uint32_t resumed_at;
-    uint32_t value;
-};
-held_access held_access;
 constexpr uint32_t HELD_ACCESS_WINDOW = 16; // cycles, more than an instruction's own first ones
 
-// A transfer at a slice's end, where the processor stopped `slice_overrun` cycles past the request.
+// A transfer at a slice's end, where the processor stopped `timing_loop.slice_overrun` cycles past
+// the request.
 void note_held_access(uint32_t channel)
 {
-    held_access.is_held = slice_overrun < DMA_START_DELAY;
-    held_access.pc = reg[REG_PC] + (in_thumb_state() ? 4 : 8);
-    held_access.resumed_at = cpu_ticks + slice_overrun + slice_cycles_used();
-    held_access.value = bus_values[channel];
+    dma_bus.held_access.is_held = timing_loop.slice_overrun < DMA_START_DELAY;
+    dma_bus.held_access.pc = reg[REG_PC] + (in_thumb_state() ? 4 : 8);
+    dma_bus.held_access.resumed_at =
+        timing_loop.cpu_ticks + timing_loop.slice_overrun + slice_cycles_used();
+    dma_bus.held_access.value = dma_bus.bus_values[channel];
 }
 
 constexpr uint32_t channel_register(uint32_t offset, uint32_t channel)
@@ -220,7 +198,7 @@ uint32_t units_at_block_end(uint32_t first, int32_t step, uint32_t count, uint32
 // The processor waits while the transfer runs, and takes what that is of its slice.
 void hold_processor(uint32_t cycles)
 {
-    slice_cycles_left -= static_cast<int32_t>(cycles);
+    timing_loop.slice_cycles_left -= static_cast<int32_t>(cycles);
 }
 
 // The registers whose writes the picture times lie below this offset: the green swap and the
@@ -276,7 +254,7 @@ constexpr uint32_t TIMED_REGISTERS_END = REG_BG3Y + 4;
 {
     const transfer_write_moment outer = transfer_write;
     time_register_run(run, record, cycles, source, unit_size);
-    const dma_outcome outcome = dma_copy(run, unit_size, bus_values[record.channel]);
+    const dma_outcome outcome = dma_copy(run, unit_size, dma_bus.bus_values[record.channel]);
     transfer_write = outer;
     return outcome;
 }
@@ -325,7 +303,7 @@ cpu_alert copy_block(dma_channel_record &record, uint32_t &cycles)
         } else {
             if (is_timed) [[unlikely]]
                 time_register_run(run, record, run_start, source, unit_size);
-            outcome = dma_copy(run, unit_size, bus_values[record.channel]);
+            outcome = dma_copy(run, unit_size, dma_bus.bus_values[record.channel]);
             transfer_write.timed = transfer_write.all_at_once = false;
         }
         left -= units;
@@ -348,18 +326,19 @@ cpu_alert copy_block(dma_channel_record &record, uint32_t &cycles)
 // nothing more: the code after it is looked up afresh, and a halt is the loop's to see.
 cpu_alert run_held(uint32_t idle, int32_t start)
 {
-    dma_channel_record &record = dma[held.channel];
-    held_dma_start = held_place::none;
+    dma_channel_record &record = dma[dma_bus.held.channel];
+    dma_bus.held_dma_start = held_place::none;
     if (record.start_timing != DMA_START_IMMEDIATELY) // a write has disabled it meanwhile
         return CPU_ALERT_NONE;
     // What the processor waited for: the transfer, and the entry of its interrupt, which takes
     // it past any idle cycles.
     const int32_t first_access = start + static_cast<int32_t>(internal_cycles_of(record));
-    slice_cycles_left -= first_access;
-    const int32_t left = slice_cycles_left;
+    timing_loop.slice_cycles_left -= first_access;
+    const int32_t left = timing_loop.slice_cycles_left;
     const cpu_alert alert = dma_transfer(record);
-    slice_cycles_left += std::min(static_cast<int32_t>(idle), left - slice_cycles_left);
-    slice_cycles_left += first_access;
+    timing_loop.slice_cycles_left +=
+        std::min(static_cast<int32_t>(idle), left - timing_loop.slice_cycles_left);
+    timing_loop.slice_cycles_left += first_access;
     return alert;
 }
 
@@ -378,12 +357,12 @@ uint32_t opcode_at_pc()
 // the processor stood, or where it was to end if that had passed.
 void run_one_instruction()
 {
-    const auto used =
-        static_cast<uint32_t>(static_cast<int32_t>(execute_cycles) - slice_cycles_left);
-    held.slice_end = std::min(execute_cycles, used);
-    execute_cycles = used;
-    slice_cycles_left = 0;
-    slice_steps = 1;
+    const auto used = static_cast<uint32_t>(static_cast<int32_t>(timing_loop.execute_cycles) -
+                                            timing_loop.slice_cycles_left);
+    dma_bus.held.slice_end = std::min(timing_loop.execute_cycles, used);
+    timing_loop.execute_cycles = used;
+    timing_loop.slice_cycles_left = 0;
+    timing_loop.slice_steps = 1;
 }
 
 // The instruction after the store reached the bus within the delay, and has run. A single load
@@ -391,13 +370,13 @@ void run_one_instruction()
 // the bus to the next one's fetch, whose internal cycles go on beside the transfer.
 void run_after_instruction()
 {
-    const uint32_t past_end = execute_cycles - held.slice_end;
-    execute_cycles = held.slice_end;
-    slice_cycles_left -= static_cast<int32_t>(past_end);
+    const uint32_t past_end = timing_loop.execute_cycles - dma_bus.held.slice_end;
+    timing_loop.execute_cycles = dma_bus.held.slice_end;
+    timing_loop.slice_cycles_left -= static_cast<int32_t>(past_end);
     const instruction_set set = running_set();
-    uint32_t idle = held.load_idle;
-    if (bus_use_of(held.opcode, set).data_accesses == 0 &&
-        reg[REG_PC] == held.pc + instruction_size(set))
+    uint32_t idle = dma_bus.held.load_idle;
+    if (bus_use_of(dma_bus.held.opcode, set).data_accesses == 0 &&
+        reg[REG_PC] == dma_bus.held.pc + instruction_size(set))
         idle = idle_cycles_after_fetch(opcode_at_pc(), set);
     run_held(idle, -static_cast<int32_t>(idle));
 }
@@ -410,22 +389,22 @@ void run_after_instruction()
 bool place_held_start()
 {
     const instruction_set set = running_set();
-    held.pc = reg[REG_PC];
-    held.opcode = opcode_at_pc();
-    const uint32_t fetch = fetch_cycles_at(held.pc, set);
-    const uint32_t idle = idle_cycles_after_fetch(held.opcode, set);
+    dma_bus.held.pc = reg[REG_PC];
+    dma_bus.held.opcode = opcode_at_pc();
+    const uint32_t fetch = fetch_cycles_at(dma_bus.held.pc, set);
+    const uint32_t idle = idle_cycles_after_fetch(dma_bus.held.opcode, set);
     if (reg[CPU_HALT_STATE] != CPU_ACTIVE || fetch >= DMA_START_DELAY || idle > 0) {
         const uint32_t busy = std::max(fetch, DMA_START_DELAY); // till the transfer starts
-        const bool runs = dma[held.channel].start_timing == DMA_START_IMMEDIATELY;
+        const bool runs = dma[dma_bus.held.channel].start_timing == DMA_START_IMMEDIATELY;
         run_held(fetch + idle > busy ? fetch + idle - busy : 0, static_cast<int32_t>(busy));
         // The instruction goes on after the transfer, unless its interrupt is taken first.
-        if (runs && reg[REG_PC] == held.pc && reg[CPU_HALT_STATE] == CPU_ACTIVE)
-            hold_processor(fetch_cycles_added_by_transfer(held.pc, set));
-        return reg[CPU_HALT_STATE] == CPU_ACTIVE && slice_cycles_left > 0;
+        if (runs && reg[REG_PC] == dma_bus.held.pc && reg[CPU_HALT_STATE] == CPU_ACTIVE)
+            hold_processor(fetch_cycles_added_by_transfer(dma_bus.held.pc, set));
+        return reg[CPU_HALT_STATE] == CPU_ACTIVE && timing_loop.slice_cycles_left > 0;
     }
-    const bus_use use = bus_use_of(held.opcode, set);
-    held.load_idle = use.data_accesses == 1 && !use.stores;
-    held_dma_start = held_place::after_instruction;
+    const bus_use use = bus_use_of(dma_bus.held.opcode, set);
+    dma_bus.held.load_idle = use.data_accesses == 1 && !use.stores;
+    dma_bus.held_dma_start = held_place::after_instruction;
     run_one_instruction();
     return true;
 }
@@ -436,11 +415,11 @@ void reset_dma()
 {
     for (dma_channel_record &record : dma)
         record = {.sound_fifo = DMA_NO_FIFO, .start_timing = DMA_INACTIVE};
-    std::ranges::fill(bus_values, 0);
-    held_access = {};
-    open_bus_reads = {};
-    held = {};
-    held_dma_start = held_place::none;
+    std::ranges::fill(dma_bus.bus_values, 0);
+    dma_bus.held_access = {};
+    dma_bus.open_bus_reads = {};
+    dma_bus.held = {};
+    dma_bus.held_dma_start = held_place::none;
 }
 
 bool dma_waits_for(dma_start_timing timing)
@@ -461,7 +440,7 @@ bool unit_to_come(dma_start_timing timing, uint32_t &word)
     const dma_channel_record &record = *last;
     const uint32_t region = region_of(record.source);
     if (region == REGION_BIOS || region == REGION_BIOS + 1) {
-        word = bus_values[record.channel]; // what it reads there
+        word = dma_bus.bus_values[record.channel]; // what it reads there
         return record.source_control != DMA_RELOAD;
     }
     if (record.source_control == DMA_RELOAD ||
@@ -479,15 +458,17 @@ bool unit_to_come(dma_start_timing timing, uint32_t &word)
 
 bool dma_left_on_bus(uint32_t pc, uint32_t &word)
 {
-    open_bus_reads = {.any = true, .last_at = cpu_ticks};
-    if (std::exchange(held_access.is_held, false) && pc == held_access.pc &&
-        cpu_ticks + slice_cycles_used() - held_access.resumed_at < HELD_ACCESS_WINDOW) {
-        word = held_access.value;
+    dma_bus.open_bus_reads = {.any = true, .last_at = timing_loop.cpu_ticks};
+    if (std::exchange(dma_bus.held_access.is_held, false) && pc == dma_bus.held_access.pc &&
+        timing_loop.cpu_ticks + slice_cycles_used() - dma_bus.held_access.resumed_at <
+            HELD_ACCESS_WINDOW) {
+        word = dma_bus.held_access.value;
         return true;
     }
     // The read, the access's last cycle, against the transfer's start past the slice's end.
     const auto timing = static_cast<dma_start_timing>(transfers_at_slice_end());
-    return timing != DMA_INACTIVE && slice_cycles_left < -static_cast<int32_t>(DMA_START_DELAY) &&
+    return timing != DMA_INACTIVE &&
+           timing_loop.slice_cycles_left < -static_cast<int32_t>(DMA_START_DELAY) &&
            unit_to_come(timing, word);
 }
 
@@ -508,22 +489,23 @@ cpu_alert dma_control_write(uint32_t channel, uint16_t value)
     if (std::ranges::any_of(is_running, std::identity{}))
         return dma_transfer(record);
     // One that a store started before runs first, where it stands.
-    if (held_dma_start == held_place::after_instruction)
+    if (dma_bus.held_dma_start == held_place::after_instruction)
         run_after_instruction();
     run_held_dma_start();
-    held = {.channel = channel};
-    held_dma_start = held_place::at_store;
+    dma_bus.held = {.channel = channel};
+    dma_bus.held_dma_start = held_place::at_store;
     return CPU_ALERT_DMA;
 }
 
 cpu_alert run_held_dma_start()
 {
-    return held_dma_start == held_place::at_store ? run_held(0, DMA_START_DELAY) : CPU_ALERT_NONE;
+    return dma_bus.held_dma_start == held_place::at_store ? run_held(0, DMA_START_DELAY)
+                                                          : CPU_ALERT_NONE;
 }
 
 bool go_on_with_held_dma_start()
 {
-    if (held_dma_start == held_place::at_store)
+    if (dma_bus.held_dma_start == held_place::at_store)
         return place_held_start();
     run_after_instruction();
     return false;
@@ -541,12 +523,12 @@ cpu_alert dma_transfer(dma_channel_record &record)
         record.source_control != DMA_RELOAD ? copy_block(record, cycles) : CPU_ALERT_NONE;
     is_running[channel] = false;
     hold_processor(cycles);
-    // The store that starts a transfer has made its access; and the held access matters only to
-    // code that reads the open bus.
+    // The store that starts a transfer has made its access; and the dma_bus.held access matters
+    // only to code that reads the open bus.
     if (record.start_timing != DMA_START_IMMEDIATELY && open_bus_is_read_lately())
         note_held_access(channel);
     else
-        held_access.is_held = false;
+        dma_bus.held_access.is_held = false;
 
     if (!record.repeat || record.start_timing == DMA_START_IMMEDIATELY) {
         record.start_timing = DMA_INACTIVE;
@@ -595,14 +577,18 @@ void dma_refill_fifo(uint32_t fifo)
 
 bool dma_state_is_possible()
 {
-    return std::ranges::all_of(dma, [](const dma_channel_record &record) {
-        const bool never_started = record.channel == 0 && record.start_timing == DMA_INACTIVE;
-        return (never_started || record.channel == static_cast<uint32_t>(&record - dma)) &&
-               record.unit_count <= GENERAL_MAX_UNITS && record.sound_fifo <= DMA_NO_FIFO &&
-               record.source_control <= DMA_RELOAD && record.destination_control <= DMA_RELOAD &&
-               record.start_timing != DMA_START_IMMEDIATELY &&
-               record.start_timing <= DMA_INACTIVE && record.capturing <= 1;
-    });
+    const bool channels_are_possible =
+        std::ranges::all_of(dma, [](const dma_channel_record &record) {
+            const bool never_started = record.channel == 0 && record.start_timing == DMA_INACTIVE;
+            return (never_started || record.channel == static_cast<uint32_t>(&record - dma)) &&
+                   record.unit_count <= GENERAL_MAX_UNITS && record.sound_fifo <= DMA_NO_FIFO &&
+                   record.source_control <= DMA_RELOAD &&
+                   record.destination_control <= DMA_RELOAD &&
+                   record.start_timing != DMA_START_IMMEDIATELY &&
+                   record.start_timing <= DMA_INACTIVE && record.capturing <= 1;
+        });
+    return channels_are_possible && dma_bus.held_dma_start <= held_place::after_instruction &&
+           dma_bus.held.channel < DMA_CHANNEL_COUNT;
 }
 
 } // namespace gba

@@ -98,11 +98,50 @@ enum class held_place : uint8_t {
     at_store,
     after_instruction, // the instruction after the store runs first
 };
-extern held_place held_dma_start;
+
+// A transfer that a store has started, where held_dma_start says.
+struct held_start {
+    uint32_t channel;
+    uint32_t pc;        // of the instruction after the store
+    uint32_t opcode;    // that instruction's
+    uint32_t load_idle; // 1 where it is a single load, whose internal cycle ends it
+    uint32_t slice_end; // where the running slice ends once the instruction has run
+};
+
+// The instruction whose first data access waited for the last transfer, as the prefetch address
+// that its load passes, and the cycle at which it went on. Only a read made close to that cycle is
+// that access: a loop that comes back to the instruction later finds the opcode again.
+struct held_access_record {
+    bool is_held;
+    uint32_t pc;
+    uint32_t resumed_at;
+    uint32_t value;
+};
+
+// When code last read where nothing answers. Only such a read sees the exact instruction at which
+// a blanking's transfer starts, so the processor steps up to one only while code reads so: where
+// it has in the last frame's time.
+struct open_bus_read {
+    bool any;
+    uint32_t last_at; // timing_loop.cpu_ticks
+};
+
+// What the controller holds beside its channels' records: what decides the open bus after a
+// transfer, and whether a slice steps, and a start that waits for an instruction. A state holds
+// the whole record.
+struct dma_bus_record {
+    uint32_t bus_values[DMA_CHANNEL_COUNT]; // what each channel last moved, read back where nothing
+                                            // answers
+    open_bus_read open_bus_reads;
+    held_access_record held_access;
+    held_place held_dma_start;
+    held_start held;
+};
+extern dma_bus_record dma_bus;
 
 inline bool dma_start_is_held()
 {
-    return held_dma_start != held_place::none;
+    return dma_bus.held_dma_start != held_place::none;
 }
 
 // Runs a transfer that a store has just started at once, as where the processor goes no further,
@@ -138,18 +177,10 @@ inline uint32_t fifos_fed_by_dma()
 // Whether a channel waits for this blanking period.
 bool dma_waits_for(dma_start_timing timing);
 
-// When code last read where nothing answers. Only such a read sees the exact instruction at which
-// a blanking's transfer starts, so the processor steps up to one only while code reads so: where
-// it has in the last frame's time.
-struct open_bus_read {
-    bool any;
-    uint32_t last_at; // cpu_ticks
-};
-extern open_bus_read open_bus_reads;
-
 inline bool open_bus_is_read_lately()
 {
-    return open_bus_reads.any && cpu_ticks - open_bus_reads.last_at < FRAME_CYCLES;
+    return dma_bus.open_bus_reads.any &&
+           timing_loop.cpu_ticks - dma_bus.open_bus_reads.last_at < FRAME_CYCLES;
 }
 
 // A channel that a blanking period or a FIFO starts takes the bus DMA_START_DELAY cycles after

@@ -159,6 +159,7 @@ cpu_alert write_display_status(uint32_t offset, uint16_t value)
 {
     uint16_t &stored = io16(offset);
     stored = (value & ~DISPSTAT_FLAGS) | (stored & DISPSTAT_FLAGS);
+    step_to_requests_now_enabled();
     return CPU_ALERT_NONE;
 }
 
@@ -241,6 +242,8 @@ cpu_alert write_interrupt_control(uint32_t offset, uint16_t value)
 {
     raise_display_requests_before_interrupt_control();
     io16(offset) = value;
+    if (offset == REG_IE)
+        step_to_requests_now_enabled();
     if (offset != REG_IME || !interrupt_is_due())
         return interrupt_alert();
     take_interrupt_after_entry_delay();

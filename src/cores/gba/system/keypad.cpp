@@ -7,6 +7,7 @@
 namespace gba {
 
 zelto_input_state_t input_state_cb;
+keypad_record keypad;
 
 namespace {
 
@@ -41,9 +42,6 @@ constexpr struct {
     {ZELTO_DEVICE_ID_JOYPAD_B, BUTTON_B},         {ZELTO_DEVICE_ID_JOYPAD_A, BUTTON_A},
 };
 
-uint32_t key; // the buttons held at the last update
-bool rapidfire_flag = true;
-
 uint32_t read_buttons()
 {
     uint32_t held = 0;
@@ -61,8 +59,8 @@ uint32_t apply_turbo(uint32_t held)
         (held & BUTTON_TURBO_A ? BUTTON_A : 0u) | (held & BUTTON_TURBO_B ? BUTTON_B : 0u);
     if (!driven)
         return held;
-    const bool pressed = rapidfire_flag;
-    rapidfire_flag = !rapidfire_flag;
+    const bool pressed = keypad.turbo_phase;
+    keypad.turbo_phase = !keypad.turbo_phase;
     return pressed ? held | driven : held & ~driven;
 }
 
@@ -77,7 +75,7 @@ bool meets_interrupt_condition(uint32_t held)
 
 template <typename Io> void transfer_input(Io &io)
 {
-    io.u32(key);
+    io.u32(keypad.key);
 }
 
 } // namespace
@@ -87,20 +85,20 @@ void update_input()
     if (!input_state_cb)
         return;
     const uint32_t held = apply_turbo(read_buttons());
-    if ((held & ~key) && meets_interrupt_condition(held))
+    if ((held & ~keypad.key) && meets_interrupt_condition(held))
         raise_interrupt(IRQ_KEYPAD);
-    key = held;
+    keypad.key = held;
     io16(REG_KEYINPUT) = ~held & ALL_KEYS;
 }
 
 void input_write_mem_savestate()
 {
-    transfer_section(sizeof key, transfer_input<record_writer>);
+    transfer_section(sizeof keypad.key, transfer_input<record_writer>);
 }
 
 void input_read_mem_savestate()
 {
-    transfer_section(sizeof key, transfer_input<record_reader>);
+    transfer_section(sizeof keypad.key, transfer_input<record_reader>);
 }
 
 } // namespace gba

@@ -52,6 +52,14 @@ constexpr bool can_hold_code(uint32_t address)
     return region_of(address) == REGION_BIOS || is_ram_address(address) || is_rom_address(address);
 }
 
+// From here on nothing answers, and even the open bus reads as 0.
+constexpr uint32_t FIRST_SILENT_REGION = 0x20;
+
+constexpr bool is_silent_address(uint32_t address)
+{
+    return region_of(address) >= FIRST_SILENT_REGION;
+}
+
 constexpr uint32_t READ_PAGE_SIZE = 0x8000; // what one entry of `memory_map_read` covers
 constexpr uint32_t BIOS_SIZE = 0x4000;
 constexpr uint32_t EWRAM_SIZE = 0x40000;

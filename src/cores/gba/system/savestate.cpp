@@ -33,7 +33,7 @@ constexpr size_t MAIN_SECTION_SIZE = 140;
 constexpr size_t CHIPS_SECTION_SIZE = 823;
 constexpr size_t MEMORIES_SECTION_SIZE =
     IWRAM_SIZE + EWRAM_SIZE + VRAM_SIZE + OAM_SIZE + PALETTE_SIZE + IO_PAGE_SIZE;
-constexpr size_t ROOM_FOR_RECORDS = 4096; // enough for all sections but the memories
+constexpr size_t ROOM_FOR_RECORDS = 20480; // enough for all sections but the memories
 
 // The cartridge that the state was taken from lies where the zeros start, past the last section:
 // its mark and the mark's complement. The zeros of a state written before the mark are no such
@@ -46,6 +46,15 @@ template <typename Io> void transfer_game_mark(Io io, uint32_t &mark, uint32_t &
     io.u32(mark);
     io.u32(check);
 }
+
+// After the mark: the rest of the machine, which the sections before leave out, behind a tag that
+// the zeros of an older state do not hold. Such a state's machine is given what it left out
+// (take_up_older_state).
+constexpr size_t MACHINE_RECORDS_SIZE = 112;
+constexpr size_t MACHINE_SECTION_SIZE = MACHINE_RECORDS_SIZE + 2 * PENDING_SOUND_SIZE;
+constexpr uint32_t MACHINE_SECTION_TAG = 0x4D616368;
+bool has_machine_section;
+int16_t pending_sound[PENDING_SOUND_SIZE]; // placed in the ring once a loaded state is taken
 
 template <typename Io> void transfer(Io &io, timer_record &record)
 {
@@ -103,11 +112,56 @@ template <typename Io> void transfer(Io &io, dma_channel_record &record)
     io.u32(record.irq_enable);
 }
 
+template <typename Io> void transfer(Io &io, timing_record &record)
+{
+    io.s32(record.slice_cycles_left);
+    io.u32(record.slice_steps);
+    io.s32(record.slice_held_cycles);
+    io.u32(record.slice_overrun);
+    io.s32(record.irq_entry_wait);
+}
+
+template <typename Io> void transfer(Io &io, dma_bus_record &record)
+{
+    io.u32_array(record.bus_values);
+    io.boolean(record.open_bus_reads.any);
+    io.u32(record.open_bus_reads.last_at);
+    io.boolean(record.held_access.is_held);
+    io.u32(record.held_access.pc);
+    io.u32(record.held_access.resumed_at);
+    io.u32(record.held_access.value);
+    io.u8(record.held_dma_start);
+    io.u32(record.held.channel);
+    io.u32(record.held.pc);
+    io.u32(record.held.opcode);
+    io.u32(record.held.load_idle);
+    io.u32(record.held.slice_end);
+}
+
+template <typename Io> void transfer_machine(Io &io)
+{
+    uint32_t tag = MACHINE_SECTION_TAG;
+    io.u32(tag);
+    has_machine_section = tag == MACHINE_SECTION_TAG;
+    if (!has_machine_section)
+        return;
+    transfer(io, timing_loop); // the part that the main section leaves out
+    transfer(io, dma_bus);
+    io.u32(serial_port.cycles_left);
+    io.boolean(keypad.turbo_phase);
+    io.u32(bios_read_protect);
+    io.boolean(gb_mix.gbc_sound_update);
+    io.pad_to(MACHINE_RECORDS_SIZE);
+    if constexpr (!Io::reading)
+        copy_pending_sound(pending_sound);
+    io.s16_array(pending_sound);
+}
+
 template <typename Io> void transfer_main(Io &io)
 {
-    io.u32(cpu_ticks);
-    io.u32(execute_cycles);
-    io.s32(video_count);
+    io.u32(timing_loop.cpu_ticks);
+    io.u32(timing_loop.execute_cycles);
+    io.s32(timing_loop.video_count);
     for (timer_record &record : timer)
         transfer(io, record);
 }
@@ -146,6 +200,8 @@ uint8_t *write_records(uint8_t *buffer, size_t gap)
     uint8_t *memories = std::exchange(g_state_buffer_ptr, g_state_buffer_ptr + gap);
     sound_write_mem_savestate();
     video_write_mem_savestate();
+    g_state_buffer_ptr += GAME_MARK_SIZE;
+    transfer_section(MACHINE_SECTION_SIZE, transfer_machine<record_writer>);
     return memories;
 }
 
@@ -159,6 +215,8 @@ uint8_t *read_records(const uint8_t *buffer, size_t gap)
     uint8_t *memories = std::exchange(g_state_buffer_ptr, g_state_buffer_ptr + gap);
     sound_read_mem_savestate();
     video_read_mem_savestate();
+    g_state_buffer_ptr += GAME_MARK_SIZE;
+    transfer_section(MACHINE_SECTION_SIZE, transfer_machine<record_reader>);
     return memories;
 }
 
@@ -167,11 +225,26 @@ bool records_are_possible(const uint8_t *memories)
     const uint8_t *registers = memories + MEMORIES_SECTION_SIZE - IO_PAGE_SIZE;
     return cpu_state_is_possible() && timers_state_is_possible() && backup_state_is_possible() &&
            rtc_state_is_possible() && dma_state_is_possible() && sound_state_is_possible() &&
+           serial_state_is_possible() &&
            timing_state_is_possible(load_le16(registers + REG_DISPSTAT),
                                     load_le16(registers + REG_VCOUNT));
 }
 
-// Sets what the state does not hold, so that nothing of the earlier machine shapes the future.
+// What a state written before the machine section leaves out: nothing of the earlier machine
+// shapes the future, and the rest is worked out as well as it can be.
+void take_up_older_state()
+{
+    timing_loop.slice_overrun = 0;
+    dma_bus = {};
+    // The saving machine renders the sound next as a frame begins or, at power-on, once the game
+    // writes its registers: a rendering of the loaded one's own would come at another cycle.
+    gb_mix.gbc_sound_update = false;
+    const bool has_taken_interrupt = spsr[MODE_IRQ] != 0;
+    bios_read_protect = has_taken_interrupt ? BIOS_PROTECT_AFTER_IRQ : BIOS_PROTECT_AFTER_BOOT;
+    resume_serial();
+}
+
+// Sets what the state does not hold, which the loaded machine derives.
 void derive_the_rest()
 {
     forget_ram_code();
@@ -180,13 +253,11 @@ void derive_the_rest()
     oam_update = 1;
     palette_update = 1;
     mark_all_vram_written();
-    // The saving machine renders the sound next as a frame begins or, at power-on, once the game
-    // writes its registers: a rendering of the loaded one's own would come at another cycle.
-    gbc_sound_update = false;
-    const bool has_taken_interrupt = spsr[MODE_IRQ] != 0;
-    bios_read_protect = has_taken_interrupt ? BIOS_PROTECT_AFTER_IRQ : BIOS_PROTECT_AFTER_BOOT;
     reg[CHANGED_PC_STATUS] = 1;
-    resume_serial();
+    if (has_machine_section)
+        place_pending_sound(pending_sound);
+    else
+        take_up_older_state();
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 
 namespace gba {
 
-uint32_t serial_cycles_left;
+serial_record serial_port;
 
 namespace {
 
@@ -74,8 +74,8 @@ uint32_t transfer_cycles(uint16_t control)
 
 void start(uint32_t length, uint32_t from)
 {
-    serial_cycles_left = from + length;
-    shorten_slice(serial_cycles_left);
+    serial_port.cycles_left = from + length;
+    shorten_slice(serial_port.cycles_left);
 }
 
 // What a finished transfer leaves. Nothing drives the input line, so every bit shifted in is a one.
@@ -95,7 +95,7 @@ void show_end()
 
 void reset_serial()
 {
-    serial_cycles_left = 0;
+    serial_port.cycles_left = 0;
 }
 
 void serial_control_write(uint16_t value)
@@ -105,7 +105,7 @@ void serial_control_write(uint16_t value)
     io16(REG_SIOCNT) =
         (value & SIOCNT_KEPT) | SIOCNT_SI_HIGH | (is_uart ? SIOCNT_UART_RECEIVE_EMPTY : 0);
     if (!(value & SIOCNT_START))
-        serial_cycles_left = 0;
+        serial_port.cycles_left = 0;
     else if (starts)
         start(transfer_cycles(value), slice_cycles_used() + START_DELAY);
 }
@@ -132,24 +132,29 @@ void serial_lines_write(uint16_t value)
 
 void show_serial_state()
 {
-    if (serial_cycles_left != 0 && serial_cycles_left <= slice_cycles_used())
+    if (serial_port.cycles_left != 0 && serial_port.cycles_left <= slice_cycles_used())
         show_end();
 }
 
 uint32_t advance_serial_transfer(uint32_t cycles)
 {
-    if (serial_cycles_left > cycles) {
-        serial_cycles_left -= cycles;
+    if (serial_port.cycles_left > cycles) {
+        serial_port.cycles_left -= cycles;
         return 0;
     }
-    serial_cycles_left = 0;
+    serial_port.cycles_left = 0;
     show_end();
     return io16(REG_SIOCNT) & SIOCNT_IRQ ? IRQ_SERIAL : 0;
 }
 
+bool serial_state_is_possible()
+{
+    return serial_port.cycles_left <= transfer_cycles(SIOCNT_WORDS) + START_DELAY;
+}
+
 void resume_serial()
 {
-    serial_cycles_left = 0;
+    serial_port.cycles_left = 0;
     if (shifts_by_itself(io16(REG_SIOCNT)))
         start(transfer_cycles(io16(REG_SIOCNT)), 0);
 }

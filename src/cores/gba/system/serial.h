@@ -8,6 +8,12 @@
 
 namespace gba {
 
+// A state holds the whole record.
+struct serial_record {
+    uint32_t cycles_left; // of the transfer under way; 0 when there is none
+};
+extern serial_record serial_port;
+
 void reset_serial();
 
 // A write of SIOCNT.
@@ -21,24 +27,26 @@ void serial_lines_write(uint16_t value);
 // of the slice, which ends there.
 void show_serial_state();
 
-// The cycles from the running slice's start to the end of the transfer under way; 0 when there is
-// none. The two below run at every slice's end, in line where no transfer is under way.
-extern uint32_t serial_cycles_left;
+// Advancing runs at every slice's end, in line where no transfer is under way.
 uint32_t advance_serial_transfer(uint32_t cycles);
 
 // Lets `cycles` pass. Returns the interrupts that a finished transfer requests.
 inline uint32_t advance_serial(uint32_t cycles)
 {
-    return serial_cycles_left == 0 ? 0 : advance_serial_transfer(cycles);
+    return serial_port.cycles_left == 0 ? 0 : advance_serial_transfer(cycles);
 }
 
 // The cycles to the end of the transfer under way, or `limit` if that is sooner or none is.
 inline uint32_t cycles_to_serial_end(uint32_t limit)
 {
-    return serial_cycles_left == 0 || serial_cycles_left > limit ? limit : serial_cycles_left;
+    const uint32_t left = serial_port.cycles_left;
+    return left == 0 || left > limit ? limit : left;
 }
 
-// Takes up a transfer that a loaded state left under way, from its start.
+// Takes up a transfer that a state written before the port's record left under way, from its
+// start.
 void resume_serial();
+
+bool serial_state_is_possible();
 
 } // namespace gba

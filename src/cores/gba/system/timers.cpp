@@ -87,7 +87,7 @@ void start(uint32_t number, uint16_t control)
         // prescaler runs on its own from the reset: the first tick comes where it ticks next.
         const uint32_t begins = slice_cycles_used() + TIMER_START_DELAY;
         const uint32_t tick = 1u << record.prescale;
-        const uint32_t first_tick = tick - ((cpu_ticks + begins) & (tick - 1));
+        const uint32_t first_tick = tick - ((timing_loop.cpu_ticks + begins) & (tick - 1));
         record.count += static_cast<int32_t>(begins + first_tick - tick);
     }
     notice_timer_changes(); // this one, or the one below it that it now counts
@@ -99,7 +99,7 @@ void start(uint32_t number, uint16_t control)
     // what has been handed over already.
     for (uint32_t fifo = 0; fifo < FIFO_COUNT; ++fifo) {
         if (bit(record.fifo_mask, fifo))
-            direct_sound_channel[fifo].ring_position = ring_position_at(cpu_ticks);
+            direct_sound_channel[fifo].ring_position = ring_position_at(timing_loop.cpu_ticks);
     }
 }
 
@@ -201,7 +201,7 @@ namespace {
     if (record.status == TIMER_INACTIVE)
         return false;
     if (record.status == TIMER_PRESCALE) {
-        record.count -= static_cast<int32_t>(execute_cycles);
+        record.count -= static_cast<int32_t>(timing_loop.execute_cycles);
         show_counter(number);
     }
     return record.count <= 0;

@@ -20,13 +20,11 @@
 
 namespace gba {
 
-uint32_t cpu_ticks;
-uint32_t execute_cycles = HDRAW_CYCLES;
-int32_t video_count = HDRAW_CYCLES;
-int32_t slice_cycles_left = HDRAW_CYCLES;
-int32_t slice_held_cycles;
-uint32_t slice_steps;
-uint32_t slice_overrun;
+timing_record timing_loop = {
+    .execute_cycles = HDRAW_CYCLES,
+    .video_count = HDRAW_CYCLES,
+    .slice_cycles_left = HDRAW_CYCLES,
+};
 int32_t display_plain_reads_up_to;
 
 namespace {
@@ -37,20 +35,16 @@ constexpr uint32_t LAST_VISIBLE_LINE = SCREEN_HEIGHT - 1;
 // more after the request.
 constexpr int32_t IRQ_ENTRY_DELAY = 3;
 
-// The cycles until the end of the slice where an interrupt requested at an earlier slice's end is
-// entered, or 0.
-int32_t irq_entry_wait;
 constexpr int32_t WAKE_CYCLES = 7;
 
-// Where the display stands as of its last event: the line, and whether its H-blank has begun.
-// VCOUNT and DISPSTAT's flags show it from a few cycles after each event on, and a read sees them
-// at its own cycle (show_display_registers). A state is taken at a frame's hand-off, where they
-// show it exactly, and gives it back.
-struct display_position {
-    uint32_t line;
-    bool in_hblank;
-};
+} // namespace
+
+// VCOUNT and DISPSTAT's flags show where the display stands from a few cycles after each event
+// on, and a read sees them at its own cycle (show_display_registers). A state is taken at a
+// frame's hand-off, where they show it exactly, and gives it back.
 display_position display;
+
+namespace {
 
 constexpr uint32_t DISPSTAT_FLAGS = DISPSTAT_VBLANK | DISPSTAT_HBLANK | DISPSTAT_VCOUNT_MATCH;
 
@@ -59,13 +53,14 @@ constexpr uint32_t DISPSTAT_FLAGS = DISPSTAT_VBLANK | DISPSTAT_HBLANK | DISPSTAT
 // its V-count request 3 cycles later; the H-blank flag with the H-blank's start, and its request
 // 3 cycles later (the console's flag comes a cycle later still; here it comes with the event, so
 // that reads need no look at the phase). A request that IE enables is raised at the event itself,
-// for the processor to take
-// it IRQ_ENTRY_DELAY cycles later; the others wait in `deferred` till their cycle, when a read
-// of IF, a write of IE or IME, or the next event raises them.
+// for the processor to take it 2 cycles after its cycle (entry_delay_of); the others wait in
+// `deferred` till their cycle, when a read of IF, a write of IE or IME, or the next event raises
+// them.
 constexpr int32_t HBLANK_FLAG_DELAY = 0;
 constexpr int32_t VCOUNT_MATCH_DELAY = 1;
 constexpr int32_t VBLANK_REQUEST_DELAY = 2;
 constexpr int32_t LINE_REQUEST_DELAY = 3; // of the V-count and H-blank requests
+static_assert(LINE_REQUEST_DELAY <= 3, "display_reads_unchanged() waits for the last request");
 uint32_t deferred;
 
 // Code runs past an event before the slice that ends there does: the requests of the event to come
@@ -103,7 +98,7 @@ uint16_t vcount_match_flag(uint32_t line, uint16_t status)
 int32_t cycles_since_event()
 {
     const int32_t length = display.in_hblank ? HBLANK_CYCLES : HDRAW_CYCLES;
-    return length - video_count + static_cast<int32_t>(slice_cycles_used());
+    return length - timing_loop.video_count + static_cast<int32_t>(slice_cycles_used());
 }
 
 display_position position_after(display_position at)
@@ -124,7 +119,7 @@ display_moment display_now()
     // display to it yet. The H-blank flag shows from the slice's end at its event, which steps to
     // the event's instruction where IE enables the H-blank's interrupt: the hardware suite's
     // H-blank flag timing passes so, and its Misc group falls back where the flag shows before.
-    const int32_t left = video_count - static_cast<int32_t>(slice_cycles_used());
+    const int32_t left = timing_loop.video_count - static_cast<int32_t>(slice_cycles_used());
     if (left <= 0 && display.in_hblank)
         return {position_after(display), -left};
     return {display, cycles_since_event()};
@@ -281,7 +276,7 @@ uint32_t begin_vblank_if_due()
     if (!is_frame_end(io16(REG_DISPSTAT), io16(REG_VCOUNT)))
         return 0;
 
-    update_gbc_sound(cpu_ticks);
+    update_gbc_sound(timing_loop.cpu_ticks);
     latch_affine_references();
     dma_trigger(DMA_START_VBLANK);
     return begin_line(SCREEN_HEIGHT);
@@ -293,15 +288,16 @@ void request(uint32_t interrupts)
         raise_interrupt(interrupts);
 }
 
-// Adds the display's requests to those of the timers. At a frame's hand-off nothing is carried.
+// Adds the display's requests to those of the timers. Across a frame's hand-off, what the
+// processor ran past the slice's end is carried in the state (timing_loop.slice_overrun).
 uint32_t step_display(uint32_t requests, int32_t &carried)
 {
     if (!display.in_hblank) {
-        video_count += HBLANK_CYCLES;
+        timing_loop.video_count += HBLANK_CYCLES;
         return requests | begin_hblank();
     }
 
-    video_count += HDRAW_CYCLES;
+    timing_loop.video_count += HDRAW_CYCLES;
     if (display.line != LAST_VISIBLE_LINE)
         return requests | begin_line(line_after(display.line));
 
@@ -311,13 +307,14 @@ uint32_t step_display(uint32_t requests, int32_t &carried)
     finish_line_writes();
 
     // A state holds nothing of this stack, nor an entry that waits.
-    if (std::exchange(irq_entry_wait, 0) > 0)
+    if (std::exchange(timing_loop.irq_entry_wait, 0) > 0)
         take_interrupt_if_due();
     request(requests);
-    carried = 0;
     switch_to_main_thread();
+    carried = static_cast<int32_t>(timing_loop.slice_overrun);
     take_display_from_registers();
-    slice_cycles_left = static_cast<int32_t>(execute_cycles); // of the machine as it is now
+    timing_loop.slice_cycles_left =
+        static_cast<int32_t>(timing_loop.execute_cycles); // of the machine as it is now
     return begin_vblank_if_due();
 }
 
@@ -326,7 +323,7 @@ constexpr uint32_t TIMER_IRQS = 0xF * IRQ_TIMER0;
 constexpr uint32_t SLICE_END_IRQS = TIMER_IRQS | IRQ_HBLANK | IRQ_VBLANK | IRQ_VCOUNT;
 
 // Whether the next display event may request an interrupt that IE enables.
-bool display_may_request(uint16_t enabled)
+[[gnu::always_inline]] inline bool display_may_request(uint16_t enabled)
 {
     const uint16_t status = io16(REG_DISPSTAT);
     if (!display.in_hblank)
@@ -362,37 +359,48 @@ bool display_may_start_dma()
 // at times, and then pay only for the look at a DMA that the display starts. The display's own
 // requests are looked at first, in line; the rest only where they can answer, the timers where IE
 // enables one of theirs and a transfer where code has read the open bus.
-bool slice_end_may_request()
+[[gnu::always_inline]] inline bool slice_end_may_request()
 {
-    if (irq_entry_wait > 0)
+    if (timing_loop.irq_entry_wait > 0)
         return true;
     const uint16_t enabled = io16(REG_IE) & SLICE_END_IRQS;
-    if (!enabled && !open_bus_reads.any)
+    if (!enabled && !dma_bus.open_bus_reads.any)
         return false;
-    const uint32_t soon = execute_cycles + STEP_WINDOW;
-    const bool display_is_soon = static_cast<uint32_t>(video_count) <= soon;
+    const uint32_t soon = timing_loop.execute_cycles + STEP_WINDOW;
+    const bool display_is_soon = static_cast<uint32_t>(timing_loop.video_count) <= soon;
     if (display_is_soon && enabled && display_may_request(enabled))
         return true;
-    if (!(enabled & TIMER_IRQS) && !open_bus_reads.any)
+    if (!(enabled & TIMER_IRQS) && !dma_bus.open_bus_reads.any)
         return false;
     return timer_or_transfer_may_request(enabled, soon, display_is_soon);
 }
 
 void choose_slice(int32_t carried)
 {
-    execute_cycles =
-        cycles_to_serial_end(cycles_to_next_overflow(static_cast<uint32_t>(video_count)));
-    if (irq_entry_wait > 0)
-        execute_cycles = std::min(execute_cycles, static_cast<uint32_t>(irq_entry_wait));
+    timing_loop.execute_cycles = cycles_to_serial_end(
+        cycles_to_next_overflow(static_cast<uint32_t>(timing_loop.video_count)));
+    if (timing_loop.irq_entry_wait > 0)
+        timing_loop.execute_cycles =
+            std::min(timing_loop.execute_cycles, static_cast<uint32_t>(timing_loop.irq_entry_wait));
     // A halted processor has nothing to step through: it wakes at a slice's end.
-    slice_steps = 0;
+    timing_loop.slice_steps = 0;
     if (reg[CPU_HALT_STATE] == CPU_ACTIVE && slice_end_may_request()) {
-        slice_steps = execute_cycles <= STEP_WINDOW;
-        if (!slice_steps)
-            execute_cycles -= STEP_WINDOW; // where stepping begins: nothing happens there
+        timing_loop.slice_steps = timing_loop.execute_cycles <= STEP_WINDOW;
+        if (!timing_loop.slice_steps)
+            timing_loop.execute_cycles -=
+                STEP_WINDOW; // where stepping begins: nothing happens there
     }
-    slice_cycles_left = static_cast<int32_t>(execute_cycles) - carried;
-    slice_held_cycles = carried;
+    timing_loop.slice_cycles_left = static_cast<int32_t>(timing_loop.execute_cycles) - carried;
+    timing_loop.slice_held_cycles = carried;
+}
+
+// The cycles from an event to the first instruction before which the processor may take its
+// interrupt: the display's come to the processor as late as they come to IF, and 2 cycles later.
+int32_t entry_delay_of(uint32_t requests)
+{
+    if (requests & ~(IRQ_HBLANK | IRQ_VBLANK | IRQ_VCOUNT))
+        return IRQ_ENTRY_DELAY;
+    return (requests & ~IRQ_VBLANK ? LINE_REQUEST_DELAY : VBLANK_REQUEST_DELAY) + 2;
 }
 
 // Requests raised at the slice's end, which the processor has run past by `carried` cycles. An
@@ -401,17 +409,18 @@ void request_at_end(uint32_t requests, int32_t carried)
 {
     if (!requests)
         return;
+    const int32_t delay = entry_delay_of(requests);
     if (reg[CPU_HALT_STATE] != CPU_ACTIVE) {
         raise_interrupt(requests);
         if (reg[CPU_HALT_STATE] == CPU_ACTIVE)
-            slice_cycles_left -= WAKE_CYCLES;
+            timing_loop.slice_cycles_left -= WAKE_CYCLES;
         return;
     }
-    if (carried >= IRQ_ENTRY_DELAY)
+    if (carried >= delay)
         return raise_interrupt(requests);
     io16(REG_IF) |= requests;
-    if (interrupt_is_due() && irq_entry_wait <= 0)
-        irq_entry_wait = IRQ_ENTRY_DELAY - 1; // the slice that ends there tests past it
+    if (interrupt_is_due() && timing_loop.irq_entry_wait <= 0)
+        timing_loop.irq_entry_wait = delay - 1; // the slice that ends there tests past it
 }
 
 } // namespace
@@ -420,8 +429,8 @@ void take_interrupt_after_entry_delay()
 {
     // The slice that ends a cycle short of the delay tests past it.
     const auto at = static_cast<int32_t>(slice_cycles_used()) + IRQ_ENTRY_DELAY - 1;
-    if (irq_entry_wait <= 0 || irq_entry_wait > at)
-        irq_entry_wait = at;
+    if (timing_loop.irq_entry_wait <= 0 || timing_loop.irq_entry_wait > at)
+        timing_loop.irq_entry_wait = at;
     shorten_slice(static_cast<uint32_t>(at));
 }
 
@@ -430,29 +439,28 @@ namespace {
 void finish_slice()
 {
     // Code runs on to the first test of its budget past the slice's end, and the next slice is
-    // shorter by what it ran past. A state taken at a frame's hand-off holds none of that, so
-    // nothing is carried across one, for a loaded state to go on as the machine that saved it.
-    int32_t carried = std::max(-slice_cycles_left, 0);
-    slice_overrun = static_cast<uint32_t>(carried);
-    slice_cycles_left =
-        static_cast<int32_t>(execute_cycles); // what happens now, happens at its end
-    cpu_ticks += execute_cycles;
+    // shorter by what it ran past. A state taken at a frame's hand-off holds it too.
+    int32_t carried = std::max(-timing_loop.slice_cycles_left, 0);
+    timing_loop.slice_overrun = static_cast<uint32_t>(carried);
+    timing_loop.slice_cycles_left =
+        static_cast<int32_t>(timing_loop.execute_cycles); // what happens now, happens at its end
+    timing_loop.cpu_ticks += timing_loop.execute_cycles;
     reg[CHANGED_PC_STATUS] = 0;
-    if (irq_entry_wait > 0) {
-        irq_entry_wait -= static_cast<int32_t>(execute_cycles);
-        if (irq_entry_wait <= 0)
+    if (timing_loop.irq_entry_wait > 0) {
+        timing_loop.irq_entry_wait -= static_cast<int32_t>(timing_loop.execute_cycles);
+        if (timing_loop.irq_entry_wait <= 0)
             take_interrupt_if_due(); // unless the processor has masked it meanwhile
     }
-    if (gbc_sound_update)
-        update_gbc_sound(cpu_ticks);
+    if (gb_mix.gbc_sound_update)
+        update_gbc_sound(timing_loop.cpu_ticks);
 
-    uint32_t requests = advance_timers() | advance_serial(execute_cycles);
-    video_count -= static_cast<int32_t>(execute_cycles);
-    if (video_count <= 0)
+    uint32_t requests = advance_timers() | advance_serial(timing_loop.execute_cycles);
+    timing_loop.video_count -= static_cast<int32_t>(timing_loop.execute_cycles);
+    if (timing_loop.video_count <= 0)
         requests = step_display(requests, carried);
     request_at_end(requests, carried);
     // A transfer that ran meanwhile holds the processor into the next slice.
-    carried += static_cast<int32_t>(execute_cycles) - slice_cycles_left;
+    carried += static_cast<int32_t>(timing_loop.execute_cycles) - timing_loop.slice_cycles_left;
     choose_slice(carried);
 }
 
@@ -462,13 +470,14 @@ void init_main()
 {
     reset_dma();
     reset_timers();
-    cpu_ticks = 0;
-    execute_cycles = HDRAW_CYCLES;
-    slice_cycles_left = HDRAW_CYCLES;
-    slice_held_cycles = 0;
-    slice_steps = 0;
-    irq_entry_wait = 0;
-    video_count = HDRAW_CYCLES;
+    timing_loop.cpu_ticks = 0;
+    timing_loop.execute_cycles = HDRAW_CYCLES;
+    timing_loop.slice_cycles_left = HDRAW_CYCLES;
+    timing_loop.slice_held_cycles = 0;
+    timing_loop.slice_steps = 0;
+    timing_loop.slice_overrun = 0;
+    timing_loop.irq_entry_wait = 0;
+    timing_loop.video_count = HDRAW_CYCLES;
     display = {};
     deferred = 0;
     raised_early = 0;
@@ -488,7 +497,8 @@ void reset_gba()
 
 uint32_t transfers_at_slice_end()
 {
-    if (static_cast<uint32_t>(video_count) > execute_cycles || !display_may_start_dma())
+    if (static_cast<uint32_t>(timing_loop.video_count) > timing_loop.execute_cycles ||
+        !display_may_start_dma())
         return DMA_INACTIVE;
     return display.in_hblank ? DMA_START_VBLANK : DMA_START_HBLANK;
 }
@@ -496,15 +506,15 @@ uint32_t transfers_at_slice_end()
 uint32_t slice_cycles_used()
 {
     // A slice ends at the first test of the budget past its end, and time runs on till then.
-    return static_cast<uint32_t>(
-        std::max(static_cast<int32_t>(execute_cycles) - slice_cycles_left, 0));
+    return static_cast<uint32_t>(std::max(
+        static_cast<int32_t>(timing_loop.execute_cycles) - timing_loop.slice_cycles_left, 0));
 }
 
 uint32_t cycles_into_line()
 {
     // The next display event is the H-blank's start, or the next line's.
     const int32_t event = display.in_hblank ? HDRAW_CYCLES + HBLANK_CYCLES : HDRAW_CYCLES;
-    return static_cast<uint32_t>(event - video_count) + slice_cycles_used();
+    return static_cast<uint32_t>(event - timing_loop.video_count) + slice_cycles_used();
 }
 
 line_moment line_now()
@@ -518,7 +528,7 @@ line_moment line_now()
 int32_t cycles_to_undrawn_line()
 {
     constexpr auto LINE_CYCLES = static_cast<int32_t>(HDRAW_CYCLES + HBLANK_CYCLES);
-    const int32_t to_event = video_count - static_cast<int32_t>(slice_cycles_used());
+    const int32_t to_event = timing_loop.video_count - static_cast<int32_t>(slice_cycles_used());
     const uint32_t line = display.in_hblank ? line_after(display.line) : display.line;
     int32_t to_start = display.in_hblank ? to_event : to_event - int32_t{HDRAW_CYCLES};
     if (line >= SCREEN_HEIGHT) // the next frame's first
@@ -532,13 +542,13 @@ void shorten_slice(uint32_t length, bool may_request)
     // the event close when it ends.
     uint32_t end = length;
     if (may_request && length <= slice_cycles_used() + STEP_WINDOW)
-        slice_steps = 1;
+        timing_loop.slice_steps = 1;
     else if (may_request)
         end -= STEP_WINDOW;
-    if (end >= execute_cycles)
+    if (end >= timing_loop.execute_cycles)
         return;
-    slice_cycles_left -= static_cast<int32_t>(execute_cycles - end);
-    execute_cycles = end;
+    timing_loop.slice_cycles_left -= static_cast<int32_t>(timing_loop.execute_cycles - end);
+    timing_loop.execute_cycles = end;
 }
 
 uint32_t update_gba()
@@ -546,15 +556,26 @@ uint32_t update_gba()
     do
         finish_slice();
     while (reg[CPU_HALT_STATE] != CPU_ACTIVE);
-    return static_cast<uint32_t>(slice_cycles_left);
+    return static_cast<uint32_t>(timing_loop.slice_cycles_left);
 }
 
 uint32_t update_gba_at_instruction()
 {
     // A transfer that a store has started waits for the instruction after the store (dma.h).
     if (dma_start_is_held() && go_on_with_held_dma_start())
-        return static_cast<uint32_t>(slice_cycles_left);
+        return static_cast<uint32_t>(timing_loop.slice_cycles_left);
     return update_gba();
+}
+
+void step_to_requests_now_enabled()
+{
+    if (timing_loop.slice_steps || reg[CPU_HALT_STATE] != CPU_ACTIVE || !slice_end_may_request())
+        return;
+    // The slice ends at the event, or already a window before it where it was chosen to step.
+    const uint32_t event = cycles_to_serial_end(
+        cycles_to_next_overflow(static_cast<uint32_t>(timing_loop.video_count)));
+    if (timing_loop.execute_cycles + STEP_WINDOW > event)
+        shorten_slice(event);
 }
 
 void show_display_registers()
@@ -574,7 +595,7 @@ void show_display_requests()
 {
     if (display_reads_plain_now())
         return;
-    const int32_t left = video_count - static_cast<int32_t>(slice_cycles_used());
+    const int32_t left = timing_loop.video_count - static_cast<int32_t>(slice_cycles_used());
     if (left > 0) {
         if (deferred)
             raise_deferred_requests(cycles_since_event());
@@ -602,12 +623,14 @@ void raise_display_requests_before_interrupt_control()
 
 uint32_t resume_gba()
 {
-    irq_entry_wait = 0; // never pending at a frame's hand-off
+    timing_loop.irq_entry_wait = 0; // never pending at a frame's hand-off
     take_display_from_registers();
-    slice_cycles_left = static_cast<int32_t>(execute_cycles);
-    request_at_end(begin_vblank_if_due(), 0);
-    choose_slice(static_cast<int32_t>(execute_cycles) - slice_cycles_left); // transfers' time
-    return reg[CPU_HALT_STATE] == CPU_ACTIVE ? static_cast<uint32_t>(slice_cycles_left)
+    timing_loop.slice_cycles_left = static_cast<int32_t>(timing_loop.execute_cycles);
+    const auto overrun = static_cast<int32_t>(timing_loop.slice_overrun);
+    request_at_end(begin_vblank_if_due(), overrun);
+    choose_slice(overrun + static_cast<int32_t>(timing_loop.execute_cycles) -
+                 timing_loop.slice_cycles_left); // and transfers' time
+    return reg[CPU_HALT_STATE] == CPU_ACTIVE ? static_cast<uint32_t>(timing_loop.slice_cycles_left)
                                              : update_gba();
 }
 
@@ -615,8 +638,8 @@ bool timing_state_is_possible(uint32_t dispstat, uint32_t vcount)
 {
     const bool is_power_on = vcount == 0 && !(dispstat & DISPSTAT_HBLANK);
     return (is_power_on || is_frame_end(dispstat, vcount)) && !(dispstat & DISPSTAT_VBLANK) &&
-           execute_cycles > 0 && execute_cycles <= HDRAW_CYCLES && video_count > 0 &&
-           video_count <= int32_t{HDRAW_CYCLES};
+           timing_loop.execute_cycles > 0 && timing_loop.execute_cycles <= HDRAW_CYCLES &&
+           timing_loop.video_count > 0 && timing_loop.video_count <= int32_t{HDRAW_CYCLES};
 }
 
 } // namespace gba

@@ -15,34 +15,43 @@ constexpr uint32_t HDRAW_CYCLES = 1006;
 constexpr uint32_t HBLANK_CYCLES = 226;
 constexpr uint32_t LINE_COUNT = 228;
 constexpr uint32_t FRAME_CYCLES = LINE_COUNT * (HDRAW_CYCLES + HBLANK_CYCLES);
-
-extern uint32_t cpu_ticks;          // cycles since the reset
-extern "C" uint32_t execute_cycles; // the length of the running slice
-extern "C" int32_t video_count;     // cycles to the next display event
-
-// What translated code had left of the running slice when it last called the host, which may set
-// it lower; negative once it has run past the slice's end.
-extern "C" int32_t slice_cycles_left;
-
-// Whether translated code tests the time before every instruction in the running slice, 1 or 0:
-// where the slice ends at an event that may request an interrupt, which is taken at its exact
-// instruction. A slice that would be longer ends STEP_WINDOW cycles before such an event, and the
-// next one steps.
-extern "C" uint32_t slice_steps;
 constexpr uint32_t STEP_WINDOW = 64; // cycles, beyond the longest run of code between two tests
 
-// What the running slice had taken before the processor went on in it: the cycles that it had run
-// past the end of the last, and those for which transfers held it.
-extern int32_t slice_held_cycles;
+// Where the machine stands in time and in its running slice. A state holds the whole record.
+struct timing_record {
+    uint32_t cpu_ticks;      // cycles since the reset
+    uint32_t execute_cycles; // the length of the running slice
+    int32_t video_count;     // cycles to the next display event
 
-// How far the processor ran past the end of the slice that is finishing: where it stands as
-// the slice's events happen.
-extern uint32_t slice_overrun;
+    // What translated code had left of the running slice when it last called the host, which may
+    // set it lower; negative once it has run past the slice's end.
+    int32_t slice_cycles_left;
+
+    // Whether translated code tests the time before every instruction in the running slice, 1 or
+    // 0: where the slice ends at an event that may request an interrupt, which is taken at its
+    // exact instruction. A slice that would be longer ends STEP_WINDOW cycles before such an
+    // event, and the next one steps.
+    uint32_t slice_steps;
+
+    // What the running slice had taken before the processor went on in it: the cycles that it had
+    // run past the end of the last, and those for which transfers held it.
+    int32_t slice_held_cycles;
+
+    // How far the processor ran past the end of the slice that is finishing: where it stands as
+    // the slice's events happen.
+    uint32_t slice_overrun;
+
+    // The cycles until the end of the slice where an interrupt requested at an earlier slice's
+    // end is entered, or 0.
+    int32_t irq_entry_wait;
+};
+extern "C" timing_record timing_loop; // translated code reads and writes it too (runtime.inc)
 
 // The blanking period whose transfers start at the running slice's end, or DMA_INACTIVE.
 uint32_t transfers_at_slice_end();
 
-// The cycles that the processor has used of the running slice, at most all of them.
+// The cycles that the processor has used of the running slice, more than all of them where it has
+// run past the slice's end.
 uint32_t slice_cycles_used();
 
 // The cycles of the current line that have passed where the processor stands.
@@ -68,6 +77,10 @@ void shorten_slice(uint32_t length, bool may_request = true);
 // first instruction that starts a few cycles after the write, which the running slice steps to.
 void take_interrupt_after_entry_delay();
 
+// After a write of IE or DISPSTAT that may let the slice's end request an interrupt that IE
+// enables, which the processor takes at its exact instruction: the running slice steps up to it.
+void step_to_requests_now_enabled();
+
 // Resets the DMA channels, the timers, the display's timing and the translation caches.
 void init_main();
 
@@ -89,21 +102,49 @@ extern "C" uint32_t update_gba_at_instruction();
 // which after a state load is the end of a frame, and returns the length of the first slice.
 uint32_t resume_gba();
 
-// Where the cycles left to the next display event (video_count less those used of the slice) are
-// more than 0 and at most this, reads of VCOUNT, DISPSTAT, IE and IF find in the register file what
-// they would show at their cycle.
+// Where the cycles left to the next display event (timing_loop.video_count less those used of the
+// slice) are more than 0 and at most this, reads of VCOUNT, DISPSTAT, IE and IF find in the
+// register file what they would show at their cycle.
 extern "C" int32_t display_plain_reads_up_to;
 
 inline bool display_reads_plain_now()
 {
-    const int32_t used = std::max(static_cast<int32_t>(execute_cycles) - slice_cycles_left, 0);
-    const int32_t left = video_count - used;
+    const int32_t used = std::max(
+        static_cast<int32_t>(timing_loop.execute_cycles) - timing_loop.slice_cycles_left, 0);
+    const int32_t left = timing_loop.video_count - used;
     return left > 0 && left <= display_plain_reads_up_to;
 }
 
 // Bring VCOUNT and DISPSTAT's flags, or the display's bits of IF, up to the cycle of a read.
 void show_display_registers();
 void show_display_requests();
+
+// Where the display stands as of its last event: the line, and whether its H-blank has begun.
+struct display_position {
+    uint32_t line;
+    bool in_hblank;
+};
+extern display_position display;
+
+// For a loop that reads VCOUNT, DISPSTAT, IE or IF once in `period` cycles, the last time at the
+// running slice's cycle `read_at`: how many of its next reads, up to `most`, find there what that
+// one found: none where that one came in the first cycles after the display's last event, in which
+// they change. A read sees the next line from its start on, before the slice that ends there has
+// stepped the display.
+inline uint32_t display_reads_unchanged(int32_t read_at, uint32_t period, uint32_t most)
+{
+    constexpr int32_t SETTLED = 3; // cycles after an event, when the last request has come
+    const int32_t since =
+        (display.in_hblank ? HBLANK_CYCLES : HDRAW_CYCLES) - timing_loop.video_count + read_at;
+    if (since < SETTLED)
+        return 0;
+    // The cycles from that read to the next line's start, which the next reads must not reach.
+    const int32_t to_line =
+        timing_loop.video_count + (display.in_hblank ? 0 : HBLANK_CYCLES) - read_at;
+    if (static_cast<int64_t>(most) * period < to_line)
+        return most;
+    return to_line > 0 ? static_cast<uint32_t>(to_line - 1) / period : 0;
+}
 
 // Raises the display's requests that wait for their cycle now, before a write of IE or IME that
 // may enable one: a few cycles early, rather than at the next event.

@@ -19,9 +19,9 @@ namespace {
 
 constexpr uint32_t LINE_CYCLES = HDRAW_CYCLES + HBLANK_CYCLES;
 
-// A write that waits: the cycle at which it lands, counted as cpu_ticks is, the register (BG2X,
-// BG2Y, BG3X, BG3Y or the green swap's) and what it sets. They wait in the order in which they
-// land.
+// A write that waits: the cycle at which it lands, counted as timing_loop.cpu_ticks is, the
+// register (BG2X, BG2Y, BG3X, BG3Y or the green swap's) and what it sets. They wait in the order in
+// which they land.
 struct line_write {
     uint32_t at;
     uint32_t word;
@@ -41,7 +41,7 @@ uint32_t swaps_waiting;
 
 uint32_t now()
 {
-    return cpu_ticks + slice_cycles_used();
+    return timing_loop.cpu_ticks + slice_cycles_used();
 }
 
 // Whether `at` comes before `moment`, with the cycle count free to wrap.

@@ -3,8 +3,8 @@
 // background or the objects just switched on, or the picture after forced blank, which wait two
 // lines. A background switched on or off while its line is drawn changes from the pixel that the
 // write reached, and so does the green swap; the reference points of BG2 and BG3 are those that
-// the line began with (line_writes.h). Of the mosaic there is only the horizontal one of regular sprites; there is no
-// limit to the sprites on a line, and the bitmap modes have no colour effects.
+// the line began with (line_writes.h). Of the mosaic there is only the horizontal one of regular
+// sprites; there is no limit to the sprites on a line, and the bitmap modes have no colour effects.
 #pragma once
 
 #include "cores/gba/video/display_registers.h"

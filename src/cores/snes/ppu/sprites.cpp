@@ -118,7 +118,7 @@ std::array<uint8_t, OBJECT_COUNT> changed;
 size_t changed_count;
 std::array<bool, OBJECT_COUNT> is_changed;
 /// Beyond this many changed objects, placing every one anew costs less.
-constexpr size_t FEW_CHANGED = 8;
+constexpr size_t FEW_CHANGED = 32;
 
 /// What each line meets, by the places.
 std::array<uint8_t, OVERSCAN_HEIGHT> line_objects;
@@ -128,7 +128,7 @@ std::array<int16_t, OVERSCAN_HEIGHT> line_tiles;
 /// where they all begin with the same object: from `PPU.FirstSprite` on.
 std::array<ObjRun, 2 * OBJECT_COUNT> runs;
 size_t run_count;
-bool runs_stale; ///< an object's runs changed since they were put in order
+bool runs_stale; ///< an object's runs or their order changed since they were put in order
 bool relist;     ///< the order changed where the lists depend on it
 
 // The lists, made from the counts and the runs.
@@ -422,14 +422,57 @@ void list_in_rotating_order()
     }
 }
 
-/// Whether the pending lines, drawn later, meet any of these runs.
-bool pending_lines_meet(const ObjPlace &place)
+/// Whether lines from `first` up to `end` meet any of these runs.
+bool lines_meet(const ObjPlace &place, int first, int end)
 {
     for (const ObjRun &run : place.lines()) {
-        if (run.first < IPPU.CurrentLine && run.end > IPPU.PreviousLine)
+        if (run.first < end && run.end > first)
             return true;
     }
     return false;
+}
+
+/// Whether the pending lines, drawn later, meet any of these runs.
+bool pending_lines_meet(const ObjPlace &place)
+{
+    return lines_meet(place, IPPU.PreviousLine, IPPU.CurrentLine);
+}
+
+/// Where the lines now show an object, which the lists may not have taken yet.
+ObjPlace shown_place(uint8_t number)
+{
+    const PpuObject &object = PPU.Objects[number];
+    return is_changed[number] ? place_of(number, object, extent_of(object)) : places[number];
+}
+
+/// Whether lines from `first_line` up to `end` show any of `count` objects from `number` on.
+bool lines_show_objects(unsigned number, unsigned count, int first_line, int end)
+{
+    for (unsigned i = 0; i < count; i++) {
+        if (lines_meet(shown_place((number + i) % OBJECT_COUNT), first_line, end))
+            return true;
+    }
+    return false;
+}
+
+/// Whether the pending lines before a change of their looks, which a new first sprite would draw
+/// first, list their objects in the same order from `first`. A new first sprite sends the objects
+/// from the old one up to it to the end of the order: the order of a line stays where it shows
+/// none of those or none of the others. The shorter of the two is searched first.
+bool order_kept_before_look_change(uint8_t first)
+{
+    if (IPPU.LookChangeLine <= IPPU.PreviousLine)
+        return true; // no such line
+    if (IPPU.ObjChanged)
+        return false; // the places wait to be made
+    const unsigned sent_back = (first - PPU.FirstSprite) & OBJECT_MASK;
+    const unsigned staying = OBJECT_COUNT - sent_back;
+    const auto shown = [](unsigned number, unsigned count) {
+        return lines_show_objects(number, count, IPPU.PreviousLine, IPPU.LookChangeLine);
+    };
+    if (sent_back <= staying)
+        return !shown(PPU.FirstSprite, sent_back) || !shown(first, staying);
+    return !shown(first, staying) || !shown(PPU.FirstSprite, sent_back);
 }
 
 struct SpriteDrawers {
@@ -606,8 +649,13 @@ void MvxReorderOBJ(uint8_t first, bool by_line)
     const size_t turn = in_order ? runs_before(first) : 0;
     // The order is the same where no run lies between the old first object and the new.
     if (rotated_by_line || !in_order || (turn != 0 && turn != run_count)) {
-        MvxDrawBeforeLookChanges(); // which may have put the runs in order
-        if (!runs_stale && !IPPU.ObjChanged)
+        // Lines that keep their order look the same in the new one. Drawing them puts the runs in
+        // order, and they are turned at once; otherwise, as while objects move line after line,
+        // the new order is made when the lists are next used.
+        const bool draw = rotated_by_line || !order_kept_before_look_change(first);
+        if (draw)
+            MvxDrawBeforeLookChanges();
+        if (draw && !runs_stale && !IPPU.ObjChanged)
             std::rotate(runs.begin(), runs.begin() + runs_before(first), runs.begin() + run_count);
         else
             runs_stale = IPPU.ObjListsStale = true;

@@ -3,9 +3,12 @@
 #include "cartridges/gba/workload.h"
 #include "cores/gba/cpu/code_cache.h"
 #include "cores/gba/cpu/idle_loops.h"
+#include "ruzidaze-common/utils/byte_order.h"
 #include "support/gba_console.h"
 
 #include <cstring>
+#include <functional>
+#include <string_view>
 
 namespace {
 
@@ -70,6 +73,48 @@ TEST_F(GbaCartridges, ResumeFromAStateAsIfNeverStopped)
     }
 }
 
+// All that decides what the machine does next is in its state: loaded into a machine that played
+// another game before, or that was reset and ran on, it plays on as the one that saved it, frame
+// after frame, in its pictures, its sound and, every tenth frame, its state.
+TEST_F(GbaCartridges, PlayOnFromAStateAsTheMachineThatSavedItWhateverCameBefore)
+{
+    const auto hash = [](const auto &values) {
+        return std::hash<std::string_view>{}(
+            {reinterpret_cast<const char *>(values.data()), values.size() * sizeof values[0]});
+    };
+    const auto future = [&] {
+        std::vector<size_t> frames;
+        sound.clear();
+        for (int frame = 0; frame < 600; ++frame) {
+            run(1);
+            frames.push_back(frame % 10 ? hash(picture) : hash(picture) * 31 + hash(save_state()));
+        }
+        frames.push_back(hash(sound));
+        return frames;
+    };
+    for (const std::string name : {"waits", "gba-io-dma"}) {
+        start_cartridge(name);
+        run(7);
+        const test::bytes state = save_state();
+        const std::vector<size_t> expected = future();
+        const std::function<void()> pasts[] = {
+            [&] {
+                start_cartridge("workload_arm_rom");
+                run(5);
+                start_cartridge(name);
+            },
+            [] { zelto_reset(), run(3); },
+        };
+        for (size_t past = 0; past < std::size(pasts); ++past) {
+            pasts[past]();
+            ASSERT_TRUE(load_state(state));
+            const std::vector<size_t> played = future();
+            EXPECT_EQ(std::ranges::mismatch(played, expected).in1 - played.begin(), 601)
+                << name << ", past " << past;
+        }
+    }
+}
+
 // The cartridge waits in all the ways that are skipped, and in one that is not, between bits of
 // work. Every frame of it has to be the same either way, the save state too: that holds the
 // cartridge's memory, and so where each interrupt came and what each wait saw at its end.
@@ -115,6 +160,32 @@ TEST_F(GbaCartridges, SkippedWaitsChangeNothingThatTheGameCanSee)
     }
     EXPECT_GT(waiting.sound.size(), 60u * 1400);
     EXPECT_TRUE(skipping.sound == waiting.sound);
+}
+
+// Past the regions every fetch is a zero at once, which runs as ANDEQ r0, r0, r0 or LSLS r0, r0, #0
+// in one cycle: the processor slides on a word or a halfword a cycle, one block after another,
+// though every block of the slide runs the same translation.
+TEST_F(GbaCartridges, SlideThroughSilentMemoryACycleAnInstruction)
+{
+    constexpr uint32_t SILENT = 0x20000000;
+    for (const bool thumb : {false, true}) {
+        SCOPED_TRACE(thumb ? "Thumb" : "ARM");
+        test::bytes image = make_image();
+        // A branch past the header to ldr r0, [pc]; bx r0; and the address.
+        for (const auto &[offset, word] : {std::pair{0u, 0xEA00002Eu},
+                                           {0xC0, 0xE59F0000},
+                                           {0xC4, 0xE12FFF10},
+                                           {0xC8, SILENT + thumb}})
+            store_le32(&image[offset], word);
+        start(image);
+        run(2);
+        ASSERT_GE(reg[REG_PC], SILENT);
+        const uint32_t before = reg[REG_PC];
+        run(1);
+        const uint32_t slid = (reg[REG_PC] - before) / (thumb ? 2 : 4);
+        EXPECT_NEAR(slid, FRAME_CYCLES, 32); // as far as the slices run past their ends
+        EXPECT_EQ((reg[REG_CPSR] & PSR_THUMB) != 0, thumb);
+    }
 }
 
 // qemu notices writes to code by itself, so a missing flush would show only on the handheld.

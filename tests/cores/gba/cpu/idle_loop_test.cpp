@@ -175,9 +175,9 @@ TEST_F(GbaIdleLoops, ASkipChargesTheIterationsThatTheSliceHasLeft)
     // The translator hands over an iteration's cost with a cycle for each load, and the skip adds
     // what the loads' regions take beyond: the I/O registers take no more.
     const auto budget_after_skip = [&](uint32_t key, int32_t budget) {
-        slice_cycles_left = budget;
+        timing_loop.slice_cycles_left = budget;
         skip_idle_loop(&remembered, key, 7);
-        return slice_cycles_left;
+        return timing_loop.slice_cycles_left;
     };
 
     // Iterations of 7 cycles go on while the budget is not negative: 15 more from 100 leave -5.
@@ -189,8 +189,8 @@ TEST_F(GbaIdleLoops, ASkipChargesTheIterationsThatTheSliceHasLeft)
 
     EXPECT_EQ(budget_after_skip(loop->key, -2), -2) << "the slice is over anyway";
     EXPECT_EQ(budget_after_skip(loop->key + 2, 100), 100) << "another loop";
-    EXPECT_EQ(budget_after_skip(loop->key, static_cast<int32_t>(execute_cycles) - 6),
-              static_cast<int32_t>(execute_cycles) - 6)
+    EXPECT_EQ(budget_after_skip(loop->key, static_cast<int32_t>(timing_loop.execute_cycles) - 6),
+              static_cast<int32_t>(timing_loop.execute_cycles) - 6)
         << "the iteration began before the slice, and may have read what an event changed";
     EXPECT_FALSE(remembered.is_noisy);
     reg[0] = 0x04000084;
@@ -199,6 +199,44 @@ TEST_F(GbaIdleLoops, ASkipChargesTheIterationsThatTheSliceHasLeft)
     reg[0] = 0x04000006;
     EXPECT_EQ(budget_after_skip(loop->key, 100), 100) << "a loop that was noisy once";
     EXPECT_EQ(idle_loop_skips, skips + 3);
+}
+
+// VCOUNT shows the next line from its start on, before the slice that ends there has stepped the
+// display, and the first cycles after an event change what the display's registers show. A loop of
+// 7 cycles that reads VCOUNT at its `read` cycle, whose branch back has used `used` of the slice:
+// its skip stops before the first read that would see another value, and goes nowhere from a read
+// in those first cycles.
+TEST_F(GbaIdleLoops, ASkipOverTheDisplaysRegistersStopsBeforeTheyChange)
+{
+    const std::optional<idle_loop> loop =
+        loop_at(CODE, thumb, {"", {0x8801, 0x299F, 0xD8FC}, 2, true});
+    ASSERT_TRUE(loop);
+    idle_loop &remembered = remember_idle_loop(*loop);
+    reg[0] = 0x04000006;
+    const struct {
+        display_position at;
+        int32_t to_event;
+        uint16_t read;
+        int32_t used, left;
+    } cases[] = {
+        // H-blank of line 10, whose end is the slice's: the reads at 99 to 197 see line 10.
+        {{10, true}, 200, 6, 100, 2},
+        {{10, true}, 200, 0, 100, -5},  // the last read, at 198, comes before the line's start
+        {{10, false}, 200, 6, 100, -5}, // the H-blank's start changes nothing that a read sees
+        {{10, false}, HDRAW_CYCLES, 0, 7, 193}, // the read came as the line began
+        {{10, false}, HDRAW_CYCLES, 3, 7, -3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.to_event << " " << c.read << " " << c.used);
+        display = c.at;
+        timing_loop.execute_cycles = 200;
+        timing_loop.video_count = c.to_event;
+        timing_loop.slice_held_cycles = 0;
+        timing_loop.slice_cycles_left = 200 - c.used;
+        remembered.reads[0].cycle = c.read;
+        skip_idle_loop(&remembered, loop->key, 7);
+        EXPECT_EQ(timing_loop.slice_cycles_left, c.left);
+    }
 }
 
 // The counter of a timer at 64 cycles a tick, started at the slice's start, begins to count 2
@@ -215,15 +253,15 @@ TEST_F(GbaIdleLoops, ASkipOverATimerCounterStopsBeforeTheCounterMoves)
     loop->reads[0].cycle = 2;
     idle_loop &remembered = remember_idle_loop(*loop);
     const auto used_after_skip = [&](uint32_t control, int32_t used) {
-        execute_cycles = 900;
-        slice_cycles_left = static_cast<int32_t>(execute_cycles);
-        cpu_ticks = 64 - 2;
+        timing_loop.execute_cycles = 900;
+        timing_loop.slice_cycles_left = static_cast<int32_t>(timing_loop.execute_cycles);
+        timing_loop.cpu_ticks = 64 - 2;
         write_memory16(0x04000102, 0);
         write_memory16(0x04000100, 0);
         write_memory16(0x04000102, control);
-        slice_cycles_left = static_cast<int32_t>(execute_cycles) - used;
+        timing_loop.slice_cycles_left = static_cast<int32_t>(timing_loop.execute_cycles) - used;
         skip_idle_loop(&remembered, loop->key, 7);
-        return static_cast<int32_t>(execute_cycles) - slice_cycles_left;
+        return static_cast<int32_t>(timing_loop.execute_cycles) - timing_loop.slice_cycles_left;
     };
 
     reg[0] = 0x04000100;

@@ -3,7 +3,7 @@ console's own would start them.
 
 Each cartridge ends in a branch to itself, with the number of the first case that failed, or 0, in
 r12 (in r7 for the Thumb cartridge). What the ARM7TDMI leaves unpredictable comes last in the ARM and
-Thumb cartridges, and is what they stop at.
+Thumb cartridges; the ARM one stops at it.
 """
 
 import shutil
@@ -27,7 +27,7 @@ EXPECTED = [
     ("ppu/shades", 12, 0),
     ("ppu/stripes", 12, 0),
     ("arm/arm", 12, 234),
-    ("thumb/thumb", 7, 227),
+    ("thumb/thumb", 7, 0),
 ]
 
 

@@ -48,7 +48,7 @@ TEST(GbaTimerReads, TheLoadRoutineCountsAsTheTimers)
                                          .reload = reload,
                                          .prescale = prescale,
                                          .status = TIMER_PRESCALE};
-                        execute_cycles = static_cast<uint32_t>(used + cycles_left);
+                        timing_loop.execute_cycles = static_cast<uint32_t>(used + cycles_left);
                         EXPECT_EQ(load_from_routine(0x04000104, cycles_left),
                                   counter_at(NUMBER, static_cast<uint32_t>(used)))
                             << prescale << " " << reload << " " << count << " " << used << " "

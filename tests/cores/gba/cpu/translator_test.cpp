@@ -131,6 +131,88 @@ TEST_F(GbaTranslator, ABlockThatStepsIsEnteredWhereThePlainCodeStoppedAndFollows
     EXPECT_EQ(stepped_block_start, CODE);
 }
 
+// The cartridge's blocks that step lie in the read-only cache, which RAM code's many flushes of
+// the writable one leave alone; and blocks whose keys meet in the table share it.
+TEST_F(GbaTranslator, BlocksThatStepAreTranslatedOnceWhileTheirCodeHolds)
+{
+    start(make_image(0x40000));
+    constexpr uint32_t FIRST = 0x08001000, BLOCKS = 100, STRIDE = 0x40;
+    std::vector<uint32_t> entries;
+    for (uint32_t address = FIRST; address < FIRST + BLOCKS * STRIDE; address += STRIDE)
+        entries.push_back(stepped_block_at(address, address));
+    const auto expect_kept = [&](const char *after) {
+        for (uint32_t block = 0; block < BLOCKS; ++block) {
+            const uint32_t address = FIRST + block * STRIDE;
+            EXPECT_EQ(stepped_block_at(address, address), entries[block])
+                << std::hex << address << " after " << after;
+        }
+    };
+    expect_kept("the others");
+    // Addresses 64 MiB apart, in the cartridge and its mirror, meet in the table's hash.
+    const uint32_t first = stepped_block_at(FIRST, FIRST);
+    const uint32_t mirrored = stepped_block_at(FIRST + 0x04000000, FIRST + 0x04000000);
+    for (int turn = 0; turn < 3; ++turn) {
+        EXPECT_EQ(stepped_block_at(FIRST, FIRST), first) << turn;
+        EXPECT_EQ(stepped_block_at(FIRST + 0x04000000, FIRST + 0x04000000), mirrored) << turn;
+    }
+
+    std::mt19937 random;
+    std::ranges::generate(ewram_data, std::ref(random));
+    const uint32_t flushes = translation_flush_count;
+    for (uint32_t count = 0; translation_flush_count == flushes; ++count)
+        block_lookup_address_arm((0x02000000 + random() % EWRAM_SIZE) & ~3u);
+    expect_kept("a flush of RAM code");
+}
+
+// Past the regions nothing answers and every read is 0: code that has gone astray there slides on
+// through zeros, whose translation serves every address of the slide.
+TEST_F(GbaTranslator, CodeThatSlidesThroughSilentMemoryIsTranslatedOnce)
+{
+    start();
+    const uint32_t flushes = translation_flush_count;
+    const uint32_t arm_entry = block_lookup_address_arm(0x20000000);
+    const uint32_t thumb_entry = block_lookup_address_thumb(0x20000002);
+    for (uint32_t address = 0x20001000; address < 0x20001000 + 3000 * 0x1000; address += 0x1000) {
+        ASSERT_EQ(block_lookup_address_arm(address), arm_entry) << std::hex << address;
+        ASSERT_EQ(block_lookup_address_thumb(address + 2), thumb_entry) << std::hex << address;
+        ASSERT_EQ(stepped_block_at(address, address), stepped_block_at(0x20000000, 0));
+    }
+    EXPECT_EQ(translation_flush_count, flushes);
+    // Short of a region's end a block is shorter, and its own.
+    EXPECT_NE(block_lookup_address_arm(0x20FFF000 + 4), arm_entry);
+}
+
+// Palette RAM and OAM repeat through their regions, and a block that leaves only by falling through
+// or by an indirect branch does the same in every copy: one translation serves the copies while
+// their words hold.
+TEST_F(GbaTranslator, CodeThatSlidesThroughCopiesOfPaletteRamOrOamIsTranslatedOnce)
+{
+    start();
+    for (const uint32_t region : {0x05000000u, 0x07000000u}) {
+        SCOPED_TRACE(region);
+        place(region + 0x100, {NOP, 0xE5910000}); // and ldr r0, [r1]
+        const uint32_t flushes = translation_flush_count;
+        const uint32_t entry = block_lookup_address_arm(region + 0x100);
+        const uint32_t stepping = stepped_block_at(region + 0x100, 0);
+        for (uint32_t copy = region + 0x1100; copy < region + 0x800000; copy += 0x1000) {
+            ASSERT_EQ(block_lookup_address_arm(copy), entry) << std::hex << copy;
+            ASSERT_EQ(stepped_block_at(copy, 0), stepping) << std::hex << copy;
+        }
+        EXPECT_EQ(translation_flush_count, flushes);
+
+        place(region + 0x520, {RETURN}); // in every copy, as the memory repeats
+        const uint32_t changed = block_lookup_address_arm(region + 0x2100);
+        EXPECT_NE(changed, entry);
+        EXPECT_EQ(block_lookup_address_arm(region + 0x3100), changed);
+        place(region + 0x520, {0});
+        EXPECT_NE(block_lookup_address_arm(region + 0x2100), changed);
+        // A block with a branch goes where it lies, and is its own in every copy.
+        place(region + 0x100, {0xEAFFFFFE}); // b .
+        EXPECT_NE(block_lookup_address_arm(region + 0x1100),
+                  block_lookup_address_arm(region + 0x100));
+    }
+}
+
 TEST_F(GbaTranslator, ABlockThatPassesTheCutOfAnotherIsForgottenWhole)
 {
     start();

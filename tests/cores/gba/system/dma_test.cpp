@@ -165,8 +165,9 @@ std::vector<uint8_t> machine_state()
     add(direct_sound_channel);
     add(sound_buffer);
     for (const uint32_t word :
-         {gbc_sound_master_volume_left, gbc_sound_master_volume_right, gbc_sound_master_volume,
-          sound_on, uint32_t{gbc_sound_update}, gbc_sound_frames_waiting, gbc_sound_buffer_index})
+         {gb_mix.gbc_sound_master_volume_left, gb_mix.gbc_sound_master_volume_right,
+          gb_mix.gbc_sound_master_volume, sound_output.sound_on, uint32_t{gb_mix.gbc_sound_update},
+          gbc_sound_frames_waiting, sound_output.gbc_sound_buffer_index})
         add(word);
     add(access_cycles);
     add(rom_prefetch_enabled);
@@ -214,7 +215,7 @@ TEST_F(GbaDma, ARunIntoTheRegistersLeavesTheMachineAsTheProcessorsStoresDo)
         };
         // Time stands at the end of a slice used up, and is put back there after each copy, so
         // that the copy's own cycles do not move the sound that it restarts.
-        const auto used_up = [] { slice_cycles_left = INT32_MIN / 2; };
+        const auto used_up = [] { timing_loop.slice_cycles_left = INT32_MIN / 2; };
         const auto by_processor = [&] {
             used_up();
             for (const auto &table : {values, values, changed}) {
@@ -414,9 +415,9 @@ TEST_F(GbaDma, TheCartridgeCountsItsOwnAddress)
     write_memory32(0x07FFFFFC, 0x33334444);
     for (const auto &test : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << test.source << " " << test.control);
-        const int32_t before = slice_cycles_left;
+        const int32_t before = timing_loop.slice_cycles_left;
         start_dma(3, test.source, test.destination, test.units, test.control);
-        EXPECT_EQ(before - slice_cycles_left, test.cycles);
+        EXPECT_EQ(before - timing_loop.slice_cycles_left, test.cycles);
     }
     // The first: OAM's last halfword into the cartridge's first, then two from the cartridge.
     EXPECT_EQ(read_memory16(0x07FFFFFE), read_memory16(ROM + 2));
@@ -478,9 +479,9 @@ TEST_F(GbaDma, ARunHandsOnWhatTheRegistersThatItWritesAskFor)
 TEST_F(GbaDma, FromTheCartridgeToTheCartridgeTakesNoInternalCycles)
 {
     for (const auto &[destination, cycles] : {std::pair{0x08000200u, 10}, {0x03000200u, 8}}) {
-        const int32_t before = slice_cycles_left;
+        const int32_t before = timing_loop.slice_cycles_left;
         start_dma(3, ROM, destination, 1);
-        EXPECT_EQ(before - slice_cycles_left, cycles) << std::hex << destination;
+        EXPECT_EQ(before - timing_loop.slice_cycles_left, cycles) << std::hex << destination;
     }
 }
 
@@ -507,11 +508,11 @@ TEST_F(GbaDma, ALoadThatWaitedForATransferFindsItsLastUnit)
     };
     for (const auto &entry : cases) {
         reg[REG_PC] = PC;
-        slice_overrun = entry.overrun;
+        timing_loop.slice_overrun = entry.overrun;
         start_dma(3, 0x03000000, 0x03000200, 1, WORDS | (entry.at_hblank ? AT_HBLANK : 0));
         if (entry.at_hblank)
             dma_trigger(DMA_START_HBLANK);
-        slice_cycles_left -= entry.later;
+        timing_loop.slice_cycles_left -= entry.later;
         word = 0;
         EXPECT_EQ(dma_left_on_bus(entry.load_pc, word), entry.finds_unit) << entry.overrun;
         EXPECT_EQ(word, entry.finds_unit ? 0xDEAD0000 : 0);
@@ -543,8 +544,9 @@ TEST_F(GbaDma, ALoadPastTheStartOfATransferFindsTheUnitToCome)
         const uint32_t source = &entry == &cases[4] ? 0x00000100 : 0x03000000;
         start_dma(3, source, 0x03000200, entry.control & WORDS ? 2 : 1,
                   entry.control | AT_HBLANK | REPEAT);
-        video_count = static_cast<int32_t>(execute_cycles); // the slice ends at H-blank
-        slice_cycles_left = -entry.past_the_end;
+        timing_loop.video_count =
+            static_cast<int32_t>(timing_loop.execute_cycles); // the slice ends at H-blank
+        timing_loop.slice_cycles_left = -entry.past_the_end;
         word = 0;
         EXPECT_EQ(dma_left_on_bus(0, word), entry.found != 0) << entry.past_the_end;
         EXPECT_EQ(word, entry.found) << std::hex << entry.control;

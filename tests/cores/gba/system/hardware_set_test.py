@@ -76,7 +76,7 @@ BIOS_ROWS = {"haltcnt": ["HALTCNT CPUSET", "POSTFLG", "HALTCNT CPUSET DMA", "HAL
 MUST_PASS = {
     "bus/128kb-boundary", "dma/burst-into-tears", "dma/force-nseq-access", "dma/latch",
     "dma/start-delay", "haltcnt", "irq/irq-delay", "ppu/vram-mirror", "timer/reload",
-    "timer/start-stop", "ppu/status-irq-dma VCOUNT",
+    "timer/start-stop", "ppu/status-irq-dma VCOUNT", "ppu/status-irq-dma IRQ (IF)",
 }
 MINIMUM = 13
 

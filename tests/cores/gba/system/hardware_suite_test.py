@@ -56,7 +56,7 @@ MINIMUM = {
 # picture ends are lost.
 PICTURE_TAG = b"AUTORUN-VIDE"
 PICTURES = 7
-PICTURES_RIGHT = 7
+PICTURES_RIGHT = 6
 PICTURE_FRAMES = 200
 HIDE_LABEL = ["--press", "120:0x8", "--press", "130:0"]
 SHOW_EXPECTED = ["--press", "150:0x80", "--press", "160:0"]

@@ -2,6 +2,7 @@
 #include "support/gba_console.h"
 
 #include <random>
+#include <string_view>
 
 namespace {
 
@@ -11,7 +12,8 @@ using test::bytes;
 // Where the sections start.
 constexpr size_t MAIN = 480, TIMERS = MAIN + 12, CHIPS = 620, DMA = CHIPS + 647, IWRAM = 1443,
                  IO = CHIPS + 396087, SOUND = 429475, FIFOS = SOUND + 100, CHANNELS = SOUND + 220,
-                 VIDEO = 430127, END = 430143;
+                 VIDEO = 430127, END = 430143, MACHINE = END + 8, MACHINE_SOUND = MACHINE + 112,
+                 MACHINE_END = MACHINE_SOUND + 2 * 8192;
 
 // A machine with everything running, whose processor notes the time of each interrupt.
 class GbaStates : public test::GbaConsole {
@@ -43,10 +45,11 @@ protected:
     {
         if (!io16(REG_IME))
             set_up_game();
-        write_io(REG_WAVE_RAM, cpu_ticks);
+        write_io(REG_WAVE_RAM, timing_loop.cpu_ticks);
         if (reg[REG_PC] != IRQ_VECTOR)
             return;
-        write_memory32(0x03000000, read_memory32(0x03000000) * 31 + cpu_ticks + io16(REG_IF));
+        write_memory32(0x03000000,
+                       read_memory32(0x03000000) * 31 + timing_loop.cpu_ticks + io16(REG_IF));
         io16(REG_IF) = 0;
         reg[REG_CPSR] &= ~PSR_IRQ_DISABLE;
         reg[REG_PC] = 0x08000000;
@@ -69,6 +72,7 @@ TEST_F(GbaStates, HaveTheirFixedLayout)
 {
     run(2);
     reg[3] = 0x12345678;
+    start_dma(3, 0x08000010, 0x02000000, 1, 0x0400);
     const bytes state = save_state();
     ASSERT_EQ(state.size(), 506952u);
     EXPECT_EQ(load_le32(&state[12]), 0x12345678u);
@@ -84,7 +88,10 @@ TEST_F(GbaStates, HaveTheirFixedLayout)
     EXPECT_EQ(load_le32(&state[VIDEO]), 0u);
     EXPECT_EQ(load_le32(&state[VIDEO + 8]), 160u * 0x100);
     EXPECT_EQ(load_le32(&state[END]), ~load_le32(&state[END + 4])); // the game's mark
-    EXPECT_EQ(bytes(state.begin() + END + 8, state.end()), bytes(state.size() - END - 8));
+    EXPECT_EQ(load_le32(&state[MACHINE]), 0x4D616368u);             // which an older state has not
+    EXPECT_EQ(load_le32(&state[MACHINE + 24 + 12]), read_memory32(0x08000010)); // DMA3's last
+    EXPECT_EQ(state[MACHINE + 83], 1);                                          // the turbo phase
+    EXPECT_EQ(bytes(state.begin() + MACHINE_END, state.end()), bytes(state.size() - MACHINE_END));
 
     bytes small(state.size() - 1);
     EXPECT_FALSE(zelto_serialize(small.data(), small.size()));
@@ -113,6 +120,9 @@ TEST_F(GbaStates, OfAnotherGameAreRefusedAndChangeNothingButUnmarkedOnesLoad)
     std::fill_n(other.begin() + END, 8, 0); // as a state written before the mark
     EXPECT_TRUE(load_state(other));
     EXPECT_FALSE(save_state() == before);
+    std::fill(other.begin() + MACHINE, other.begin() + MACHINE_END, 0); // and the machine's rest
+    EXPECT_TRUE(load_state(other));
+    run(1);
 }
 
 // Before a state file is written over, the frontend asks whether it holds this game's state, and
@@ -165,13 +175,62 @@ TEST_F(GbaStates, HaveTheSameFutureWhateverTheCoreDidBefore)
     }
 }
 
+// What a machine does next is decided by its state alone: the words that each DMA channel last
+// moved, which it copies from the BIOS, and the reads of the open bus, after which the slices step
+// up to the blankings' transfers.
+TEST_F(GbaStates, RunOnAlikeInMachinesWithAnyPast)
+{
+    each_slice = [] {
+        play();
+        if (!(io16(REG_DMA0CNT_H + 2 * DMA_STRIDE) & 0x8000))
+            start_dma(2, 0x08000100, 0x02002000, 1, 0x2600); // at every H-blank
+        const uint32_t frame = timing_loop.cpu_ticks / FRAME_CYCLES;
+        const uint32_t line = io16(REG_VCOUNT);
+        start_dma(3, line == 40 ? 0x08000000 + frame * 4 % 0x4000 : 0, 0x03000100, 1, 0x0400);
+        write_memory32(0x03000104, read_memory32(0x03000104) * 33 + read_memory32(0x03000100));
+        uint32_t word = 0;
+        if (frame % 3 == 0 && line == 150)
+            dma_left_on_bus(reg[REG_PC], word);
+    };
+    run(5);
+    const bytes state = save_state();
+    const auto future_of = [] {
+        std::vector<size_t> frames;
+        for (int frame = 0; frame < 600; ++frame) {
+            run(1);
+            const bytes now = save_state();
+            frames.push_back(std::hash<std::string_view>{}(
+                {reinterpret_cast<const char *>(now.data()), now.size()}));
+        }
+        return frames;
+    };
+    const std::vector<size_t> expected = future_of();
+
+    const std::function<void(const bytes &)> pasts[] = {
+        [](const bytes &) { start_dma(3, 0x08000400, 0x02000000, 1, 0x0400); },
+        [](const bytes &loaded) {
+            ASSERT_TRUE(load_state(loaded));
+            uint32_t word = 0;
+            dma_left_on_bus(0, word); // at the loaded machine's cycle
+        },
+        [](const bytes &) { zelto_reset(); },
+    };
+    for (size_t past = 0; past < std::size(pasts); ++past) {
+        pasts[past](state);
+        ASSERT_TRUE(load_state(state));
+        const std::vector<size_t> future = future_of();
+        const auto parted = std::ranges::mismatch(future, expected).in1 - future.begin();
+        EXPECT_EQ(parted, 600) << "past " << past;
+    }
+}
+
 // The sound is rendered as a frame begins and where a game writes its registers. From power-on this
 // game writes none till its second line, and the first H-blank falls where the output's count of
 // frames is not whole: a loaded machine that rendered there would round off at another cycle.
 TEST_F(GbaStates, RunOnAsTheMachineThatSavedThemThoughNoSoundWasWritten)
 {
     each_slice = [] {
-        if (cpu_ticks < 2 * 1232 || io16(REG_SOUNDCNT_X))
+        if (timing_loop.cpu_ticks < 2 * 1232 || io16(REG_SOUNDCNT_X))
             return;
         write_io(REG_SOUNDCNT_X, 0x80);
         write_io(REG_SOUNDCNT_L, 0x1177);
@@ -226,6 +285,7 @@ TEST_F(GbaStates, WithAnImpossibleValueAreRefusedAndChangeNothing)
     const bytes current = save_state();
     const std::pair<size_t, uint32_t> damages[] = {
         {29 * 4, 7},
+        {29 * 4, MODE_FIQ}, // the bank of another mode than the CPSR's
         {MAIN + 4, 0},
         {MAIN + 8, 1007},
         {TIMERS + 4, 0},
@@ -244,6 +304,9 @@ TEST_F(GbaStates, WithAnImpossibleValueAreRefusedAndChangeNothing)
         {FIFOS + 36, 32},
         {CHANNELS + 24, 16},
         {CHANNELS + 84, 2},
+        {MACHINE + 58, 3},       // where a DMA start is held
+        {MACHINE + 59, 4},       // its channel
+        {MACHINE + 79, 0x10000}, // the serial transfer's cycles
     };
     for (const auto &[offset, value] : damages) {
         bytes state = good;
@@ -259,7 +322,8 @@ TEST_F(GbaStates, WithAnyWordDamagedAreRefusedOrHarmless)
     run(2);
     const bytes good = save_state();
     std::minstd_rand random;
-    for (const auto &[first, end] : {std::pair{MAIN, CHIPS + 135}, {DMA, IWRAM}, {SOUND, END}}) {
+    for (const auto &[first, end] :
+         {std::pair{MAIN, CHIPS + 135}, {DMA, IWRAM}, {SOUND, END}, {MACHINE, MACHINE_SOUND}}) {
         for (size_t offset = first; offset < end; ++offset) {
             bytes state = good;
             state[offset] = random() % 2 ? 0xFF : random() % 16;

@@ -192,11 +192,11 @@ TEST_F(GbaSound, AChannelIsOnUntilItsLengthRunsOut)
                 write_io_register8(REG_SOUND1CNT_H + 1, 0xF0);
             write_io(REG_SOUND1CNT_X, 0xC400);
             EXPECT_EQ(read_memory16(0x04000084), 0x0081);
-            const uint32_t start = cpu_ticks;
+            const uint32_t start = timing_loop.cpu_ticks;
             uint32_t cleared = 0;
             each_slice = [&] {
                 if (!cleared && !(read_memory16(0x04000084) & 1))
-                    cleared = cpu_ticks;
+                    cleared = timing_loop.cpu_ticks;
             };
             run(10);
             each_slice = nullptr;

@@ -48,13 +48,13 @@ protected:
 TEST_F(GbaTiming, AFrameHas228LinesOf1232Cycles)
 {
     write_io(REG_DISPSTAT, 200 << 8 | 0x38);
-    const uint32_t before = cpu_ticks;
+    const uint32_t before = timing_loop.cpu_ticks;
     EXPECT_EQ(count_requests(2), (std::array<int, 16>{2, 2 * 228, 2}));
-    EXPECT_EQ(cpu_ticks - before, 2u * 280896);
+    EXPECT_EQ(timing_loop.cpu_ticks - before, 2u * 280896);
 
     each_slice = [] {
-        const uint32_t line = cpu_ticks % 280896 / 1232;
-        const bool in_hblank = cpu_ticks % 1232 >= 1006;
+        const uint32_t line = timing_loop.cpu_ticks % 280896 / 1232;
+        const bool in_hblank = timing_loop.cpu_ticks % 1232 >= 1006;
         ASSERT_EQ(io16(REG_VCOUNT), line);
         const bool in_vblank = line >= 160 && line != 227; // the last line's flag is clear
         ASSERT_EQ(io16(REG_DISPSTAT) & 7, in_vblank | in_hblank << 1 | (line == 200) << 2);
@@ -98,9 +98,9 @@ TEST_F(GbaTiming, AnAcknowledgedRequestOrAFifoNewlyFedIsMetAtTheNextOverflow)
         }
         std::vector<uint32_t> seen;
         uint32_t samples_taken = 0;
-        const uint32_t start = cpu_ticks;
+        const uint32_t start = timing_loop.cpu_ticks;
         each_slice = [&] {
-            const uint32_t now = cpu_ticks; // where the last slice ended
+            const uint32_t now = timing_loop.cpu_ticks; // where the last slice ended
             write_io(REG_IF, 0);
             if (!by_fifo && (io16(REG_IF) & IRQ_TIMER0)) {
                 seen.push_back(now);
@@ -121,20 +121,20 @@ TEST_F(GbaTiming, AnAcknowledgedRequestOrAFifoNewlyFedIsMetAtTheNextOverflow)
 // The processor stands `cycles` into the running slice.
 void use_of_slice(uint32_t cycles)
 {
-    slice_cycles_left = static_cast<int32_t>(execute_cycles - cycles);
+    timing_loop.slice_cycles_left = static_cast<int32_t>(timing_loop.execute_cycles - cycles);
 }
 
 TEST_F(GbaTiming, ACounterReadWithinASliceCountsTheCyclesUsedOfIt)
 {
     start_timer(0, 1000, 0);
     start_timer(2, 100, 1); // 64 cycles a tick
-    const uint32_t slice = execute_cycles;
+    const uint32_t slice = timing_loop.execute_cycles;
     ASSERT_GT(slice, 100u);
     // Both count from START_DELAY cycles after their start, and on past the slice's end, where the
     // processor runs to its next test of the budget. The prescaler runs on its own since the
     // reset, so the slow one ticks where the clock is at a multiple of 64.
     const auto counted = [](uint32_t cycles) { return cycles - START_DELAY; };
-    const uint32_t first_tick = START_DELAY + 64 - (cpu_ticks + START_DELAY) % 64;
+    const uint32_t first_tick = START_DELAY + 64 - (timing_loop.cpu_ticks + START_DELAY) % 64;
     const auto slow_ticks = [&](uint32_t cycles) {
         return cycles < first_tick ? 0 : (cycles - first_tick) / 64 + 1;
     };
@@ -155,10 +155,10 @@ TEST_F(GbaTiming, ACounterReadWithinASliceCountsTheCyclesUsedOfIt)
     write_io(REG_TM0CNT_H, 0);
     EXPECT_EQ(io16(REG_TM0CNT_L), 0x10000 - 1000 + counted(101));
     start_timer(1, 30, 0);
-    EXPECT_EQ(execute_cycles, 100 + START_DELAY + 30);
-    EXPECT_EQ(slice_cycles_left, static_cast<int32_t>(START_DELAY + 30));
+    EXPECT_EQ(timing_loop.execute_cycles, 100 + START_DELAY + 30);
+    EXPECT_EQ(timing_loop.slice_cycles_left, static_cast<int32_t>(START_DELAY + 30));
     start_timer(3, 1, 3);
-    EXPECT_EQ(execute_cycles, 100 + START_DELAY + 30);
+    EXPECT_EQ(timing_loop.execute_cycles, 100 + START_DELAY + 30);
 }
 
 // A read sees VCOUNT, DISPSTAT's flags and the display's bits of IF at its own cycle, whatever IE
@@ -178,10 +178,10 @@ TEST_F(GbaTiming, AReadSeesTheDisplaysRegistersAtItsOwnCycle)
     each_slice = [&] {
         const bool at_line = io16(REG_VCOUNT) == 159 && (io16(REG_DISPSTAT) & 2);
         const bool at_hblank = io16(REG_VCOUNT) == 5 && (io16(REG_DISPSTAT) & 2) &&
-                               video_count == int32_t{HBLANK_CYCLES};
+                               timing_loop.video_count == int32_t{HBLANK_CYCLES};
         if (!at_line && !at_hblank)
             return;
-        const uint32_t event = at_line ? static_cast<uint32_t>(video_count) : 1;
+        const uint32_t event = at_line ? static_cast<uint32_t>(timing_loop.video_count) : 1;
         io16(REG_IF) = 0;
         for (uint32_t cycles = event - 1; cycles <= event + 4; ++cycles) {
             use_of_slice(cycles);
@@ -221,7 +221,7 @@ TEST_F(GbaTiming, AReloadWrittenInTheCycleOfAnOverflowIsTakenAtTheNextOne)
         SCOPED_TRACE(testing::Message() << test.ticks << " " << test.written_at << " "
                                         << test.read_at << " " << test.alert);
         SetUp();
-        ASSERT_GT(execute_cycles, 20u);
+        ASSERT_GT(timing_loop.execute_cycles, 20u);
         use_of_slice(0);
         // Where its request is flagged already, the overflow has nothing to request.
         io16(REG_IF) = test.alert == CPU_ALERT_IRQ ? 0 : IRQ_TIMER0;

@@ -417,20 +417,20 @@ TEST_F(GbaTimedPicture, ABackgroundSwitchedOnEarlyInALineCountsAsOnAtItsStart)
         bool shows_two_lines_later;
     } writes[] = {{0, true}, {31, true}, {32, false}, {60, false}, {900, false}};
     io16(REG_DISPSTAT) = 0;
-    execute_cycles = 0;
-    slice_cycles_left = 0;
+    timing_loop.execute_cycles = 0;
+    timing_loop.slice_cycles_left = 0;
     for (const auto [cycle, shows] : writes) {
         io16(REG_DISPCNT) = OBJ_ON;
         for (int line = 0; line < 3; ++line)
             note_line_start();
-        video_count = static_cast<int32_t>(HDRAW_CYCLES - cycle);
+        timing_loop.video_count = static_cast<int32_t>(HDRAW_CYCLES - cycle);
         io16(REG_DISPCNT) = OBJ_ON | BG0_ON;
         note_display_control_write(OBJ_ON);
         note_line_start();
         note_line_start();
         EXPECT_EQ(draw(20)[0], in_frame_format(shows ? GREEN : RED)) << cycle;
     }
-    video_count = HDRAW_CYCLES;
+    timing_loop.video_count = HDRAW_CYCLES;
 }
 
 // A background switched on while its line is drawn, where the line may show it, shows from the
@@ -465,8 +465,8 @@ TEST_F(GbaTimedPicture, ABackgroundSwitchedInItsLineChangesFromThePixelThatTheWr
         {false, 400, 86, column_pixel(6)}, {false, 400, 87, backdrop},
     };
     io16(REG_DISPSTAT) = 0;
-    execute_cycles = 0;
-    slice_cycles_left = 0;
+    timing_loop.execute_cycles = 0;
+    timing_loop.slice_cycles_left = 0;
     for (const auto [on, cycle, x, color] : pixels) {
         io16(REG_DISPCNT) = OBJ_ON | BG0_ON;
         note_line_start(); // two lines before, with BG0 on
@@ -474,12 +474,12 @@ TEST_F(GbaTimedPicture, ABackgroundSwitchedInItsLineChangesFromThePixelThatTheWr
         io16(REG_DISPCNT) = before;
         note_line_start();
         note_line_start();
-        video_count = static_cast<int32_t>(HDRAW_CYCLES - cycle);
+        timing_loop.video_count = static_cast<int32_t>(HDRAW_CYCLES - cycle);
         io16(REG_DISPCNT) = before ^ BG0_ON;
         note_display_control_write(before);
         EXPECT_EQ(draw(30)[x], color) << on << ", " << cycle << ", " << x;
     }
-    video_count = HDRAW_CYCLES;
+    timing_loop.video_count = HDRAW_CYCLES;
 }
 
 TEST_F(GbaTimedPicture, TheGreenSwapExchangesTheGreensOfEachPairOfPixels)
@@ -511,12 +511,12 @@ TEST_F(GbaTimedPicture, ALineTakesTheReferencePointsAsItBeginsAndEachPixelTheGre
     mark_all_vram_written();
     affine_reference_x[0] = affine_reference_y[0] = 0;
     io16(REG_DISPSTAT) = 0;
-    execute_cycles = 0;
-    slice_cycles_left = 0;
-    const uint32_t start = cpu_ticks;
+    timing_loop.execute_cycles = 0;
+    timing_loop.slice_cycles_left = 0;
+    const uint32_t start = timing_loop.cpu_ticks;
     const auto at_cycle = [&](uint32_t line, uint32_t cycle) {
-        cpu_ticks = start + line * (HDRAW_CYCLES + HBLANK_CYCLES) + cycle;
-        video_count = static_cast<int32_t>(HDRAW_CYCLES - cycle);
+        timing_loop.cpu_ticks = start + line * (HDRAW_CYCLES + HBLANK_CYCLES) + cycle;
+        timing_loop.video_count = static_cast<int32_t>(HDRAW_CYCLES - cycle);
     };
     const auto draw_at_hblank = [&](uint16_t line) {
         at_cycle(line - 20, HDRAW_CYCLES);
@@ -551,8 +551,8 @@ TEST_F(GbaTimedPicture, ALineTakesTheReferencePointsAsItBeginsAndEachPixelTheGre
     forget_line_writes();
     io16(REG_GREEN_SWAP) = 0;
     note_line_extras();
-    cpu_ticks = start;
-    video_count = HDRAW_CYCLES;
+    timing_loop.cpu_ticks = start;
+    timing_loop.video_count = HDRAW_CYCLES;
 }
 
 TEST_F(GbaPicture, DrawsNothingBelowTheLastLine)

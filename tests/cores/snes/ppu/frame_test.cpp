@@ -357,6 +357,46 @@ TEST_F(Frame, ShowsEachLineWithTheObjectsOfItsOwnTime)
     }
 }
 
+// A game that shows more sprites than the console has uses objects again down the screen: on every
+// line, whose backdrop is its own, the next of them moves to just below the line and becomes the
+// first sprite, or now and then another object does. Each line shows the table and the order of
+// its own time, whether the new order keeps that of the lines waiting to be drawn or not, also
+// where more objects meet a line than it shows.
+TEST_F(Frame, ShowsObjectsUsedAgainDownTheScreenAtTheirTime)
+{
+    constexpr int REUSED = 24;
+    for (int seed = 0; seed < 8; seed++) {
+        power_on(true);
+        random.seed(seed);
+        randomise_memories();
+        for (int object = 0; object < REUSED; object++)
+            memories.oam[4 * object + 1] = 240;
+        upload_oam();
+        write(OBSEL, seed << 5);
+        write(TM, 0x11);
+        run_frame(); // lists every object
+
+        std::mt19937 dice(seed);
+        std::vector<PictureMemories> memories_by_line;
+        run_frame([&](int line) {
+            set_colour(0, dice() & 0x7FFF);
+            const int object = line % REUSED;
+            write(OAMADDH, 0x80);
+            write(OAMADDL, 2 * object);
+            write(OAMDATA, dice());
+            write(OAMDATA, line + 1 + dice() % 4);
+            const unsigned first = dice() % 4 == 0 ? dice() % OBJECT_COUNT : object;
+            write(OAMADDL, 2 * first);
+            std::ranges::copy(PPU.Oam, memories.oam.begin());
+            memories_by_line.push_back(memories);
+        });
+        for (int y = 0; y < PPU.ScreenHeight; y++) {
+            ASSERT_TRUE(screen_line(y) == reference_line(memories_by_line[y], lines[y], y))
+                << "line " << y << ", sizes " << seed;
+        }
+    }
+}
+
 TEST_F(Frame, AveragesTheScreensForPseudoHiRes)
 {
     show_solid_layers();

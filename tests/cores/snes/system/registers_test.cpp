@@ -213,7 +213,7 @@ TEST_F(Registers, ShowingTheScreenReloadsTheObjectAddress)
 
 // Pending lines are drawn before an object changes only where one of them shows it, before or
 // after the change. A new first sprite takes effect on them too, but for those before a change
-// of brightness, which are drawn first unless the order of the objects that lines meet stays.
+// of brightness, which are drawn first where it changes the order of the objects that they show.
 TEST_F(Registers, AnObjectChangeDrawsOnlyTheLinesThatShowIt)
 {
     write(TM, 0x10);
@@ -242,9 +242,20 @@ TEST_F(Registers, AnObjectChangeDrawsOnlyTheLinesThatShowIt)
         {"one on a pending line moves", [&] { put(0, 50, 50); }, true},
         {"one moves onto a pending line", [&] { put(1, 40, CPU.VCounter - 4); }, true},
         {"one leaves the pending lines", [&] { put(1, 40, 240); }, true},
-        {"the first sprite reorders them",
+        {"the first sprite reorders objects of other lines",
          [&] {
              fill(OAMADDL, {4, 0x80});
+         },
+         false},
+        {"two move onto later lines",
+         [&] {
+             put(0, 50, CPU.VCounter + 2);
+             put(2, 54, CPU.VCounter + 2);
+         },
+         false},
+        {"the first sprite reorders objects of the pending lines",
+         [&] {
+             fill(OAMADDL, {2, 0x80});
          },
          true},
     };

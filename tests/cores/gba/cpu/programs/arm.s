@@ -26,9 +26,16 @@ e:      .inst   0xE19F1213                      @ orrs r1, pc, r3, lsl r2
         mov     r1, r0
         .inst   0xE8B10003                      @ ldmia r1!, {r0, r1}
         expect  r1, 0x02000008
+@ An empty list loads r15 alone, and the base moves on as if all sixteen registers were listed
         mov     r1, r0
+        ldr     r2, =1f
+        str     r2, [r0]
+        mov     r3, #0
         .inst   0xE8B10000                      @ ldmia r1!, {}
-        expect  r1, 0x02000000
+        mov     r3, #1
+1:      str     r0, [r0]
+        expect  r1, 0x02000040
+        expect  r3, 0
 
 @ A block transfer ignores the low bits of its address, and keeps them in the base
         add     r1, r0, #3

@@ -22,7 +22,8 @@ a:      ldr     r0, =b
 b:      movs    r1, #3
         expect  r1, 3
 
-@ An empty list stores r15 alone, below SP as if it were all sixteen registers, and moves SP by 64
+@ An empty list stores r15 alone, below SP as if it were all sixteen registers, and moves SP by 64.
+@ A stored r15 is one fetch further on than one that is read
         mov     r2, sp
         subs    r3, r2, #0
         subs    r3, #0x40
@@ -33,16 +34,28 @@ g:      .inst.n 0xB400                          @ push {}
         subs    r0, r2, r0
         expect  r0, 0x40
         ldr     r0, [r3]
-        ldr     r1, =g
-        subs    r0, r0, r1
-        cmp     r0, #8
-        bls     1f
-        movs    r0, #0
-1:      cmp     r0, #0
-        beq     2f
-        movs    r0, #1
-2:      expect  r0, 1
+        expect  r0, g + 6
         mov     sp, r2
+
+@ A load of one loads r15 alone, a branch, from the lowest of the sixteen words
+        ldr     r0, =h
+        str     r0, [r2]
+        movs    r1, #0
+        .inst.n 0xBC00                          @ pop {}
+        movs    r1, #1
+h:      mov     r0, sp
+        subs    r0, r0, r2
+        expect  r0, 0x40
+        expect  r1, 0
+        mov     sp, r2
+        adds    r3, r2, #0
+        ldr     r0, =k
+        str     r0, [r3]
+        .inst.n 0xCB00                          @ ldmia r3!, {}
+        movs    r1, #1
+k:      subs    r0, r3, r2
+        expect  r0, 0x40
+        expect  r1, 0
 
 @ The two halves of BL, apart and entered in the middle
         ldr     r0, =d - 8
