@@ -63,13 +63,16 @@ class Player(frontend.TestCase):
             self.process.wait(harness.RUN_SECONDS)
         self.assertEqual((self.home / "arguments").read_text(), f"--\n{games[1]}\n")
 
-    def test_a_recent_game_of_a_program_for_another_processor_is_named_and_the_menu_stays(self):
-        # An ELF header of the same class and byte order as this machine's, for another processor.
+    def program_for_another_processor(self):
+        """An ELF header of the same class and byte order as this machine's."""
         own = (harness.BUILD_DIR / self.program).read_bytes()[:20]
         machine = (int.from_bytes(own[18:20], "little") + 1).to_bytes(2, "little")
-        folder = self.home / "elsewhere"
-        sorvik = self.write(folder / "sorvik", own[:18] + machine + bytes(44))
+        sorvik = self.write("elsewhere/sorvik", own[:18] + machine + bytes(44))
         sorvik.chmod(0o755)
+        return sorvik
+
+    def test_a_recent_game_of_a_program_for_another_processor_is_named_and_the_menu_stays(self):
+        sorvik = self.program_for_another_processor()
         game = self.write("games/quest.gba", "game")
         self.history.write_text(f"{game}\n\n{sorvik}\nsorvik\n\n\n")
         with self.running(verbose=False):
@@ -82,6 +85,27 @@ class Player(frontend.TestCase):
                               f"processor.")
             self.send("MENU_B")
             self.assertIsNone(self.process.poll())
+
+    def test_over_a_game_a_recent_game_that_cannot_start_leaves_the_menu_open(self):
+        """The player sees why, and chooses another recent game straight away."""
+        recorder = self.write("recorder", '#!/bin/sh\nprintf "%s\\n" "$@" > arguments\n')
+        recorder.chmod(0o755)
+        sorvik = self.program_for_another_processor()
+        game, other = self.write("games/quest.gba", "game"), self.write("games/other.rom", "game")
+        self.history.write_text(f"{game}\n\n{sorvik}\nsorvik\n\n\n"
+                                f"{other}\n\n{recorder}\nRecorder\n\n\n")
+        with self.running(self.cartridge("demo.sfc"), verbose=False):
+            self.send("MENU_TOGGLE")
+            # Below the quick menu's row, and below the game that runs, at the top of the list.
+            self.choose(LOAD_RECENT + 1, 1)
+            self.send("MENU_A")  # "Run"
+            self.wait_for_log("it is built for another processor.")
+            self.send("MENU_B")
+            self.choose(1)
+            self.process.stdin.write(b"MENU_A\n")
+            self.process.stdin.flush()
+            self.process.wait(harness.RUN_SECONDS)
+        self.assertEqual((self.home / "arguments").read_text(), f"--\n{other}\n")
 
     @unittest.skipIf(harness.EMULATOR, "qemu-user cannot start another MIPS program by itself")
     def test_sorvik_hands_a_super_nintendo_game_to_vispar(self):

@@ -102,7 +102,9 @@ int start_entry(const menu_row &row, content_playlist_t *playlist, size_t index)
 
     const bool from_history = playlist == g_defaults.history;
     menu_content_ctx_playlist_info_t request = {.data = playlist, .idx = index};
-    menu_content_ctl(MENU_CONTENT_CTL_LOAD_PLAYLIST, &request);
+    // What cannot start has been said, and the menu stays open over the game that runs.
+    if (!menu_content_ctl(MENU_CONTENT_CTL_LOAD_PLAYLIST, &request))
+        return 0;
     if (from_history) {
         menu_entries_flush_stack(nullptr, MENU_SETTINGS);
         ok_open_screen({}, ACTION_OK_DL_CONTENT_SETTINGS);

@@ -141,9 +141,7 @@ inline uint32_t display_reads_unchanged(int32_t read_at, uint32_t period, uint32
     // The cycles from that read to the next line's start, which the next reads must not reach.
     const int32_t to_line =
         timing_loop.video_count + (display.in_hblank ? 0 : HBLANK_CYCLES) - read_at;
-    if (static_cast<int64_t>(most) * period < to_line)
-        return most;
-    return to_line > 0 ? static_cast<uint32_t>(to_line - 1) / period : 0;
+    return to_line > 0 ? std::min(static_cast<uint32_t>(to_line - 1) / period, most) : 0;
 }
 
 // Raises the display's requests that wait for their cycle now, before a write of IE or IME that

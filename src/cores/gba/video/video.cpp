@@ -16,6 +16,7 @@
 namespace gba {
 
 uint32_t line_layers = (SETTLING_LAYERS << 1) * 0x010101;
+bool line_start_noted;
 
 int32_t affine_reference_x[2];
 int32_t affine_reference_y[2];
@@ -245,7 +246,16 @@ void read_oam_for_next_line()
 void note_display_control_write(uint16_t before)
 {
     const uint32_t layers = io16(REG_DISPCNT) >> DISPCNT_LAYERS_SHIFT;
-    const uint32_t cycle = cycles_into_line();
+    uint32_t cycle = cycles_into_line();
+    // A slice may run past the next line's start, whose event comes at its end: the write is the
+    // next line's, which began with DISPCNT as it was.
+    if (cycle >= HDRAW_CYCLES + HBLANK_CYCLES) {
+        if (!line_start_noted) {
+            line_layers = (line_layers << LINE_BITS | line_record(before)) & LAST_LINES_MASK;
+            line_start_noted = true;
+        }
+        cycle -= HDRAW_CYCLES + HBLANK_CYCLES;
+    }
     if (cycle < LAYERS_TAKEN_AT) {
         line_layers = (line_layers & ~((1u << LINE_BITS) - 1)) | line_record(io16(REG_DISPCNT));
         return;
@@ -269,6 +279,8 @@ void note_display_control_write(uint16_t before)
 
 void video_read_mem_savestate()
 {
+    // A state holds no line's layers: the next line's start notes them afresh.
+    line_start_noted = false;
     transfer_section(VIDEO_SECTION_SIZE, transfer_video<record_reader>);
 }
 

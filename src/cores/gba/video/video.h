@@ -55,9 +55,15 @@ inline uint32_t line_record(uint16_t dispcnt)
 // Notes the layers that DISPCNT enables as a line begins, visible or not, and again after a write
 // of DISPCNT early in the line. A background or the objects switched on, or forced blank switched
 // off, show on the second line after the one that began without them. The first runs at every
-// line, in line.
+// line, in line; a write made past the line's start before its event ran has noted the start
+// already.
+extern bool line_start_noted;
 inline void note_line_start()
 {
+    if (line_start_noted) [[unlikely]] {
+        line_start_noted = false;
+        return;
+    }
     line_layers = (line_layers << LINE_BITS | line_record(io16(REG_DISPCNT))) & LAST_LINES_MASK;
 }
 void note_display_control_write(uint16_t before);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <numeric>
 #include <optional>
@@ -479,6 +480,61 @@ TEST_F(GbaTimedPicture, ABackgroundSwitchedInItsLineChangesFromThePixelThatTheWr
         note_display_control_write(before);
         EXPECT_EQ(draw(30)[x], color) << on << ", " << cycle << ", " << x;
     }
+    timing_loop.video_count = HDRAW_CYCLES;
+}
+
+// A slice may run on past the next line's start before its end steps the display there: a write
+// of DISPCNT in that time is the next line's, at its cycle in it, and that line began as DISPCNT
+// was before it.
+TEST_F(GbaTimedPicture, AWriteAfterTheNextLinesStartBeforeItsEventIsThatLinesAtItsCycle)
+{
+    for (uint32_t row = 0; row < 32; row += 4) { // texels 1 to 8 across every row of tile 0
+        vram[row] = 0x21;
+        vram[row + 1] = 0x43;
+        vram[row + 2] = 0x65;
+        vram[row + 3] = 0x87;
+    }
+    mark_all_vram_written();
+    for (uint16_t index = 1; index <= 8; ++index)
+        palette_ram[index] = index * 0x0421; // greys
+    palette_update = 1;
+    const auto column_pixel = [](uint32_t x) { return in_frame_format((x % 8 + 1) * 0x0421); };
+    const uint16_t backdrop = in_frame_format(RED);
+
+    // `cycle` counts from the next line's start; below 0 the write comes in the H-blank before it.
+    const struct {
+        bool on;
+        int32_t cycle;
+        uint32_t x;
+        uint16_t color;
+    } pixels[] = {
+        {true, -30, 0, column_pixel(0)}, {true, 10, 0, column_pixel(0)},
+        {true, 40, 0, column_pixel(6)},  {true, 40, 2, column_pixel(0)},
+        {true, 40, 8, column_pixel(0)},  {true, 61, 1, backdrop},
+        {true, 61, 2, column_pixel(0)},  {false, -30, 0, backdrop},
+        {false, 10, 0, backdrop},        {false, 400, 86, column_pixel(6)},
+        {false, 400, 87, backdrop},
+    };
+    const display_position was = display;
+    io16(REG_DISPSTAT) = 0;
+    for (const auto [on, cycle, x, color] : pixels) {
+        io16(REG_DISPCNT) = OBJ_ON | BG0_ON;
+        note_line_start(); // two lines before, with BG0 on
+        const uint16_t before = on ? OBJ_ON : OBJ_ON | BG0_ON;
+        io16(REG_DISPCNT) = before;
+        note_line_start();
+        display = {29, true};
+        timing_loop.video_count = std::max(-cycle, 0);
+        timing_loop.execute_cycles = std::max(cycle, 0);
+        timing_loop.slice_cycles_left = 0;
+        io16(REG_DISPCNT) = before ^ BG0_ON;
+        note_display_control_write(before);
+        note_line_start(); // at the slice's end
+        display = {30, false};
+        EXPECT_EQ(draw(30)[x], color) << on << ", " << cycle << ", " << x;
+    }
+    display = was;
+    timing_loop.execute_cycles = 0;
     timing_loop.video_count = HDRAW_CYCLES;
 }
 
