@@ -183,8 +183,9 @@ def greenswap_right(screen):
     H-blank a DMA writes 1 into the green swap register 309 times, 2 cycles a write, and then 0:
     the first pixels of each line but the first (which follows V-blank, where the DMA does not
     run) show the green of their pair's other pixel, the rest as they are. The swap ends at the
-    same column on every line, more than 40 pixels in and well before the line's middle; a pixel
-    whose partner lies past it takes that partner's green."""
+    same column on every line, about 40 pairs in: the 309 writes of 2 cycles from the H-blank's
+    start end near cycle 392 of the next line, which draws a pixel every 4 cycles. A pixel whose
+    partner lies past the end takes that partner's green."""
     plain = numpy.zeros((240, 3), int)
     plain[0::3, 0] = plain[1::3, 1] = plain[2::3, 2] = 1
     lit = (screen > 0x80).astype(int)
@@ -207,7 +208,7 @@ def greenswap_right(screen):
         if not numpy.array_equal(line, wanted):
             return False
         ends.add(differs[-1])
-    return len(ends) == 1 and 40 <= ends.pop() < 120
+    return len(ends) == 1 and 70 <= ends.pop() < 100
 
 
 def sprite_hmosaic_right(screen):
