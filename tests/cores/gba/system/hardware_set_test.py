@@ -78,7 +78,7 @@ MUST_PASS = {
     "dma/start-delay", "haltcnt", "irq/irq-delay", "ppu/vram-mirror", "timer/reload",
     "timer/start-stop", "ppu/status-irq-dma VCOUNT", "ppu/status-irq-dma IRQ (IF)",
 }
-MINIMUM = 13
+MINIMUM = 15
 
 
 def cartridge_path(name):
