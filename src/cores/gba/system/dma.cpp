@@ -10,6 +10,7 @@
 #include "cores/gba/system/memory.h"
 #include "cores/gba/system/timers.h"
 #include "cores/gba/system/timing.h"
+#include "cores/gba/video/line_writes.h"
 
 #include <algorithm>
 #include <utility>
@@ -17,6 +18,7 @@
 namespace gba {
 
 dma_channel_record dma[DMA_CHANNEL_COUNT];
+transfer_write_moment transfer_write;
 dma_bus_record dma_bus;
 
 namespace {
@@ -203,6 +205,61 @@ void hold_processor(uint32_t cycles)
     timing_loop.slice_cycles_left -= static_cast<int32_t>(cycles);
 }
 
+// The registers whose writes the picture times lie below this offset: the green swap and the
+// reference points.
+constexpr uint32_t TIMED_REGISTERS_END = REG_BG3Y + 4;
+
+// Where a run into the registers may reach those that the picture times, when their writes land:
+// each at its cycle from the one of the run's first unit, which is read from `run.source`
+// `cycles` after the transfer's first access, or all at once. The processor stands at the first
+// access, or at the write of the transfer whose write started this one.
+[[gnu::always_inline]] inline void time_register_run(const dma_run &run,
+                                                     const dma_channel_record &record,
+                                                     uint32_t cycles, uint32_t source,
+                                                     uint32_t unit_size)
+{
+    transfer_write_moment &moment = transfer_write;
+    const uint32_t lead =
+        moment.timed ? moment.delay + DMA_START_DELAY : -internal_cycles_of(record);
+    const uint32_t delay = lead + cycles + access_cost(source, unit_size, ACCESS_NONSEQUENTIAL);
+    const uint32_t unit_cycles = access_cost(source, unit_size, ACCESS_SEQUENTIAL) +
+                                 access_cost(run.destination, unit_size, ACCESS_SEQUENTIAL);
+    const uint32_t offset = run.destination % REGION_SIZE;
+    const uint32_t unit_shift = unit_size == 4 ? 2 : 1;
+    const int32_t at_once_below = line_writes_wait() ? INT32_MIN : cycles_to_undrawn_line();
+    // The last unit that may reach them.
+    uint32_t last = run.unit_count - 1;
+    if (run.destination_step > 0)
+        last = std::min(last, (TIMED_REGISTERS_END - 1 - offset) >> unit_shift);
+    moment.timed = true;
+    if (static_cast<int32_t>(delay + last * unit_cycles) < at_once_below) {
+        moment.all_at_once = true;
+        moment.delay = 0;
+        moment.unit_cycles = 0;
+        moment.at_once_below = INT32_MAX;
+        return;
+    }
+    moment.delay = delay;
+    moment.unit_cycles = unit_cycles;
+    moment.offset = offset;
+    moment.unit_shift = unit_shift;
+    moment.at_once_below = at_once_below;
+}
+
+// The same for a transfer that the write of another starts, within that one's run, whose moment
+// it keeps.
+[[gnu::noinline]] dma_outcome copy_inner_timed_run(const dma_run &run,
+                                                   const dma_channel_record &record,
+                                                   uint32_t cycles, uint32_t source,
+                                                   uint32_t unit_size)
+{
+    const transfer_write_moment outer = transfer_write;
+    time_register_run(run, record, cycles, source, unit_size);
+    const dma_outcome outcome = dma_copy(run, unit_size, dma_bus.bus_values[record.channel]);
+    transfer_write = outer;
+    return outcome;
+}
+
 // Returns CPU_ALERT_SMC when translated code was overwritten, or the gravest alert of the
 // registers written. The units are copied in runs that stay in one region at both ends.
 cpu_alert copy_block(dma_channel_record &record, uint32_t &cycles)
@@ -228,6 +285,7 @@ cpu_alert copy_block(dma_channel_record &record, uint32_t &cycles)
         // The cartridge gives the units that its own count reaches.
         dma_run run = {
             .source_step = source_step, .destination_step = destination_step, .unit_count = units};
+        const uint32_t run_start = cycles;
         cycles += side_cycles(source, source_step, units, unit_size, counter, run.source);
         if (is_within_cartridge)
             run.source = source;
@@ -236,7 +294,19 @@ cpu_alert copy_block(dma_channel_record &record, uint32_t &cycles)
         cycles += side_cycles(destination, destination_step, units, unit_size, destination_counter,
                               run.destination);
         run.destination = destination;
-        const dma_outcome outcome = dma_copy(run, unit_size, dma_bus.bus_values[record.channel]);
+        const bool is_timed =
+            region_of(destination) == REGION_IO &&
+            (destination % REGION_SIZE < TIMED_REGISTERS_END || destination_step < 0);
+        // One that the write of another starts lies within that one's run, whose moment it keeps.
+        dma_outcome outcome;
+        if (is_timed && transfer_write.timed) [[unlikely]] {
+            outcome = copy_inner_timed_run(run, record, run_start, source, unit_size);
+        } else {
+            if (is_timed) [[unlikely]]
+                time_register_run(run, record, run_start, source, unit_size);
+            outcome = dma_copy(run, unit_size, dma_bus.bus_values[record.channel]);
+            transfer_write.timed = transfer_write.all_at_once = false;
+        }
         left -= units;
         source += units * static_cast<uint32_t>(source_step);
         destination += units * static_cast<uint32_t>(destination_step);

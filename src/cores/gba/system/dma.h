@@ -58,6 +58,33 @@ cpu_alert dma_control_write(uint32_t channel, uint16_t value);
 // Runs a channel once, unless the request comes from inside its own run.
 cpu_alert dma_transfer(dma_channel_record &record);
 
+// When a write of the running transfer into the registers that the picture times lands, though
+// the transfer runs at once: the cycles from where the processor stands to the write of the unit
+// at `offset`, and from one unit to the next, each of 1 << `unit_shift` bytes; with `timed` clear,
+// as while no transfer runs, a write lands where the processor stands and the rest means nothing.
+// Those that come less than `at_once_below` cycles on take effect at once (line_writes.h), and
+// with `all_at_once` all of them do.
+struct transfer_write_moment {
+    bool timed;
+    bool all_at_once;
+    uint32_t delay;
+    uint32_t unit_cycles;
+    uint32_t offset;
+    uint32_t unit_shift;
+    int32_t at_once_below;
+};
+extern transfer_write_moment transfer_write;
+
+// The cycles after where the processor stands at which a write to the register at `offset` lands,
+// of a unit at or after transfer_write's.
+inline uint32_t write_delay(uint32_t offset)
+{
+    const transfer_write_moment &moment = transfer_write;
+    if (!moment.timed)
+        return 0;
+    return moment.delay + ((offset - moment.offset) >> moment.unit_shift) * moment.unit_cycles;
+}
+
 // A transfer that a store of the processor starts takes the bus DMA_START_DELAY cycles after the
 // write. The processor goes on meanwhile: its next accesses that begin before then are made, its
 // internal cycles go on beside the transfer, and its first access after them waits for the end.

@@ -5,11 +5,13 @@
 #include "cores/gba/sound/direct_sound.h"
 #include "cores/gba/system/bits.h"
 #include "cores/gba/system/bus.h"
+#include "cores/gba/system/dma.h"
 #include "cores/gba/system/gamepak.h"
 #include "cores/gba/system/io_registers.h"
 #include "cores/gba/system/io_writes.h"
 #include "cores/gba/system/memory.h"
 #include "cores/gba/system/timers.h"
+#include "cores/gba/video/display_registers.h"
 
 #include <algorithm>
 #include <array>
@@ -268,6 +270,7 @@ cpu_alert copy_up_the_registers(uint32_t source, uint32_t source_step, uint32_t 
 {
     // Nothing above the registers is written.
     left = first < IO_REGISTER_FILE_SIZE ? std::min(left, (IO_REGISTER_FILE_SIZE - first) / 2) : 0;
+    const bool swapped_before = io16(REG_GREEN_SWAP) & GREEN_SWAP;
     cpu_alert alert;
     if constexpr (from < KIND_IO || from == KIND_GAMEPAK) {
         if (source_step == 2)
@@ -276,7 +279,7 @@ cpu_alert copy_up_the_registers(uint32_t source, uint32_t source_step, uint32_t 
             alert = copy_units_up_the_registers<from>(source, source_step, first, left);
     } else
         alert = copy_units_up_the_registers<from>(source, source_step, first, left);
-    finish_register_run(first, first + 2 * left);
+    finish_register_run(first, first + 2 * left, swapped_before);
     return alert;
 }
 
@@ -312,6 +315,8 @@ template <memory_kind from, typename Unit> cpu_alert copy_to_registers(const dma
             alert = graver_alert(alert, write_io_unit(offset, value));
         source += source_step;
         offset += destination_step;
+        transfer_write.delay += transfer_write.unit_cycles; // the next unit's
+        transfer_write.offset = offset;
     }
     return alert;
 }

@@ -11,6 +11,8 @@
 #include "cores/gba/system/timers.h"
 #include "cores/gba/system/timing.h"
 #include "cores/gba/system/video_memory.h"
+#include "cores/gba/video/display_registers.h"
+#include "cores/gba/video/line_writes.h"
 #include "cores/gba/video/video.h"
 
 #include <algorithm>
@@ -108,14 +110,20 @@ constexpr readable_bits READABLE_BITS[] = {
 // The words that read as 0 with nothing plugged into the link port: the data of other consoles.
 constexpr uint32_t READ_AS_ZERO[] = {REG_SIOMULTI2, REG_JOY_RECV, REG_JOY_TRANS};
 
+// The internal reference point that BG2X, BG2Y, BG3X or BG3Y sets, `word` its offset.
+int32_t reference_point_of(uint32_t word)
+{
+    constexpr unsigned REFERENCE_BITS = 28;
+    return sign_extend(io32(word), REFERENCE_BITS);
+}
+
 // `offset` lies anywhere in BG2X, BG2Y, BG3X or BG3Y.
 [[gnu::always_inline]] inline void latch_affine_reference(uint32_t offset)
 {
-    constexpr unsigned REFERENCE_BITS = 28;
     const uint32_t word = offset & ~3u;
     const uint32_t background = (word - REG_BG2X) / BG_AFFINE_STRIDE;
     auto &points = word == REG_BG2X || word == REG_BG3X ? affine_reference_x : affine_reference_y;
-    points[background] = sign_extend(io32(word), REFERENCE_BITS);
+    points[background] = reference_point_of(word);
 }
 
 constexpr bool is_dma_control(uint32_t offset)
@@ -160,10 +168,38 @@ cpu_alert ignore_write(uint32_t, uint16_t)
     return CPU_ALERT_NONE;
 }
 
+// Whether a write of a register that the picture times, which lands `delay` cycles on, takes
+// effect at once.
+bool write_lands_at_once(uint32_t delay)
+{
+    return transfer_write.timed ? static_cast<int32_t>(delay) < transfer_write.at_once_below
+                                : lands_at_once(delay);
+}
+
+// A line takes the reference points as it begins, and the green swap for each pixel.
 cpu_alert write_affine_reference(uint32_t offset, uint16_t value)
 {
     io16(offset) = value;
-    latch_affine_reference(offset);
+    const uint32_t word = offset & ~3u;
+    const uint32_t delay = write_delay(offset);
+    write_reference_point(word, reference_point_of(word), delay, write_lands_at_once(delay));
+    return CPU_ALERT_NONE;
+}
+
+void take_green_swap(bool before, uint32_t offset)
+{
+    const bool swaps = io16(offset) & GREEN_SWAP;
+    if (swaps == before)
+        return;
+    const uint32_t delay = write_delay(offset);
+    write_green_swap(before, swaps, delay, write_lands_at_once(delay));
+}
+
+cpu_alert write_green_swap_register(uint32_t offset, uint16_t value)
+{
+    const bool before = io16(offset) & GREEN_SWAP;
+    io16(offset) = value;
+    take_green_swap(before, offset);
     return CPU_ALERT_NONE;
 }
 
@@ -282,6 +318,7 @@ constexpr auto register_writers = [] {
     writers.fill(store_plain);
     const auto set = [&](uint32_t offset, register_writer writer) { writers[offset / 2] = writer; };
     set(REG_DISPCNT, write_display_control);
+    set(REG_GREEN_SWAP, write_green_swap_register);
     set(REG_DISPSTAT, write_display_status);
     set(REG_VCOUNT, ignore_write);
     for (const uint32_t word : {REG_BG2X, REG_BG2Y, REG_BG3X, REG_BG3Y}) {
@@ -339,7 +376,7 @@ constexpr bool is_wave_ram(uint32_t offset)
 // the run is over.
 constexpr bool waits_for_end_of_run(uint32_t offset)
 {
-    return is_affine_reference(offset) || is_wave_ram(offset);
+    return offset == REG_GREEN_SWAP || is_affine_reference(offset) || is_wave_ram(offset);
 }
 
 // What a halfword keeps by each set of rules: those that only store keep all that is written.
@@ -443,17 +480,37 @@ void latch_affine_references()
         latch_affine_reference(offset);
 }
 
-void finish_register_run(uint32_t first, uint32_t end)
+// Each reference point that a run wrote, as the write of its last halfword left it.
+[[gnu::noinline]] void time_reference_points_of_run(uint32_t first, uint32_t end)
 {
+    for (const uint32_t word : {REG_BG2X, REG_BG2Y, REG_BG3X, REG_BG3Y}) {
+        if (word >= end || word + 4 <= first)
+            continue;
+        const uint32_t delay = write_delay(std::min(end, word + 4) - 2);
+        write_reference_point(word, reference_point_of(word), delay, write_lands_at_once(delay));
+    }
+}
+
+void finish_register_run(uint32_t first, uint32_t end, bool swapped_before)
+{
+    if (first <= REG_GREEN_SWAP && end > REG_GREEN_SWAP &&
+        ((io16(REG_GREEN_SWAP) & GREEN_SWAP) != 0) != swapped_before) [[unlikely]]
+        take_green_swap(swapped_before, REG_GREEN_SWAP);
     if (first < REG_BG3Y + 4 && end > REG_BG2X) {
         const auto latch_if_touched = [&](uint32_t word) {
             if (word < end && word + 4 > first)
                 latch_affine_reference(word);
         };
-        latch_if_touched(REG_BG2X);
-        latch_if_touched(REG_BG2Y);
-        latch_if_touched(REG_BG3X);
-        latch_if_touched(REG_BG3Y);
+        // Where the last lands at once, they all do.
+        if (!transfer_write.all_at_once &&
+            !write_lands_at_once(write_delay(std::min(end, REG_BG3Y + 4) - 2))) [[unlikely]] {
+            time_reference_points_of_run(first, end);
+        } else {
+            latch_if_touched(REG_BG2X);
+            latch_if_touched(REG_BG2Y);
+            latch_if_touched(REG_BG3X);
+            latch_if_touched(REG_BG3Y);
+        }
     }
     if (first < REG_FIFO_A && end > REG_WAVE_RAM)
         note_wave_ram_written();

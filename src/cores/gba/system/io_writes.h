@@ -66,9 +66,10 @@ inline uint16_t io_store_rule(uint32_t offset)
     return load<uint16_t>(io_store_rules.data(), offset);
 }
 
-// The same for halfwords that a block transfer writes one after another, in which the reference
-// points of BG2 and BG3 and wave RAM only store: what their writes set in motion depends only on
-// what the run leaves in them, and is done once it is over, by finish_register_run().
+// The same for halfwords that a block transfer writes one after another, in which the green swap,
+// the reference points of BG2 and BG3 and wave RAM only store: what their writes set in motion
+// depends only on what the run leaves in them, and is done once it is over, by
+// finish_register_run().
 alignas(4) extern const std::array<uint16_t, IO_REGISTER_FILE_SIZE / 2> io_run_rules;
 
 // For each halfword, how many from it on only store by the rules of a run, up to the next with an
@@ -110,7 +111,8 @@ inline cpu_alert write_io_word(uint32_t offset, uint32_t value)
 // Sets the internal reference points of BG2 and BG3 from their registers.
 void latch_affine_references();
 
-// After a run of halfwords from `first` up to `end` by the rules of a run.
-void finish_register_run(uint32_t first, uint32_t end);
+// After a run of halfwords from `first` up to `end` by the rules of a run, which found the green
+// swap's bit as `swapped_before`.
+void finish_register_run(uint32_t first, uint32_t end, bool swapped_before);
 
 } // namespace gba

@@ -12,6 +12,7 @@
 #include "cores/gba/system/memory.h"
 #include "cores/gba/system/serial.h"
 #include "cores/gba/system/timers.h"
+#include "cores/gba/video/line_writes.h"
 #include "cores/gba/video/video.h"
 
 #include <algorithm>
@@ -179,6 +180,7 @@ void raise_all_deferred_requests()
 // After a pause between frames, in which the frontend may have loaded a state.
 void take_display_from_registers()
 {
+    note_line_extras();
     display = {io16(REG_VCOUNT), (io16(REG_DISPSTAT) & DISPSTAT_HBLANK) != 0};
     deferred = 0;
     raised_early = 0;
@@ -302,6 +304,7 @@ uint32_t step_display(uint32_t requests, int32_t &carried)
     // The state taken at the hand-off shows the display as it stands.
     raise_all_deferred_requests();
     settle_display_registers();
+    finish_line_writes();
 
     // A state holds nothing of this stack, nor an entry that waits.
     if (std::exchange(timing_loop.irq_entry_wait, 0) > 0)
@@ -479,6 +482,7 @@ void init_main()
     deferred = 0;
     raised_early = 0;
     choose_display_read_window();
+    forget_line_writes();
     forget_all_code();
 }
 
@@ -511,6 +515,25 @@ uint32_t cycles_into_line()
     // The next display event is the H-blank's start, or the next line's.
     const int32_t event = display.in_hblank ? HDRAW_CYCLES + HBLANK_CYCLES : HDRAW_CYCLES;
     return static_cast<uint32_t>(event - timing_loop.video_count) + slice_cycles_used();
+}
+
+line_moment line_now()
+{
+    const uint32_t cycle = cycles_into_line();
+    if (cycle >= HDRAW_CYCLES + HBLANK_CYCLES)
+        return {line_after(display.line), cycle - (HDRAW_CYCLES + HBLANK_CYCLES)};
+    return {display.line, cycle};
+}
+
+int32_t cycles_to_undrawn_line()
+{
+    constexpr auto LINE_CYCLES = static_cast<int32_t>(HDRAW_CYCLES + HBLANK_CYCLES);
+    const int32_t to_event = timing_loop.video_count - static_cast<int32_t>(slice_cycles_used());
+    const uint32_t line = display.in_hblank ? line_after(display.line) : display.line;
+    int32_t to_start = display.in_hblank ? to_event : to_event - int32_t{HDRAW_CYCLES};
+    if (line >= SCREEN_HEIGHT) // the next frame's first
+        to_start += static_cast<int32_t>(LINE_COUNT - line) * LINE_CYCLES;
+    return to_start;
 }
 
 void shorten_slice(uint32_t length, bool may_request)

@@ -57,6 +57,18 @@ uint32_t slice_cycles_used();
 // The cycles of the current line that have passed where the processor stands.
 uint32_t cycles_into_line();
 
+// The line where the processor stands, which it may have entered before the slice that ends at the
+// line's start has stepped the display, and the cycles of it that have passed.
+struct line_moment {
+    uint32_t line;
+    uint32_t cycle;
+};
+line_moment line_now();
+
+// The cycles from where the processor stands to the start of the first visible line whose drawing
+// period has not begun, or 0 less those of the one it stands in.
+int32_t cycles_to_undrawn_line();
+
 // Ends the running slice `length` cycles after its start, unless it ends sooner. For an event that
 // `may_request` an interrupt, the processor steps up to it.
 void shorten_slice(uint32_t length, bool may_request = true);

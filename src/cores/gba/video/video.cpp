@@ -6,6 +6,7 @@
 #include "cores/gba/video/affine_pictures.h"
 #include "cores/gba/video/color_effects.h"
 #include "cores/gba/video/compositor.h"
+#include "cores/gba/video/line_writes.h"
 #include "cores/gba/video/sprite_lists.h"
 #include "cores/gba/video/windows.h"
 
@@ -36,13 +37,11 @@ constexpr uint32_t SWITCHED_OFF_SHIFT = SWITCHED_ON_SHIFT + BACKGROUND_COUNT;
 // for the H-blank flag to fall.
 constexpr uint32_t LAYERS_TAKEN_AT = 32;
 
-// A background switched on later, while the line is drawn, shows from the pixel drawn then, the
-// first at or past (cycle - FIRST_PIXEL_CYCLE) / 4, and one switched off shows up to it; one
-// switched on before its first column is drawn shows that column two pixels late. The figures give
-// the console's pictures of such writes made by an H-blank handler that waits for the flag to fall,
-// with the handler's time as charged here.
-constexpr uint32_t FIRST_PIXEL_CYCLE = 55;
-constexpr uint32_t CYCLES_A_PIXEL = 4;
+// A background switched on later, while the line is drawn, shows from the pixel drawn then
+// (pixel_reached), and one switched off shows up to it; one switched on before its first column
+// is drawn shows that column two pixels late. The figures give the console's pictures of such
+// writes made by an H-blank handler that waits for the flag to fall, with the handler's time as
+// charged here.
 constexpr uint32_t COLUMN_WIDTH = 8;
 constexpr uint32_t LATE_COLUMN_SHIFT = 2;
 
@@ -81,17 +80,6 @@ void make_frame_palette()
     for (uint32_t offset = 0; offset < PALETTE_SIZE; offset += 4)
         store(frame_palette, offset, frame_colors(load<uint32_t>(palette_ram, offset)));
     frame_palette_is_current = true;
-}
-
-void swap_greens(uint16_t *line)
-{
-    constexpr uint32_t GREENS = frame_colors(0x03E003E0);
-#pragma GCC unroll 4
-    for (uint32_t offset = 0; offset < SCREEN_WIDTH * sizeof(uint16_t); offset += 4) {
-        const uint32_t pair = load<uint32_t>(line, offset);
-        const uint32_t greens = std::rotr(pair & GREENS, 16);
-        store(line, offset, (pair & ~GREENS) | greens);
-    }
 }
 
 void convert_to_frame_colors(uint16_t *line)
@@ -162,8 +150,6 @@ void advance_reference_points()
             render_scanline_conditional(WHOLE_LINE, line, ENABLE_ALL);
         if (!in_frame_colors)
             convert_to_frame_colors(line);
-        if (io16(REG_GREEN_SWAP) & GREEN_SWAP)
-            swap_greens(line);
     }
 }
 
@@ -208,6 +194,21 @@ void draw_late_start(uint16_t *line, uint32_t shown, uint32_t late)
     }
 }
 
+// The same with the green swap, or with writes that wait for the line (line_writes.h).
+[[gnu::noinline]] void draw_line_with_extras(uint16_t *line, uint32_t shown)
+{
+    const bool writes_wait = line_writes_wait();
+    if (writes_wait)
+        take_line_writes_before_drawing();
+    draw_line(line, shown);
+    if (line_layers >> SWITCHED_ON_SHIFT)
+        draw_switched_parts(line, shown);
+    if (writes_wait)
+        take_line_writes_after_drawing(line);
+    else
+        swap_greens(line, 0, SCREEN_WIDTH);
+}
+
 } // namespace
 
 void update_scanline()
@@ -221,9 +222,13 @@ void update_scanline()
     const uint32_t shown = (io16(REG_DISPCNT) >> DISPCNT_LAYERS_SHIFT) &
                            active_layers[display_mode()] & settled_layers();
     uint16_t *line = GBAScreen + current_line() * GBAScreenPitch;
-    draw_line(line, shown);
-    if (line_layers >> SWITCHED_ON_SHIFT) [[unlikely]]
-        draw_switched_parts(line, shown);
+    if (line_extras) [[unlikely]] {
+        draw_line_with_extras(line, shown);
+    } else {
+        draw_line(line, shown);
+        if (line_layers >> SWITCHED_ON_SHIFT) [[unlikely]]
+            draw_switched_parts(line, shown);
+    }
 
     advance_reference_points();
     read_oam_for_next_line();
@@ -257,9 +262,7 @@ void note_display_control_write(uint16_t before)
     }
     if (cycle >= HDRAW_CYCLES)
         return;
-    const uint32_t pixel = cycle <= FIRST_PIXEL_CYCLE
-                               ? 0
-                               : (cycle - FIRST_PIXEL_CYCLE + CYCLES_A_PIXEL - 1) / CYCLES_A_PIXEL;
+    const uint32_t pixel = pixel_reached(cycle);
     const uint32_t changed = (layers ^ before >> DISPCNT_LAYERS_SHIFT) & BACKGROUND_LAYERS;
     if (const uint32_t on = changed & layers) {
         if (!(line_layers >> SWITCHED_ON_SHIFT & BACKGROUND_LAYERS))

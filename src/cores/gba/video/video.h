@@ -2,8 +2,9 @@
 // the line's drawing period ends, but for the objects, which are those of the line before, and a
 // background or the objects just switched on, or the picture after forced blank, which wait two
 // lines. A background switched on or off while its line is drawn changes from the pixel that the
-// write reached. Of the mosaic there is only the horizontal one of regular sprites; there is no
-// limit to the sprites on a line, and the bitmap modes have no colour effects.
+// write reached, and so does the green swap; the reference points of BG2 and BG3 are those that
+// the line began with (line_writes.h). Of the mosaic there is only the horizontal one of regular
+// sprites; there is no limit to the sprites on a line, and the bitmap modes have no colour effects.
 #pragma once
 
 #include "cores/gba/video/display_registers.h"
@@ -19,6 +20,19 @@ extern int32_t affine_reference_y[2];
 
 // Draws line VCOUNT of GBAScreen; nothing when that is not a visible line.
 void update_scanline();
+
+// A line's pixels are drawn one after another from FIRST_PIXEL_CYCLE into it, CYCLES_A_PIXEL
+// apart. What changes at `cycle` shows from the first pixel drawn then or later (SCREEN_WIDTH or
+// more where none is left); the figures give the console's pictures of such changes.
+constexpr uint32_t FIRST_PIXEL_CYCLE = 55;
+constexpr uint32_t CYCLES_A_PIXEL = 4;
+
+constexpr uint32_t pixel_reached(uint32_t cycle)
+{
+    return cycle <= FIRST_PIXEL_CYCLE
+               ? 0
+               : (cycle - FIRST_PIXEL_CYCLE + CYCLES_A_PIXEL - 1) / CYCLES_A_PIXEL;
+}
 
 // Takes the objects of the next line from OAM if it changed, as the picture does after each line it
 // draws and before the first.

@@ -1,5 +1,6 @@
 // The address space, the system's registers and the keypad.
 #include "cores/gba/sound/gb_channels.h"
+#include "cores/gba/video/line_writes.h"
 #include "cores/gba/video/video.h"
 #include "support/gba_console.h"
 
@@ -215,6 +216,7 @@ TEST_F(GbaBus, RegisterWritesReachWhatTheyControl)
 {
     write_io_register32(REG_BG2X, 0x0FFFFFFF);
     write_io_register8(REG_BG3Y + 3, 0x08);
+    finish_line_writes(); // they wait for the line being drawn, which began before them
     EXPECT_EQ(affine_reference_x[0], -1);
     EXPECT_EQ(affine_reference_y[1], -134217728);
 

@@ -5,6 +5,7 @@
 #include "cores/gba/system/dma.h"
 #include "cores/gba/system/timers.h"
 #include "cores/gba/system/timing.h"
+#include "cores/gba/video/line_writes.h"
 #include "cores/gba/video/video.h"
 #include "support/gba_console.h"
 
@@ -262,6 +263,7 @@ TEST_F(GbaDma, ARunSetsTheReferencePointsOfTheRegistersThatItWritesAlone)
         affine_reference_x[0] = affine_reference_y[0] = affine_reference_x[1] =
             affine_reference_y[1] = -1;
         start_dma(3, 0x02000000, 0x04000000 + entry.first, static_cast<uint16_t>(entry.units));
+        finish_line_writes(); // they wait for the line being drawn, which began before them
         const int32_t points[] = {affine_reference_x[0], affine_reference_y[0],
                                   affine_reference_x[1], affine_reference_y[1]};
         for (uint32_t index = 0; index < 4; ++index) {

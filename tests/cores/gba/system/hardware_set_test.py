@@ -78,7 +78,7 @@ MUST_PASS = {
     "dma/start-delay", "haltcnt", "irq/irq-delay", "ppu/vram-mirror", "timer/reload",
     "timer/start-stop", "ppu/status-irq-dma VCOUNT", "ppu/status-irq-dma IRQ (IF)",
 }
-MINIMUM = 13
+MINIMUM = 15
 # Of entries that do not pass whole yet, the checks that must.
 CHECKS_MUST_PASS = {"ppu/status-irq-dma DMA": ["HBLANK DMA", "VBLANK DMA"]}
 
@@ -170,13 +170,47 @@ def text_results(home, name):
 
 
 def bgx_right(screen):
-    """Green, with white at (0, 0) and in column 129 of lines 1-159: a line shows the BG2X that the
-    DMA has written by the time its pixel is drawn."""
+    """Green, with white at (0, 0) and in column 129 of lines 1-159: a line starts from the BG2X
+    that the DMA from the H-blank before it has written by the line's start, 110 of its 240
+    writes, and the writes after that move only the lines to come."""
     white = screen.min(axis=2) >= 0xF0
     expected = numpy.zeros((160, 240), bool)
     expected[0, 0] = True
     expected[1:, 129] = True
     return numpy.array_equal(white, expected)
+
+
+def greenswap_right(screen):
+    """The cartridge fills the bitmap with red, green and blue pixels in turn, and from each
+    H-blank a DMA writes 1 into the green swap register 309 times, 2 cycles a write, and then 0:
+    the first pixels of each line but the first (which follows V-blank, where the DMA does not
+    run) show the green of their pair's other pixel, the rest as they are. The swap ends at the
+    same column on every line, about 40 pairs in: the 309 writes of 2 cycles from the H-blank's
+    start end near cycle 392 of the next line, which draws a pixel every 4 cycles. A pixel whose
+    partner lies past the end takes that partner's green."""
+    plain = numpy.zeros((240, 3), int)
+    plain[0::3, 0] = plain[1::3, 1] = plain[2::3, 2] = 1
+    lit = (screen > 0x80).astype(int)
+    if not numpy.array_equal(lit[0], plain):
+        return False
+    swapped = plain.copy()
+    swapped[:, 1] = plain[numpy.arange(240) ^ 1, 1]
+    ends = set()
+    for line in lit[1:]:
+        differs = numpy.nonzero((line != plain).any(axis=1))[0]
+        if len(differs) == 0:
+            return False
+        end = differs[-1] + 1
+        if end % 2 != 0:  # the swap ends between a pair's pixels
+            end += 1
+        wanted = plain.copy()
+        wanted[:end] = swapped[:end]
+        if end - 1 < 240 and (differs[-1] + 1) % 2 != 0:
+            wanted[end - 1] = plain[end - 1]
+        if not numpy.array_equal(line, wanted):
+            return False
+        ends.add(differs[-1])
+    return len(ends) == 1 and 70 <= ends.pop() < 100
 
 
 def sprite_hmosaic_right(screen):
@@ -227,9 +261,10 @@ def like_expected_png(name, scale):
 PICTURES = {
     "ppu/bgx": bgx_right,
     "ppu/dispcnt-latch": like_expected_png("ppu/dispcnt-latch", 2.5),
+    "ppu/greenswap": greenswap_right,
     "ppu/sprite-hmosaic": sprite_hmosaic_right,
 }
-PICTURES_MUST_PASS = {"ppu/dispcnt-latch", "ppu/sprite-hmosaic"}
+PICTURES_MUST_PASS = {"ppu/bgx", "ppu/dispcnt-latch", "ppu/greenswap", "ppu/sprite-hmosaic"}
 
 
 class HardwareSet(harness.TestCase):

@@ -1,10 +1,12 @@
 #include "picture_model.h"
 
+#include "cores/gba/system/io_writes.h"
 #include "cores/gba/system/savestate.h"
 #include "cores/gba/system/timing.h"
 #include "cores/gba/video/affine_pictures.h"
 #include "cores/gba/video/color_effects.h"
 #include "cores/gba/video/display_registers.h"
+#include "cores/gba/video/line_writes.h"
 #include "cores/gba/video/video.h"
 
 #include <gtest/gtest.h>
@@ -541,12 +543,72 @@ TEST_F(GbaTimedPicture, TheGreenSwapExchangesTheGreensOfEachPairOfPixels)
     place_sprite(101);
     draw(10);
     io16(REG_GREEN_SWAP) = GREEN_SWAP;
+    note_line_extras(); // as after a state's load
     const uint16_t *line = draw(11);
     EXPECT_EQ(line[98], in_frame_format(RED));
     EXPECT_EQ(line[100], in_frame_format(RED | GREEN));
     EXPECT_EQ(line[101], in_frame_format(WHITE & ~GREEN));
     EXPECT_EQ(line[102], in_frame_format(WHITE));
     io16(REG_GREEN_SWAP) = 0;
+    note_line_extras();
+}
+
+// Mode 3 with BG2 stepping a pixel a column along a row of red and green pixels, white at 5. A
+// reference point written while a line is drawn, or by a transfer's unit that lands there, moves
+// the lines after it, and the green swap changes from the pixel being drawn.
+TEST_F(GbaTimedPicture, ALineTakesTheReferencePointsAsItBeginsAndEachPixelTheGreenSwap)
+{
+    io16(REG_DISPCNT) = 0x0403;
+    for (int line = 0; line < 3; ++line)
+        note_line_start();
+    io16(REG_BG2PA) = 0x100;
+    for (uint32_t x = 0; x < SCREEN_WIDTH; ++x)
+        store<uint16_t>(vram, 2 * x, x == 5 ? WHITE : x % 2 ? GREEN : RED);
+    mark_all_vram_written();
+    affine_reference_x[0] = affine_reference_y[0] = 0;
+    io16(REG_DISPSTAT) = 0;
+    timing_loop.execute_cycles = 0;
+    timing_loop.slice_cycles_left = 0;
+    const uint32_t start = timing_loop.cpu_ticks;
+    const auto at_cycle = [&](uint32_t line, uint32_t cycle) {
+        timing_loop.cpu_ticks = start + line * (HDRAW_CYCLES + HBLANK_CYCLES) + cycle;
+        timing_loop.video_count = static_cast<int32_t>(HDRAW_CYCLES - cycle);
+    };
+    const auto draw_at_hblank = [&](uint16_t line) {
+        at_cycle(line - 20, HDRAW_CYCLES);
+        return draw(line);
+    };
+
+    at_cycle(0, 100); // 100 cycles into line 20: pixel 12's
+    write_io_register16(REG_BG2X, 3 << 8);
+    write_io_register16(REG_GREEN_SWAP, GREEN_SWAP);
+    const uint16_t *line = draw_at_hblank(20);
+    EXPECT_EQ(line[5], in_frame_format(WHITE));
+    EXPECT_EQ(line[10], in_frame_format(RED));
+    EXPECT_EQ(line[12], in_frame_format(RED | GREEN));
+    EXPECT_EQ(line[13], in_frame_format(0));
+    // 900 cycles into line 21, a transfer's units 50 and 400 cycles on: the first in the line's
+    // drawing, the second 68 cycles into line 22, pixel 4's.
+    at_cycle(1, 900);
+    write_reference_point(REG_BG2X, 1 << 8, 50, lands_at_once(50));
+    write_reference_point(REG_BG2X, 4 << 8, 400, lands_at_once(400));
+    io16(REG_GREEN_SWAP) = 0;
+    write_green_swap(true, false, 400, lands_at_once(400));
+    line = draw_at_hblank(21);
+    EXPECT_EQ(line[2], in_frame_format(WHITE & ~GREEN)); // 5 and 6: white, red
+    EXPECT_EQ(line[0], in_frame_format(0));              // 3 and 4: green, red
+    EXPECT_EQ(line[1], in_frame_format(RED | GREEN));
+    line = draw_at_hblank(22);
+    EXPECT_EQ(line[4], in_frame_format(WHITE));
+    EXPECT_EQ(line[3], in_frame_format(RED | GREEN)); // 3 and 4: green, red
+    EXPECT_EQ(line[5], in_frame_format(RED));
+    EXPECT_EQ(draw_at_hblank(23)[1], in_frame_format(WHITE));
+
+    forget_line_writes();
+    io16(REG_GREEN_SWAP) = 0;
+    note_line_extras();
+    timing_loop.cpu_ticks = start;
+    timing_loop.video_count = HDRAW_CYCLES;
 }
 
 TEST_F(GbaPicture, DrawsNothingBelowTheLastLine)
