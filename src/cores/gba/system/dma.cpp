@@ -53,10 +53,6 @@ uint32_t internal_cycles_of(const dma_channel_record &record)
     return is_rom_address(record.source) && is_rom_address(record.destination) ? 0 : 2;
 }
 
-// The H-blank requests its transfers a cycle after its event: the console's H-blank begins 1007
-// cycles into the line, 225 before the next line's start, where the V-blank requests its own.
-constexpr uint32_t HBLANK_REQUEST_LAG = 1;
-
 constexpr uint32_t HELD_ACCESS_WINDOW = 16; // cycles, more than an instruction's own first ones
 
 // A transfer at a slice's end, where the processor stopped `timing_loop.slice_overrun` cycles past
@@ -523,12 +519,9 @@ cpu_alert dma_transfer(dma_channel_record &record)
     // request, and begins with its internal cycles: the registers that it reads show its first
     // access's cycle. The processor still waits from where it stands. run_held places one that a
     // store starts so, and one that a transfer's write starts runs at once.
-    const int32_t first_access =
-        record.start_timing == DMA_START_IMMEDIATELY
-            ? 0
-            : static_cast<int32_t>(
-                  DMA_START_DELAY + cycles +
-                  (record.start_timing == DMA_START_HBLANK ? HBLANK_REQUEST_LAG : 0));
+    const int32_t first_access = record.start_timing == DMA_START_IMMEDIATELY
+                                     ? 0
+                                     : static_cast<int32_t>(DMA_START_DELAY + cycles);
     timing_loop.slice_cycles_left -= first_access;
     is_running[channel] = true;
     const cpu_alert alert =

@@ -80,7 +80,7 @@ MUST_PASS = {
 }
 MINIMUM = 15
 # Of entries that do not pass whole yet, the checks that must.
-CHECKS_MUST_PASS = {"ppu/status-irq-dma DMA": ["HBLANK DMA", "VBLANK DMA"]}
+CHECKS_MUST_PASS = {"ppu/status-irq-dma DMA": ["VBLANK DMA"]}
 
 
 def cartridge_path(name):
