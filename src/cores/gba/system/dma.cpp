@@ -207,19 +207,16 @@ constexpr uint32_t TIMED_REGISTERS_END = REG_BG3Y + 4;
 
 // Where a run into the registers may reach those that the picture times, when their writes land:
 // each at its cycle from the one of the run's first unit, which is read from `run.source`
-// `cycles` after the transfer's first access, or all at once. The first access is the processor's
-// where a store has started the transfer, DMA_START_DELAY and the internal cycles after it where
-// something else has, and after the write of the transfer whose write started it.
+// `cycles` after the transfer's first access, or all at once. The processor stands at the first
+// access, or at the write of the transfer whose write started this one.
 [[gnu::always_inline]] inline void time_register_run(const dma_run &run,
                                                      const dma_channel_record &record,
                                                      uint32_t cycles, uint32_t source,
                                                      uint32_t unit_size)
 {
     transfer_write_moment &moment = transfer_write;
-    const uint32_t lead = moment.timed ? moment.delay + DMA_START_DELAY
-                          : record.start_timing == DMA_START_IMMEDIATELY
-                              ? -internal_cycles_of(record)
-                              : DMA_START_DELAY;
+    const uint32_t lead =
+        moment.timed ? moment.delay + DMA_START_DELAY : -internal_cycles_of(record);
     const uint32_t delay = lead + cycles + access_cost(source, unit_size, ACCESS_NONSEQUENTIAL);
     const uint32_t unit_cycles = access_cost(source, unit_size, ACCESS_SEQUENTIAL) +
                                  access_cost(run.destination, unit_size, ACCESS_SEQUENTIAL);
@@ -518,10 +515,19 @@ cpu_alert dma_transfer(dma_channel_record &record)
         return CPU_ALERT_NONE;
 
     uint32_t cycles = internal_cycles_of(record);
+    // One that the display or a FIFO requests takes the bus DMA_START_DELAY cycles after the
+    // request, and begins with its internal cycles: the registers that it reads show its first
+    // access's cycle. The processor still waits from where it stands. run_held places one that a
+    // store starts so, and one that a transfer's write starts runs at once.
+    const int32_t first_access = record.start_timing == DMA_START_IMMEDIATELY
+                                     ? 0
+                                     : static_cast<int32_t>(DMA_START_DELAY + cycles);
+    timing_loop.slice_cycles_left -= first_access;
     is_running[channel] = true;
     const cpu_alert alert =
         record.source_control != DMA_RELOAD ? copy_block(record, cycles) : CPU_ALERT_NONE;
     is_running[channel] = false;
+    timing_loop.slice_cycles_left += first_access;
     hold_processor(cycles);
     // The store that starts a transfer has made its access; and the dma_bus.held access matters
     // only to code that reads the open bus.

@@ -79,6 +79,8 @@ MUST_PASS = {
     "timer/start-stop", "ppu/status-irq-dma VCOUNT", "ppu/status-irq-dma IRQ (IF)",
 }
 MINIMUM = 15
+# Of entries that do not pass whole yet, the checks that must.
+CHECKS_MUST_PASS = {"ppu/status-irq-dma DMA": ["VBLANK DMA"]}
 
 
 def cartridge_path(name):
@@ -286,6 +288,10 @@ class HardwareSet(harness.TestCase):
             if name in MUST_PASS:
                 with self.subTest(name):
                     self.assertTrue(all(checks.values()), "\n".join([str(checks), *lines]))
+            elif name in CHECKS_MUST_PASS:
+                with self.subTest(name):
+                    self.assertTrue(all(checks[check] for check in CHECKS_MUST_PASS[name]),
+                                    "\n".join([str(checks), *lines]))
         for name, run in pictures.items():
             right = PICTURES[name](run.result())
             if right:
