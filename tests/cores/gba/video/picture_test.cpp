@@ -281,6 +281,24 @@ protected:
     static constexpr uint16_t RED = 0x001F, GREEN = 0x03E0, WHITE = 0x7FFF;
     static constexpr uint16_t OBJ_ON = 0x1000, BG0_ON = 0x0100;
 
+    // Tile 0 shows greys 1 to 8 across each of its rows, so that a pixel tells its column.
+    static void paint_grey_columns()
+    {
+        for (uint32_t row = 0; row < 32; row += 4) {
+            vram[row] = 0x21;
+            vram[row + 1] = 0x43;
+            vram[row + 2] = 0x65;
+            vram[row + 3] = 0x87;
+        }
+        mark_all_vram_written();
+        for (uint16_t index = 1; index <= 8; ++index)
+            palette_ram[index] = index * 0x0421;
+        palette_update = 1;
+    }
+
+    // What BG0 shows at screen column `x` over those greys.
+    static uint16_t column_pixel(uint32_t x) { return in_frame_format((x % 8 + 1) * 0x0421); }
+
     GbaTimedPicture()
     {
         for (uint32_t offset = 0; offset <= REG_BLDY; offset += 2)
@@ -439,17 +457,7 @@ TEST_F(GbaTimedPicture, ABackgroundSwitchedOnEarlyInALineCountsAsOnAtItsStart)
 // late, with the last two of the column before it. One switched off shows up to that pixel.
 TEST_F(GbaTimedPicture, ABackgroundSwitchedInItsLineChangesFromThePixelThatTheWriteReaches)
 {
-    for (uint32_t row = 0; row < 32; row += 4) { // texels 1 to 8 across every row of tile 0
-        vram[row] = 0x21;
-        vram[row + 1] = 0x43;
-        vram[row + 2] = 0x65;
-        vram[row + 3] = 0x87;
-    }
-    mark_all_vram_written();
-    for (uint16_t index = 1; index <= 8; ++index)
-        palette_ram[index] = index * 0x0421; // greys
-    palette_update = 1;
-    const auto column_pixel = [](uint32_t x) { return in_frame_format((x % 8 + 1) * 0x0421); };
+    paint_grey_columns();
     const uint16_t backdrop = in_frame_format(RED);
 
     const struct {
@@ -488,17 +496,7 @@ TEST_F(GbaTimedPicture, ABackgroundSwitchedInItsLineChangesFromThePixelThatTheWr
 // was before it.
 TEST_F(GbaTimedPicture, AWriteAfterTheNextLinesStartBeforeItsEventIsThatLinesAtItsCycle)
 {
-    for (uint32_t row = 0; row < 32; row += 4) { // texels 1 to 8 across every row of tile 0
-        vram[row] = 0x21;
-        vram[row + 1] = 0x43;
-        vram[row + 2] = 0x65;
-        vram[row + 3] = 0x87;
-    }
-    mark_all_vram_written();
-    for (uint16_t index = 1; index <= 8; ++index)
-        palette_ram[index] = index * 0x0421; // greys
-    palette_update = 1;
-    const auto column_pixel = [](uint32_t x) { return in_frame_format((x % 8 + 1) * 0x0421); };
+    paint_grey_columns();
     const uint16_t backdrop = in_frame_format(RED);
 
     // `cycle` counts from the next line's start; below 0 the write comes in the H-blank before it.
