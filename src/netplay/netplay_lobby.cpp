@@ -89,11 +89,17 @@ bool draw_token(netplay_token &token)
     return source && read(source.get(), token.data(), token.size()) == std::ssize(token);
 }
 
+// The answer is the greeting and then the caller's token.
+bool answer_is_unsent(const netplay_lobby &lobby, const netplay_caller &caller)
+{
+    return caller.answer_sent < lobby.greeting.size() + caller.token.size();
+}
+
 // False when the connection has failed.
 bool send_answer(const netplay_lobby &lobby, netplay_caller &caller)
 {
     const std::span<const uint8_t> greeting = lobby.greeting;
-    while (caller.answer_sent < greeting.size() + caller.token.size()) {
+    while (answer_is_unsent(lobby, caller)) {
         const std::span<const uint8_t> rest =
             caller.answer_sent < greeting.size()
                 ? greeting.subspan(caller.answer_sent)
@@ -247,8 +253,7 @@ std::optional<netplay_caller> np_lobby_poll(netplay_lobby &lobby, const netplay_
     sockets[DATAGRAMS] = {.fd = lobby.datagrams ? lobby.datagrams.get() : -1, .events = POLLIN};
     for (size_t i = 0; i < lobby.callers.size(); ++i) {
         const netplay_caller &caller = lobby.callers[i];
-        const bool is_sending =
-            caller.is_answered && caller.answer_sent < lobby.greeting.size() + caller.token.size();
+        const bool is_sending = caller.is_answered && answer_is_unsent(lobby, caller);
         const short events = POLLIN | (is_sending ? POLLOUT : 0);
         sockets[tcp(i)] = {.fd = caller.connection.fd.get(), .events = events};
         sockets[tcp(i) + 1] = {.fd = caller.udp ? caller.udp.get() : -1, .events = POLLIN};

@@ -65,7 +65,8 @@ netplay_packet_bytes np_packet_generate(const netplay_packet &packet);
 std::optional<netplay_packet> np_packet_parse(std::span<const uint8_t> datagram);
 
 using netplay_token = std::array<uint8_t, 16>;
-using netplay_datagram_bytes = std::array<uint8_t, sizeof(netplay_token) + 256>;
+using netplay_datagram_bytes =
+    std::array<uint8_t, sizeof(netplay_token) + sizeof(netplay_packet_bytes)>;
 
 netplay_datagram_bytes np_datagram_generate(const netplay_token &token,
                                             const netplay_packet &packet);

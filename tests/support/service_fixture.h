@@ -54,7 +54,6 @@ struct service_fixture : testing::Test {
 
 using stored_keys = std::map<std::string, std::string>;
 
-// The `key = "value"` lines of a file that the frontend has written.
 // The value that holds for each key of a settings file, as the program reads it.
 inline stored_keys read_keys(const std::string &path)
 {

@@ -103,10 +103,15 @@ def menu_keys(name):
     return keys, frame + MENU_FRAMES[entry]
 
 
+def stem_of(name):
+    """A cartridge's or menu entry's name as a file's or folder's."""
+    return name.replace("/", "-").replace(" ", "-")
+
+
 def screen_of(home, name):
     """The last picture of a cartridge, as rows of (red, green, blue) of 8 bits."""
     keys, frames = menu_keys(name)
-    stem = name.replace("/", "-").replace(" ", "-")
+    stem = stem_of(name)
     (home / "system").mkdir(exist_ok=True)
     shutil.copy(harness.CONFORMANCE_DIR / "gba/bios/bios.bin", home / "system/gba_bios.bin")
     cartridge = home / f"{stem}.gba"
@@ -201,11 +206,12 @@ def greenswap_right(screen):
         if len(differs) == 0:
             return False
         end = differs[-1] + 1
-        if end % 2 != 0:  # the swap ends between a pair's pixels
+        inside_pair = end % 2 != 0  # the swap ends between a pair's pixels
+        if inside_pair:
             end += 1
         wanted = plain.copy()
         wanted[:end] = swapped[:end]
-        if end - 1 < 240 and (differs[-1] + 1) % 2 != 0:
+        if inside_pair:
             wanted[end - 1] = plain[end - 1]
         if not numpy.array_equal(line, wanted):
             return False
@@ -304,7 +310,7 @@ class HardwareSet(harness.TestCase):
         self.assertGreaterEqual(len(cartridges), MINIMUM, sorted(cartridges))
 
     def scratch(self, name):
-        folder = self.home / name.replace("/", "-").replace(" ", "-")
+        folder = self.home / stem_of(name)
         folder.mkdir()
         return folder
 
