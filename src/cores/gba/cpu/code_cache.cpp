@@ -251,9 +251,10 @@ uint32_t mirrored_block_entry(uint32_t address, instruction_set set, bool steps)
     mirrored_block &block = mirrored_blocks[bucket_of(key) % MIRRORED_BLOCK_COUNT];
     const bool is_known = block.key == key && block.generation == writable_code_cache.generation &&
                           holds_opcodes(block, address, set, memory);
+    const scanned_block *scanned = nullptr; // scanned once, for the record and the translation
     if (!is_known) {
         // One cut short by the region's end would be longer elsewhere.
-        const scanned_block &source = scan_block(address, set);
+        const scanned_block &source = *(scanned = &scan_block(address, set));
         if (source.has_exits || (!source.is_closed && source.count < MAX_BLOCK_SIZE))
             return 0;
         block = {.key = key, .count = source.count, .generation = writable_code_cache.generation};
@@ -261,7 +262,7 @@ uint32_t mirrored_block_entry(uint32_t address, instruction_set set, bool steps)
     }
     uint32_t &entry = block.entries[steps];
     if (entry == 0) {
-        const scanned_block &source = scan_block(address, set);
+        const scanned_block &source = scanned ? *scanned : scan_block(address, set);
         uint32_t *header = append_block(writable_code_cache, source, 0, steps, block_place::in_a0);
         entry = steps ? address_of(translated_instruction_starts()[0]) : entry_after(header);
         if (block.generation != writable_code_cache.generation) { // the append emptied the cache

@@ -529,7 +529,7 @@ cpu_alert dma_transfer(dma_channel_record &record)
     is_running[channel] = false;
     timing_loop.slice_cycles_left += first_access;
     hold_processor(cycles);
-    // The store that starts a transfer has made its access; and the dma_bus.held access matters
+    // The store that starts a transfer has made its access; and the held access matters
     // only to code that reads the open bus.
     if (record.start_timing != DMA_START_IMMEDIATELY && open_bus_is_read_lately())
         note_held_access(channel);

@@ -215,7 +215,7 @@ uint32_t take_requests(uint32_t requests, bool was_shut)
         return 0;
     }
     deferred = requests & ~io16(REG_IE);
-    display_plain_reads_up_to = deferred ? EVERY_READ_SHOWS : OPEN;
+    choose_display_read_window();
     return requests & io16(REG_IE);
 }
 
