@@ -621,8 +621,7 @@ void MvxChangeObject(uint8_t number, const PpuObject &object)
         }
     }
     if (IPPU.PreviousLine != IPPU.CurrentLine) {
-        const ObjPlace before =
-            is_changed[number] ? place_of(number, current, extent_of(current)) : places[number];
+        const ObjPlace before = shown_place(number);
         const ObjPlace after = place_of(number, object, extent_of(object));
         if (before.count == 0 && after.count == 0) {
             current = object; // no line meets it
