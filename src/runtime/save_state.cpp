@@ -111,14 +111,14 @@ bool may_replace(const std::string &path, std::span<const uint8_t> state)
         return false;
     probing = true;
     probe_heard = false;
-    refused_as_another_games = false;
-    const bool taken = core_unserialize(stored);
+    bool of_another_game;
+    const bool taken = content_unserialize(stored, of_another_game);
     probing = false;
     if (!probe_heard) {
         core_unserialize(state);
         return taken;
     }
-    return taken || (!refused_as_another_games && is_own_slot(path));
+    return taken || (!of_another_game && is_own_slot(path));
 }
 
 bool unserialize_keeping_save_memory(std::span<const uint8_t> state)

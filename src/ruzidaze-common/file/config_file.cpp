@@ -184,7 +184,7 @@ void config_set_string(config_file_t &conf, std::string_view key, std::string_vi
         entry->blank = false;
     } else if (!entry || entry->blank || entry->value != value) {
         conf.holders.insert_or_assign(std::string(key), conf.entries.size());
-        conf.entries.push_back({std::string(key), std::string(value), djb2_calculate(key)});
+        conf.entries.push_back({.key = std::string(key), .value = std::string(value)});
     }
 }
 

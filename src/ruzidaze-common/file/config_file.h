@@ -32,7 +32,6 @@ struct config_origin {
 struct config_entry {
     std::string key; // empty for a line that gives no entry, and once the entry has been unset
     std::string value;
-    uint32_t key_hash = 0;
     bool readonly = false; // came from an included file, and is not written
     bool blank = false;    // "key = """: left empty on purpose, so that lookups find nothing
     config_origin origin = {};

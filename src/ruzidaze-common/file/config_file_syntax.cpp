@@ -115,7 +115,6 @@ void parse_entry(const reading &file, std::string_view whole_line, std::string_v
         const std::string read(value.value_or(""));
         add_entry(file, {.key = std::string(key),
                          .value = read,
-                         .key_hash = djb2_calculate(key),
                          .readonly = file.depth > 0,
                          .blank = !value,
                          .origin = file.origin,
