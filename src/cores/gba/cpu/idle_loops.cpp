@@ -430,6 +430,19 @@ std::optional<uint32_t> timer_counter_at(uint32_t address, uint32_t size)
     return (offset - REG_TM0CNT_L) / TIMER_STRIDE;
 }
 
+namespace {
+
+// Whether a quiet read at an address known when translating gives the same at every turn: the
+// cartridge and the BIOS hold still. RAM and the registers change at events, as the display's do
+// at each, and the skip looks at them as at reads through registers.
+bool reads_fixed_memory(uint32_t address, uint32_t size)
+{
+    return is_quiet_read(address, size) &&
+           (is_rom_address(address) || region_of(address) == REGION_BIOS);
+}
+
+} // namespace
+
 std::optional<idle_loop> find_idle_loop(const scanned_block &block, uint32_t first, uint32_t branch)
 {
     if (branch < first || branch >= block.count || branch - first >= MAX_LOOP_LENGTH)
@@ -464,11 +477,12 @@ std::optional<idle_loop> find_idle_loop(const scanned_block &block, uint32_t fir
                 address = *known[e.base] + (has_index ? *known[e.index] << e.shift : 0) + e.offset;
             const auto instruction = static_cast<uint16_t>(index);
             const auto known_before = static_cast<uint16_t>(known_cycles);
-            if (address && is_quiet_read(*address, e.size)) {
+            if (address && reads_fixed_memory(*address, e.size)) {
                 written_value = constant_at(*address, e.size);
                 known_cycles += access_cost(*address, e.size, ACCESS_NONSEQUENTIAL) - 1;
             } else if (address) {
-                if (!timer_counter_at(*address, e.size) || loop.read_count == MAX_IDLE_LOOP_READS)
+                if ((!is_quiet_read(*address, e.size) && !timer_counter_at(*address, e.size)) ||
+                    loop.read_count == MAX_IDLE_LOOP_READS)
                     return std::nullopt;
                 loop.reads[loop.read_count++] = {.base = NO_BASE,
                                                  .index = NO_INDEX,

@@ -57,7 +57,8 @@ constexpr uint32_t idle_loop_key(uint32_t start, instruction_set set)
 }
 
 // Whether the instructions `first` to `branch` of the block, the last of which branches back to the
-// first, form a waiting loop. Reads at addresses known here are checked here.
+// first, form a waiting loop. Reads of the cartridge and the BIOS at addresses known here are
+// checked here.
 std::optional<idle_loop> find_idle_loop(const scanned_block &block, uint32_t first,
                                         uint32_t branch);
 
