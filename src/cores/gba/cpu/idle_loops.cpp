@@ -569,6 +569,13 @@ constexpr uint32_t COUNTER_READ_BITS = 4;
 constexpr uint32_t READS_COUNTER = 8;
 constexpr uint32_t READS_MORE_THAN_COUNTERS = 1u << 31;
 
+// Ends the used-up slice as the loop's branch back does, before the loop's next iteration.
+void end_slice_at_loop_start(uint32_t key)
+{
+    reg[REG_PC] = key & ~static_cast<uint32_t>(instruction_set::thumb);
+    timing_loop.slice_cycles_left = static_cast<int32_t>(update_gba());
+}
+
 // skip_idle_loop() for a loop that reads a timer's counter, and nothing that is not quiet, or that
 // reads nothing at all.
 [[gnu::noinline]] uint32_t skip_counting_loop(idle_loop &loop, int32_t budget, int32_t used,
@@ -617,8 +624,7 @@ constexpr uint32_t READS_MORE_THAN_COUNTERS = 1u << 31;
         // The slice ends within the last iteration charged, and the loop reads nothing but
         // counters, if anything. It ends here, as at the branch back, and the next iteration
         // begins where that one ended, past the next slice's start.
-        reg[REG_PC] = loop.key & ~static_cast<uint32_t>(instruction_set::thumb);
-        timing_loop.slice_cycles_left = static_cast<int32_t>(update_gba());
+        end_slice_at_loop_start(loop.key);
         if (reg[CHANGED_PC_STATUS] != 0)
             return 1;
         // An iteration that would run past this slice's end too is run, from the loop's start, as
@@ -633,8 +639,10 @@ constexpr uint32_t READS_MORE_THAN_COUNTERS = 1u << 31;
 
 } // namespace
 
-extern "C" uint32_t skip_idle_loop(idle_loop *remembered, uint32_t key,
-                                   int32_t cycles_per_iteration)
+namespace {
+
+[[gnu::always_inline]] inline uint32_t skip(idle_loop *remembered, uint32_t key,
+                                            int32_t cycles_per_iteration)
 {
     idle_loop &loop = *remembered;
     const int32_t budget = timing_loop.slice_cycles_left;
@@ -691,6 +699,27 @@ extern "C" uint32_t skip_idle_loop(idle_loop *remembered, uint32_t key,
     ++idle_loop_skips;
     timing_loop.slice_cycles_left = budget - static_cast<int32_t>(iterations * period);
     return 0;
+}
+
+} // namespace
+
+extern "C" uint32_t skip_idle_loop(idle_loop *remembered, uint32_t key,
+                                   int32_t cycles_per_iteration)
+{
+    return skip(remembered, key, cycles_per_iteration);
+}
+
+extern "C" uint32_t skip_idle_loop_to_slice_end(idle_loop *remembered, uint32_t key,
+                                                int32_t cycles_per_iteration)
+{
+    if (skip(remembered, key, cycles_per_iteration) != 0)
+        return 1;
+    if (timing_loop.slice_cycles_left >= 0)
+        return 0;
+    // The translated code goes on into the next iteration where the branch back would.
+    end_slice_at_loop_start(key);
+    return reg[CHANGED_PC_STATUS] != 0 || timing_loop.slice_steps != 0 ||
+           timing_loop.slice_cycles_left < 0;
 }
 
 } // namespace gba

@@ -88,4 +88,10 @@ std::optional<uint32_t> timer_counter_at(uint32_t address, uint32_t size);
 extern "C" uint32_t skip_idle_loop(idle_loop *remembered, uint32_t key,
                                    int32_t cycles_per_iteration);
 
+// What the loop's branch back calls: skip_idle_loop(), which leaves the budget check that follows
+// it to end a slice that it has used up; that check is made here, which spares the translated code
+// a second call of the host. Returns 1 where the processor goes on at REG_PC.
+extern "C" uint32_t skip_idle_loop_to_slice_end(idle_loop *remembered, uint32_t key,
+                                                int32_t cycles_per_iteration);
+
 } // namespace gba

@@ -419,12 +419,6 @@ void reset_dma()
     dma_bus.held_dma_start = held_place::none;
 }
 
-bool dma_waits_for(dma_start_timing timing)
-{
-    return std::ranges::any_of(
-        dma, [timing](const dma_channel_record &record) { return record.start_timing == timing; });
-}
-
 // The last unit that the blanking's transfers will leave on the bus, from memory that a read
 // leaves as it is; false where that is not known without the transfer.
 bool unit_to_come(dma_start_timing timing, uint32_t &word)
@@ -547,12 +541,22 @@ cpu_alert dma_transfer(dma_channel_record &record)
     return alert;
 }
 
-void dma_trigger(dma_start_timing timing)
+namespace {
+
+[[gnu::noinline]] void run_channels_waiting_for(dma_start_timing timing)
 {
     for (dma_channel_record &record : dma) {
         if (record.start_timing == timing)
             dma_transfer(record);
     }
+}
+
+} // namespace
+
+void dma_trigger(dma_start_timing timing)
+{
+    if (dma_waits_for(timing))
+        run_channels_waiting_for(timing);
 }
 
 void dma_capture_line(uint32_t line)
