@@ -4,6 +4,7 @@
 
 #include "cores/gba/cpu/cpu_state.h"
 #include "cores/gba/cpu/opcodes.h"
+#include "cores/gba/sound/direct_sound.h"
 #include "cores/gba/system/gamepak.h"
 #include "cores/gba/system/io_registers.h"
 #include "cores/gba/system/timers.h"
@@ -562,6 +563,16 @@ uint32_t iterations_in(int32_t budget, uint32_t period)
     return static_cast<uint32_t>(budget) / period + 1;
 }
 
+// Of the iterations that the budget lets run, those that a skip may charge where a FIFO asks at
+// its next sample: all but the last, which runs past the slice's end, where a refill that the
+// slice's end takes may have taken the bus by its reads. That one runs in code, whose reads see
+// the refill (take_refills_passed). Whether the last is spared so; the caller looks only at loops
+// that read something.
+[[gnu::noinline]] bool refill_spares_last(uint32_t period)
+{
+    return timer_may_refill_by(timing_loop.execute_cycles + period);
+}
+
 // What skip_idle_loop() found of a loop's reads: for each in turn, four bits, of which the top one
 // is set for a read of a timer's counter and the others give the timer. Bit 31 is set when a read
 // is not a halfword or less of a counter.
@@ -683,14 +694,19 @@ namespace {
         return 0;
     const auto period = static_cast<uint32_t>(cycles_per_iteration);
     const uint32_t whole_slice = iterations_in(budget, period);
-    uint32_t iterations = whole_slice;
+    // A loop that reads a counter goes on into the next slices, each of which would need a look.
+    const bool spares_last =
+        any_fifo_may_ask() && loop.read_count > 0 && refill_spares_last(period);
+    if (spares_last && (whole_slice == 1 || (reads & ~READS_MORE_THAN_COUNTERS)))
+        return 0;
+    uint32_t iterations = whole_slice - spares_last;
     // The display's registers may show other values later in the slice: the iterations go on in
     // code from the first that would read another. One that reads a counter too is skipped only
     // where they do not.
     if (last_display_read) {
         const int32_t read_at =
             used - cycles_per_iteration + static_cast<int32_t>(last_display_read) - 1;
-        iterations = display_reads_unchanged(read_at, period, whole_slice);
+        iterations = display_reads_unchanged(read_at, period, iterations);
         if (iterations == 0 || (iterations < whole_slice && (reads & ~READS_MORE_THAN_COUNTERS)))
             return 0;
     }

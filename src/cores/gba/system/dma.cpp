@@ -2,6 +2,7 @@
 
 #include "cores/gba/cpu/code_fetches.h"
 #include "cores/gba/cpu/cpu_state.h"
+#include "cores/gba/sound/direct_sound.h"
 #include "cores/gba/system/backup.h"
 #include "cores/gba/system/bits.h"
 #include "cores/gba/system/bus.h"
@@ -77,6 +78,7 @@ void decode_fifo_mode(dma_channel_record &record)
     record.unit_32bit = 1;
     record.destination_control = DMA_FIXED;
     record.sound_fifo = record.destination == region_start(REGION_IO) + REG_FIFO_B;
+    note_fifo_queues(); // whose refills the timing loop now looks for
 }
 
 void decode_block_mode(dma_channel_record &record, uint16_t control)
