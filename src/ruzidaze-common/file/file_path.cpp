@@ -144,6 +144,12 @@ void path_parent_dir(std::string &path)
     path = fill_pathname_parent_dir(path);
 }
 
+void path_remove_trailing_slashes(std::string &path)
+{
+    while (path.size() > 1 && path.ends_with('/'))
+        path.pop_back();
+}
+
 void path_resolve_realpath(std::string &path)
 {
     std::array<char, PATH_MAX> resolved;
