@@ -24,8 +24,6 @@ dma_bus_record dma_bus;
 
 namespace {
 
-constexpr uint32_t GENERAL_CHANNEL = 3; // the one that counts in 16 bits and serves the EEPROM
-
 // Channel 0 reaches only the internal memories, and only channel 3 writes to the cartridge: their
 // addresses have 27 bits, the others 28.
 constexpr uint32_t INTERNAL_ADDRESS_MASK = 0x07FFFFFF;
@@ -47,11 +45,16 @@ constexpr uint32_t FIFO_REFILL_WORDS = 4;
 // Only while a channel runs, which it never does between frames, where states are taken.
 bool is_running[DMA_CHANNEL_COUNT];
 
+bool is_within_cartridge(const dma_channel_record &record)
+{
+    return is_rom_address(record.source) && is_rom_address(record.destination);
+}
+
 // A transfer begins with two internal cycles. From the cartridge to the cartridge, the write that
 // goes nowhere leaves the reads in one burst, and there are none.
 uint32_t internal_cycles_of(const dma_channel_record &record)
 {
-    return is_rom_address(record.source) && is_rom_address(record.destination) ? 0 : 2;
+    return is_within_cartridge(record) ? 0 : 2;
 }
 
 constexpr uint32_t HELD_ACCESS_WINDOW = 16; // cycles, more than an instruction's own first ones
@@ -265,16 +268,15 @@ cpu_alert copy_block(dma_channel_record &record, uint32_t &cycles)
     const uint32_t unit_size = record.unit_32bit ? 4 : 2;
     const bool reloads = record.destination_control == DMA_RELOAD;
     // From the cartridge to the cartridge, the writes go nowhere and the reads are one burst.
-    const bool is_within_cartridge =
-        is_rom_address(record.source) && is_rom_address(record.destination);
+    const bool within_cartridge = is_within_cartridge(record);
     uint32_t source = record.source & -unit_size;
     uint32_t destination = record.destination & -unit_size;
-    const int32_t source_step = step_for(
-        is_within_cartridge ? source_control_of(record) : record.source_control, unit_size);
+    const int32_t source_step =
+        step_for(within_cartridge ? source_control_of(record) : record.source_control, unit_size);
     const int32_t destination_step = step_for(record.destination_control, unit_size);
 
     cartridge_counter counter{}, writes_counter{};
-    cartridge_counter &destination_counter = is_within_cartridge ? writes_counter : counter;
+    cartridge_counter &destination_counter = within_cartridge ? writes_counter : counter;
     cpu_alert alert = CPU_ALERT_NONE;
     for (uint32_t left = record.unit_count; left > 0;) {
         const uint32_t units =
@@ -285,7 +287,7 @@ cpu_alert copy_block(dma_channel_record &record, uint32_t &cycles)
             .source_step = source_step, .destination_step = destination_step, .unit_count = units};
         const uint32_t run_start = cycles;
         cycles += side_cycles(source, source_step, units, unit_size, counter, run.source);
-        if (is_within_cartridge)
+        if (within_cartridge)
             run.source = source;
         else if (is_rom_address(source))
             run.source_step = static_cast<int32_t>(unit_size);

@@ -12,6 +12,7 @@
 namespace gba {
 
 constexpr uint32_t DMA_CHANNEL_COUNT = 4;
+constexpr uint32_t GENERAL_CHANNEL = 3; // the one that counts in 16 bits and serves the EEPROM
 
 enum dma_start_timing : uint32_t {
     DMA_START_IMMEDIATELY,

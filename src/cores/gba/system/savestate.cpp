@@ -176,7 +176,8 @@ template <typename Io> void transfer_chips(Io &io)
     io.padding(RESERVED_SIZE);
     for (dma_channel_record &record : dma)
         transfer(io, record);
-    io.u32(dma[3].capturing); // after the records, as it came later: older states hold 0
+    // After the records, as it came later: older states hold 0.
+    io.u32(dma[GENERAL_CHANNEL].capturing);
 }
 
 template <typename Io> void transfer_memories(Io &io)

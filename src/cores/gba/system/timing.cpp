@@ -254,7 +254,7 @@ uint32_t begin_hblank()
                                    (matches ? DISPSTAT_VCOUNT_MATCH : 0));
     io16(REG_VCOUNT) = static_cast<uint16_t>(line);
     note_line_start();
-    if (dma[3].start_timing == DMA_START_SPECIAL)
+    if (dma[GENERAL_CHANNEL].start_timing == DMA_START_SPECIAL)
         dma_capture_line(line);
     uint32_t requests = matches ? request_if(DISPSTAT_VCOUNT_IRQ, IRQ_VCOUNT) : 0;
     if (line == SCREEN_HEIGHT)
