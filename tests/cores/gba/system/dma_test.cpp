@@ -6,6 +6,7 @@
 #include "cores/gba/system/timers.h"
 #include "cores/gba/system/timing.h"
 #include "cores/gba/video/line_writes.h"
+#include "cores/gba/video/memory_writes.h"
 #include "cores/gba/video/video.h"
 #include "support/gba_console.h"
 
@@ -598,6 +599,34 @@ TEST_F(GbaDma, TheVideoCaptureRunsFromLineTwoToLine161OfTheNextFrame)
     run(2);
     EXPECT_EQ(dma[3].source, 0x08000002u);
     EXPECT_FALSE(io16(REG_DMA0CNT_H + 3 * DMA_STRIDE) & 0x8000);
+}
+
+// While a line is drawn the picture reads VRAM for each affine background in 2 cycles of every 4,
+// and for a bitmap in 1, and a transfer's accesses of VRAM wait for those reads: with one affine
+// background a unit takes 4 cycles, with two none moves till the reads end. The text backgrounds,
+// V-blank and the other memories leave a transfer its own time.
+TEST_F(GbaDma, UnitsOfVramWaitForThePicturesReadsWhileALineIsDrawn)
+{
+    constexpr uint32_t UNITS = 40, CYCLE = 100, SLICE = 2000;
+    const auto cycles_of = [](uint16_t dispcnt, uint32_t line, uint32_t destination) {
+        io16(REG_DISPCNT) = dispcnt;
+        display = {line, false};
+        timing_loop.execute_cycles = SLICE;
+        timing_loop.slice_cycles_left = SLICE;
+        timing_loop.video_count = HDRAW_CYCLES - CYCLE;
+        start_dma(3, 0x03000000, destination, UNITS, controls(DMA_INCREMENT, DMA_FIXED));
+        return static_cast<int32_t>(SLICE) - timing_loop.slice_cycles_left;
+    };
+    constexpr uint16_t MODE_0_BG0 = 0x0100, MODE_2_BG2 = 0x0402, MODE_2_BOTH = 0x0C02,
+                       MODE_3_BG2 = 0x0403;
+    constexpr uint32_t VRAM = 0x06000000, EWRAM = 0x02000000;
+    const int32_t plain = cycles_of(MODE_0_BG0, 20, VRAM);
+    EXPECT_EQ(cycles_of(MODE_2_BOTH, 20, EWRAM), cycles_of(MODE_0_BG0, 20, EWRAM));
+    EXPECT_EQ(cycles_of(MODE_2_BOTH, 170, VRAM), plain);
+    EXPECT_LE(cycles_of(MODE_3_BG2, 20, VRAM) - plain, 1);
+    EXPECT_NEAR(cycles_of(MODE_2_BG2, 20, VRAM) - plain, 2 * UNITS, 2);
+    EXPECT_NEAR(cycles_of(MODE_2_BOTH, 20, VRAM) - plain, AFFINE_FETCH_END_CYCLE - CYCLE, 8);
+    forget_video_memory_writes();
 }
 
 TEST_F(GbaDma, AChannelThatRestartsItselfIsNotRunFromInsideItsRun)
