@@ -5,8 +5,9 @@
 // pixel in the first of them, and for each affine background a map entry and a tile's pixel, BG2
 // in the first two and BG3 in the last two, an access of VRAM waiting meanwhile. The affine
 // backgrounds' reads run on into the H-blank: the console's picture of a transfer that waits for
-// both of them has it move only 122 halfwords in a line. The text backgrounds' few reads, and the
-// objects', leave VRAM free here.
+// both of them has it move only 122 halfwords in a line. The text backgrounds' reads, a few in 8
+// pixels, and the objects' are left out, and so are the processor's own waits: translated code
+// charges an access its plain cost.
 //
 // A transfer runs at once, but its units land each at its cycle (dma.h): the units that change
 // VRAM or the palette where the line being drawn, or one not drawn yet, has begun are noted here
