@@ -16,7 +16,7 @@ uint16_t *video_place_of(uint32_t address, bool &is_palette)
     is_palette = region_of(address) == REGION_PALETTE;
     if (is_palette)
         return palette_ram + address % PALETTE_SIZE / 2;
-    if (region_of(address) == REGION_VRAM)
+    if (region_of(address) == REGION_VRAM && !in_bitmap_hole(address))
         return reinterpret_cast<uint16_t *>(vram + vram_offset(address));
     return nullptr;
 }

@@ -92,6 +92,32 @@ TEST_F(GbaDma, EveryPairOfMemoriesCopiesAsTheBusWouldUnitByUnit)
     }
 }
 
+TEST_F(GbaDma, InTheBitmapModesATransferMeetsVramsHoleAsTheProcessorDoes)
+{
+    // Mode: what 0x06010000 holds after words are moved to 0x06018000 over 0x11111111, and what
+    // words moved from 0x06018000 bring.
+    const struct {
+        uint16_t mode;
+        uint32_t at_10000, brought;
+    } cases[] = {{0, 0xCAFEBABE, 0xCAFEBABE}, {3, 0x11111111, 0}, {4, 0x11111111, 0}};
+    constexpr uint32_t FROM = 0x03004000, TO = 0x03004100, WORDS_MOVED = 4;
+    for (const auto &entry : cases) {
+        write_memory16(0x04000000, entry.mode);
+        for (uint32_t word = 0; word < WORDS_MOVED; ++word) {
+            write_memory32(0x06010000 + 4 * word, 0x11111111);
+            write_memory32(FROM + 4 * word, 0xCAFEBABE);
+            write_memory32(TO + 4 * word, 0x55555555);
+        }
+        reg[REG_PC] = ROM;
+        start_dma(3, FROM, 0x06018000, WORDS_MOVED, WORDS);
+        start_dma(3, 0x06018000, TO, WORDS_MOVED, WORDS);
+        for (uint32_t word = 0; word < WORDS_MOVED; ++word) {
+            EXPECT_EQ(read_memory32(0x06010000 + 4 * word), entry.at_10000) << entry.mode;
+            EXPECT_EQ(read_memory32(TO + 4 * word), entry.brought) << entry.mode;
+        }
+    }
+}
+
 // What the registers hold and what their writes set, less what changes by itself.
 std::vector<uint32_t> register_state()
 {
