@@ -9,6 +9,7 @@
 #include "cores/gba/system/timing.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace gba {
 
@@ -302,15 +303,30 @@ void note_sound_timer_pace()
     }
 }
 
+namespace {
+
+// Whether a refill of one of the FIFOs requests an interrupt when its transfer ends.
+bool refill_requests(uint32_t fifos)
+{
+    return std::ranges::any_of(std::initializer_list<uint32_t>{1, 2}, [fifos](uint32_t channel) {
+        return bit(fifos, dma[channel].sound_fifo) && dma[channel].irq_enable;
+    });
+}
+
+} // namespace
+
 void take_refills_passed()
 {
     const auto used = static_cast<int32_t>(slice_cycles_used());
+    const uint32_t fed = fifos_fed_by_dma();
     for (uint32_t number = 0; number < SOUND_TIMER_COUNT; ++number) {
         const timer_record &record = timer[number];
-        // In their order, up to one that requests an interrupt, which the slice steps to.
+        // In their order, up to one that requests an interrupt, which the processor takes between
+        // instructions, not within a read: the slice's end sees to that one.
         while (record.status == TIMER_PRESCALE &&
                record.count + static_cast<int32_t>(DMA_START_DELAY) <= used &&
-               (record.fifo_mask & fifos_fed_by_dma()) != 0 && !overflow_requests(number))
+               (record.fifo_mask & fed) != 0 && !overflow_requests(number) &&
+               !refill_requests(record.fifo_mask))
             overflow(number, 1);
     }
 }

@@ -126,8 +126,9 @@ bool timer_may_refill_by(uint32_t cycles);
 // Before a read that shows the time, where a FIFO may ask: the overflows of the timers that drive
 // FIFOs that DMA refills, which the processor has run past, are taken at once, so that the read
 // sees the time of the refills that have taken the bus by now; the slice's end would take them
-// after the read. An overflow that requests an interrupt is stepped to and taken at its
-// instruction anyway.
+// after the read. Those from an overflow or a refill that requests an interrupt are left to the
+// slice's end, where the processor can take it; a slice steps to a timer's request that IE
+// enables anyway.
 void take_refills_passed();
 
 // Works out refill_watch.fast_sound_timer (direct_sound.h) after a change of a sound timer's

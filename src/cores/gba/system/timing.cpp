@@ -559,16 +559,27 @@ void shorten_slice(uint32_t length, bool may_request)
     timing_loop.execute_cycles = end;
 }
 
-uint32_t update_gba()
+namespace {
+
+// The slices that the processor waits through, halted or held by a transfer past the next slice's
+// end, after one that it has: an interrupt entered on the way has moved it.
+[[gnu::noinline]] void finish_slices_while_waiting()
 {
-    // A processor that a transfer holds past the next slice's end waits there too, and an
-    // interrupt entered on the way has moved it.
-    uint32_t changed_pc = 0;
+    uint32_t changed_pc = reg[CHANGED_PC_STATUS];
     do {
         finish_slice();
         changed_pc |= reg[CHANGED_PC_STATUS];
     } while (reg[CPU_HALT_STATE] != CPU_ACTIVE || is_held_past_slice());
     reg[CHANGED_PC_STATUS] = changed_pc;
+}
+
+} // namespace
+
+uint32_t update_gba()
+{
+    finish_slice();
+    if (reg[CPU_HALT_STATE] != CPU_ACTIVE || is_held_past_slice()) [[unlikely]]
+        finish_slices_while_waiting();
     return static_cast<uint32_t>(timing_loop.slice_cycles_left);
 }
 
