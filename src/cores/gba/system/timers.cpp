@@ -317,6 +317,10 @@ bool refill_requests(uint32_t fifos)
 
 void take_refills_passed()
 {
+    // The bus that a transfer leaves is seen from the instruction after it, which a read does not
+    // know: code that reads the open bus has them at the slice's end.
+    if (open_bus_is_read_lately())
+        return;
     const auto used = static_cast<int32_t>(slice_cycles_used());
     const uint32_t fed = fifos_fed_by_dma();
     for (uint32_t number = 0; number < SOUND_TIMER_COUNT; ++number) {
