@@ -117,8 +117,10 @@ std::array<ObjPlace, OBJECT_COUNT> places;
 std::array<uint8_t, OBJECT_COUNT> changed;
 size_t changed_count;
 std::array<bool, OBJECT_COUNT> is_changed;
-/// Beyond this many changed objects, placing every one anew costs less.
+/// Beyond this many changed objects, counting every line anew by the runs costs less than
+/// counting each object on the lines that it leaves and meets.
 constexpr size_t FEW_CHANGED = 32;
+bool recount; ///< the lines are to be counted anew by the runs once these are in order
 
 /// What each line meets, by the places.
 std::array<uint8_t, OVERSCAN_HEIGHT> line_objects;
@@ -277,10 +279,12 @@ void place_all_objects()
 
 /// Takes the objects changed since the lists were made: the tile words of one that some line lists
 /// are rewritten in place, and a new place is counted on the lines that it leaves and those that
-/// it meets. The result says whether any object moved.
+/// it meets, or where many changed, every line is counted anew by the runs. The result says
+/// whether any object moved.
 bool take_changed_objects()
 {
     bool moved = false;
+    const bool each_line = changed_count <= FEW_CHANGED;
     for (const uint8_t number : std::span(changed).first(changed_count)) {
         const PpuObject &object = PPU.Objects[number];
         const ObjExtent extent = extent_of(object);
@@ -290,13 +294,16 @@ bool take_changed_objects()
             read_tiles(object, extent, tile_words[number]);
         if (place != before) {
             runs_stale |= !std::ranges::equal(place.lines(), before.lines());
-            count_place(before, -1);
-            count_place(place, 1);
+            if (each_line) {
+                count_place(before, -1);
+                count_place(place, 1);
+            }
             before = place;
             moved = true;
         }
         extents[number] = extent;
     }
+    recount = !each_line && moved;
     forget_changes();
     return moved;
 }
@@ -585,12 +592,16 @@ bool without_sprites(int line)
 
 void MvxSetupOBJ()
 {
-    if (IPPU.ObjChanged || changed_count > FEW_CHANGED)
+    if (IPPU.ObjChanged)
         place_all_objects();
     else if (!take_changed_objects() && !relist && !runs_stale)
         return void(IPPU.ObjListsStale = false); // no object moved, and the order is as listed
     if (runs_stale)
         order_runs();
+    if (recount) {
+        count_all_lines();
+        recount = false;
+    }
     some_line_overflows =
         counted_by_changes ? find_fitting_lines<true>() : find_fitting_lines<false>();
     counted_by_changes = false;
