@@ -145,6 +145,29 @@ std::span<const ObjRun> listed_runs()
     return std::span(runs).first(run_count);
 }
 
+/// Pending lines before a change of their looks keep the order in which they would have been
+/// drawn had a new first sprite drawn them: from `kept_orders_from` on, the lines up to each
+/// entry's `end` list their objects from its `first`. The lines below the last take
+/// `PPU.FirstSprite`. Every batch draws them all, since they lie before the change of looks.
+struct KeptOrder {
+    int end;
+    uint8_t first;
+};
+std::array<KeptOrder, OVERSCAN_HEIGHT> kept_orders;
+size_t kept_order_count;
+int kept_orders_from;
+
+std::span<const KeptOrder> listed_kept_orders()
+{
+    return std::span(kept_orders).first(kept_order_count);
+}
+
+/// The end of the pending lines that keep an order of their own, or where they begin.
+int kept_orders_end()
+{
+    return kept_order_count == 0 ? IPPU.PreviousLine : kept_orders[kept_order_count - 1].end;
+}
+
 /// Nothing for an object that no line lists.
 [[gnu::always_inline]] inline ObjExtent extent_of(const PpuObject &object)
 {
@@ -386,15 +409,40 @@ void list_object(ObjLineRecord &line, uint8_t number, int row)
     line.Entries[line.Count++] = {number, static_cast<uint8_t>(row)};
 }
 
-/// Lists in order the objects of the lines that they do not fit.
+/// Calls `visit(run)` for the runs in the order from the one at `turn`.
+template <typename Visit> void visit_runs_from(size_t turn, Visit visit)
+{
+    for (const ObjRun &run : listed_runs().subspan(turn))
+        visit(run);
+    for (const ObjRun &run : listed_runs().first(turn))
+        visit(run);
+}
+
+/// Lists in the order from the run at `turn` the objects of the lines from `first_line` up to
+/// `end_line` that they do not fit.
+void list_overflowing_lines(int first_line, int end_line, size_t turn)
+{
+    visit_runs_from(turn, [&](const ObjRun &run) {
+        for (int line = std::max<int>(run.first, first_line);
+             line < std::min<int>(run.end, end_line); line++) {
+            if (fitting_lines[line] == 0)
+                list_object(ObjLines[line], run.object, run.first_row + line - run.first);
+        }
+    });
+}
+
+/// Lists in order the objects of the lines that they do not fit, each line in its own order.
 void list_overflowing_lines()
 {
-    for (const auto [number, first, end, first_row] : listed_runs()) {
-        for (int line = first; line < end; line++) {
-            if (fitting_lines[line] == 0)
-                list_object(ObjLines[line], number, first_row + line - first);
-        }
+    if (kept_order_count == 0)
+        return list_overflowing_lines(0, OVERSCAN_HEIGHT, 0);
+    int line = kept_orders_from;
+    list_overflowing_lines(0, line, 0);
+    for (const auto [end, first] : listed_kept_orders()) {
+        list_overflowing_lines(line, end, runs_before(first));
+        line = end;
     }
+    list_overflowing_lines(line, OVERSCAN_HEIGHT, 0);
 }
 
 /// Each line begins one object later than the line above. A line visits only the objects that it
@@ -439,12 +487,6 @@ bool lines_meet(const ObjPlace &place, int first, int end)
     return false;
 }
 
-/// Whether the pending lines, drawn later, meet any of these runs.
-bool pending_lines_meet(const ObjPlace &place)
-{
-    return lines_meet(place, IPPU.PreviousLine, IPPU.CurrentLine);
-}
-
 /// Where the lines now show an object, which the lists may not have taken yet.
 ObjPlace shown_place(uint8_t number)
 {
@@ -462,24 +504,33 @@ bool lines_show_objects(unsigned number, unsigned count, int first_line, int end
     return false;
 }
 
-/// Whether the pending lines before a change of their looks, which a new first sprite would draw
-/// first, list their objects in the same order from `first`. A new first sprite sends the objects
-/// from the old one up to it to the end of the order: the order of a line stays where it shows
-/// none of those or none of the others. The shorter of the two is searched first.
+/// Whether the pending lines before a change of their looks that take `PPU.FirstSprite` list
+/// their objects in the same order from `first`. A new first sprite sends the objects from the old
+/// one up to it to the end of the order: the order of a line stays where it shows none of those or
+/// none of the others. The shorter of the two is searched first.
 bool order_kept_before_look_change(uint8_t first)
 {
-    if (IPPU.LookChangeLine <= IPPU.PreviousLine)
+    const int from = kept_orders_end();
+    if (IPPU.LookChangeLine <= from)
         return true; // no such line
     if (IPPU.ObjChanged)
         return false; // the places wait to be made
     const unsigned sent_back = (first - PPU.FirstSprite) & OBJECT_MASK;
     const unsigned staying = OBJECT_COUNT - sent_back;
-    const auto shown = [](unsigned number, unsigned count) {
-        return lines_show_objects(number, count, IPPU.PreviousLine, IPPU.LookChangeLine);
+    const auto shown = [from](unsigned number, unsigned count) {
+        return lines_show_objects(number, count, from, IPPU.LookChangeLine);
     };
     if (sent_back <= staying)
         return !shown(PPU.FirstSprite, sent_back) || !shown(first, staying);
     return !shown(first, staying) || !shown(PPU.FirstSprite, sent_back);
+}
+
+/// The pending lines before the change of their looks that take `PPU.FirstSprite` keep it.
+void keep_order_before_look_change()
+{
+    if (kept_order_count == 0)
+        kept_orders_from = IPPU.PreviousLine;
+    kept_orders[kept_order_count++] = {IPPU.LookChangeLine, PPU.FirstSprite};
 }
 
 struct SpriteDrawers {
@@ -550,26 +601,29 @@ void draw_line(int line, const SpriteDrawers &drawers)
 /// Where the lists all begin with the same object, the objects can be drawn one after another,
 /// each a row of tiles over several lines at a time: on every line they still come in its list's
 /// order. This draws those of the lines whose objects all fit.
-void draw_by_tile_rows(int first_line, int last_line, const SpriteDrawers &drawers)
+void draw_by_tile_rows(int first_line, int last_line, size_t turn, const SpriteDrawers &drawers)
 {
-    for (const auto [number, first, end, first_row] : listed_runs()) {
-        const ObjExtent &extent = extents[number];
-        const int last = std::min(end - 1, last_line);
-        for (int line = std::max<int>(first, first_line), lines; line <= last; line += lines) {
-            const unsigned row = first_row + line - first;
-            lines = std::min({last + 1 - line, static_cast<int>(TILE_SIDE - row % TILE_SIDE),
-                              static_cast<int>(fitting_lines[line])});
-            if (lines == 0) {
-                lines = 1; // drawn with its list
-                continue;
+    visit_runs_from(
+        turn, [&](const ObjRun &run) __attribute__((always_inline)) {
+            const auto [number, first, end, first_row] = run;
+            const ObjExtent &extent = extents[number];
+            const int last = std::min(end - 1, last_line);
+            for (int line = std::max<int>(first, first_line), lines; line <= last; line += lines) {
+                const unsigned row = first_row + line - first;
+                lines = std::min({last + 1 - line, static_cast<int>(TILE_SIDE - row % TILE_SIDE),
+                                  static_cast<int>(fitting_lines[line])});
+                if (lines == 0) {
+                    lines = 1; // drawn with its list
+                    continue;
+                }
+                draw_rows(number, row ^ extent.row_flip, line, lines, extent.x + extent.width,
+                          drawers);
             }
-            draw_rows(number, row ^ extent.row_flip, line, lines, extent.x + extent.width, drawers);
-        }
-    }
+        });
 }
 
-/// Draws the sprites of lines `first` to `last`.
-void draw_lines(int first, int last, const SpriteDrawers &drawers)
+/// Draws the sprites of lines `first` to `last`, which list their objects from the run at `turn`.
+void draw_lines(int first, int last, size_t turn, const SpriteDrawers &drawers)
 {
     if (some_line_overflows) {
         for (int line = first; line <= last; line++) {
@@ -578,7 +632,29 @@ void draw_lines(int first, int last, const SpriteDrawers &drawers)
         }
     }
     if (!lists_rotate)
-        draw_by_tile_rows(first, last, drawers);
+        draw_by_tile_rows(first, last, turn, drawers);
+}
+
+/// Draws the sprites of lines `first` to `last`, each in its own order.
+void draw_lines(int first, int last, const SpriteDrawers &drawers)
+{
+    if (kept_order_count == 0 || last < kept_orders_from)
+        return draw_lines(first, last, 0, drawers);
+    int line = first;
+    if (line < kept_orders_from)
+        draw_lines(line, kept_orders_from - 1, 0, drawers);
+    line = std::max(line, kept_orders_from);
+    for (const auto [end, order_first] : listed_kept_orders()) {
+        if (line < end) {
+            const int last_in_order = std::min(end - 1, last);
+            draw_lines(line, last_in_order, runs_before(order_first), drawers);
+            line = last_in_order + 1;
+        }
+        if (line > last)
+            return;
+    }
+    if (line <= last)
+        draw_lines(line, last, 0, drawers);
 }
 
 /// A line for which the picture unit fetched no sprites, because the screen was off while it
@@ -638,8 +714,16 @@ void MvxChangeObject(uint8_t number, const PpuObject &object)
             current = object; // no line meets it
             return;
         }
-        if (pending_lines_meet(before) || pending_lines_meet(after))
+        // The lines that keep an order of their own are drawn before it where they show it, and
+        // all pending lines where the others do.
+        const int kept_end = kept_orders_end();
+        const auto meet = [&](int first, int end) {
+            return lines_meet(before, first, end) || lines_meet(after, first, end);
+        };
+        if (meet(kept_end, IPPU.CurrentLine))
             FLUSH_REDRAW();
+        else if (kept_end > IPPU.PreviousLine && meet(IPPU.PreviousLine, kept_end))
+            MvxDrawBeforeLookChanges();
     }
     current = object;
     if (!is_changed[number]) {
@@ -662,9 +746,11 @@ void MvxReorderOBJ(uint8_t first, bool by_line)
         // Lines that keep their order look the same in the new one. Drawing them puts the runs in
         // order, and they are turned at once; otherwise, as while objects move line after line,
         // the new order is made when the lists are next used.
-        const bool draw = rotated_by_line || !order_kept_before_look_change(first);
+        const bool draw = rotated_by_line;
         if (draw)
             MvxDrawBeforeLookChanges();
+        else if (!order_kept_before_look_change(first))
+            keep_order_before_look_change();
         if (draw && !runs_stale && !IPPU.ObjChanged)
             std::rotate(runs.begin(), runs.begin() + runs_before(first), runs.begin() + run_count);
         else
@@ -674,6 +760,16 @@ void MvxReorderOBJ(uint8_t first, bool by_line)
     }
     PPU.FirstSprite = first;
     IPPU.ObjRotateByLine = by_line;
+}
+
+void MvxObjLinesDrawn()
+{
+    if (kept_order_count == 0)
+        return;
+    kept_order_count = 0;
+    // Their lists were made in their orders.
+    if (some_line_overflows)
+        relist = IPPU.ObjListsStale = true;
 }
 
 uint8_t obj_overflow_down_to(int line)

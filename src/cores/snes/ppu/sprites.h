@@ -33,6 +33,9 @@ void MvxChangeObject(uint8_t number, const PpuObject &object);
 /// pending lines too, but for those before a change of their looks.
 void MvxReorderOBJ(uint8_t first, bool by_line);
 
+/// The pending lines have been drawn, or given up.
+void MvxObjLinesDrawn();
+
 /// The overflows of a line and of all lines above it, by the latest lists.
 uint8_t obj_overflow_down_to(int line);
 
