@@ -122,9 +122,23 @@ std::array<bool, OBJECT_COUNT> is_changed;
 constexpr size_t FEW_CHANGED = 32;
 bool recount; ///< the lines are to be counted anew by the runs once these are in order
 
+/// What a line meets: its objects above the tiles that they cost, added and compared at once.
+using LineCount = uint32_t;
+constexpr int OBJECTS_SHIFT = 16;
+
+/// Also of what a line gains or loses, whose parts may be negative.
+constexpr LineCount line_count(int objects, int tiles)
+{
+    return static_cast<LineCount>(objects * (1 << OBJECTS_SHIFT) + tiles);
+}
+
+constexpr int objects_of(LineCount count)
+{
+    return count >> OBJECTS_SHIFT;
+}
+
 /// What each line meets, by the places.
-std::array<uint8_t, OVERSCAN_HEIGHT> line_objects;
-std::array<int16_t, OVERSCAN_HEIGHT> line_tiles;
+std::array<LineCount, OVERSCAN_HEIGHT> line_counts;
 
 /// The runs of lines that have lists, object by object in the order in which the lines list them
 /// where they all begin with the same object: from `PPU.FirstSprite` on.
@@ -233,35 +247,29 @@ int kept_orders_end()
     }
 }
 
-/// What the counts gain from one line to the line above it.
-struct LineChange {
-    int16_t objects, tiles;
-};
-/// Counted from the bottom up, a run is met first at its last line and left above its first.
-std::array<LineChange, OVERSCAN_HEIGHT + 1> line_changes;
+/// What the counts gain from one line to the line above it. Counted from the bottom up, a run is
+/// met first at its last line and left above its first.
+std::array<LineCount, OVERSCAN_HEIGHT + 1> line_changes;
 bool counted_by_changes; ///< the lines are counted from `line_changes` as they are next listed
 
 /// Counts every line anew by the runs, as the lines are next listed.
 void count_all_lines()
 {
-    line_changes.fill({});
+    line_changes.fill(0);
     for (const auto [number, first, end, _] : listed_runs()) {
-        const int tiles = places[number].tiles;
-        line_changes[end].objects++;
-        line_changes[end].tiles += tiles;
-        line_changes[first].objects--;
-        line_changes[first].tiles -= tiles;
+        const LineCount met = line_count(1, places[number].tiles);
+        line_changes[end] += met;
+        line_changes[first] -= met;
     }
     counted_by_changes = true;
 }
 
 void count_place(const ObjPlace &place, int sign)
 {
+    const LineCount met = line_count(sign, sign * place.tiles);
     for (const auto [_, first, end, __] : place.lines()) {
-        for (int line = first; line < end; line++) {
-            line_objects[line] += sign;
-            line_tiles[line] += sign * place.tiles;
-        }
+        for (int line = first; line < end; line++)
+            line_counts[line] += met;
     }
 }
 
@@ -356,11 +364,19 @@ size_t runs_before(uint8_t first)
 // what each line meets, and the drawing takes their rows from the runs. Only the lines that
 // overflow are listed object by object, in the console's order.
 
-/// A line that meets these lists them all, and each is drawn whole.
-constexpr bool fit(int objects, int tiles)
+/// A line that meets these lists them all, and each is drawn whole. Both parts are tested by one
+/// mask: of the objects from the first that is too many on, and of the tiles moved to where
+/// the first that is too many sets the half's top bit.
+constexpr bool fit(LineCount count)
 {
-    return objects < static_cast<int>(OBJECTS_PER_LINE) && tiles <= TILES_PER_LINE;
+    static_assert(std::has_single_bit(OBJECTS_PER_LINE));
+    constexpr LineCount top_bit = 1 << (OBJECTS_SHIFT - 1);
+    constexpr LineCount too_many = ~LineCount{OBJECTS_PER_LINE - 1} << OBJECTS_SHIFT | top_bit;
+    return ((count + (top_bit - TILES_PER_LINE - 1)) & too_many) == 0;
 }
+static_assert(fit(line_count(OBJECTS_PER_LINE - 1, TILES_PER_LINE)));
+static_assert(!fit(line_count(OBJECTS_PER_LINE, 0)) && !fit(line_count(0, TILES_PER_LINE + 1)));
+static_assert(!fit(line_count(OBJECT_COUNT, OBJECT_COUNT *MAX_OBJECT_TILES)));
 
 void start_list(ObjLineRecord &line)
 {
@@ -378,13 +394,11 @@ template <bool counting> bool find_fitting_lines()
     }
     uint8_t fitting = 0;
     bool overflows = false;
-    int objects = 0, tiles = 0;
+    LineCount count = 0;
     for (int line = ObjLines.size() - 1; line >= 0; line--) {
-        if (counting) {
-            line_objects[line] = objects += line_changes[line + 1].objects;
-            line_tiles[line] = tiles += line_changes[line + 1].tiles;
-        }
-        if (fit(line_objects[line], line_tiles[line])) {
+        if (counting)
+            line_counts[line] = count += line_changes[line + 1];
+        if (fit(line_counts[line])) {
             fitting++;
         } else {
             fitting = 0;
@@ -661,7 +675,7 @@ void draw_lines(int first, int last, const SpriteDrawers &drawers)
 /// did, or found none.
 bool without_sprites(int line)
 {
-    return LineWithoutSprites[line] || line_objects[line] == 0;
+    return LineWithoutSprites[line] || objects_of(line_counts[line]) == 0;
 }
 
 } // namespace
