@@ -117,6 +117,14 @@ std::array<ObjPlace, OBJECT_COUNT> places;
 std::array<uint8_t, OBJECT_COUNT> changed;
 size_t changed_count;
 std::array<bool, OBJECT_COUNT> is_changed;
+// Of the changed objects, the extent and place that the lists take next: worked out where a change
+// found lines pending, and otherwise when they are first asked for.
+std::array<ObjExtent, OBJECT_COUNT> new_extents;
+std::array<ObjPlace, OBJECT_COUNT> new_places;
+std::array<bool, OBJECT_COUNT> worked_out;
+/// Of the objects whose tile words may no longer be those of their look, where some line lists
+/// them; an object that no line listed has them read again whenever a line does.
+std::array<bool, OBJECT_COUNT> tiles_changed;
 /// Beyond this many changed objects, counting every line anew by the runs costs less than
 /// counting each object on the lines that it leaves and meets.
 constexpr size_t FEW_CHANGED = 32;
@@ -276,8 +284,16 @@ void count_place(const ObjPlace &place, int sign)
 void forget_changes()
 {
     for (const uint8_t number : std::span(changed).first(changed_count))
-        is_changed[number] = false;
+        is_changed[number] = worked_out[number] = false;
     changed_count = 0;
+}
+
+void work_out_change(uint8_t number)
+{
+    const PpuObject &object = PPU.Objects[number];
+    new_extents[number] = extent_of(object);
+    new_places[number] = place_of(number, object, new_extents[number]);
+    worked_out[number] = true;
 }
 
 /// Of a place that has some. Two stores, where a loop would copy through a call.
@@ -317,12 +333,15 @@ bool take_changed_objects()
     bool moved = false;
     const bool each_line = changed_count <= FEW_CHANGED;
     for (const uint8_t number : std::span(changed).first(changed_count)) {
-        const PpuObject &object = PPU.Objects[number];
-        const ObjExtent extent = extent_of(object);
-        const ObjPlace place = place_of(number, object, extent);
+        if (!worked_out[number])
+            work_out_change(number);
+        const ObjExtent &extent = new_extents[number];
+        const ObjPlace &place = new_places[number];
         ObjPlace &before = places[number];
-        if (place.count != 0)
-            read_tiles(object, extent, tile_words[number]);
+        if (place.count != 0 && (before.count == 0 || tiles_changed[number])) {
+            read_tiles(PPU.Objects[number], extent, tile_words[number]);
+            tiles_changed[number] = false;
+        }
         if (place != before) {
             runs_stale |= !std::ranges::equal(place.lines(), before.lines());
             if (each_line) {
@@ -502,10 +521,13 @@ bool lines_meet(const ObjPlace &place, int first, int end)
 }
 
 /// Where the lines now show an object, which the lists may not have taken yet.
-ObjPlace shown_place(uint8_t number)
+const ObjPlace &shown_place(uint8_t number)
 {
-    const PpuObject &object = PPU.Objects[number];
-    return is_changed[number] ? place_of(number, object, extent_of(object)) : places[number];
+    if (!is_changed[number])
+        return places[number];
+    if (!worked_out[number])
+        work_out_change(number);
+    return new_places[number];
 }
 
 /// Whether lines from `first_line` up to `end` show any of `count` objects from `number` on.
@@ -711,7 +733,7 @@ void MvxSetupOBJ()
     IPPU.ObjChanged = IPPU.ObjListsStale = relist = false;
 }
 
-void MvxChangeObject(uint8_t number, const PpuObject &object)
+void MvxChangeObject(uint8_t number, const PpuObject &object, bool new_tiles)
 {
     PpuObject &current = PPU.Objects[number];
     if (IPPU.ObjChanged) {
@@ -721,11 +743,16 @@ void MvxChangeObject(uint8_t number, const PpuObject &object)
             return;
         }
     }
+    bool worked = false;
     if (IPPU.PreviousLine != IPPU.CurrentLine) {
-        const ObjPlace before = shown_place(number);
-        const ObjPlace after = place_of(number, object, extent_of(object));
+        const ObjExtent extent = extent_of(object);
+        const ObjPlace after = place_of(number, object, extent);
+        const ObjPlace &before = shown_place(number); // not changed before it is last read
         if (before.count == 0 && after.count == 0) {
             current = object; // no line meets it
+            if (new_tiles)
+                tiles_changed[number] = true;
+            worked_out[number] = false;
             return;
         }
         // The lines that keep an order of their own are drawn before it where they show it, and
@@ -738,8 +765,14 @@ void MvxChangeObject(uint8_t number, const PpuObject &object)
             FLUSH_REDRAW();
         else if (kept_end > IPPU.PreviousLine && meet(IPPU.PreviousLine, kept_end))
             MvxDrawBeforeLookChanges();
+        // After the lines drawn, which take the object's earlier changes.
+        new_extents[number] = extent;
+        new_places[number] = after;
+        worked = true;
     }
     current = object;
+    tiles_changed[number] |= new_tiles;
+    worked_out[number] = worked;
     if (!is_changed[number]) {
         is_changed[number] = true;
         changed[changed_count++] = number;
