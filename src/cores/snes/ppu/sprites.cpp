@@ -737,11 +737,13 @@ void MvxChangeObject(uint8_t number, const PpuObject &object, bool new_tiles)
 {
     PpuObject &current = PPU.Objects[number];
     if (IPPU.ObjChanged) {
-        FLUSH_REDRAW();        // which places all anew if lines are pending
-        if (IPPU.ObjChanged) { // they are, before the next lines are drawn
+        // Where lines are pending, the change is taken as one of few, which may draw them;
+        // otherwise the objects are placed anew before the next lines are drawn.
+        if (IPPU.PreviousLine == IPPU.CurrentLine) {
             current = object;
             return;
         }
+        MvxSetupOBJ();
     }
     bool worked = false;
     if (IPPU.PreviousLine != IPPU.CurrentLine) {
