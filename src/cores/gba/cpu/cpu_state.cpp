@@ -150,9 +150,14 @@ void raise_interrupt(uint32_t bits)
     // for one that is taken.
     if (reg[CPU_HALT_STATE] == CPU_HALT && is_requested())
         reg[CPU_HALT_STATE] = CPU_ACTIVE;
-    if (!interrupt_is_due() || is_entering_bios_call())
-        return;
+    if (interrupt_is_due())
+        enter_interrupt();
+}
 
+void enter_interrupt()
+{
+    if (is_entering_bios_call())
+        return;
     enter_irq_mode(reg[REG_PC]);
     bios_read_protect = BIOS_PROTECT_AFTER_IRQ;
     reg[REG_PC] = IRQ_VECTOR;
