@@ -393,10 +393,16 @@ bool display_may_start_dma()
     return timer_or_transfer_may_request(enabled, soon, display_is_soon);
 }
 
+// The cycles to the next event of the display, the timers or the serial port.
+[[gnu::always_inline]] inline uint32_t cycles_to_next_event()
+{
+    return cycles_to_serial_end(
+        cycles_to_next_overflow(static_cast<uint32_t>(timing_loop.video_count)));
+}
+
 void choose_slice(int32_t carried)
 {
-    timing_loop.execute_cycles = cycles_to_serial_end(
-        cycles_to_next_overflow(static_cast<uint32_t>(timing_loop.video_count)));
+    timing_loop.execute_cycles = cycles_to_next_event();
     if (timing_loop.irq_entry_wait > 0)
         timing_loop.execute_cycles =
             std::min(timing_loop.execute_cycles, static_cast<uint32_t>(timing_loop.irq_entry_wait));
@@ -605,8 +611,7 @@ void step_to_requests_now_enabled()
     if (timing_loop.slice_steps || reg[CPU_HALT_STATE] != CPU_ACTIVE || !slice_end_may_request())
         return;
     // The slice ends at the event, or already a window before it where it was chosen to step.
-    const uint32_t event = cycles_to_serial_end(
-        cycles_to_next_overflow(static_cast<uint32_t>(timing_loop.video_count)));
+    const uint32_t event = cycles_to_next_event();
     if (timing_loop.execute_cycles + STEP_WINDOW > event)
         shorten_slice(event);
 }
