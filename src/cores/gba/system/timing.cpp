@@ -471,7 +471,7 @@ void ime_written(bool was_set)
 
 namespace {
 
-void finish_slice()
+[[gnu::always_inline]] inline void finish_slice()
 {
     // Code runs on to the first test of its budget past the slice's end, and the next slice is
     // shorter by what it ran past. A state taken at a frame's hand-off holds it too.
