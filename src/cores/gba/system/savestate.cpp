@@ -152,7 +152,8 @@ template <typename Io> void transfer_machine(Io &io)
     io.boolean(keypad.turbo_phase);
     io.u32(bios_read_protect);
     io.boolean(gb_mix.gbc_sound_update);
-    io.s32(timing_loop.ime_clear_wait); // after the rest, as it came later: older states hold 0
+    // The next word held timing_loop.ime_clear_wait, which is 0 at every hand-off (timing.h):
+    // zeros fill its place.
     io.pad_to(MACHINE_RECORDS_SIZE);
     if constexpr (!Io::reading)
         copy_pending_sound(pending_sound);

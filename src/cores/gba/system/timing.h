@@ -17,7 +17,8 @@ constexpr uint32_t LINE_COUNT = 228;
 constexpr uint32_t FRAME_CYCLES = LINE_COUNT * (HDRAW_CYCLES + HBLANK_CYCLES);
 constexpr uint32_t STEP_WINDOW = 64; // cycles, beyond the longest run of code between two tests
 
-// Where the machine stands in time and in its running slice. A state holds the whole record.
+// Where the machine stands in time and in its running slice. A state holds the whole record but
+// ime_clear_wait.
 struct timing_record {
     uint32_t cpu_ticks;      // cycles since the reset
     uint32_t execute_cycles; // the length of the running slice
@@ -46,7 +47,9 @@ struct timing_record {
     int32_t irq_entry_wait;
 
     // The cycles from the running slice's start until the processor sees that IME has been
-    // cleared, or 0: an interrupt that falls due before then is still taken.
+    // cleared, or 0: an interrupt that falls due before then is still taken. A state leaves it
+    // out: at the frame's hand-off, where states are taken, a write that the processor is still to
+    // see counts as seen, and the field is 0; the resumption after a load clears it as well.
     int32_t ime_clear_wait;
 };
 extern "C" timing_record timing_loop; // translated code reads and writes it too (runtime.inc)
