@@ -433,13 +433,12 @@ std::optional<uint32_t> timer_counter_at(uint32_t address, uint32_t size)
 
 namespace {
 
-// Whether a quiet read at an address known when translating gives the same at every turn: the
+// Whether a quiet read at an address known when translating gives the same at every turn, as the
 // cartridge and the BIOS hold still. RAM and the registers change at events, as the display's do
 // at each, and the skip looks at them as at reads through registers.
-bool reads_fixed_memory(uint32_t address, uint32_t size)
+bool holds_still(uint32_t address)
 {
-    return is_quiet_read(address, size) &&
-           (is_rom_address(address) || region_of(address) == REGION_BIOS);
+    return is_rom_address(address) || region_of(address) == REGION_BIOS;
 }
 
 } // namespace
@@ -478,11 +477,12 @@ std::optional<idle_loop> find_idle_loop(const scanned_block &block, uint32_t fir
                 address = *known[e.base] + (has_index ? *known[e.index] << e.shift : 0) + e.offset;
             const auto instruction = static_cast<uint16_t>(index);
             const auto known_before = static_cast<uint16_t>(known_cycles);
-            if (address && reads_fixed_memory(*address, e.size)) {
+            const bool is_quiet = address && is_quiet_read(*address, e.size);
+            if (is_quiet && holds_still(*address)) {
                 written_value = constant_at(*address, e.size);
                 known_cycles += access_cost(*address, e.size, ACCESS_NONSEQUENTIAL) - 1;
             } else if (address) {
-                if ((!is_quiet_read(*address, e.size) && !timer_counter_at(*address, e.size)) ||
+                if ((!is_quiet && !timer_counter_at(*address, e.size)) ||
                     loop.read_count == MAX_IDLE_LOOP_READS)
                     return std::nullopt;
                 loop.reads[loop.read_count++] = {.base = NO_BASE,
@@ -719,8 +719,7 @@ namespace {
 
 } // namespace
 
-extern "C" uint32_t skip_idle_loop(idle_loop *remembered, uint32_t key,
-                                   int32_t cycles_per_iteration)
+uint32_t skip_idle_loop(idle_loop *remembered, uint32_t key, int32_t cycles_per_iteration)
 {
     return skip(remembered, key, cycles_per_iteration);
 }

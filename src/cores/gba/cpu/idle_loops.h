@@ -73,20 +73,20 @@ bool is_quiet_read(uint32_t address, uint32_t size);
 // The timer whose counter a read of `size` bytes at `address` takes, if it takes one.
 std::optional<uint32_t> timer_counter_at(uint32_t address, uint32_t size);
 
-// Called by the loop's branch back, once its iteration is charged but for what its loads take
-// beyond their first cycles, with the guest registers in `reg`, unless the loop is noisy. The loop
-// is the one remembered for `key`, if it is still there. Charges the iterations up to the end of
-// the slice, or those before a counter that it reads moves, to timing_loop.slice_cycles_left. It
-// charges none when the loop is not known, reads somewhere that is not quiet now, or began its
-// iteration before the processor went on in the slice (timing_loop.slice_held_cycles).
+// The skip that the loop's branch back makes (skip_idle_loop_to_slice_end), once its iteration is
+// charged but for what its loads take beyond their first cycles, with the guest registers in
+// `reg`, unless the loop is noisy. The loop is the one remembered for `key`, if it is still there.
+// Charges the iterations up to the end of the slice, or those before a counter that it reads
+// moves, to timing_loop.slice_cycles_left. It charges none when the loop is not known, reads
+// somewhere that is not quiet now, or began its iteration before the processor went on in the
+// slice (timing_loop.slice_held_cycles).
 //
 // A loop that reads nothing but counters, or nothing at all, goes on past the slice's end: the
 // slice ends there, by update_gba(), as at the branch back, and while the counters show what they
 // showed, the skip goes on in the next slice. It may thus take an interrupt, or end the frame and
 // find a state loaded: then it returns 1, and the processor goes on at REG_PC. Otherwise it returns
 // 0.
-extern "C" uint32_t skip_idle_loop(idle_loop *remembered, uint32_t key,
-                                   int32_t cycles_per_iteration);
+uint32_t skip_idle_loop(idle_loop *remembered, uint32_t key, int32_t cycles_per_iteration);
 
 // What the loop's branch back calls: skip_idle_loop(), which leaves the budget check that follows
 // it to end a slice that it has used up; that check is made here, which spares the translated code
