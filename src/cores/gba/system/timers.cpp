@@ -282,15 +282,32 @@ uint32_t cycles_to_next_overflow(uint32_t limit)
     return limit;
 }
 
-bool timer_may_request_by(uint32_t cycles)
+namespace {
+
+// Whether one of the first `timers`, counting cycles, overflows within `cycles` of the running
+// slice's start with an overflow that `does` what is asked.
+template <typename Test>
+[[gnu::always_inline]] inline bool overflows_by(uint32_t timers, uint32_t cycles, Test does)
 {
-    for (uint32_t number = 0; number < TIMER_COUNT; ++number) {
+    for (uint32_t number = 0; number < timers; ++number) {
         const timer_record &record = timer[number];
         if (record.status == TIMER_PRESCALE && static_cast<uint32_t>(record.count) <= cycles &&
-            overflow_requests(number))
+            does(number))
             return true;
     }
     return false;
+}
+
+} // namespace
+
+bool timer_may_request_by(uint32_t cycles)
+{
+    return overflows_by(TIMER_COUNT, cycles, overflow_requests);
+}
+
+bool timer_may_refill_by(uint32_t cycles)
+{
+    return overflows_by(SOUND_TIMER_COUNT, cycles, overflow_refills);
 }
 
 void note_sound_timer_pace()
@@ -333,17 +350,6 @@ void take_refills_passed()
                !refill_requests(record.fifo_mask))
             overflow(number, 1);
     }
-}
-
-bool timer_may_refill_by(uint32_t cycles)
-{
-    for (uint32_t number = 0; number < SOUND_TIMER_COUNT; ++number) {
-        const timer_record &record = timer[number];
-        if (record.status == TIMER_PRESCALE && static_cast<uint32_t>(record.count) <= cycles &&
-            overflow_refills(number))
-            return true;
-    }
-    return false;
 }
 
 bool timers_state_is_possible()
