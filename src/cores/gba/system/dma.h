@@ -175,6 +175,15 @@ inline uint32_t fifos_fed_by_dma()
     return (1u << dma[1].sound_fifo | 1u << dma[2].sound_fifo) & ((1u << DMA_NO_FIFO) - 1);
 }
 
+// Those of them whose refill requests an interrupt when its transfer ends.
+inline uint32_t fifos_whose_refill_requests()
+{
+    const auto requesting = [](const dma_channel_record &record) {
+        return record.irq_enable ? 1u << record.sound_fifo : 0;
+    };
+    return (requesting(dma[1]) | requesting(dma[2])) & ((1u << DMA_NO_FIFO) - 1);
+}
+
 // Whether a channel waits for this blanking period, which most of them find none does.
 inline bool dma_waits_for(dma_start_timing timing)
 {

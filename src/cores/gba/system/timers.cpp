@@ -9,7 +9,6 @@
 #include "cores/gba/system/timing.h"
 
 #include <algorithm>
-#include <initializer_list>
 
 namespace gba {
 
@@ -320,18 +319,6 @@ void note_sound_timer_pace()
     }
 }
 
-namespace {
-
-// Whether a refill of one of the FIFOs requests an interrupt when its transfer ends.
-bool refill_requests(uint32_t fifos)
-{
-    return std::ranges::any_of(std::initializer_list<uint32_t>{1, 2}, [fifos](uint32_t channel) {
-        return bit(fifos, dma[channel].sound_fifo) && dma[channel].irq_enable;
-    });
-}
-
-} // namespace
-
 void take_refills_passed()
 {
     // The bus that a transfer leaves is seen from the instruction after it, which a read does not
@@ -340,6 +327,7 @@ void take_refills_passed()
         return;
     const auto used = static_cast<int32_t>(slice_cycles_used());
     const uint32_t fed = fifos_fed_by_dma();
+    const uint32_t requesting = fifos_whose_refill_requests();
     for (uint32_t number = 0; number < SOUND_TIMER_COUNT; ++number) {
         const timer_record &record = timer[number];
         // In their order, up to one that requests an interrupt, which the processor takes between
@@ -347,7 +335,7 @@ void take_refills_passed()
         while (record.status == TIMER_PRESCALE &&
                record.count + static_cast<int32_t>(DMA_START_DELAY) <= used &&
                (record.fifo_mask & fed) != 0 && !overflow_requests(number) &&
-               !refill_requests(record.fifo_mask))
+               (record.fifo_mask & requesting) == 0)
             overflow(number, 1);
     }
 }
