@@ -401,7 +401,7 @@ fetch_corrections corrections_at(const fetch_window &window, const scanned_block
                bus_use_of(block.opcodes[index + fetches], block.set).data_accesses == 0)
             ++fetches;
         const changed_use slower = {pc, in_ewram(opcode, block.set)};
-        int32_t savings = -window.change_after(pc, slower.use, end, fetches);
+        int32_t savings;
         // One right after an access at the same base, which reaches the same region, finds the
         // buffer filled through that one's cycles as well: the two save together what both
         // accesses in EWRAM save, of which the first has been given its part.
@@ -411,6 +411,8 @@ fetch_corrections corrections_at(const fetch_window &window, const scanned_block
                                         slower};
             savings = -window.change_after(both, end, fetches + 1) -
                       corrections[index - 1].ewram_access_savings;
+        } else {
+            savings = -window.change_after(std::span(&slower, 1), end, fetches);
         }
         result.ewram_access_savings = static_cast<uint8_t>(std::max(savings, 0));
     }
