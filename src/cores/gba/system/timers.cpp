@@ -199,6 +199,8 @@ void timer_control_write(uint32_t number, uint16_t value)
             show_live_counter(number,
                               slice_cycles_used() + 1); // a stopped timer keeps what it showed
         timer[number].status = TIMER_INACTIVE;
+        if (number < SOUND_TIMER_COUNT)
+            note_sound_timer_pace(); // a fast one that stops has the FIFOs looked at no more
     } else if (timer[number].status == TIMER_INACTIVE)
         start(number, value);
     io16(REG_TM0CNT_H + number * TIMER_STRIDE) = value;

@@ -132,7 +132,7 @@ bool timer_may_refill_by(uint32_t cycles);
 void take_refills_passed();
 
 // Works out refill_watch.fast_sound_timer (direct_sound.h) after a change of a sound timer's
-// period or a state's load.
+// period, its start or its stop, or a state's load.
 void note_sound_timer_pace();
 
 // The cycles until the next overflow, if that is below `limit`; otherwise `limit`.
