@@ -47,8 +47,7 @@ void reset_direct_sound()
 void note_fifo_queues()
 {
     for (uint32_t fifo = 0; fifo < FIFO_COUNT; ++fifo)
-        refill_watch.fifo_may_ask[fifo] =
-            asks_after_next_sample(queued_in(direct_sound_channel[fifo]));
+        note_fifo_queue(fifo);
 }
 
 void sound_timer(uint32_t step, uint32_t fifo)
@@ -65,7 +64,7 @@ void sound_timer(uint32_t step, uint32_t fifo)
     if (queued - 1 <= REFILL_LEVEL) [[unlikely]] {
         if (queued <= REFILL_LEVEL)
             dma_refill_fifo(fifo);
-        refill_watch.fifo_may_ask[fifo] = asks_after_next_sample(queued_in(channel));
+        note_fifo_queue(fifo);
     }
 }
 

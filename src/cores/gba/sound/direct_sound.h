@@ -28,11 +28,11 @@ extern direct_sound_channel_record direct_sound_channel[FIFO_COUNT];
 
 // Whether a read of the time may find that a refill has taken the bus since the processor ran past
 // a sample, which the slice's end would take after the read (take_refills_passed): a byte for each
-// FIFO whose next sample may leave it asking DMA for more. Each sample, and a reset, works it out
-// afresh, as do the arming of a FIFO's DMA and a state's load; a write, which may leave a short
-// queue, sets it: where it is set in vain, it costs only a closer look. And one for a timer that
-// drives the FIFOs so fast that code runs past several of its samples before it looks at the time.
-// Translated code reads the whole record as a word, which is 0 where none may ask.
+// FIFO whose next sample may leave it asking DMA for more. Each sample that leaves a short queue,
+// each write and a reset work it out afresh, as do the arming of a FIFO's DMA and a state's load.
+// And one for a timer that drives the FIFOs so fast that code runs past several of its samples
+// before it looks at the time. Translated code reads the whole record as a word, which is 0 where
+// none may ask.
 struct refill_watch_record {
     uint8_t fifo_may_ask[FIFO_COUNT];
     uint8_t fast_sound_timer;
@@ -68,6 +68,12 @@ constexpr bool asks_after_next_sample(uint32_t queued)
     return queued - 2 < REFILL_LEVEL;
 }
 
+// Works out the FIFO's byte of refill_watch from what it holds now.
+inline void note_fifo_queue(uint32_t fifo)
+{
+    refill_watch.fifo_may_ask[fifo] = asks_after_next_sample(queued_in(direct_sound_channel[fifo]));
+}
+
 constexpr uint32_t fifo_of_register(uint32_t offset)
 {
     return (offset - REG_FIFO_A) / 4;
@@ -83,7 +89,7 @@ inline void sound_timer_queue32(uint32_t fifo)
     store(channel.fifo, channel.fifo_write_index,
           load<uint32_t>(io_registers, REG_FIFO_A + 4 * fifo));
     channel.fifo_write_index = (channel.fifo_write_index + 4) % FIFO_SIZE;
-    refill_watch.fifo_may_ask[fifo] = 1; // till the next sample looks
+    note_fifo_queue(fifo);
 }
 
 // A word written to FIFO_A or FIFO_B, by the processor or by DMA: stored, and queued at once.
