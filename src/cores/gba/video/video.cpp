@@ -197,10 +197,12 @@ void draw_late_start(uint16_t *line, uint32_t shown, uint32_t late)
     }
 }
 
-void draw_layers(uint16_t *line, uint32_t shown, line_span span)
+// draw_line(), and the parts of the line that the backgrounds switched in it change.
+[[gnu::always_inline]] inline void draw_layers(uint16_t *line, uint32_t shown,
+                                               line_span span = WHOLE_LINE)
 {
     draw_line(line, shown, span);
-    if (line_layers >> SWITCHED_ON_SHIFT)
+    if (line_layers >> SWITCHED_ON_SHIFT) [[unlikely]]
         draw_switched_parts(line, shown);
 }
 
@@ -214,7 +216,7 @@ void draw_layers(uint16_t *line, uint32_t shown, line_span span)
     if (video_memory_writes_waiting)
         draw_line_in_parts(line, draw_layers, shown);
     else
-        draw_layers(line, shown, WHOLE_LINE);
+        draw_layers(line, shown);
     if (writes_wait)
         take_line_writes_after_drawing(line);
     else if (io16(REG_GREEN_SWAP) & GREEN_SWAP)
@@ -237,13 +239,10 @@ void update_scanline()
     const uint32_t shown = (io16(REG_DISPCNT) >> DISPCNT_LAYERS_SHIFT) &
                            active_layers[display_mode()] & settled_layers();
     uint16_t *line = GBAScreen + current_line() * GBAScreenPitch;
-    if (line_extras) [[unlikely]] {
+    if (line_extras) [[unlikely]]
         draw_line_with_extras(line, shown);
-    } else {
-        draw_line(line, shown);
-        if (line_layers >> SWITCHED_ON_SHIFT) [[unlikely]]
-            draw_switched_parts(line, shown);
-    }
+    else
+        draw_layers(line, shown);
 
     advance_reference_points();
     read_oam_for_next_line();
