@@ -503,7 +503,9 @@ int32_t processor_stop_for_hdma(int32_t moment, int32_t now)
         }
         cycle += length;
     }
-    return now;
+    // Fetches and accesses to memory are not kept: taken as of the fetches' length, they end
+    // whole fetches before `now`.
+    return now - std::max(now - moment, 0) / CPU.FetchSpeed * CPU.FetchSpeed;
 }
 
 void execute_from_device()

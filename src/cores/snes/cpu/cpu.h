@@ -70,8 +70,9 @@ inline void watch_for_hdma(bool watching)
 
 // Where the processor stopped for HDMA at `moment`, which it met at `now`: between the fetches and
 // internal operations that the instruction charged past the moment, at the first to begin at it
-// or after it, whose length then goes into HdmaHeldCycle; else `now`. The handling of each event
-// forgets those operations.
+// or after it, whose length then goes into HdmaHeldCycle; else at the first of the whole fetches
+// back from `now` to begin at the moment or after it. The handling of each event forgets those
+// operations.
 int32_t processor_stop_for_hdma(int32_t moment, int32_t now);
 
 // The last fetches and internal operations that an instruction charged past the next event's

@@ -353,7 +353,7 @@ TEST_F(Dma, HdmaEndsTheTransfersOfItsChannels)
     const int32_t last_line = lines_per_frame() - 1;
     for (const auto &[what, hdma, line, sent_by_first, sent_by_second] :
          {Case{"none", 0, 0, 1000, 1000},
-          {"the first, as it moves", 1, 0, 135, 1000},
+          {"the first, as it moves", 1, 0, 136, 1000},
           {"the second, as it waits", 2, 0, 1000, 0},
           {"the second, at the frame's start", 2, last_line, 1000, 0}}) {
         // The bytes at $70:1000, where the transfers begin and HDMA finds its tables, end a table,
@@ -367,7 +367,7 @@ TEST_F(Dma, HdmaEndsTheTransfersOfItsChannels)
         IPPU.HdmaChannels = line == 0 ? hdma : 0;
         CPU.VCounter = line;
         CPU.NextEventKind = EVENT_HBLANK_START;
-        CPU.NextEventCycle = Settings.HBlankStart + HDMA_DELAY;
+        CPU.NextEventCycle = hdma_moment();
         start(7);
 
         const uint16_t sent[] = {sent_by_first, sent_by_second, 1000};
@@ -520,16 +520,15 @@ TEST_F(Dma, TheDmaClockRunsOnAcrossLines)
         pass_line_on_dma_clock(line_cycles);
         EXPECT_EQ(DmaClockAtLineStart, after) << line_cycles;
         EXPECT_EQ(next_dma_tick(1104), tick) << line_cycles;
-        EXPECT_EQ(hdma_moment(), tick) << line_cycles;
     }
     DmaClockAtLineStart = 0;
     EXPECT_EQ(next_dma_tick(1104), 1104);
 }
 
-// Each line HDMA asks for the bus at 1104 and takes it on the DMA clock's next tick; the bus cycle
-// that the processor is in then ends, and its next one waits for HDMA's 18 + 8 a channel from the
-// tick, rounded up to whole cycles of its own length. So the same channels cost the processor 8
-// cycles more on one line than on the next.
+// Once the processor has stopped for it, HDMA takes the bus on the DMA clock's next tick and
+// needs 10 + 8 a channel from there; the processor's next bus cycle waits whole cycles of its own
+// length from where it stopped. So the same channels cost the processor 8 cycles more on one line
+// than on the next.
 TEST_F(Dma, HdmaBeginsOnATickAndTheProcessorWaitsWholeCycles)
 {
     const int32_t speed = CPU.FetchSpeed;
@@ -539,14 +538,14 @@ TEST_F(Dma, HdmaBeginsOnATickAndTheProcessorWaitsWholeCycles)
         int32_t stopped, held;
         int32_t back;
     };
-    // Ticks at 1111 or 1107; the processor stops at 1112.
+    // Ticks at ...7 or ...3.
     for (const auto [clock, channels, stopped, held, back] :
-         {Case{1, 1, 1112, 8, 1112 + 32}, // 1111 + 26 = 1137
-          {5, 1, 1112, 8, 1112 + 24},     // 1107 + 26 = 1133
-          {5, 3, 1112, 8, 1112 + 32},     // 1107 + 34 = 1141
+         {Case{1, 1, 1112, 8, 1112 + 32}, // 1119 + 18 = 1137
+          {5, 1, 1112, 8, 1112 + 24},     // 1115 + 18 = 1133
+          {5, 3, 1112, 8, 1112 + 32},     // 1115 + 26 = 1141
           {5, 3, 1112, 6, 1112 + 30},     // 1141, in cycles of 6
-          {1, 7, 1112, 6, 1112 + 42},     // 1111 + 42 = 1153
-          {1, 1, 1200, 8, 1200}}) {       // all over before the processor stops
+          {1, 7, 1112, 6, 1112 + 42},     // 1119 + 34 = 1153
+          {5, 1, 1116, 8, 1116 + 32}}) {  // 1123 + 18 = 1141
         for (unsigned number = 0; number < DMA_CHANNEL_COUNT; ++number) {
             DMA[number].HdmaLineCount = 2; // no data on this line, and no new entry
             DMA[number].HdmaDoTransfer = false;
@@ -592,8 +591,8 @@ TEST_F(Dma, ATransferBeginsOnATickAndTheProcessorWaitsWholeFetches)
     CPU.FetchSpeed = speed;
 }
 
-// A frame's first event is HDMA's set-up, asked for 6 dots into line 0 and taken on a tick, before
-// the refresh; the channels that $420C enables by then are set up.
+// A frame's first event is HDMA's set-up, asked for 6 dots into line 0, before the refresh; the
+// channels that $420C enables by then are set up.
 TEST_F(Dma, HdmaIsSetUpEarlyInTheFramesFirstLine)
 {
     fill(0x1000, {0x05, 0x11, 0x00});
@@ -607,7 +606,7 @@ TEST_F(Dma, HdmaIsSetUpEarlyInTheFramesFirstLine)
     EXPECT_TRUE(HdmaSetUpDue);
     EXPECT_EQ(CPU.NextEventKind, EVENT_HBLANK_START);
     EXPECT_EQ(CPU.NextEventCycle, hdma_set_up_moment());
-    EXPECT_EQ(hdma_set_up_moment(), next_dma_tick(24));
+    EXPECT_LT(hdma_set_up_moment(), REFRESH_START);
 
     write(HDMAEN, 1); // in time
     CPU.Cycles = hdma_set_up_moment();
@@ -619,10 +618,10 @@ TEST_F(Dma, HdmaIsSetUpEarlyInTheFramesFirstLine)
     EXPECT_EQ(CPU.NextEventCycle, REFRESH_START);
 }
 
-// 18 cycles for HDMA to take the bus, 8 for each channel, 8 for each byte, 16 for an indirect
-// address; the line that ends an indirect table reads one byte of its address. They count from
-// the tick where HDMA takes the bus, and the processor, stopped there, waits whole cycles of its
-// next bus cycle, here of 6.
+// 10 cycles for HDMA to begin, from the DMA clock's first tick after the processor stopped, 8 for
+// each channel, 8 for each byte, 16 for an indirect address; the line that ends an indirect table
+// reads one byte of its address. The processor waits whole cycles of its next bus cycle, here of
+// 6, from where it stopped: here at 30 and 1110, with ticks at 31 and 1111.
 TEST_F(Dma, HdmaIsChargedAndRefusesVideoRam)
 {
     fill(0x1000, {0x01, 0x00, 0x11, 0x00});
@@ -630,12 +629,13 @@ TEST_F(Dma, HdmaIsChargedAndRefusesVideoRam)
     write(HDMAEN, 1);
     const int32_t speed = CPU.FetchSpeed;
     CPU.FetchSpeed = FAST_CYCLE;
-    CPU.Cycles = hdma_set_up_moment();
+    DmaClockAtLineStart = 1;
+    CPU.Cycles = 30;
     MvxStartHDMA();
-    EXPECT_EQ(CPU.Cycles - hdma_set_up_moment(), 18 + 8 + 16);
-    CPU.Cycles = hdma_moment();
+    EXPECT_EQ(CPU.Cycles, 30 + 36); // 31 + 10 + 8 + 16 = 65, to the next 6
+    CPU.Cycles = 1110;
     MvxDoHDMA(1);
-    EXPECT_EQ(CPU.Cycles - hdma_moment(), 54); // 18 + 8 + 2 * 8 + 8 = 50, to the next 6
+    EXPECT_EQ(CPU.Cycles, 1110 + 48); // 1111 + 10 + 8 + 2 * 8 + 8 = 1153, to the next 6
     CPU.FetchSpeed = speed;
 
     fill(VMADDL, {0, 0});
