@@ -311,7 +311,9 @@ template <bool watching> struct ConsoleCpuOf {
     {
         const int32_t time = access_time(address);
         CPU.IdleLoopAddress = nullptr;
+        SecondByteCycle = time;
         write_device_byte(entry, word & 0xFF, address, time);
+        SecondByteCycle = 0;
         write_device_byte(entry, word >> 8, address + 1, time);
     }
 
@@ -486,6 +488,19 @@ void read_in_first_internal_operation(uint32_t address)
 }
 
 } // namespace
+
+NextBusCycles bus_cycles_after_instruction()
+{
+    const bool operands = operand_bytes(*next_opcode()) != 0;
+    return {CPU.FetchSpeed, operands ? CPU.FetchSpeed : FAST_CYCLE};
+}
+
+NextBusCycles bus_cycles_after_write()
+{
+    if (SecondByteCycle != 0)
+        return {SecondByteCycle, CPU.FetchSpeed};
+    return bus_cycles_after_instruction();
+}
 
 int32_t processor_stop_for_hdma(int32_t moment, int32_t now)
 {

@@ -37,9 +37,6 @@ constexpr int32_t REFRESH_CYCLES = 40;
 // takes what it saw once the instruction is over. The NMI is then taken at once, unless a title
 // needs it this many instructions later.
 constexpr int32_t STANDARD_NMI_DELAY = 1;
-// An interrupt that becomes due while a DMA transfer holds the processor is seen only by a poll
-// that begins this long after the transfer's last byte.
-constexpr int32_t INTERRUPT_HOLD_AFTER_DMA = 12;
 // A line that has not risen on this line or the last.
 constexpr int32_t LONG_AGO = -(1 << 20);
 // A polled value that stays until the next scanline event.

@@ -14,10 +14,6 @@ namespace snes {
 // Runs until the line counter has wrapped past the frame's last line.
 void MvxMainLoop();
 
-// What became due during a general DMA transfer waits, once it is over, until the processor has had
-// some time of its own: a poll that begins a little after the last byte does not see it yet.
-void hold_interrupts_after_dma(int32_t last_byte);
-
 // Runs the events due before a bus cycle that begins now and takes effect `effect` cycles later:
 // those that mark a moment up to its effect, those that take the bus only up to its start.
 void run_events_before_access(int32_t effect);

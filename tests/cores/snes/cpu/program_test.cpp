@@ -534,12 +534,11 @@ TEST_F(Program, AnIrqThatRisesEarlyInALineIsTakenAfterTheInstructionThatCrossedI
     }
 }
 
-// A transfer holds the bus from the write to $420B to its last byte, inside the writing
-// instruction: with a 16-bit store the write to $420C comes after it, and the store's poll, as
-// that write begins, is too early to see the IRQ of line 50 that fell due meanwhile. A poll sees it
-// from 12 cycles after the last byte on, so the IRQ comes after the next instruction, which polls
-// at least 14 cycles after it (the write of 6, and a fetch of slow ROM of 8); after CLI, which
-// polls with the I that it found, it comes after the one after that.
+// After the write to $420B the processor runs its next bus cycle, with a 16-bit store the write to
+// $420C, before the transfer takes the bus: the store's poll, as that write begins, is too early
+// to see the IRQ of line 50 that falls due during the transfer. A poll sees it from the
+// processor's first bus cycle after the transfer on, so the IRQ comes after the next instruction;
+// after CLI, which polls with the I that it found, it comes after the one after that.
 TEST_F(Program, AnIrqDueDuringATransferIsTakenAfterTheInstructionAfterTheStore)
 {
     struct Case {

@@ -24,8 +24,9 @@ using test::Bytes;
 constexpr int32_t TRANSFER = 12;
 constexpr int32_t CHANNEL = 8;
 
-// The processor's next fetch after a write to $420B that ended at 0 and a transfer that held the
-// bus for `cycles` from there: it waits whole fetches.
+// Where the processor's next fetch is charged after a write to $420B that ended at 0 and a transfer
+// that held the bus for `cycles` from there. The fetch runs before the transfer, and the bus cycle
+// after it, where that is another fetch, waits whole fetches: it comes to the same.
 int32_t back_on_fetches(int32_t cycles)
 {
     return (cycles + CPU.FetchSpeed - 1) / CPU.FetchSpeed * CPU.FetchSpeed;
@@ -353,7 +354,7 @@ TEST_F(Dma, HdmaEndsTheTransfersOfItsChannels)
     const int32_t last_line = lines_per_frame() - 1;
     for (const auto &[what, hdma, line, sent_by_first, sent_by_second] :
          {Case{"none", 0, 0, 1000, 1000},
-          {"the first, as it moves", 1, 0, 136, 1000},
+          {"the first, as it moves", 1, 0, 135, 1000},
           {"the second, as it waits", 2, 0, 1000, 0},
           {"the second, at the frame's start", 2, last_line, 1000, 0}}) {
         // The bytes at $70:1000, where the transfers begin and HDMA finds its tables, end a table,
@@ -559,34 +560,40 @@ TEST_F(Dma, HdmaBeginsOnATickAndTheProcessorWaitsWholeCycles)
     CPU.FetchSpeed = speed;
 }
 
-// A write to $420B gives the bus to the DMA at its clock's first tick after the write's bus
-// cycle, and a transfer costs 12 from there, 8 a channel and 8 a byte; the processor's next fetch
-// then waits whole fetches of its own from where it stopped, as it does for HDMA. One channel of
-// one byte here: the tick + 28.
-TEST_F(Dma, ATransferBeginsOnATickAndTheProcessorWaitsWholeFetches)
+// After a write to $420B the processor runs its next bus cycle, here the next opcode's fetch, and
+// stops; the DMA takes the bus at its clock's first tick after that, and a transfer costs 12 from
+// there, 8 a channel and 8 a byte. The processor's bus cycle after the fetch then waits whole
+// cycles of its own length from where it stopped, as it does for HDMA: an internal operation after
+// a NOP's fetch, an operand's fetch after an LDA #'s. One channel of one byte here: the tick + 28.
+TEST_F(Dma, ATransferBeginsOnATickAfterTheNextBusCycle)
 {
     const int32_t speed = CPU.FetchSpeed;
     struct Case {
         uint8_t clock; // at the line's start
         int32_t written, fetch;
-        int32_t back;
+        uint8_t opcode; // after the write
+        int32_t back;   // where the bus cycle after the fetch begins
     };
-    for (const auto [clock, written, fetch, back] :
-         {Case{0, 0, 8, 32}, // a tick at 0: 28
-          {0, 0, 6, 30},
-          {1, 0, 8, 40}, // a tick at 7: 35
-          {1, 0, 6, 36},
-          {4, 0, 8, 32}, // at 4: 32, a whole number of fetches
-          {4, 0, 6, 36},
-          {7, 0, 8, 32},  // at 1: 29
-          {1, 10, 8, 50}, // at 15: 43, whole fetches from 10
-          {1, 10, 6, 46}}) {
+    constexpr uint8_t NOP = 0xEA, LDA_IMMEDIATE = 0xA9;
+    for (const auto &[clock, written, fetch, opcode, back] :
+         {Case{0, 0, 8, LDA_IMMEDIATE, 40}, // stopped at 8, a tick there: 36
+          {0, 0, 8, NOP, 38},               // 36, in cycles of 6 from 8
+          {0, 0, 6, NOP, 36},               // stopped at 6, a tick at 8: 36
+          {1, 0, 8, LDA_IMMEDIATE, 48},     // a tick at 15: 43
+          {1, 0, 8, NOP, 44},
+          {4, 0, 8, LDA_IMMEDIATE, 40},  // at 12: 40, a whole number of fetches
+          {7, 0, 8, LDA_IMMEDIATE, 40},  // at 9: 37
+          {1, 10, 8, LDA_IMMEDIATE, 58}, // stopped at 18, a tick at 23: 51
+          {1, 10, 6, NOP, 52}}) {        // stopped at 16: 51
         program(0, WMDATA, 0x701000, 1);
+        fill(0x0000, {opcode});
+        MvxSetPCBase(0x000000);
         DmaClockAtLineStart = clock;
         CPU.FetchSpeed = fetch;
         CPU.Cycles = written - FAST_CYCLE;
         write_mdmaen(1);
-        EXPECT_EQ(CPU.Cycles, back) << int{clock} << ' ' << written << ' ' << fetch;
+        EXPECT_EQ(CPU.Cycles + fetch, back)
+            << int{clock} << ' ' << written << ' ' << fetch << ' ' << int{opcode};
     }
     CPU.FetchSpeed = speed;
 }
