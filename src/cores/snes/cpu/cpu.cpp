@@ -134,6 +134,16 @@ void skip_polling_turns()
     CPU.IdleLoopChange = NO_CHANGE;
 }
 
+// Out of line, so that a word's writes to the registers that games write most keep no more
+// registers for it.
+[[gnu::noinline]] void write_device_before_second_byte(BlockEntry entry, uint8_t byte,
+                                                       uint32_t address, int32_t second)
+{
+    SecondByteCycle = second;
+    write_device(entry, byte, address);
+    SecondByteCycle = 0;
+}
+
 // The interpreter's context for the console; see processor.h. Its handlers are built twice, as
 // they keep where they charge past the next event, `watching`, or not.
 template <bool watching> struct ConsoleCpuOf {
@@ -285,16 +295,22 @@ template <bool watching> struct ConsoleCpuOf {
         write_device_at_its_time(byte, address, time);
     }
 
-    // A write that no device answers is a bus cycle like a write to ROM.
+    // A write that no device answers is a bus cycle like a write to ROM. Where a word's second
+    // byte follows, in a bus cycle as long, a transfer that this write starts, at $420B, waits
+    // for that.
+    template <bool second_follows = false>
     static void write_device_byte(BlockEntry entry, uint8_t byte, uint32_t address, int32_t time)
     {
         if (is_unanswered(entry, address)) [[unlikely]]
             return bus_cycles(time, time);
         begin_device_access(0);
-        if (entry == BLOCK_PPU) [[likely]] // the registers that games write most
+        if (entry == BLOCK_PPU) [[likely]] { // the registers that games write most
             MvxSetPPU(byte, address & 0xFFFF);
-        else
+        } else if (second_follows) {
+            write_device_before_second_byte(entry, byte, address, time);
+        } else {
             write_device(entry, byte, address);
+        }
         CPU.Cycles += time;
     }
 
@@ -311,9 +327,7 @@ template <bool watching> struct ConsoleCpuOf {
     {
         const int32_t time = access_time(address);
         CPU.IdleLoopAddress = nullptr;
-        SecondByteCycle = time;
-        write_device_byte(entry, word & 0xFF, address, time);
-        SecondByteCycle = 0;
+        write_device_byte<true>(entry, word & 0xFF, address, time);
         write_device_byte(entry, word >> 8, address + 1, time);
     }
 

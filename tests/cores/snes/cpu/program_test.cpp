@@ -534,6 +534,28 @@ TEST_F(Program, AnIrqThatRisesEarlyInALineIsTakenAfterTheInstructionThatCrossedI
     }
 }
 
+// After the write to $420B the processor runs its next bus cycle before the transfer takes the bus
+// at the DMA clock's next tick, and its bus cycle after that waits whole cycles of its own length
+// from there. With the ticks on ...7 and the write at 814: after an 8-bit store the NOP's fetch
+// runs, to 828, the transfer of a byte takes 831 to 859, and the NOP's internal operation waits
+// for 864; after a 16-bit store the write to $420C runs, to 826, and the NOP's fetch waits for 866.
+TEST_F(Program, ATransferWaitsForTheProcessorsNextBusCycle)
+{
+    for (const auto &[store, stop] : {std::pair{uint8_t{0x8D}, 870}, {0x8E, 880}}) {
+        // clc; xce; rep #$10; lda #1; ldx #1; sta or stx $420B; nop; stp
+        start_program(
+            {0x18, 0xFB, 0xC2, 0x10, 0xA9, 0x01, 0xA2, 0x01, 0x00, store, 0x0B, 0x42, 0xEA, 0xDB});
+        fill(0x4300, {0x00, WMDATA & 0xFF, 0x00, 0x80, 0x00, 0x01, 0x00}); // a byte from ROM
+        CPU.VCounter = 100;
+        DmaClockAtLineStart = 1;
+        CPU.Cycles = 700;
+        CPU.NextEventKind = EVENT_LINE_END;
+        CPU.NextEventCycle = STANDARD_LINE_CYCLES;
+        run_to_stop();
+        EXPECT_EQ(CPU.Cycles, stop) << int{store};
+    }
+}
+
 // After the write to $420B the processor runs its next bus cycle, with a 16-bit store the write to
 // $420C, before the transfer takes the bus: the store's poll, as that write begins, is too early
 // to see the IRQ of line 50 that falls due during the transfer. A poll sees it from the
