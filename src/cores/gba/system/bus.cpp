@@ -2,6 +2,7 @@
 
 #include "cores/gba/cpu/cpu_state.h"
 #include "cores/gba/cpu/processor.h"
+#include "cores/gba/sound/direct_sound.h"
 #include "cores/gba/sound/gb_channels.h"
 #include "cores/gba/system/backup.h"
 #include "cores/gba/system/bits.h"
@@ -133,14 +134,6 @@ template <typename Unit> Unit read_cartridge(uint32_t address)
 }
 
 // Nothing where no device answers. The address is aligned.
-// In the bitmap modes the sprites' engine, through which every access from 0x10000 of VRAM goes,
-// has no memory at 0x18000-0x1BFFF: the bank that its mirror would reach holds the bitmap. A read
-// there gives 0 and a write is lost.
-bool in_bitmap_hole(uint32_t address)
-{
-    return (address & 0x1C000) == 0x18000 && display_mode() >= FIRST_BITMAP_MODE;
-}
-
 template <typename Unit> std::optional<Unit> read_device(uint32_t address)
 {
     if (is_rom_address(address))
@@ -266,6 +259,11 @@ template <typename Unit> cpu_alert write_memory(uint32_t address, Unit value)
 
 } // namespace
 
+bool in_bitmap_hole(uint32_t address)
+{
+    return (address & 0x1C000) == 0x18000 && display_mode() >= FIRST_BITMAP_MODE;
+}
+
 bool show_register_word(uint32_t address)
 {
     switch (io_word_kind_at(address % REGION_SIZE)) {
@@ -285,6 +283,19 @@ bool show_register_word(uint32_t address)
         break;
     }
     return true;
+}
+
+void show_live_register_after_refills(uint32_t address)
+{
+    if (any_fifo_may_ask())
+        take_refills_passed();
+    show_live_register(address);
+}
+
+void show_counters_after_refills()
+{
+    take_refills_passed();
+    show_live_counters();
 }
 
 void show_live_register(uint32_t address)

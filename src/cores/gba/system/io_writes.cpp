@@ -121,9 +121,7 @@ int32_t reference_point_of(uint32_t word)
 [[gnu::always_inline]] inline void latch_affine_reference(uint32_t offset)
 {
     const uint32_t word = offset & ~3u;
-    const uint32_t background = (word - REG_BG2X) / BG_AFFINE_STRIDE;
-    auto &points = word == REG_BG2X || word == REG_BG3X ? affine_reference_x : affine_reference_y;
-    points[background] = reference_point_of(word);
+    reference_point_at(word) = reference_point_of(word);
 }
 
 constexpr bool is_dma_control(uint32_t offset)

@@ -254,7 +254,7 @@ uint32_t begin_hblank()
                                    (matches ? DISPSTAT_VCOUNT_MATCH : 0));
     io16(REG_VCOUNT) = static_cast<uint16_t>(line);
     note_line_start();
-    if (dma[3].start_timing == DMA_START_SPECIAL)
+    if (dma[GENERAL_CHANNEL].start_timing == DMA_START_SPECIAL)
         dma_capture_line(line);
     uint32_t requests = matches ? request_if(DISPSTAT_VCOUNT_IRQ, IRQ_VCOUNT) : 0;
     if (line == SCREEN_HEIGHT)
@@ -464,6 +464,14 @@ void finish_slice()
     choose_slice(carried);
 }
 
+// Whether the slice has nothing for the processor, which a transfer holds past its end: it is
+// held for longer than code runs between two tests of its budget.
+bool is_held_past_slice()
+{
+    return timing_loop.slice_cycles_left <= 0 &&
+           timing_loop.slice_held_cycles > static_cast<int32_t>(STEP_WINDOW);
+}
+
 } // namespace
 
 void init_main()
@@ -551,11 +559,27 @@ void shorten_slice(uint32_t length, bool may_request)
     timing_loop.execute_cycles = end;
 }
 
+namespace {
+
+// The slices that the processor waits through, halted or held by a transfer past the next slice's
+// end, after one that it has: an interrupt entered on the way has moved it.
+[[gnu::noinline]] void finish_slices_while_waiting()
+{
+    uint32_t changed_pc = reg[CHANGED_PC_STATUS];
+    do {
+        finish_slice();
+        changed_pc |= reg[CHANGED_PC_STATUS];
+    } while (reg[CPU_HALT_STATE] != CPU_ACTIVE || is_held_past_slice());
+    reg[CHANGED_PC_STATUS] = changed_pc;
+}
+
+} // namespace
+
 uint32_t update_gba()
 {
-    do
-        finish_slice();
-    while (reg[CPU_HALT_STATE] != CPU_ACTIVE);
+    finish_slice();
+    if (reg[CPU_HALT_STATE] != CPU_ACTIVE || is_held_past_slice()) [[unlikely]]
+        finish_slices_while_waiting();
     return static_cast<uint32_t>(timing_loop.slice_cycles_left);
 }
 
@@ -630,8 +654,9 @@ uint32_t resume_gba()
     request_at_end(begin_vblank_if_due(), overrun);
     choose_slice(overrun + static_cast<int32_t>(timing_loop.execute_cycles) -
                  timing_loop.slice_cycles_left); // and transfers' time
-    return reg[CPU_HALT_STATE] == CPU_ACTIVE ? static_cast<uint32_t>(timing_loop.slice_cycles_left)
-                                             : update_gba();
+    return reg[CPU_HALT_STATE] == CPU_ACTIVE && !is_held_past_slice()
+               ? static_cast<uint32_t>(timing_loop.slice_cycles_left)
+               : update_gba();
 }
 
 bool timing_state_is_possible(uint32_t dispstat, uint32_t vcount)

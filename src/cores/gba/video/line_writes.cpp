@@ -5,6 +5,7 @@
 #include "cores/gba/system/video_memory.h"
 #include "cores/gba/video/display_registers.h"
 #include "cores/gba/video/line.h"
+#include "cores/gba/video/memory_writes.h"
 #include "cores/gba/video/video.h"
 
 #include <algorithm>
@@ -57,20 +58,13 @@ uint32_t cycles_into_period(uint32_t delay)
     return cycle < HDRAW_CYCLES ? cycle : cycle - HDRAW_CYCLES;
 }
 
-void set_reference_point(uint32_t word, int32_t value)
-{
-    const uint32_t background = (word - REG_BG2X) / BG_AFFINE_STRIDE;
-    auto &points = word == REG_BG2X || word == REG_BG3X ? affine_reference_x : affine_reference_y;
-    points[background] = value;
-}
-
 void take(const line_write &write)
 {
     if (write.word == REG_GREEN_SWAP) {
         swap_before_waiting = write.value != 0;
         --swaps_waiting;
     } else {
-        set_reference_point(write.word, write.value);
+        reference_point_at(write.word) = write.value;
     }
 }
 
@@ -120,7 +114,7 @@ bool lands_at_once(uint32_t delay)
 void write_reference_point(uint32_t word, int32_t value, uint32_t delay, bool at_once)
 {
     if (at_once) {
-        set_reference_point(word, value);
+        reference_point_at(word) = value;
         return;
     }
     const uint32_t at = now() + delay;
@@ -176,6 +170,7 @@ void finish_line_writes()
 {
     while (line_writes_waiting > 0)
         take_first();
+    forget_video_memory_writes();
 }
 
 void forget_line_writes()
@@ -183,12 +178,13 @@ void forget_line_writes()
     line_writes_waiting = 0;
     first_waiting = 0;
     swaps_waiting = 0;
-    note_line_extras();
+    forget_video_memory_writes();
 }
 
 void note_line_extras()
 {
-    line_extras = line_writes_waiting << 1 | (io16(REG_GREEN_SWAP) & GREEN_SWAP);
+    line_extras = (line_writes_waiting + video_memory_writes_waiting) << 1 |
+                  (io16(REG_GREEN_SWAP) & GREEN_SWAP);
 }
 
 void swap_greens(uint16_t *line, uint32_t from, uint32_t to)
