@@ -80,10 +80,9 @@ void skip_polling_turns()
     const int32_t start = CPU.Cycles;
     const int32_t last_turn_end = CPU.IdleLoopTurnEnd;
     const int32_t turn = start - last_turn_end;
-    CPU.IdleLoopTurnEnd = start;
     const int32_t read = CPU.IdleLoopReadCycle; // in the turn that has just ended
     int32_t change = CPU.IdleLoopChange;        // of what it read
-    CPU.IdleLoopChange = NO_CHANGE;
+    begin_polling_turn(start);
     const bool measured = last_turn_end > LONG_AGO && turn > 0 && turn < Settings.LineCycles;
     if (!measured || read < last_turn_end || read > start || start >= CPU.NextEventCycle)
         return;
@@ -130,8 +129,7 @@ void skip_polling_turns()
         skip_polling_turns();
         return;
     }
-    CPU.IdleLoopTurnEnd = CPU.Cycles;
-    CPU.IdleLoopChange = NO_CHANGE;
+    begin_polling_turn(CPU.Cycles);
 }
 
 // Out of line, so that a word's writes to the registers that games write most keep no more

@@ -189,6 +189,14 @@ inline void note_poll_until(int32_t change)
         CPU.IdleLoopChange = change;
 }
 
+// A polling loop's turn begins at `cycle`, or at a moment that cannot be measured (LONG_AGO):
+// nothing that its reads return has been seen to change yet.
+inline void begin_polling_turn(int32_t cycle)
+{
+    CPU.IdleLoopTurnEnd = cycle;
+    CPU.IdleLoopChange = NO_CHANGE;
+}
+
 // A loop that takes bytes from a port, or asks another processor, does more than wait: skipping
 // its turns would lose what it reads between events.
 inline void forget_poll()

@@ -118,9 +118,8 @@ template <bool has_sa1> [[gnu::flatten]] void run_frame()
 
 void MvxMainLoop()
 {
-    find_plain_low_ram();           // nothing that runs in a frame changes the map there
-    CPU.IdleLoopTurnEnd = LONG_AGO; // a frame begins alike after a state is loaded
-    CPU.IdleLoopChange = NO_CHANGE;
+    find_plain_low_ram();         // nothing that runs in a frame changes the map there
+    begin_polling_turn(LONG_AGO); // a frame begins alike after a state is loaded
     if (Settings.Sa1)
         run_frame<true>();
     else
