@@ -269,12 +269,14 @@ void end_line()
 }
 
 // HDMA's work, `serve`, from where the processor stopped for it: what the processor did after
-// that, up to now, comes as much later as HDMA held it.
+// that, up to now, comes as much later as HDMA held it. A transfer of $420B, which holds the
+// processor, stands now at the end of its byte in progress.
 template <typename Serve> void serve_hdma(Serve serve)
 {
     const int32_t now = CPU.Cycles;
     const int32_t moment = hdma_cycle();
-    const int32_t stop = processor_stop_for_hdma(CPU.NextEventCycle, now);
+    const int32_t stop =
+        CPU.Flags & DMA_RUNNING_FLAG ? now : processor_stop_for_hdma(CPU.NextEventCycle, now);
     CPU.Cycles = stop;
     serve();
     HdmaHeldCycle = 0;

@@ -381,6 +381,36 @@ TEST_F(Dma, HdmaEndsTheTransfersOfItsChannels)
     }
 }
 
+// HDMA that comes during a transfer takes the bus at the DMA clock's first tick after the byte in
+// progress, whatever the processor's fetches, which wait: a channel that reads the counters'
+// latch latches the same dot with fetches of 6 as of 8.
+TEST_F(Dma, HdmaComesBetweenTheBytesOfATransfer)
+{
+    for (int32_t written = 0; written < 16; written += 2) {
+        uint16_t latched[2];
+        for (const int32_t fetch : {SLOW_CYCLE, FAST_CYCLE}) {
+            write(0x701000, 0x81); // one line, from $2137 into the table
+            fill(0x4310, {0x80, SLHV & 0xFF, 0x00, 0x10, 0x70});
+            write(0x431A, 0);
+            write(HDMAEN, 2);
+            IPPU.HdmaChannels = 2;
+            DMA[1].HdmaLineCount = 0x81;
+            DMA[1].HdmaDoTransfer = true;
+            DMA[1].TableAddress = 0x1001;
+            program(0, WMDATA, 0x701000, 300); // across the line's HDMA
+            CPU.VCounter = 10;
+            CPU.NextEventKind = EVENT_HBLANK_START;
+            CPU.NextEventCycle = hdma_moment();
+            CPU.FetchSpeed = fetch;
+            CPU.Cycles = 1000 + written - FAST_CYCLE;
+            write_mdmaen(1);
+            latched[fetch == FAST_CYCLE] = PPU.HCounterLatched;
+        }
+        EXPECT_EQ(latched[1], latched[0]) << written;
+    }
+    CPU.FetchSpeed = SLOW_CYCLE;
+}
+
 TEST_F(Dma, HdmaFollowsItsTable)
 {
     fill(0x1000, {0x02, 1, 2, 0x82, 3, 4, 5, 6, 0x00});
