@@ -235,17 +235,18 @@ cpu_alert acknowledge_interrupts(uint32_t offset, uint16_t value)
     return interrupt_alert();
 }
 
-// IE and IME. An interrupt that IME lets in comes as late as a request does.
+// IE, which the processor sees at once, and IME, which it sees a few cycles late.
 cpu_alert write_interrupt_control(uint32_t offset, uint16_t value)
 {
     raise_display_requests_before_interrupt_control();
+    const bool was_set = io16(offset) & 1;
     io16(offset) = value;
-    if (offset == REG_IE)
-        step_to_requests_now_enabled();
-    if (offset != REG_IME || !interrupt_is_due())
-        return interrupt_alert();
-    take_interrupt_after_entry_delay();
-    return CPU_ALERT_NONE;
+    if (offset == REG_IME) {
+        ime_written(was_set);
+        return CPU_ALERT_NONE;
+    }
+    step_to_requests_now_enabled();
+    return interrupt_alert();
 }
 
 // The costs always follow the stored value, so the same value again changes none of them.

@@ -152,6 +152,7 @@ template <typename Io> void transfer_machine(Io &io)
     io.boolean(keypad.turbo_phase);
     io.u32(bios_read_protect);
     io.boolean(gb_mix.gbc_sound_update);
+    io.s32(timing_loop.ime_clear_wait); // after the rest, as it came later: older states hold 0
     io.pad_to(MACHINE_RECORDS_SIZE);
     if constexpr (!Io::reading)
         copy_pending_sound(pending_sound);

@@ -35,6 +35,9 @@ constexpr uint32_t LAST_VISIBLE_LINE = SCREEN_HEIGHT - 1;
 // more after the request.
 constexpr int32_t IRQ_ENTRY_DELAY = 3;
 
+// It sees a write of IME this many cycles after the write, set or cleared.
+constexpr int32_t IME_SEEN_DELAY = 3;
+
 constexpr int32_t WAKE_CYCLES = 7;
 
 } // namespace
@@ -282,6 +285,20 @@ uint32_t begin_vblank_if_due()
     return begin_line(SCREEN_HEIGHT);
 }
 
+// Whether the processor, `at` cycles into the running slice, sees an interrupt due: IME set, or
+// cleared too lately for it to see.
+bool interrupt_seen_due(int32_t at)
+{
+    return is_requested() && !(reg[REG_CPSR] & PSR_IRQ_DISABLE) &&
+           ((io16(REG_IME) & 1) || timing_loop.ime_clear_wait > at);
+}
+
+void take_interrupt_seen_due(int32_t at)
+{
+    if (interrupt_seen_due(at))
+        enter_interrupt();
+}
+
 void request(uint32_t interrupts)
 {
     if (interrupts)
@@ -306,9 +323,10 @@ uint32_t step_display(uint32_t requests, int32_t &carried)
     settle_display_registers();
     finish_line_writes();
 
-    // A state holds nothing of this stack, nor an entry that waits.
+    // A state holds nothing of this stack, nor an entry or a write of IME that waits.
     if (std::exchange(timing_loop.irq_entry_wait, 0) > 0)
-        take_interrupt_if_due();
+        take_interrupt_seen_due(carried);
+    timing_loop.ime_clear_wait = 0;
     request(requests);
     switch_to_main_thread();
     carried = static_cast<int32_t>(timing_loop.slice_overrun);
@@ -375,10 +393,16 @@ bool display_may_start_dma()
     return timer_or_transfer_may_request(enabled, soon, display_is_soon);
 }
 
+// The cycles to the next event of the display, the timers or the serial port.
+[[gnu::always_inline]] inline uint32_t cycles_to_next_event()
+{
+    return cycles_to_serial_end(
+        cycles_to_next_overflow(static_cast<uint32_t>(timing_loop.video_count)));
+}
+
 void choose_slice(int32_t carried)
 {
-    timing_loop.execute_cycles = cycles_to_serial_end(
-        cycles_to_next_overflow(static_cast<uint32_t>(timing_loop.video_count)));
+    timing_loop.execute_cycles = cycles_to_next_event();
     if (timing_loop.irq_entry_wait > 0)
         timing_loop.execute_cycles =
             std::min(timing_loop.execute_cycles, static_cast<uint32_t>(timing_loop.irq_entry_wait));
@@ -416,19 +440,30 @@ void request_at_end(uint32_t requests, int32_t carried)
             timing_loop.slice_cycles_left -= WAKE_CYCLES;
         return;
     }
-    if (carried >= delay)
-        return raise_interrupt(requests);
     io16(REG_IF) |= requests;
-    if (interrupt_is_due() && timing_loop.irq_entry_wait <= 0)
+    if (!interrupt_seen_due(carried))
+        return;
+    if (carried >= delay)
+        return enter_interrupt();
+    if (timing_loop.irq_entry_wait <= 0)
         timing_loop.irq_entry_wait = delay - 1; // the slice that ends there tests past it
 }
 
 } // namespace
 
-void take_interrupt_after_entry_delay()
+void ime_written(bool was_set)
 {
+    const auto used = static_cast<int32_t>(slice_cycles_used());
+    if (!(io16(REG_IME) & 1)) {
+        if (was_set)
+            timing_loop.ime_clear_wait = used + IME_SEEN_DELAY;
+        return;
+    }
+    timing_loop.ime_clear_wait = 0;
+    if (was_set || !interrupt_is_due())
+        return;
     // The slice that ends a cycle short of the delay tests past it.
-    const auto at = static_cast<int32_t>(slice_cycles_used()) + IRQ_ENTRY_DELAY - 1;
+    const int32_t at = used + IME_SEEN_DELAY - 1;
     if (timing_loop.irq_entry_wait <= 0 || timing_loop.irq_entry_wait > at)
         timing_loop.irq_entry_wait = at;
     shorten_slice(static_cast<uint32_t>(at));
@@ -436,7 +471,7 @@ void take_interrupt_after_entry_delay()
 
 namespace {
 
-void finish_slice()
+[[gnu::always_inline]] inline void finish_slice()
 {
     // Code runs on to the first test of its budget past the slice's end, and the next slice is
     // shorter by what it ran past. A state taken at a frame's hand-off holds it too.
@@ -446,10 +481,13 @@ void finish_slice()
         static_cast<int32_t>(timing_loop.execute_cycles); // what happens now, happens at its end
     timing_loop.cpu_ticks += timing_loop.execute_cycles;
     reg[CHANGED_PC_STATUS] = 0;
+    if (timing_loop.ime_clear_wait > 0)
+        timing_loop.ime_clear_wait = std::max(
+            timing_loop.ime_clear_wait - static_cast<int32_t>(timing_loop.execute_cycles), 0);
     if (timing_loop.irq_entry_wait > 0) {
         timing_loop.irq_entry_wait -= static_cast<int32_t>(timing_loop.execute_cycles);
         if (timing_loop.irq_entry_wait <= 0)
-            take_interrupt_if_due(); // unless the processor has masked it meanwhile
+            take_interrupt_seen_due(carried); // unless the processor has masked it meanwhile
     }
     if (gb_mix.gbc_sound_update)
         update_gbc_sound(timing_loop.cpu_ticks);
@@ -485,6 +523,7 @@ void init_main()
     timing_loop.slice_steps = 0;
     timing_loop.slice_overrun = 0;
     timing_loop.irq_entry_wait = 0;
+    timing_loop.ime_clear_wait = 0;
     timing_loop.video_count = HDRAW_CYCLES;
     display = {};
     deferred = 0;
@@ -596,8 +635,7 @@ void step_to_requests_now_enabled()
     if (timing_loop.slice_steps || reg[CPU_HALT_STATE] != CPU_ACTIVE || !slice_end_may_request())
         return;
     // The slice ends at the event, or already a window before it where it was chosen to step.
-    const uint32_t event = cycles_to_serial_end(
-        cycles_to_next_overflow(static_cast<uint32_t>(timing_loop.video_count)));
+    const uint32_t event = cycles_to_next_event();
     if (timing_loop.execute_cycles + STEP_WINDOW > event)
         shorten_slice(event);
 }
@@ -647,7 +685,8 @@ void raise_display_requests_before_interrupt_control()
 
 uint32_t resume_gba()
 {
-    timing_loop.irq_entry_wait = 0; // never pending at a frame's hand-off
+    timing_loop.irq_entry_wait = 0; // never pending at a frame's hand-off, nor a write of IME
+    timing_loop.ime_clear_wait = 0;
     take_display_from_registers();
     timing_loop.slice_cycles_left = static_cast<int32_t>(timing_loop.execute_cycles);
     const auto overrun = static_cast<int32_t>(timing_loop.slice_overrun);

@@ -78,7 +78,7 @@ MUST_PASS = {
     "dma/start-delay", "haltcnt", "irq/irq-delay", "ppu/vram-mirror", "timer/reload",
     "timer/start-stop", "ppu/status-irq-dma VCOUNT", "ppu/status-irq-dma IRQ (IF)",
 }
-MINIMUM = 18
+MINIMUM = 19
 # Of entries that do not pass whole yet, the checks that must.
 CHECKS_MUST_PASS = {"ppu/status-irq-dma DMA": ["VBLANK DMA"]}
 
