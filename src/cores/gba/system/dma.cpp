@@ -462,10 +462,12 @@ bool dma_left_on_bus(uint32_t pc, uint32_t &word)
         word = dma_bus.held_access.value;
         return true;
     }
-    // The read, the access's last cycle, against the transfer's start past the slice's end.
+    // The read, as of its access's last cycle, against the transfer's start past the slice's end:
+    // a read sees the display as that cycle ends, and one that ends where the transfer takes the
+    // bus waits for it.
     const auto timing = static_cast<dma_start_timing>(transfers_at_slice_end());
     return timing != DMA_INACTIVE &&
-           timing_loop.slice_cycles_left < -static_cast<int32_t>(DMA_START_DELAY) &&
+           timing_loop.slice_cycles_left <= -static_cast<int32_t>(DMA_START_DELAY) &&
            unit_to_come(timing, word);
 }
 
@@ -565,7 +567,11 @@ void dma_capture_line(uint32_t line)
     if (!record.capturing)
         return;
     if (line != CAPTURE_END_LINE) {
+        // Its accesses come as much later; the processor waits from where it stands, as it does
+        // for a blanking's transfer.
+        timing_loop.slice_cycles_left -= CAPTURE_REQUEST_DELAY;
         dma_transfer(record); // which disables it, unless it repeats
+        timing_loop.slice_cycles_left += CAPTURE_REQUEST_DELAY;
         return;
     }
     record.capturing = 0;

@@ -9,10 +9,10 @@
 namespace gba {
 
 constexpr uint32_t CPU_CLOCK = 1 << 24; // Hz
-// H-blank, its flag, interrupt and transfers, begins 1006 cycles into the line, a little after the
-// last pixel of the line has been drawn.
-constexpr uint32_t HDRAW_CYCLES = 1006;
-constexpr uint32_t HBLANK_CYCLES = 226;
+// H-blank, its flag and its transfers, begins 1007 cycles into the line, a little after the last
+// pixel of the line has been drawn; its request follows 2 cycles later.
+constexpr uint32_t HDRAW_CYCLES = 1007;
+constexpr uint32_t HBLANK_CYCLES = 225;
 constexpr uint32_t LINE_COUNT = 228;
 constexpr uint32_t FRAME_CYCLES = LINE_COUNT * (HDRAW_CYCLES + HBLANK_CYCLES);
 constexpr uint32_t STEP_WINDOW = 64; // cycles, beyond the longest run of code between two tests
@@ -65,8 +65,13 @@ struct line_moment {
 };
 line_moment line_now();
 
-// The cycles from where the processor stands to the start of the first visible line whose drawing
-// period has not begun, or 0 less those of the one it stands in.
+// A line takes the reference points and the green swap as they stand after its first cycle: a write
+// that lands in the cycle where reads see the line begin counts for it.
+constexpr uint32_t LINE_TAKES_WRITES_AT = 1;
+
+// The cycles from where the processor stands to the moment at which the first visible line whose
+// drawing period has not begun takes its writes, or LINE_TAKES_WRITES_AT less those of the one it
+// stands in.
 int32_t cycles_to_undrawn_line();
 
 // Ends the running slice `length` cycles after its start, unless it ends sooner. For an event that

@@ -92,8 +92,11 @@ TEST_F(GbaDma, EveryPairOfMemoriesCopiesAsTheBusWouldUnitByUnit)
 }
 
 // What the registers hold and what their writes set, less what changes by itself.
+// The registers, and the reference points once every write has landed: the transfer's units land
+// after the processor's stores, in a line that the first of those may begin.
 std::vector<uint32_t> register_state()
 {
+    finish_line_writes();
     std::vector<uint32_t> state(io_registers, io_registers + IO_REGISTER_FILE_SIZE / 2);
     state.insert(state.end(), std::begin(affine_reference_x), std::end(affine_reference_x));
     state.insert(state.end(), std::begin(affine_reference_y), std::end(affine_reference_y));
@@ -521,8 +524,8 @@ TEST_F(GbaDma, ALoadThatWaitedForATransferFindsItsLastUnit)
     }
 }
 
-// A load that runs past the start of H-blank far enough for its read to come after the transfer's
-// start finds the unit that the transfer will leave: the last of a block, both halves of a
+// A load that runs past the start of H-blank far enough for its read to end where the transfer
+// takes the bus finds the unit that the transfer will leave: the last of a block, both halves of a
 // halfword. A read that comes sooner finds the opcode.
 TEST_F(GbaDma, ALoadPastTheStartOfATransferFindsTheUnitToCome)
 {
@@ -536,7 +539,7 @@ TEST_F(GbaDma, ALoadPastTheStartOfATransferFindsTheUnitToCome)
         int32_t past_the_end; // cycles at the end of the read
         uint32_t found;
     } cases[] = {
-        {WORDS, 3, 0xDEADBEEF}, {WORDS, 2, 0},
+        {WORDS, 2, 0xDEADBEEF}, {WORDS, 1, 0},
         {0, 3, 0x22222222},     {controls(DMA_FIXED, DMA_INCREMENT) | WORDS, 5, 0x11112222},
         {WORDS, 3, 0x11112222}, // from the BIOS: the last unit that the channel moved
     };

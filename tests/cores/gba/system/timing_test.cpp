@@ -162,10 +162,10 @@ TEST_F(GbaTiming, ACounterReadWithinASliceCountsTheCyclesUsedOfIt)
 }
 
 // A read sees VCOUNT, DISPSTAT's flags and the display's bits of IF at its own cycle, whatever IE
-// enables: from the event at the start of line 160, though the slice has not ended there yet,
+// enables, from each event on though the slice has not ended there yet: at the start of line 160,
 // VCOUNT and the V-blank flag at once, the V-count match flag a cycle later, the V-blank request 2
-// and the V-count request 3 cycles later; from the slice's end at the start of line 5's H-blank,
-// its flag at once and its request 3 cycles later.
+// and the V-count request 3 cycles later; at the start of line 5's H-blank, its flag at once and
+// its request 2 cycles later.
 TEST_F(GbaTiming, AReadSeesTheDisplaysRegistersAtItsOwnCycle)
 {
     write_io(REG_DISPSTAT, 160 << 8 | 0x38);
@@ -174,31 +174,39 @@ TEST_F(GbaTiming, AReadSeesTheDisplaysRegistersAtItsOwnCycle)
         uint32_t vcount, flags, requests;
         bool operator==(const seen &) const = default;
     };
-    std::vector<seen> at_line_160, at_hblank_5;
-    each_slice = [&] {
-        const bool at_line = io16(REG_VCOUNT) == 159 && (io16(REG_DISPSTAT) & 2);
-        const bool at_hblank = io16(REG_VCOUNT) == 5 && (io16(REG_DISPSTAT) & 2) &&
-                               timing_loop.video_count == int32_t{HBLANK_CYCLES};
-        if (!at_line && !at_hblank)
-            return;
-        const uint32_t event = at_line ? static_cast<uint32_t>(timing_loop.video_count) : 1;
-        io16(REG_IF) = 0;
-        for (uint32_t cycles = event - 1; cycles <= event + 4; ++cycles) {
-            use_of_slice(cycles);
-            const uint32_t own_requests = at_line ? IRQ_VBLANK | IRQ_VCOUNT : IRQ_HBLANK;
-            const seen now{io(REG_VCOUNT), io(REG_DISPSTAT) & 7u, io(REG_IF) & own_requests};
-            (at_line ? at_line_160 : at_hblank_5).push_back(now);
-        }
-        use_of_slice(0);
-        io16(REG_IF) = 0;
-    };
-    run(1);
-    each_slice = nullptr;
-    EXPECT_EQ(at_line_160,
-              (std::vector<seen>{
-                  {159, 2, 0}, {160, 1, 0}, {160, 5, 0}, {160, 5, 1}, {160, 5, 5}, {160, 5, 5}}));
-    EXPECT_EQ(at_hblank_5, (std::vector<seen>{
-                               {5, 2, 0}, {5, 2, 0}, {5, 2, 0}, {5, 2, 2}, {5, 2, 2}, {5, 2, 2}}));
+    for (const uint32_t enabled : {0u, uint32_t{IRQ_HBLANK | IRQ_VBLANK | IRQ_VCOUNT}}) {
+        SCOPED_TRACE(enabled);
+        SetUp();
+        write_io(REG_DISPSTAT, 160 << 8 | 0x38);
+        write_io(REG_IE, enabled); // IME is clear: nothing is taken
+        std::vector<seen> at_line_160, at_hblank_5;
+        each_slice = [&] {
+            const bool in_hblank = io16(REG_DISPSTAT) & 2;
+            const bool at_line = io16(REG_VCOUNT) == 159 && in_hblank;
+            const bool at_hblank = io16(REG_VCOUNT) == 5 && !in_hblank;
+            if (!(at_line && at_line_160.empty()) && !(at_hblank && at_hblank_5.empty()))
+                return;
+            const auto event = static_cast<uint32_t>(timing_loop.video_count);
+            io16(REG_IF) = 0;
+            for (uint32_t cycles = event - 1; cycles <= event + 4; ++cycles) {
+                use_of_slice(cycles);
+                const uint32_t own_requests = at_line ? IRQ_VBLANK | IRQ_VCOUNT : IRQ_HBLANK;
+                const seen now{io(REG_VCOUNT), io(REG_DISPSTAT) & 7u, io(REG_IF) & own_requests};
+                (at_line ? at_line_160 : at_hblank_5).push_back(now);
+            }
+            use_of_slice(0);
+            io16(REG_IF) = 0;
+        };
+        run(1);
+        each_slice = nullptr;
+        EXPECT_EQ(
+            at_line_160,
+            (std::vector<seen>{
+                {159, 2, 0}, {160, 1, 0}, {160, 5, 0}, {160, 5, 1}, {160, 5, 5}, {160, 5, 5}}));
+        EXPECT_EQ(
+            at_hblank_5,
+            (std::vector<seen>{{5, 0, 0}, {5, 2, 0}, {5, 2, 0}, {5, 2, 2}, {5, 2, 2}, {5, 2, 2}}));
+    }
 }
 
 // A reload is taken the cycle after its write: one written in the cycle of an overflow (the cycle
