@@ -42,8 +42,8 @@ struct dma_channel_record {
     uint32_t unit_32bit;
     dma_start_timing start_timing;
     uint32_t irq_enable;
-    // Channel 3's video capture: 1 from the first line of a frame's capture, which a channel
-    // armed later waits for, to its end.
+    // Channel 3's video capture: 1 from the start of a frame whose capture it takes, which a
+    // channel armed later waits for, to the capture's end.
     uint32_t capturing;
 };
 
@@ -154,6 +154,8 @@ bool go_on_with_held_dma_start();
 
 // The video capture of channel 3 (its special start timing) runs once a line from line
 // CAPTURE_FIRST_LINE to the one before CAPTURE_END_LINE, where it ends and disables the channel.
+// A frame's capture takes the channel armed by the frame's start; one armed later waits for the
+// next frame's.
 // Its request comes CAPTURE_REQUEST_DELAY cycles after the line's start, as the V-count request
 // does.
 constexpr uint32_t CAPTURE_FIRST_LINE = 2;

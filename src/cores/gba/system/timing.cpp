@@ -119,11 +119,14 @@ struct display_moment {
 display_moment display_now()
 {
     // Where the processor has run past the next event, the slice's end has not stepped the display
-    // to it yet.
-    const int32_t left = timing_loop.video_count - static_cast<int32_t>(slice_cycles_used());
-    if (left <= 0)
-        return {position_after(display), -left};
-    return {display, cycles_since_event()};
+    // to it yet; a transfer's read may come several events on.
+    display_moment now = {display, cycles_since_event()};
+    for (;;) {
+        const int32_t length = now.at.in_hblank ? HBLANK_CYCLES : HDRAW_CYCLES;
+        if (now.since < length)
+            return now;
+        now = {position_after(now.at), now.since - length};
+    }
 }
 
 // Reads see what the last event settled from a cycle after it, and till the next line's start

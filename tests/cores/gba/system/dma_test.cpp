@@ -583,7 +583,8 @@ TEST_F(GbaDma, BlankingRunsArmedChannelsWhichIgnoreNewSettings)
 }
 
 // Channel 3's video capture runs once a line from line 2 to 161, and at 162 it ends and disables
-// the channel. Armed later than line 2, it waits for the next frame's; without repeat it runs once.
+// the channel. Armed after the frame's start, it waits for the next frame's; without repeat it runs
+// once.
 TEST_F(GbaDma, TheVideoCaptureRunsFromLineTwoToLine161OfTheNextFrame)
 {
     run(1); // to the end of line 159
@@ -601,6 +602,20 @@ TEST_F(GbaDma, TheVideoCaptureRunsFromLineTwoToLine161OfTheNextFrame)
     run(2);
     EXPECT_EQ(dma[3].source, 0x08000002u);
     EXPECT_FALSE(io16(REG_DMA0CNT_H + 3 * DMA_STRIDE) & 0x8000);
+
+    bool armed = false;
+    each_slice = [&] {
+        if (io16(REG_VCOUNT) == 1 && !armed) {
+            start_dma(3, 0x08000000, 0x02000000, 1, AT_SPECIAL);
+            armed = true;
+        }
+    };
+    run(1);
+    each_slice = nullptr;
+    ASSERT_TRUE(armed);
+    EXPECT_EQ(dma[3].source, 0x08000000u); // not in line 2 of the frame in which it was armed
+    run(1);
+    EXPECT_EQ(dma[3].source, 0x08000002u);
 }
 
 TEST_F(GbaDma, AChannelThatRestartsItselfIsNotRunFromInsideItsRun)

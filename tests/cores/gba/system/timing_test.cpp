@@ -209,6 +209,37 @@ TEST_F(GbaTiming, AReadSeesTheDisplaysRegistersAtItsOwnCycle)
     }
 }
 
+// A transfer from the display's registers reads each unit at its cycle, past the events that the
+// slice's end has not reached: at the start of line 4, a store starts one of words, 2 cycles a
+// unit, whose first read comes 4 cycles on. H-blank's flag shows from the unit that reaches cycle
+// 1007, VCOUNT 5 from the one that reaches the next line, and line 4's V-count match flag goes a
+// cycle later.
+TEST_F(GbaTiming, ATransferReadsTheDisplaysRegistersAtEachUnitsCycle)
+{
+    constexpr uint32_t UNITS = 700, INTO = 0x03001000;
+    write_io(REG_DISPSTAT, 4 << 8);
+    bool started = false;
+    each_slice = [&] {
+        if (started || io16(REG_VCOUNT) != 4 || (io16(REG_DISPSTAT) & 2))
+            return;
+        started = true;
+        ASSERT_EQ(timing_loop.video_count, int32_t{HDRAW_CYCLES});
+        use_of_slice(0);
+        start_dma(3, 0x04000004, INTO, UNITS, 2 << 7 | 1 << 10); // the source fixed, in words
+    };
+    run(1);
+    each_slice = nullptr;
+    ASSERT_TRUE(started);
+    std::vector<std::pair<uint32_t, uint32_t>> changes; // (DISPSTAT's flags | VCOUNT << 16, unit)
+    for (uint32_t unit = 0; unit < UNITS; ++unit) {
+        const uint32_t seen = read_memory32(INTO + 4 * unit) & 0xFFFF0007;
+        if (changes.empty() || changes.back().first != seen)
+            changes.emplace_back(seen, unit);
+    }
+    EXPECT_EQ(changes, (std::vector<std::pair<uint32_t, uint32_t>>{
+                           {0x40004, 0}, {0x40006, 502}, {0x50004, 614}, {0x50000, 615}}));
+}
+
 // A reload is taken the cycle after its write: one written in the cycle of an overflow (the cycle
 // before a read sees the reload) comes too late for it, and so does one after it in the slice. A
 // timer that overflows every cycle counts from the old reload once more.
