@@ -220,8 +220,7 @@ std::string wanted_save_folder(const std::string &game)
     const char *told =
         program_traits.core_ignores_save_directory ? nullptr : kesta_get_current_savefile_dir();
     std::string folder = told ? told : fill_pathname_basedir(game);
-    while (folder.size() > 1 && folder.ends_with('/'))
-        folder.pop_back();
+    path_remove_trailing_slashes(folder);
     return folder.empty() ? "." : folder;
 }
 

@@ -182,6 +182,13 @@ bool core_info_ctl(core_info_state state, void *data)
     }
 }
 
+core_info_list_t *core_info_installed_cores()
+{
+    core_info_list_t *cores = nullptr;
+    core_info_ctl(CORE_INFO_CTL_LIST_GET, &cores);
+    return cores;
+}
+
 std::span<const core_info_t> core_info_list_get_supported_cores(core_info_list_t *cores,
                                                                 std::string_view content_path)
 {

@@ -75,6 +75,9 @@ enum core_info_state {
 
 bool core_info_ctl(core_info_state state, void *data = nullptr);
 
+/// The list of installed cores that CORE_INFO_CTL_LIST_GET gives: null when there is none.
+core_info_list_t *core_info_installed_cores();
+
 // Each function below takes a null list as an empty one.
 
 /// Sorts the list in place by display name, with the cores that support the content first, and

@@ -66,8 +66,7 @@ void get_system_directory(const char *&directory)
         KESTA_WARN("SYSTEM DIR is empty, assume CONTENT DIR %s\n", runloop_content_path().c_str());
         answer = fill_pathname_basedir(runloop_content_path());
     }
-    while (answer.size() > 1 && answer.ends_with('/'))
-        answer.pop_back();
+    path_remove_trailing_slashes(answer);
     directory = answer.c_str();
     KESTA_LOG("Environ SYSTEM_DIRECTORY: \"%s\".\n", directory);
 }

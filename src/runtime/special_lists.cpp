@@ -8,13 +8,6 @@
 
 namespace {
 
-core_info_list_t *known_cores()
-{
-    core_info_list_t *cores = nullptr;
-    core_info_ctl(CORE_INFO_CTL_LIST_GET, &cores);
-    return cores;
-}
-
 std::optional<string_list> list_files(std::string_view dir, const char *filter)
 {
     return dir_list_new(dir, filter, false, false);
@@ -24,7 +17,7 @@ std::optional<string_list> list_files(std::string_view dir, const char *filter)
 // case, so that "GAMES.ZIP" is listed as well.
 std::optional<string_list> list_supported_content(std::string_view dir)
 {
-    const core_info_list_t *cores = known_cores();
+    const core_info_list_t *cores = core_info_installed_cores();
     if (!cores || cores->all_ext.empty())
         return dir_list_new(dir, nullptr, false, true);
     return dir_list_new(dir, (cores->all_ext + "zip|7z").c_str(), false, true);
@@ -33,7 +26,8 @@ std::optional<string_list> list_supported_content(std::string_view dir)
 string_list list_supporting_cores(std::string_view content_path, std::string core_info_t::*text)
 {
     string_list list;
-    for (const core_info_t &core : core_info_list_get_supported_cores(known_cores(), content_path))
+    for (const core_info_t &core :
+         core_info_list_get_supported_cores(core_info_installed_cores(), content_path))
         string_list_append(list, core.*text);
     return list;
 }

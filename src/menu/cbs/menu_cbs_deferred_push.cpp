@@ -32,7 +32,7 @@ std::string running_core_extensions()
 
 std::string installed_cores_extensions()
 {
-    const core_info_list_t *cores = screen_installed_cores();
+    const core_info_list_t *cores = core_info_installed_cores();
     return cores ? cores->all_ext : "";
 }
 

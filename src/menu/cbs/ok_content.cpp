@@ -50,7 +50,7 @@ int detect_core_and_load(const menu_row &row, const std::string &content)
     if (content.empty())
         return -1;
     menu_screen_state.detect_content_path = menu_handle()->deferred_path = content;
-    menu_content_ctx_defer_info_t detection = {.data = screen_installed_cores(),
+    menu_content_ctx_defer_info_t detection = {.data = core_info_installed_cores(),
                                                .menu_label = menu_entries_get_last_stack()->label,
                                                .s = &menu_handle()->deferred_path};
     if (!menu_content_ctl(MENU_CONTENT_CTL_FIND_FIRST_CORE, &detection))

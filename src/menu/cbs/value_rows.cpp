@@ -219,13 +219,6 @@ constexpr value_row_kind COUNTER_ROW = {.reset = reset_counter<table>, .text = c
 
 // ---- Playlist associations. The row's label is the playlist's path.
 
-const core_info_list_t *installed_cores()
-{
-    core_info_list_t *cores = nullptr;
-    core_info_ctl(CORE_INFO_CTL_LIST_GET, &cores);
-    return cores;
-}
-
 std::string associated_core(const value_row &row)
 {
     return menu_playlist_find_associated_core(path_basename(row.label))
@@ -235,9 +228,9 @@ std::string associated_core(const value_row &row)
 // Without a core of the list, a playlist counts as standing on the first. Only Right wraps.
 int step_association(const value_row &row, int direction)
 {
-    if (!installed_cores())
+    if (!core_info_installed_cores())
         return -1;
-    const std::vector<core_info_t> &cores = installed_cores()->list;
+    const std::vector<core_info_t> &cores = core_info_installed_cores()->list;
     if (cores.empty())
         return 0;
     const auto found = std::ranges::find(cores, associated_core(row), &core_info_t::path);
@@ -249,7 +242,7 @@ int step_association(const value_row &row, int direction)
 
 int reset_association(const value_row &row)
 {
-    if (!installed_cores())
+    if (!core_info_installed_cores())
         return -1;
     menu_playlist_associate_core(path_basename(row.label), PLAYLIST_DETECT_CORE);
     return 0;
@@ -260,7 +253,7 @@ std::string association_text(const value_row &row)
     const std::string core = associated_core(row);
     if (core == PLAYLIST_DETECT_CORE)
         return "N/A";
-    return core_info_list_get_display_name(installed_cores(), core).value_or(core);
+    return core_info_list_get_display_name(core_info_installed_cores(), core).value_or(core);
 }
 
 constexpr value_row_kind ASSOCIATION_ROW = {step_association, reset_association, association_text};

@@ -125,7 +125,7 @@ void pick_core_for(nuvex_screens &screens, const std::string &content)
     screens.pick_content = content;
     screens.pick_cores.clear();
     for (const core_info_t &core :
-         core_info_list_get_supported_cores(screen_installed_cores(), content))
+         core_info_list_get_supported_cores(core_info_installed_cores(), content))
         screens.pick_cores.push_back({core.path, core.display_name});
     nuvex_layout = LAY_PICK_CORE;
 }

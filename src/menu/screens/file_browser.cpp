@@ -116,7 +116,8 @@ bool push_items(menu_displaylist_info_t &info, const browser_mode &mode, const s
         pushed = true;
         if (type != MENU_FILE_CORE)
             continue;
-        if (const auto name = core_info_list_get_display_name(screen_installed_cores(), item.data))
+        if (const auto name =
+                core_info_list_get_display_name(core_info_installed_cores(), item.data))
             screen_set_last_alt(info, *name);
         info.need_sort = true;
     }
@@ -146,8 +147,8 @@ void browse(menu_displaylist_info_t &info, bool is_tab)
 
 void push_supporting_cores(menu_displaylist_info_t &info, std::string_view label)
 {
-    const std::span<const core_info_t> cores =
-        core_info_list_get_supported_cores(screen_installed_cores(), menu_handle()->deferred_path);
+    const std::span<const core_info_t> cores = core_info_list_get_supported_cores(
+        core_info_installed_cores(), menu_handle()->deferred_path);
     if (cores.empty())
         screen_push_notice(info, MENU_TEXT_NO_CORES_AVAILABLE);
     for (const core_info_t &core : cores) {

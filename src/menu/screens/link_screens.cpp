@@ -29,7 +29,7 @@ bool screen_help_topics(menu_displaylist_info_t &info)
 void screen_push_file_choices(menu_displaylist_info_t &info)
 {
     screen_push_row(info, {MENU_TEXT_SELECT_FILE, "load_content_default"});
-    if (core_info_list_num_info_files(screen_installed_cores()) > 0) {
+    if (core_info_list_num_info_files(core_info_installed_cores()) > 0) {
         screen_push_row(info, {MENU_TEXT_SELECT_FILE_AND_DETECT_CORE, "detect_core_list"});
         screen_push_row(info, {MENU_TEXT_SELECT_DOWNLOADED_FILE_AND_DETECT_CORE,
                                "downloaded_file_detect_core_list"});

@@ -34,13 +34,6 @@ std::string screen_captioned(uint32_t caption, std::string_view value)
     return std::string(menu_hash_to_str(caption)).append(": ").append(value);
 }
 
-core_info_list_t *screen_installed_cores()
-{
-    core_info_list_t *cores = nullptr;
-    core_info_ctl(CORE_INFO_CTL_LIST_GET, &cores);
-    return cores;
-}
-
 content_playlist_t *screen_playlist()
 {
     content_playlist_t *playlist = nullptr;

@@ -34,8 +34,7 @@ void screen_set_last_alt(menu_displaylist_info_t &info, std::string_view alt);
 // A translated text, a colon and a value.
 std::string screen_captioned(uint32_t caption, std::string_view value);
 
-// Each is null when there is none.
-core_info_list_t *screen_installed_cores();
+// Null when there is none.
 content_playlist_t *screen_playlist();
 
 // The path of the archive that was chosen last in a browser; empty when it does not fit.

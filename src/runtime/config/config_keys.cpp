@@ -76,9 +76,7 @@ void report_repeats(const config_file_t &conf)
     for (const config_repeated_line &line : conf.repeated)
         overridden[line.key].push_back(&line.earlier);
     for (const auto &[key, places] : overridden) {
-        const config_entry *holder = config_find_entry(conf, key);
-        if (!holder)
-            holder = config_find_blank(conf, key);
+        const config_entry *holder = config_find_holder(conf, key);
         if (!holder)
             continue;
         std::string text = std::string(key) + " is set again: this line holds, not ";

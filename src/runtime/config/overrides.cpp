@@ -159,8 +159,9 @@ bool config_load_remap()
         return false;
     KESTA_LOG("Remaps: remap directory: %s\n", directory.c_str());
 
-    const own_file game_remap = open_own_file(directory, core, game + ".rmp");
-    const own_file core_remap = open_own_file(directory, core, core + ".rmp");
-    return load_remap(game_remap, "game", "Game remap file loaded") ||
-           load_remap(core_remap, "core", "Core remap file loaded");
+    // The core's file is read only when the game has none that loads.
+    return load_remap(open_own_file(directory, core, game + ".rmp"), "game",
+                      "Game remap file loaded") ||
+           load_remap(open_own_file(directory, core, core + ".rmp"), "core",
+                      "Core remap file loaded");
 }

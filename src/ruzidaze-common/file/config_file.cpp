@@ -71,6 +71,11 @@ const config_entry *config_find_blank(const config_file_t &conf, std::string_vie
     return entry && entry->blank ? entry : nullptr;
 }
 
+const config_entry *config_find_holder(const config_file_t &conf, std::string_view key)
+{
+    return find_holder(conf, key);
+}
+
 bool config_entry_exists(const config_file_t &conf, std::string_view key)
 {
     return find_entry(conf, key) != nullptr;

@@ -110,6 +110,8 @@ bool config_entry_exists(const config_file_t &conf, std::string_view key);
 const config_entry *config_find_entry(const config_file_t &conf, std::string_view key);
 // The line that gives the key an empty value, when that is the last to set it.
 const config_entry *config_find_blank(const config_file_t &conf, std::string_view key);
+// Either of the two above: the entry that holds the key, blank or not.
+const config_entry *config_find_holder(const config_file_t &conf, std::string_view key);
 bool config_get_string(const config_file_t &conf, std::string_view key, std::string &value);
 bool config_get_path(const config_file_t &conf, std::string_view key, std::string &value);
 

@@ -36,7 +36,7 @@ struct reading {
     bool keeps_lines() const { return includes.keep_lines && depth == 0; }
 };
 
-void parse_file(config_file_t &conf, std::string_view path, unsigned depth,
+bool parse_file(config_file_t &conf, std::string_view path, unsigned depth,
                 include_state &includes);
 
 std::string_view without_comment(std::string_view line)
@@ -177,24 +177,23 @@ void parse_text(reading &file, std::string_view text)
     }
 }
 
-void parse_file(config_file_t &conf, std::string_view path, unsigned depth, include_state &includes)
+// The file's lines into `conf`, read as a file included `depth` deep; false when it cannot be read.
+bool parse_file(config_file_t &conf, std::string_view path, unsigned depth, include_state &includes)
 {
     std::string text;
     if (!zelto_try_read_file(path, text))
-        return;
+        return false;
     reading file = {conf, path, depth, includes};
     parse_text(file, text);
+    return true;
 }
 
 std::unique_ptr<config_file_t> read_file(std::string_view path, include_state &includes)
 {
-    std::string text;
-    if (!zelto_try_read_file(path, text))
-        return nullptr;
     auto conf = std::make_unique<config_file_t>();
     conf->path = path;
-    reading file = {*conf, conf->path, 0, includes};
-    parse_text(file, text);
+    if (!parse_file(*conf, conf->path, 0, includes))
+        return nullptr;
     return conf;
 }
 
@@ -245,14 +244,9 @@ std::unique_ptr<config_file_t> config_file_new_from_string(std::string_view text
 
 bool config_append_file(config_file_t &conf, std::string_view path)
 {
-    include_state includes;
-    std::string text;
-    if (!zelto_try_read_file(path, text))
-        return false;
     // Read as an include of no file: its entries are not this file's to write.
-    reading file = {conf, path, 1, includes};
-    parse_text(file, text);
-    return true;
+    include_state includes;
+    return parse_file(conf, path, 1, includes);
 }
 
 bool config_file_write(const config_file_t &conf, std::string_view path, file_access permissions)

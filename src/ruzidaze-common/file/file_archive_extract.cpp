@@ -4,6 +4,7 @@
 #include "ruzidaze-common/file/file_path.h"
 #include "ruzidaze-common/file/file_replace.h"
 #include "ruzidaze-common/file/unique_fd.h"
+#include "ruzidaze-common/file/vdir.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -89,19 +90,26 @@ bool is_run_folder_name(std::string_view name)
            std::ranges::all_of(name.substr(RUN_FOLDER_STEM.size()), generated);
 }
 
+// The entries of a held folder, read through a descriptor of their own; null when it cannot be
+// listed.
+std::unique_ptr<DIR, directory_closer> list_folder(const unique_fd &held)
+{
+    const int listed = dup(held.get());
+    DIR *entries = listed >= 0 ? fdopendir(listed) : nullptr;
+    if (!entries && listed >= 0)
+        close(listed);
+    return std::unique_ptr<DIR, directory_closer>(entries);
+}
+
 // The names in a run's folder: the copy, and what a writer killed on its way left. Nothing when
 // it holds anything but plain files, which no run makes there.
 std::optional<std::vector<std::string>> files_of_run(const unique_fd &held)
 {
-    const int listed = dup(held.get());
-    DIR *entries = listed >= 0 ? fdopendir(listed) : nullptr;
-    if (!entries) {
-        if (listed >= 0)
-            close(listed);
+    const auto entries = list_folder(held);
+    if (!entries)
         return std::nullopt;
-    }
     std::optional<std::vector<std::string>> files(std::in_place);
-    while (const dirent *entry = readdir(entries)) {
+    while (const dirent *entry = readdir(entries.get())) {
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..")
             continue;
@@ -113,7 +121,6 @@ std::optional<std::vector<std::string>> files_of_run(const unique_fd &held)
         }
         files->emplace_back(name);
     }
-    closedir(entries);
     return files;
 }
 
@@ -132,14 +139,10 @@ void remove_run_folder(const std::string &path, const unique_fd &held)
 // bear a run's name are taken for runs'.
 void remove_leftovers(const std::string &folder, const unique_fd &held)
 {
-    const int listed = dup(held.get());
-    DIR *entries = listed >= 0 ? fdopendir(listed) : nullptr;
-    if (!entries) {
-        if (listed >= 0)
-            close(listed);
+    const auto entries = list_folder(held);
+    if (!entries)
         return;
-    }
-    while (const dirent *entry = readdir(entries)) {
+    while (const dirent *entry = readdir(entries.get())) {
         const std::string_view name = entry->d_name;
         if (!is_run_folder_name(name))
             continue;
@@ -148,7 +151,6 @@ void remove_leftovers(const std::string &folder, const unique_fd &held)
         if (run_lock && flock(run_lock.get(), LOCK_EX | LOCK_NB) == 0)
             remove_run_folder(run, run_lock);
     }
-    closedir(entries);
 }
 
 void remove_copy_folder_if_empty(const std::string &folder)

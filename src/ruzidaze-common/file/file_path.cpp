@@ -1,6 +1,6 @@
 #include "ruzidaze-common/file/file_path.h"
 
-#include "ruzidaze-common/file/unique_fd.h"
+#include "ruzidaze-common/file/vfile.h"
 #include "ruzidaze-common/string/stdstring.h"
 
 #include <array>
@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
 #include <initializer_list>
 #include <optional>
 #include <sys/stat.h>
@@ -144,6 +143,12 @@ void path_parent_dir(std::string &path)
     path = fill_pathname_parent_dir(path);
 }
 
+void path_remove_trailing_slashes(std::string &path)
+{
+    while (path.size() > 1 && path.ends_with('/'))
+        path.pop_back();
+}
+
 void path_resolve_realpath(std::string &path)
 {
     std::array<char, PATH_MAX> resolved;
@@ -226,9 +231,7 @@ std::string fill_dated_filename(std::string_view extension)
 
 bool path_file_exists(std::string_view path)
 {
-    // Without O_NONBLOCK the mere question would hang on a pipe that has no writer.
-    const unique_fd file(open(std::string(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    return static_cast<bool>(file);
+    return static_cast<bool>(zelto_open_for_reading(path));
 }
 
 bool path_is_valid(std::string_view path)

@@ -50,6 +50,9 @@ void path_basedir(std::string &path);
 // As path_basedir, after dropping one trailing '/': "/a/b/" gives "/a/", and "/" gives "".
 void path_parent_dir(std::string &path);
 
+// Drops every '/' at the end, but leaves "/" as it is: "/a/b//" gives "/a/b".
+void path_remove_trailing_slashes(std::string &path);
+
 // Makes the path absolute and canonical; it stays as it is when it does not exist.
 void path_resolve_realpath(std::string &path);
 

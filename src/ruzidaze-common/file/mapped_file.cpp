@@ -1,9 +1,7 @@
 #include "ruzidaze-common/file/mapped_file.h"
 
-#include "ruzidaze-common/file/unique_fd.h"
+#include "ruzidaze-common/file/vfile.h"
 
-#include <fcntl.h>
-#include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
 
@@ -14,7 +12,7 @@ void file_unmapper::operator()(const uint8_t *start) const
 
 mapped_file mapped_file_open(std::string_view path)
 {
-    const unique_fd file(open(std::string(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const unique_fd file = zelto_open_for_reading(path);
     struct stat status;
     if (!file || fstat(file.get(), &status) != 0 || !std::in_range<size_t>(status.st_size))
         return nullptr;

@@ -27,12 +27,6 @@ constexpr std::array<open_mode, 3> open_modes = {{
     {"w+e", O_RDWR},
 }};
 
-// Without O_NONBLOCK the open would hang on a pipe that has no writer.
-unique_fd open_for_reading(std::string_view path)
-{
-    return unique_fd(open(std::string(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-}
-
 // Reads up to `limit` bytes.
 template <typename Buffer>
 bool read_to_end(const unique_fd &file, Buffer &contents, size_t limit = SIZE_MAX)
@@ -76,7 +70,7 @@ bool read_to_end(const unique_fd &file, Buffer &contents, size_t limit = SIZE_MA
 template <typename Buffer>
 bool read_file(std::string_view path, Buffer &contents, bool report, size_t limit = SIZE_MAX)
 {
-    const unique_fd file = open_for_reading(path);
+    const unique_fd file = zelto_open_for_reading(path);
     if (!file && report) {
         const int error = errno;
         std::fprintf(stderr, "%s: Failed to open %s: %s\n", "zelto_read_file",
@@ -97,6 +91,11 @@ ssize_t stream_result(FILE *stream, size_t transferred)
 }
 
 } // namespace
+
+unique_fd zelto_open_for_reading(std::string_view path)
+{
+    return unique_fd(open(std::string(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+}
 
 bool zelto_read_file(std::string_view path, std::vector<uint8_t> &contents)
 {

@@ -55,6 +55,10 @@ constexpr const char *SAVED_DATA_UNREADABLE =
 
 // ---- Handles
 
+// A descriptor to read the file through; none, with errno set, when it cannot be opened. Unlike a
+// plain open it does not hang on a pipe that has no writer.
+[[nodiscard]] unique_fd zelto_open_for_reading(std::string_view path);
+
 // One mode, optionally combined with hints.
 constexpr unsigned VFILE_MODE_READ = 0;
 constexpr unsigned VFILE_MODE_WRITE = 1;
