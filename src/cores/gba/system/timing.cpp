@@ -101,7 +101,7 @@ uint16_t vcount_match_flag(uint32_t line, uint16_t status)
 int32_t cycles_since_event()
 {
     const int32_t length = display.in_hblank ? HBLANK_CYCLES : HDRAW_CYCLES;
-    return length - timing_loop.video_count + static_cast<int32_t>(slice_cycles_used());
+    return length - cycles_to_display_event();
 }
 
 display_position position_after(display_position at)
@@ -196,7 +196,7 @@ uint32_t request_if(uint32_t enable, uint32_t interrupt)
 }
 
 // The requests of the event that brings the display to `at`.
-uint32_t requests_at(display_position at)
+[[gnu::always_inline]] inline uint32_t requests_at(display_position at)
 {
     if (at.in_hblank)
         return request_if(DISPSTAT_HBLANK_IRQ, IRQ_HBLANK);
@@ -208,10 +208,12 @@ uint32_t requests_at(display_position at)
     return requests;
 }
 
-// Each display step returns the requests of its event that IE enables, and defers the others;
-// it opens the window that a read or a wait had shut.
-uint32_t take_requests(uint32_t requests, bool was_shut)
+// Each display step returns the requests of its event that IE enables, less those that a read
+// raised early, and defers the others; it opens the window that a read or a wait had shut.
+[[gnu::always_inline]] inline uint32_t take_requests(uint32_t requests, bool was_shut)
 {
+    if (was_shut)
+        requests &= ~std::exchange(raised_early, 0);
     if (!requests) [[likely]] {
         if (was_shut)
             display_plain_reads_up_to = OPEN;
@@ -238,10 +240,7 @@ uint32_t begin_hblank()
         update_scanline();
         dma_trigger(DMA_START_HBLANK);
     }
-    uint32_t requests = request_if(DISPSTAT_HBLANK_IRQ, IRQ_HBLANK);
-    if (was_shut)
-        requests &= ~std::exchange(raised_early, 0);
-    return take_requests(requests, was_shut);
+    return take_requests(requests_at({display.line, true}), was_shut);
 }
 
 [[gnu::always_inline]] inline uint32_t begin_line(uint32_t line)
@@ -261,12 +260,7 @@ uint32_t begin_hblank()
     note_line_start();
     if (dma[3].start_timing == DMA_START_SPECIAL)
         dma_capture_line(line);
-    uint32_t requests = matches ? request_if(DISPSTAT_VCOUNT_IRQ, IRQ_VCOUNT) : 0;
-    if (line == SCREEN_HEIGHT)
-        requests |= request_if(DISPSTAT_VBLANK_IRQ, IRQ_VBLANK);
-    if (was_shut)
-        requests &= ~std::exchange(raised_early, 0);
-    return take_requests(requests, was_shut);
+    return take_requests(requests_at({line, false}), was_shut);
 }
 
 bool is_frame_end(uint32_t dispstat, uint32_t vcount)
@@ -513,18 +507,11 @@ uint32_t transfers_at_slice_end()
     return display.in_hblank ? DMA_START_VBLANK : DMA_START_HBLANK;
 }
 
-uint32_t slice_cycles_used()
-{
-    // A slice ends at the first test of the budget past its end, and time runs on till then.
-    return static_cast<uint32_t>(std::max(
-        static_cast<int32_t>(timing_loop.execute_cycles) - timing_loop.slice_cycles_left, 0));
-}
-
 uint32_t cycles_into_line()
 {
     // The next display event is the H-blank's start, or the next line's.
     const int32_t event = display.in_hblank ? HDRAW_CYCLES + HBLANK_CYCLES : HDRAW_CYCLES;
-    return static_cast<uint32_t>(event - timing_loop.video_count) + slice_cycles_used();
+    return static_cast<uint32_t>(event - cycles_to_display_event());
 }
 
 line_moment line_now()
@@ -538,7 +525,7 @@ line_moment line_now()
 int32_t cycles_to_undrawn_line()
 {
     constexpr auto LINE_CYCLES = static_cast<int32_t>(HDRAW_CYCLES + HBLANK_CYCLES);
-    const int32_t to_event = timing_loop.video_count - static_cast<int32_t>(slice_cycles_used());
+    const int32_t to_event = cycles_to_display_event();
     const uint32_t line = display.in_hblank ? line_after(display.line) : display.line;
     int32_t to_start = display.in_hblank ? to_event : to_event - int32_t{HDRAW_CYCLES};
     if (line >= SCREEN_HEIGHT) // the next frame's first
@@ -605,7 +592,7 @@ void show_display_requests()
 {
     if (display_reads_plain_now())
         return;
-    const int32_t left = timing_loop.video_count - static_cast<int32_t>(slice_cycles_used());
+    const int32_t left = cycles_to_display_event();
     if (left > 0) {
         if (deferred)
             raise_deferred_requests(cycles_since_event());

@@ -51,8 +51,20 @@ extern "C" timing_record timing_loop; // translated code reads and writes it too
 uint32_t transfers_at_slice_end();
 
 // The cycles that the processor has used of the running slice, more than all of them where it has
-// run past the slice's end.
-uint32_t slice_cycles_used();
+// run past the slice's end: a slice ends at the first test of the budget past its end, and time
+// runs on till then.
+inline uint32_t slice_cycles_used()
+{
+    return static_cast<uint32_t>(std::max(
+        static_cast<int32_t>(timing_loop.execute_cycles) - timing_loop.slice_cycles_left, 0));
+}
+
+// The cycles from where the processor stands to the display's next event: none or fewer where it
+// has run past it, before the slice that ends there has stepped the display.
+inline int32_t cycles_to_display_event()
+{
+    return timing_loop.video_count - static_cast<int32_t>(slice_cycles_used());
+}
 
 // The cycles of the current line that have passed where the processor stands.
 uint32_t cycles_into_line();
@@ -107,16 +119,14 @@ extern "C" uint32_t update_gba_at_instruction();
 // which after a state load is the end of a frame, and returns the length of the first slice.
 uint32_t resume_gba();
 
-// Where the cycles left to the next display event (timing_loop.video_count less those used of the
-// slice) are more than 0 and at most this, reads of VCOUNT, DISPSTAT, IE and IF find in the
-// register file what they would show at their cycle.
+// Where the cycles left to the next display event (cycles_to_display_event()) are more than 0 and
+// at most this, reads of VCOUNT, DISPSTAT, IE and IF find in the register file what they would show
+// at their cycle.
 extern "C" int32_t display_plain_reads_up_to;
 
 inline bool display_reads_plain_now()
 {
-    const int32_t used = std::max(
-        static_cast<int32_t>(timing_loop.execute_cycles) - timing_loop.slice_cycles_left, 0);
-    const int32_t left = timing_loop.video_count - used;
+    const int32_t left = cycles_to_display_event();
     return left > 0 && left <= display_plain_reads_up_to;
 }
 
