@@ -525,11 +525,17 @@ uint32_t address_of(const idle_loop_read &read)
     return base + index + read.offset;
 }
 
-// Whether a read takes VCOUNT, DISPSTAT, IE or IF, which show the display at the read's cycle.
-bool reads_display(uint32_t address)
+// Whether a read takes VCOUNT, DISPSTAT, IE or IF, which show the display at the read's cycle:
+// DISPLAY_READ_LINES where it takes only VCOUNT or IE, which H-blank's start leaves as they are.
+constexpr uint32_t DISPLAY_READ_LINES = 1, DISPLAY_READ_HBLANK = 2;
+uint32_t reads_display(uint32_t address, uint32_t size)
 {
-    const uint32_t word = address % REGION_SIZE / 4; // of every access within the word
-    return region_of(address) == REGION_IO && (word == REG_DISPSTAT / 4 || word == REG_IE / 4);
+    const uint32_t offset = address % REGION_SIZE;
+    const uint32_t word = offset / 4; // of every access within the word
+    if (region_of(address) != REGION_IO || (word != REG_DISPSTAT / 4 && word != REG_IE / 4))
+        return 0;
+    return size < 4 && (offset == REG_VCOUNT || offset == REG_IE) ? DISPLAY_READ_LINES
+                                                                  : DISPLAY_READ_HBLANK;
 }
 
 // For each of the loop's reads, the cycles of the loop's own reads up to it and its own, by the
@@ -554,6 +560,9 @@ uint32_t iterations_in(int32_t budget, uint32_t period)
 constexpr uint32_t COUNTER_READ_BITS = 4;
 constexpr uint32_t READS_COUNTER = 8;
 constexpr uint32_t READS_MORE_THAN_COUNTERS = 1u << 31;
+constexpr uint32_t READS_HBLANK = 1u << 30; // DISPSTAT's flags or IF, which H-blank's start changes
+constexpr uint32_t READS_OF_COUNTERS = (1u << MAX_IDLE_LOOP_READS * COUNTER_READ_BITS) - 1;
+static_assert(READS_OF_COUNTERS < READS_HBLANK);
 
 // skip_idle_loop() for a loop that reads a timer's counter, and nothing that is not quiet, or that
 // reads nothing at all.
@@ -647,8 +656,10 @@ extern "C" uint32_t skip_idle_loop(idle_loop *remembered, uint32_t key,
         } else if (reads_quietly(address, read.size)) {
             reads |= READS_MORE_THAN_COUNTERS;
             read_cycles += extra_cycles(address, read.size);
-            if (reads_display(address))
+            if (const uint32_t kind = reads_display(address, read.size)) {
                 last_display_read = read.cycle + read.known_cycles_before + read_cycles + 1;
+                reads |= kind == DISPLAY_READ_HBLANK ? READS_HBLANK : 0;
+            }
         } else {
             loop.is_noisy = 1;
             return 0;
@@ -668,11 +679,12 @@ extern "C" uint32_t skip_idle_loop(idle_loop *remembered, uint32_t key,
     if (last_display_read) {
         const int32_t read_at =
             used - cycles_per_iteration + static_cast<int32_t>(last_display_read) - 1;
-        iterations = display_reads_unchanged(read_at, period, whole_slice);
-        if (iterations == 0 || (iterations < whole_slice && (reads & ~READS_MORE_THAN_COUNTERS)))
+        iterations =
+            display_reads_unchanged(read_at, period, whole_slice, (reads & READS_HBLANK) != 0);
+        if (iterations == 0 || (iterations < whole_slice && (reads & READS_OF_COUNTERS)))
             return 0;
     }
-    if (loop.read_count == 0 || (reads & ~READS_MORE_THAN_COUNTERS))
+    if (loop.read_count == 0 || (reads & READS_OF_COUNTERS))
         return skip_counting_loop(loop, budget, used, cycles_per_iteration, reads, costs);
     ++idle_loop_skips;
     timing_loop.slice_cycles_left = budget - static_cast<int32_t>(iterations * period);

@@ -144,19 +144,22 @@ extern display_position display;
 // For a loop that reads VCOUNT, DISPSTAT, IE or IF once in `period` cycles, the last time at the
 // running slice's cycle `read_at`: how many of its next reads, up to `most`, find there what that
 // one found: none where that one came in the first cycles after the display's last event, in which
-// they change. A read sees the next line from its start on, before the slice that ends there has
-// stepped the display.
-inline uint32_t display_reads_unchanged(int32_t read_at, uint32_t period, uint32_t most)
+// they change. A read sees the next event from its cycle on, before the slice that ends there has
+// stepped the display; one that `sees_hblank` (DISPSTAT's flags or IF) that of H-blank too.
+inline uint32_t display_reads_unchanged(int32_t read_at, uint32_t period, uint32_t most,
+                                        bool sees_hblank)
 {
     constexpr int32_t SETTLED = 3; // cycles after an event, when the last request has come
     const int32_t since =
         (display.in_hblank ? HBLANK_CYCLES : HDRAW_CYCLES) - timing_loop.video_count + read_at;
     if (since < SETTLED)
         return 0;
-    // The cycles from that read to the next line's start, which the next reads must not reach.
-    const int32_t to_line =
-        timing_loop.video_count + (display.in_hblank ? 0 : HBLANK_CYCLES) - read_at;
-    return to_line > 0 ? std::min(static_cast<uint32_t>(to_line - 1) / period, most) : 0;
+    // The cycles from that read to the next change that it would see, which the next reads must
+    // not reach.
+    const bool next_changes = display.in_hblank || sees_hblank;
+    const int32_t to_change =
+        timing_loop.video_count + (next_changes ? 0 : HBLANK_CYCLES) - read_at;
+    return to_change > 0 ? std::min(static_cast<uint32_t>(to_change - 1) / period, most) : 0;
 }
 
 // Raises the display's requests that wait for their cycle now, before a write of IE or IME that
