@@ -67,8 +67,8 @@ static_assert(LAST_REQUEST_DELAY <= 3, "display_reads_unchanged() waits for the 
 uint32_t deferred;
 
 // Code runs past an event before the slice that ends there does: the requests of the event to come
-// that a read has raised meanwhile, which the event does not raise again, where the game has
-// acknowledged them since.
+// that a read has raised meanwhile. The event raises again only those that IE enables and the game
+// has not acknowledged since, for the processor to take them as it would have.
 uint32_t raised_early;
 
 // Translated code reads the display's registers from the register file, without calling
@@ -213,7 +213,7 @@ uint32_t request_if(uint32_t enable, uint32_t interrupt)
 [[gnu::always_inline]] inline uint32_t take_requests(uint32_t requests, bool was_shut)
 {
     if (was_shut)
-        requests &= ~std::exchange(raised_early, 0);
+        requests &= ~std::exchange(raised_early, 0) | (io16(REG_IF) & io16(REG_IE));
     if (!requests) [[likely]] {
         if (was_shut)
             display_plain_reads_up_to = OPEN;
@@ -598,14 +598,12 @@ void show_display_requests()
             raise_deferred_requests(cycles_since_event());
         return;
     }
-    // All of the last event's have come, and those of the next that are due. What IE enables the
-    // slice's end raises again, and its interrupt is entered from there.
+    // All of the last event's have come, and those of the next that are due.
     raise_deferred_requests(LAST_REQUEST_DELAY);
-    const uint32_t due = requests_due(requests_at(position_after(display)), -left);
-    const uint32_t early = due & ~io16(REG_IE) & ~raised_early;
-    io16(REG_IF) |= due;
-    if (early) {
-        raised_early |= early;
+    const uint32_t due = requests_due(requests_at(position_after(display)), -left) & ~raised_early;
+    if (due) {
+        io16(REG_IF) |= due;
+        raised_early |= due;
         display_plain_reads_up_to = EVERY_READ_SHOWS; // for the event to find them
     }
 }
