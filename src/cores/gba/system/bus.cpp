@@ -133,14 +133,6 @@ template <typename Unit> Unit read_cartridge(uint32_t address)
 }
 
 // Nothing where no device answers. The address is aligned.
-// In the bitmap modes the sprites' engine, through which every access from 0x10000 of VRAM goes,
-// has no memory at 0x18000-0x1BFFF: the bank that its mirror would reach holds the bitmap. A read
-// there gives 0 and a write is lost.
-bool in_bitmap_hole(uint32_t address)
-{
-    return (address & 0x1C000) == 0x18000 && display_mode() >= FIRST_BITMAP_MODE;
-}
-
 template <typename Unit> std::optional<Unit> read_device(uint32_t address)
 {
     if (is_rom_address(address))
@@ -265,6 +257,11 @@ template <typename Unit> cpu_alert write_memory(uint32_t address, Unit value)
 }
 
 } // namespace
+
+bool in_bitmap_hole(uint32_t address)
+{
+    return (address & 0x1C000) == 0x18000 && display_mode() >= FIRST_BITMAP_MODE;
+}
 
 bool show_register_word(uint32_t address)
 {

@@ -71,6 +71,11 @@ template <typename Unit> std::optional<Unit> read_register_file(uint32_t address
     return read_io_register<Unit>(offset);
 }
 
+// In the bitmap modes the sprites' engine, through which every access from 0x10000 of VRAM goes,
+// has no memory at 0x18000-0x1BFFF: the bank that its mirror would reach holds the bitmap. A read
+// there gives 0 and a write is lost, by the processor or a transfer.
+bool in_bitmap_hole(uint32_t address);
+
 // A misaligned halfword or word comes rotated, as the processor loads it.
 uint32_t read_memory8(uint32_t address);
 uint32_t read_memory16(uint32_t address);

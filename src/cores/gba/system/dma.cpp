@@ -6,6 +6,7 @@
 #include "cores/gba/system/bits.h"
 #include "cores/gba/system/bus.h"
 #include "cores/gba/system/dma_copy.h"
+#include "cores/gba/system/dma_video.h"
 #include "cores/gba/system/io_registers.h"
 #include "cores/gba/system/memory.h"
 #include "cores/gba/system/timers.h"
@@ -314,6 +315,10 @@ cpu_alert copy_block(dma_channel_record &record, uint32_t &cycles)
         cycles += side_cycles(destination, destination_step, units, unit_size, destination_counter,
                               run.destination);
         run.destination = destination;
+        if (meets_video_memory(run.source, destination) && !transfer_write.timed) [[unlikely]] {
+            const uint32_t internal = internal_cycles_of(record);
+            cycles += time_video_run(run, unit_size, run_start - internal, cycles - internal);
+        }
         const bool is_timed =
             region_of(destination) == REGION_IO &&
             (destination % REGION_SIZE < TIMED_REGISTERS_END || destination_step < 0);

@@ -116,6 +116,8 @@ template <memory_kind kind, typename Unit> Unit read_unit(uint32_t address, uint
     else if constexpr (kind == KIND_EXT)
         return remember(
             static_cast<Unit>(sizeof(Unit) == 2 ? read_memory16(address) : read_memory32(address)));
+    else if (kind == KIND_VRAM && in_bitmap_hole(address)) [[unlikely]]
+        return remember(Unit{0});
     else
         return remember(load<Unit>(array_of<kind>(), offset_in<kind>(address)));
 }
@@ -289,7 +291,9 @@ cpu_alert copy_up_the_registers(uint32_t source, uint32_t source_step, uint32_t 
     const bool swapped_before = io16(REG_GREEN_SWAP) & GREEN_SWAP;
     cpu_alert alert;
     if constexpr (from < KIND_IO || from == KIND_GAMEPAK) {
-        if (source_step == 2)
+        // VRAM's hole in the bitmap modes holds no halfwords to take as they lie.
+        const bool lies_in_memory = from != KIND_VRAM || display_mode() < FIRST_BITMAP_MODE;
+        if (source_step == 2 && lies_in_memory)
             alert = copy_array_up_the_registers<from>(source, first, left);
         else
             alert = copy_units_up_the_registers<from>(source, source_step, first, left);
@@ -352,6 +356,18 @@ uint32_t units_in_stretch(uint32_t destination, int32_t step, uint32_t left)
     return left;
 }
 
+// Where the destination cannot be written, the units are still read, and the last stays on the
+// bus. Nothing that the channel does changes them in between.
+template <memory_kind from, typename Unit> void read_only(const dma_run &run)
+{
+    if (run.unit_count > 0) {
+        const auto step = static_cast<uint32_t>(run.source_step);
+        const auto destination_step = static_cast<uint32_t>(run.destination_step);
+        const uint32_t last = run.unit_count - 1;
+        read_unit<from, Unit>(run.source + last * step, run.destination + last * destination_step);
+    }
+}
+
 template <memory_kind from, memory_kind to, typename Unit> dma_outcome copy(const dma_run &run)
 {
     const auto source_step = static_cast<uint32_t>(run.source_step);
@@ -382,8 +398,19 @@ template <memory_kind from, memory_kind to, typename Unit> dma_outcome copy(cons
             uint32_t units = units_in_stretch<to, Unit>(destination, run.destination_step, left);
             left -= units;
             uint32_t offset = offset_in<to>(destination);
-            if constexpr (to == KIND_VRAM)
+            if constexpr (to == KIND_VRAM) {
+                if (in_bitmap_hole(destination)) [[unlikely]] { // a stretch lies in it whole
+                    read_only<from, Unit>({.source = source,
+                                           .destination = destination,
+                                           .source_step = run.source_step,
+                                           .destination_step = run.destination_step,
+                                           .unit_count = units});
+                    source += units * source_step;
+                    destination += units * destination_step;
+                    continue;
+                }
                 mark_vram_written(offset);
+            }
             for (; units > 0; --units) {
                 store(array_of<to>(), offset, read_unit<from, Unit>(source, destination));
                 if (holds_code_at<to>(offset)) [[unlikely]] {
@@ -407,18 +434,6 @@ constexpr auto copy_routines = []<size_t... pair>(std::index_sequence<pair...>)
         &copy<memory_kind{pair % SOURCE_KINDS}, memory_kind{pair / SOURCE_KINDS}, Unit>...};
 }
 (std::make_index_sequence<DESTINATION_KINDS * SOURCE_KINDS>());
-
-// Where the destination cannot be written, the units are still read, and the last stays on the
-// bus. Nothing that the channel does changes them in between.
-template <memory_kind from, typename Unit> void read_only(const dma_run &run)
-{
-    if (run.unit_count > 0) {
-        const auto step = static_cast<uint32_t>(run.source_step);
-        const auto destination_step = static_cast<uint32_t>(run.destination_step);
-        const uint32_t last = run.unit_count - 1;
-        read_unit<from, Unit>(run.source + last * step, run.destination + last * destination_step);
-    }
-}
 
 template <typename Unit>
 constexpr auto read_only_routines = []<size_t... from>(std::index_sequence<from...>)

@@ -468,6 +468,14 @@ void finish_slice()
     choose_slice(carried);
 }
 
+// Whether the slice has nothing for the processor, which a transfer holds past its end: it is
+// held for longer than code runs between two tests of its budget.
+bool is_held_past_slice()
+{
+    return timing_loop.slice_cycles_left <= 0 &&
+           timing_loop.slice_held_cycles > static_cast<int32_t>(STEP_WINDOW);
+}
+
 } // namespace
 
 void init_main()
@@ -550,9 +558,14 @@ void shorten_slice(uint32_t length, bool may_request)
 
 uint32_t update_gba()
 {
-    do
+    // A processor that a transfer holds past the next slice's end waits there too, and an
+    // interrupt entered on the way has moved it.
+    uint32_t changed_pc = 0;
+    do {
         finish_slice();
-    while (reg[CPU_HALT_STATE] != CPU_ACTIVE);
+        changed_pc |= reg[CHANGED_PC_STATUS];
+    } while (reg[CPU_HALT_STATE] != CPU_ACTIVE || is_held_past_slice());
+    reg[CHANGED_PC_STATUS] = changed_pc;
     return static_cast<uint32_t>(timing_loop.slice_cycles_left);
 }
 
@@ -623,8 +636,9 @@ uint32_t resume_gba()
     request_at_end(begin_vblank_if_due(), overrun);
     choose_slice(overrun + static_cast<int32_t>(timing_loop.execute_cycles) -
                  timing_loop.slice_cycles_left); // and transfers' time
-    return reg[CPU_HALT_STATE] == CPU_ACTIVE ? static_cast<uint32_t>(timing_loop.slice_cycles_left)
-                                             : update_gba();
+    return reg[CPU_HALT_STATE] == CPU_ACTIVE && !is_held_past_slice()
+               ? static_cast<uint32_t>(timing_loop.slice_cycles_left)
+               : update_gba();
 }
 
 bool timing_state_is_possible(uint32_t dispstat, uint32_t vcount)

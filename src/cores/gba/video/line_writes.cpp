@@ -5,6 +5,7 @@
 #include "cores/gba/system/video_memory.h"
 #include "cores/gba/video/display_registers.h"
 #include "cores/gba/video/line.h"
+#include "cores/gba/video/memory_writes.h"
 #include "cores/gba/video/video.h"
 
 #include <algorithm>
@@ -176,6 +177,7 @@ void finish_line_writes()
 {
     while (line_writes_waiting > 0)
         take_first();
+    forget_video_memory_writes();
 }
 
 void forget_line_writes()
@@ -183,12 +185,13 @@ void forget_line_writes()
     line_writes_waiting = 0;
     first_waiting = 0;
     swaps_waiting = 0;
-    note_line_extras();
+    forget_video_memory_writes();
 }
 
 void note_line_extras()
 {
-    line_extras = line_writes_waiting << 1 | (io16(REG_GREEN_SWAP) & GREEN_SWAP);
+    line_extras = (line_writes_waiting + video_memory_writes_waiting) << 1 |
+                  (io16(REG_GREEN_SWAP) & GREEN_SWAP);
 }
 
 void swap_greens(uint16_t *line, uint32_t from, uint32_t to)

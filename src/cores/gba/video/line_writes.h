@@ -28,7 +28,8 @@ inline bool line_writes_wait()
     return line_writes_waiting != 0;
 }
 
-// Not 0 where the line drawn now needs more than its layers: the green swap is on, or writes wait.
+// Not 0 where the line drawn now needs more than its layers: the green swap is on, or writes wait,
+// here or of the video memories (memory_writes.h).
 // A test of one word, for every line.
 extern uint32_t line_extras;
 
@@ -48,6 +49,7 @@ void swap_greens(uint16_t *line, uint32_t from, uint32_t to);
 
 // Does every write that waits, as at a frame's hand-off: nothing is drawn in V-blank, so what
 // the next frame shows does not change, and a state holds none of them. A reset forgets them.
+// Both forget the video memories' writes too.
 void finish_line_writes();
 void forget_line_writes();
 

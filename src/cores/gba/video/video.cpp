@@ -7,6 +7,7 @@
 #include "cores/gba/video/color_effects.h"
 #include "cores/gba/video/compositor.h"
 #include "cores/gba/video/line_writes.h"
+#include "cores/gba/video/memory_writes.h"
 #include "cores/gba/video/sprite_lists.h"
 #include "cores/gba/video/windows.h"
 
@@ -134,12 +135,14 @@ void advance_reference_points()
     }
 }
 
-[[gnu::always_inline]] inline void draw_line(uint16_t *line, uint32_t shown)
+// Draws the line's pixels in `span`, or more of them.
+[[gnu::always_inline]] inline void draw_line(uint16_t *line, uint32_t shown,
+                                             line_span span = WHOLE_LINE)
 {
     const uint32_t dispcnt = io16(REG_DISPCNT);
     order_layers(shown);
     if (is_blank_line()) {
-        fill_line(line, WHOLE_LINE, FORCED_BLANK_COLOR);
+        fill_line(line, span, FORCED_BLANK_COLOR);
     } else {
         if (display_mode() != 0 && display_mode() < FIRST_BITMAP_MODE)
             prepare_affine_pictures(shown);
@@ -147,7 +150,7 @@ void advance_reference_points()
         if (dispcnt & (DISPCNT_WIN0 | DISPCNT_WIN1 | DISPCNT_OBJ_WINDOW))
             render_scanline_window(line);
         else
-            render_scanline_conditional(WHOLE_LINE, line, ENABLE_ALL);
+            render_scanline_conditional(span, line, ENABLE_ALL);
         if (!in_frame_colors)
             convert_to_frame_colors(line);
     }
@@ -194,18 +197,27 @@ void draw_late_start(uint16_t *line, uint32_t shown, uint32_t late)
     }
 }
 
-// The same with the green swap, or with writes that wait for the line (line_writes.h).
+void draw_layers(uint16_t *line, uint32_t shown, line_span span)
+{
+    draw_line(line, shown, span);
+    if (line_layers >> SWITCHED_ON_SHIFT)
+        draw_switched_parts(line, shown);
+}
+
+// The same with the green swap, or with writes that wait for the line (line_writes.h), or writes
+// of the video memories that it shows from a pixel on (memory_writes.h).
 [[gnu::noinline]] void draw_line_with_extras(uint16_t *line, uint32_t shown)
 {
     const bool writes_wait = line_writes_wait();
     if (writes_wait)
         take_line_writes_before_drawing();
-    draw_line(line, shown);
-    if (line_layers >> SWITCHED_ON_SHIFT)
-        draw_switched_parts(line, shown);
+    if (video_memory_writes_waiting)
+        draw_line_in_parts(line, draw_layers, shown);
+    else
+        draw_layers(line, shown, WHOLE_LINE);
     if (writes_wait)
         take_line_writes_after_drawing(line);
-    else
+    else if (io16(REG_GREEN_SWAP) & GREEN_SWAP)
         swap_greens(line, 0, SCREEN_WIDTH);
 }
 
@@ -213,8 +225,11 @@ void draw_late_start(uint16_t *line, uint32_t shown, uint32_t late)
 
 void update_scanline()
 {
-    if (!Ombrel_IsRenderingNextFrame() || current_line() >= SCREEN_HEIGHT)
+    if (!Ombrel_IsRenderingNextFrame() || current_line() >= SCREEN_HEIGHT) {
+        if (video_memory_writes_waiting) [[unlikely]]
+            pass_line_of_video_memory_writes();
         return;
+    }
 
     if (current_line() == 0)
         read_oam_for_next_line(); // during the last line of V-blank

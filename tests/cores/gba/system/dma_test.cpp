@@ -6,6 +6,7 @@
 #include "cores/gba/system/timers.h"
 #include "cores/gba/system/timing.h"
 #include "cores/gba/video/line_writes.h"
+#include "cores/gba/video/memory_writes.h"
 #include "cores/gba/video/video.h"
 #include "support/gba_console.h"
 
@@ -87,6 +88,32 @@ TEST_F(GbaDma, EveryPairOfMemoriesCopiesAsTheBusWouldUnitByUnit)
                 ASSERT_EQ(dma[3].source, nth(source, from, UNITS));
                 ASSERT_EQ(dma[3].destination, nth(destination, to, to == DMA_RELOAD ? 0 : UNITS));
             }
+        }
+    }
+}
+
+TEST_F(GbaDma, InTheBitmapModesATransferMeetsVramsHoleAsTheProcessorDoes)
+{
+    // Mode: what 0x06010000 holds after words are moved to 0x06018000 over 0x11111111, and what
+    // words moved from 0x06018000 bring.
+    const struct {
+        uint16_t mode;
+        uint32_t at_10000, brought;
+    } cases[] = {{0, 0xCAFEBABE, 0xCAFEBABE}, {3, 0x11111111, 0}, {4, 0x11111111, 0}};
+    constexpr uint32_t FROM = 0x03004000, TO = 0x03004100, WORDS_MOVED = 4;
+    for (const auto &entry : cases) {
+        write_memory16(0x04000000, entry.mode);
+        for (uint32_t word = 0; word < WORDS_MOVED; ++word) {
+            write_memory32(0x06010000 + 4 * word, 0x11111111);
+            write_memory32(FROM + 4 * word, 0xCAFEBABE);
+            write_memory32(TO + 4 * word, 0x55555555);
+        }
+        reg[REG_PC] = ROM;
+        start_dma(3, FROM, 0x06018000, WORDS_MOVED, WORDS);
+        start_dma(3, 0x06018000, TO, WORDS_MOVED, WORDS);
+        for (uint32_t word = 0; word < WORDS_MOVED; ++word) {
+            EXPECT_EQ(read_memory32(0x06010000 + 4 * word), entry.at_10000) << entry.mode;
+            EXPECT_EQ(read_memory32(TO + 4 * word), entry.brought) << entry.mode;
         }
     }
 }
@@ -616,6 +643,34 @@ TEST_F(GbaDma, TheVideoCaptureRunsFromLineTwoToLine161OfTheNextFrame)
     EXPECT_EQ(dma[3].source, 0x08000000u); // not in line 2 of the frame in which it was armed
     run(1);
     EXPECT_EQ(dma[3].source, 0x08000002u);
+}
+
+// While a line is drawn the picture reads VRAM for each affine background in 2 cycles of every 4,
+// and for a bitmap in 1, and a transfer's accesses of VRAM wait for those reads: with one affine
+// background a unit takes 4 cycles, with two none moves till the reads end. The text backgrounds,
+// V-blank and the other memories leave a transfer its own time.
+TEST_F(GbaDma, UnitsOfVramWaitForThePicturesReadsWhileALineIsDrawn)
+{
+    constexpr uint32_t UNITS = 40, CYCLE = 100, SLICE = 2000;
+    const auto cycles_of = [](uint16_t dispcnt, uint32_t line, uint32_t destination) {
+        io16(REG_DISPCNT) = dispcnt;
+        display = {line, false};
+        timing_loop.execute_cycles = SLICE;
+        timing_loop.slice_cycles_left = SLICE;
+        timing_loop.video_count = HDRAW_CYCLES - CYCLE;
+        start_dma(3, 0x03000000, destination, UNITS, controls(DMA_INCREMENT, DMA_FIXED));
+        return static_cast<int32_t>(SLICE) - timing_loop.slice_cycles_left;
+    };
+    constexpr uint16_t MODE_0_BG0 = 0x0100, MODE_2_BG2 = 0x0402, MODE_2_BOTH = 0x0C02,
+                       MODE_3_BG2 = 0x0403;
+    constexpr uint32_t VRAM = 0x06000000, EWRAM = 0x02000000;
+    const int32_t plain = cycles_of(MODE_0_BG0, 20, VRAM);
+    EXPECT_EQ(cycles_of(MODE_2_BOTH, 20, EWRAM), cycles_of(MODE_0_BG0, 20, EWRAM));
+    EXPECT_EQ(cycles_of(MODE_2_BOTH, 170, VRAM), plain);
+    EXPECT_LE(cycles_of(MODE_3_BG2, 20, VRAM) - plain, 1);
+    EXPECT_NEAR(cycles_of(MODE_2_BG2, 20, VRAM) - plain, 2 * UNITS, 2);
+    EXPECT_NEAR(cycles_of(MODE_2_BOTH, 20, VRAM) - plain, AFFINE_FETCH_END_CYCLE - CYCLE, 8);
+    forget_video_memory_writes();
 }
 
 TEST_F(GbaDma, AChannelThatRestartsItselfIsNotRunFromInsideItsRun)

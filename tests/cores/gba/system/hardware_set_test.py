@@ -79,7 +79,7 @@ MUST_PASS = {
     "timer/start-stop", "ppu/status-irq-dma DISPSTAT", "ppu/status-irq-dma VCOUNT",
     "ppu/status-irq-dma IRQ (IF)", "ppu/status-irq-dma DMA",
 }
-MINIMUM = 17
+MINIMUM = 20
 # Of entries that do not pass whole yet, the checks that must.
 CHECKS_MUST_PASS = {}
 
@@ -264,14 +264,111 @@ def like_expected_png(name, scale):
     return right
 
 
-# Picture cartridge: what its screen must be.
+def colours_of(screen):
+    """Each pixel as the letter of the one of the fetch-timing cartridges' colours that it is:
+    White, blacK, Red, Yellow, Green or Blue, or '?'."""
+    high, low = screen >= 0xC0, screen < 0x40
+    letters = numpy.full(screen.shape[:2], "?")
+    for letter, wanted in {"W": "hhh", "K": "lll", "R": "hll", "Y": "hhl", "G": "lhl",
+                           "B": "llh"}.items():
+        fits = numpy.ones(screen.shape[:2], bool)
+        for channel, level in enumerate(wanted):
+            fits &= (high if level == "h" else low)[:, :, channel]
+        letters[fits] = letter
+    return letters
+
+
+# A fetch-timing cartridge's band line: from each H-blank of a line (none in V-blank) a DMA writes
+# 616 units, 2 cycles each where nothing delays them, into the first pixel's place in VRAM, at
+# which every pixel of the background looks: the first 129 white, the next 240 for columns 0-119,
+# 60 for 120-179 and 60 for 180-239, at 4 cycles a column from cycle 32 of the next line, where
+# the picture reads them. It shows their colours in three bands, the first pixels perhaps still
+# white, the edges a few columns either way.
+BAND_COLUMNS = [(8, 116), (132, 176), (192, 240)]
+EDGE_COLUMNS = [(0, 8), (116, 132), (176, 192)]
+
+
+def is_band_line(line, bands):
+    """Whether the line shows `bands`' three colours in their columns."""
+    edges = ["W" + bands[0], bands[0] + bands[1], bands[1] + bands[2]]
+    return all((line[start:end] == colour).all() for (start, end), colour in
+               zip(BAND_COLUMNS, bands)) and \
+        all(numpy.isin(line[start:end], list(letters)).all()
+            for (start, end), letters in zip(EDGE_COLUMNS, edges))
+
+
+def alternate(lines, band, filler):
+    """Whether the lines are band lines and filler lines in turn, as `band` and `filler` say."""
+    kinds = [int(band(line)) - int(filler(line)) for line in lines]  # 1, -1, or 0 for neither
+    return 0 not in kinds and all(a == -b for a, b in zip(kinds, kinds[1:]))
+
+
+def bitmap_fetch_right(bands):
+    """Mode 3 and 4: the picture reads the bitmap once in 4 cycles, which leaves the DMA its 2
+    cycles a unit, and 616 units take 2N + 2(n-1)S + 2I = 1234 cycles, more than a line: the next
+    DMA is set up after the H-blank that would start it, and waits for the one after. The lines
+    are band lines and lines of the last unit's colour in turn, after the first."""
+    def right(screen):
+        colours = colours_of(screen)
+        return alternate(colours[1:], lambda line: is_band_line(line, bands),
+                         lambda line: (line == bands[2]).all())
+    return right
+
+
+def runs_of(line):
+    """The line's runs of one colour, as (colour, length)."""
+    starts = numpy.flatnonzero(numpy.concatenate(([True], line[1:] != line[:-1])))
+    return list(zip(line[starts], numpy.diff(numpy.append(starts, len(line)))))
+
+
+def mode2_fetch_right(screen):
+    """Mode 2, whose two affine backgrounds look at the same place, the DMA's in VRAM, on both of
+    which the picture reads a map entry and a tile's pixel in 2 cycles out of 4, and the DMA's
+    writes wait for those reads. The console's photograph (expected.jpg) shows it:
+    - with BG2 alone (lines up to 52, as the cartridge sets DISPCNT at each line's start) or BG3
+      alone (from 53): the DMA moves a unit in 4 cycles while a line is drawn, a column a unit, so
+      that the bands of red, black and blue lie where the source puts them. It lasts into the
+      second line after its H-blank, which shows its last units (black and red in runs of 8, as
+      the source writes them) up to where it ends, about half way, and then the black that the
+      cartridge writes after it. The lines are band lines and such lines in turn.
+    - with both (the rest, once BG2 has settled): the DMA moves only while no line is drawn, so
+      that each line has one colour across; its first line is white, the next red (past the 129
+      white units and short of the 240 red ones). The photograph shows a white line every 4 to 6
+      lines, each with a red one after it."""
+    colours = colours_of(screen)
+
+    def filler(line):
+        runs = runs_of(line[:100])
+        return (line[124:] == "K").all() and {colour for colour, _ in runs} == {"K", "R"} and \
+            all(6 <= length <= 10 for _, length in runs[1:-1])
+
+    def band(line):
+        return is_band_line(line, "RKB")
+
+    if not alternate(colours[8:51], band, filler) or not alternate(colours[58:103], band, filler):
+        return False
+    lines = colours[110:]
+    if not all((line == line[0]).all() for line in lines):
+        return False
+    shown = "".join(line[0] for line in lines)
+    whites = [at for at, colour in enumerate(shown) if colour == "W"]
+    return len(whites) >= 8 and all(4 <= b - a <= 6 for a, b in zip(whites, whites[1:])) and \
+        all(shown[at + 1:at + 2] in ("R", "") for at in whites)
+
+
+# Picture cartridge: what its screen must be. Of the set's other two, ppu/bgpd and
+# ppu/ram-access-timing, measuring tools that say nothing of what the console shows, neither passes.
 PICTURES = {
     "ppu/bgx": bgx_right,
     "ppu/dispcnt-latch": like_expected_png("ppu/dispcnt-latch", 2.5),
     "ppu/greenswap": greenswap_right,
     "ppu/sprite-hmosaic": sprite_hmosaic_right,
+    "archive/ppu/mode2": mode2_fetch_right,
+    "archive/ppu/mode3": bitmap_fetch_right("RYG"),
+    "archive/ppu/mode4": bitmap_fetch_right("RGB"),
 }
-PICTURES_MUST_PASS = {"ppu/bgx", "ppu/dispcnt-latch", "ppu/greenswap", "ppu/sprite-hmosaic"}
+PICTURES_MUST_PASS = {"ppu/bgx", "ppu/dispcnt-latch", "ppu/greenswap", "ppu/sprite-hmosaic",
+                      "archive/ppu/mode2", "archive/ppu/mode3", "archive/ppu/mode4"}
 
 
 class HardwareSet(harness.TestCase):

@@ -7,6 +7,7 @@
 #include "cores/gba/video/color_effects.h"
 #include "cores/gba/video/display_registers.h"
 #include "cores/gba/video/line_writes.h"
+#include "cores/gba/video/memory_writes.h"
 #include "cores/gba/video/video.h"
 
 #include <gtest/gtest.h>
@@ -605,6 +606,75 @@ TEST_F(GbaTimedPicture, ALineTakesTheReferencePointsAsItBeginsAndEachPixelTheGre
     forget_line_writes();
     io16(REG_GREEN_SWAP) = 0;
     note_line_extras();
+    timing_loop.cpu_ticks = start;
+    timing_loop.video_count = HDRAW_CYCLES;
+}
+
+// A transfer's writes of VRAM and of the palette that land while a line is drawn show from the
+// pixel that each reaches: VRAM's as the picture reads it, a pixel in 4 cycles from cycle 32, the
+// palette's as the pixel is drawn. One that lands in a line to come waits for it, and the memories
+// hold afterwards what they held before the line was drawn, whoever wrote it last.
+TEST_F(GbaTimedPicture, VideoMemoryWrittenWhileALineIsDrawnShowsFromThePixelThatTheWriteReaches)
+{
+    io16(REG_DISPCNT) = 0x0403; // mode 3, BG2, whose every pixel is the bitmap's first
+    for (int line = 0; line < 3; ++line)
+        note_line_start();
+    affine_reference_x[0] = affine_reference_y[0] = 0;
+    auto *const first = reinterpret_cast<uint16_t *>(vram);
+    timing_loop.execute_cycles = 0;
+    timing_loop.slice_cycles_left = 0;
+    const uint32_t start = timing_loop.cpu_ticks;
+    const auto at_line = [&](uint32_t line) {
+        return start + line * (HDRAW_CYCLES + HBLANK_CYCLES);
+    };
+    const auto draw_at_hblank = [&](uint16_t line) {
+        timing_loop.cpu_ticks = at_line(line - 20) + HDRAW_CYCLES;
+        timing_loop.video_count = 0;
+        return draw(line);
+    };
+    const auto note = [&](uint32_t at, uint16_t *place, uint16_t before, uint16_t after) {
+        EXPECT_TRUE(note_video_memory_write({.at = at,
+                                             .place = place,
+                                             .before = before,
+                                             .after = after,
+                                             .is_palette = place == palette_ram + 2}));
+    };
+    const auto runs = [](const uint16_t *line) {
+        std::vector<std::pair<uint16_t, int>> found;
+        for (uint32_t x = 0; x < SCREEN_WIDTH; ++x) {
+            if (found.empty() || found.back().first != line[x])
+                found.emplace_back(line[x], 0);
+            ++found.back().second;
+        }
+        return found;
+    };
+    using run_list = std::vector<std::pair<uint16_t, int>>;
+    const uint16_t red = in_frame_format(RED), green = in_frame_format(GREEN),
+                   white = in_frame_format(WHITE);
+
+    note(at_line(0) + 32 + 4 * 10 - 2, first, RED, GREEN);    // before pixel 10 is read
+    note(at_line(0) + 32 + 4 * 100 + 1, first, GREEN, WHITE); // after pixel 100 is
+    note(at_line(1) + 32 + 4 * 2 - 3, first, WHITE, GREEN);   // before the next line's pixel 2
+    *first = RED; // and the processor's own write after them
+    mark_all_vram_written();
+    EXPECT_EQ(runs(draw_at_hblank(20)), (run_list{{red, 10}, {green, 91}, {white, 139}}));
+    EXPECT_EQ(*first, RED);
+    EXPECT_EQ(runs(draw_at_hblank(21)), (run_list{{white, 2}, {red, 238}}));
+    EXPECT_EQ(video_memory_writes_waiting, 0u);
+
+    // Mode 4 shows colour 2 of the palette at every pixel.
+    io16(REG_DISPCNT) = 0x0404;
+    for (int line = 0; line < 3; ++line)
+        note_line_start();
+    *first = 2;
+    mark_all_vram_written();
+    note(at_line(2) + FIRST_PIXEL_CYCLE + 4 * 20 - 1, palette_ram + 2, GREEN, WHITE);
+    palette_ram[2] = WHITE;
+    palette_update = 1;
+    EXPECT_EQ(runs(draw_at_hblank(22)), (run_list{{green, 20}, {white, 220}}));
+    EXPECT_EQ(palette_ram[2], WHITE);
+
+    palette_ram[2] = GREEN;
     timing_loop.cpu_ticks = start;
     timing_loop.video_count = HDRAW_CYCLES;
 }
