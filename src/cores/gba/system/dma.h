@@ -12,6 +12,7 @@
 namespace gba {
 
 constexpr uint32_t DMA_CHANNEL_COUNT = 4;
+constexpr uint32_t GENERAL_CHANNEL = 3; // the one that counts in 16 bits and serves the EEPROM
 
 enum dma_start_timing : uint32_t {
     DMA_START_IMMEDIATELY,
@@ -179,8 +180,16 @@ inline uint32_t fifos_fed_by_dma()
     return (1u << dma[1].sound_fifo | 1u << dma[2].sound_fifo) & ((1u << DMA_NO_FIFO) - 1);
 }
 
-// Whether a channel waits for this blanking period.
-bool dma_waits_for(dma_start_timing timing);
+// Whether a channel waits for this blanking period, which most of them find none does.
+inline bool dma_waits_for(dma_start_timing timing)
+{
+#pragma GCC unroll 4
+    for (const dma_channel_record &record : dma) {
+        if (record.start_timing == timing)
+            return true;
+    }
+    return false;
+}
 
 inline bool open_bus_is_read_lately()
 {

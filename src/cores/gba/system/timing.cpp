@@ -35,6 +35,9 @@ constexpr uint32_t LAST_VISIBLE_LINE = SCREEN_HEIGHT - 1;
 // more after the request.
 constexpr int32_t IRQ_ENTRY_DELAY = 3;
 
+// It sees a write of IME this many cycles after the write, set or cleared.
+constexpr int32_t IME_SEEN_DELAY = 3;
+
 // A halted processor that a request wakes enters the interrupt this many cycles after the event,
 // and after the H-blank's start 2 cycles sooner: the hardware suite's H-blank flag rows time the
 // processor's wake from H-blank against the flag, and its DMA row its wake from V-blank.
@@ -258,7 +261,7 @@ uint32_t begin_hblank()
                                    (matches ? DISPSTAT_VCOUNT_MATCH : 0));
     io16(REG_VCOUNT) = static_cast<uint16_t>(line);
     note_line_start();
-    if (dma[3].start_timing == DMA_START_SPECIAL)
+    if (dma[GENERAL_CHANNEL].start_timing == DMA_START_SPECIAL)
         dma_capture_line(line);
     return take_requests(requests_at({line, false}), was_shut);
 }
@@ -279,6 +282,20 @@ uint32_t begin_vblank_if_due()
     latch_affine_references();
     dma_trigger(DMA_START_VBLANK);
     return begin_line(SCREEN_HEIGHT);
+}
+
+// Whether the processor, `at` cycles into the running slice, sees an interrupt due: IME set, or
+// cleared too lately for it to see.
+bool interrupt_seen_due(int32_t at)
+{
+    return is_requested() && !(reg[REG_CPSR] & PSR_IRQ_DISABLE) &&
+           ((io16(REG_IME) & 1) || timing_loop.ime_clear_wait > at);
+}
+
+void take_interrupt_seen_due(int32_t at)
+{
+    if (interrupt_seen_due(at))
+        enter_interrupt();
 }
 
 void request(uint32_t interrupts)
@@ -305,9 +322,10 @@ uint32_t step_display(uint32_t requests, int32_t &carried)
     settle_display_registers();
     finish_line_writes();
 
-    // A state holds nothing of this stack, nor an entry that waits.
+    // A state holds nothing of this stack, nor an entry or a write of IME that waits.
     if (std::exchange(timing_loop.irq_entry_wait, 0) > 0)
-        take_interrupt_if_due();
+        take_interrupt_seen_due(carried);
+    timing_loop.ime_clear_wait = 0;
     request(requests);
     switch_to_main_thread();
     carried = static_cast<int32_t>(timing_loop.slice_overrun);
@@ -374,10 +392,16 @@ bool display_may_start_dma()
     return timer_or_transfer_may_request(enabled, soon, display_is_soon);
 }
 
+// The cycles to the next event of the display, the timers or the serial port.
+[[gnu::always_inline]] inline uint32_t cycles_to_next_event()
+{
+    return cycles_to_serial_end(
+        cycles_to_next_overflow(static_cast<uint32_t>(timing_loop.video_count)));
+}
+
 void choose_slice(int32_t carried)
 {
-    timing_loop.execute_cycles = cycles_to_serial_end(
-        cycles_to_next_overflow(static_cast<uint32_t>(timing_loop.video_count)));
+    timing_loop.execute_cycles = cycles_to_next_event();
     if (timing_loop.irq_entry_wait > 0)
         timing_loop.execute_cycles =
             std::min(timing_loop.execute_cycles, static_cast<uint32_t>(timing_loop.irq_entry_wait));
@@ -420,19 +444,30 @@ void request_at_end(uint32_t requests, int32_t carried)
             timing_loop.slice_cycles_left -= wake_cycles_of(requests);
         return;
     }
-    if (carried >= delay)
-        return raise_interrupt(requests);
     io16(REG_IF) |= requests;
-    if (interrupt_is_due() && timing_loop.irq_entry_wait <= 0)
+    if (!interrupt_seen_due(carried))
+        return;
+    if (carried >= delay)
+        return enter_interrupt();
+    if (timing_loop.irq_entry_wait <= 0)
         timing_loop.irq_entry_wait = delay - 1; // the slice that ends there tests past it
 }
 
 } // namespace
 
-void take_interrupt_after_entry_delay()
+void ime_written(bool was_set)
 {
+    const auto used = static_cast<int32_t>(slice_cycles_used());
+    if (!(io16(REG_IME) & 1)) {
+        if (was_set)
+            timing_loop.ime_clear_wait = used + IME_SEEN_DELAY;
+        return;
+    }
+    timing_loop.ime_clear_wait = 0;
+    if (was_set || !interrupt_is_due())
+        return;
     // The slice that ends a cycle short of the delay tests past it.
-    const auto at = static_cast<int32_t>(slice_cycles_used()) + IRQ_ENTRY_DELAY - 1;
+    const int32_t at = used + IME_SEEN_DELAY - 1;
     if (timing_loop.irq_entry_wait <= 0 || timing_loop.irq_entry_wait > at)
         timing_loop.irq_entry_wait = at;
     shorten_slice(static_cast<uint32_t>(at));
@@ -440,7 +475,7 @@ void take_interrupt_after_entry_delay()
 
 namespace {
 
-void finish_slice()
+[[gnu::always_inline]] inline void finish_slice()
 {
     // Code runs on to the first test of its budget past the slice's end, and the next slice is
     // shorter by what it ran past. A state taken at a frame's hand-off holds it too.
@@ -450,10 +485,13 @@ void finish_slice()
         static_cast<int32_t>(timing_loop.execute_cycles); // what happens now, happens at its end
     timing_loop.cpu_ticks += timing_loop.execute_cycles;
     reg[CHANGED_PC_STATUS] = 0;
+    if (timing_loop.ime_clear_wait > 0)
+        timing_loop.ime_clear_wait = std::max(
+            timing_loop.ime_clear_wait - static_cast<int32_t>(timing_loop.execute_cycles), 0);
     if (timing_loop.irq_entry_wait > 0) {
         timing_loop.irq_entry_wait -= static_cast<int32_t>(timing_loop.execute_cycles);
         if (timing_loop.irq_entry_wait <= 0)
-            take_interrupt_if_due(); // unless the processor has masked it meanwhile
+            take_interrupt_seen_due(carried); // unless the processor has masked it meanwhile
     }
     if (gb_mix.gbc_sound_update)
         update_gbc_sound(timing_loop.cpu_ticks);
@@ -489,6 +527,7 @@ void init_main()
     timing_loop.slice_steps = 0;
     timing_loop.slice_overrun = 0;
     timing_loop.irq_entry_wait = 0;
+    timing_loop.ime_clear_wait = 0;
     timing_loop.video_count = HDRAW_CYCLES;
     display = {};
     deferred = 0;
@@ -556,16 +595,27 @@ void shorten_slice(uint32_t length, bool may_request)
     timing_loop.execute_cycles = end;
 }
 
-uint32_t update_gba()
+namespace {
+
+// The slices that the processor waits through, halted or held by a transfer past the next slice's
+// end, after one that it has: an interrupt entered on the way has moved it.
+[[gnu::noinline]] void finish_slices_while_waiting()
 {
-    // A processor that a transfer holds past the next slice's end waits there too, and an
-    // interrupt entered on the way has moved it.
-    uint32_t changed_pc = 0;
+    uint32_t changed_pc = reg[CHANGED_PC_STATUS];
     do {
         finish_slice();
         changed_pc |= reg[CHANGED_PC_STATUS];
     } while (reg[CPU_HALT_STATE] != CPU_ACTIVE || is_held_past_slice());
     reg[CHANGED_PC_STATUS] = changed_pc;
+}
+
+} // namespace
+
+uint32_t update_gba()
+{
+    finish_slice();
+    if (reg[CPU_HALT_STATE] != CPU_ACTIVE || is_held_past_slice()) [[unlikely]]
+        finish_slices_while_waiting();
     return static_cast<uint32_t>(timing_loop.slice_cycles_left);
 }
 
@@ -582,8 +632,7 @@ void step_to_requests_now_enabled()
     if (timing_loop.slice_steps || reg[CPU_HALT_STATE] != CPU_ACTIVE || !slice_end_may_request())
         return;
     // The slice ends at the event, or already a window before it where it was chosen to step.
-    const uint32_t event = cycles_to_serial_end(
-        cycles_to_next_overflow(static_cast<uint32_t>(timing_loop.video_count)));
+    const uint32_t event = cycles_to_next_event();
     if (timing_loop.execute_cycles + STEP_WINDOW > event)
         shorten_slice(event);
 }
@@ -629,7 +678,8 @@ void raise_display_requests_before_interrupt_control()
 
 uint32_t resume_gba()
 {
-    timing_loop.irq_entry_wait = 0; // never pending at a frame's hand-off
+    timing_loop.irq_entry_wait = 0; // never pending at a frame's hand-off, nor a write of IME
+    timing_loop.ime_clear_wait = 0;
     take_display_from_registers();
     timing_loop.slice_cycles_left = static_cast<int32_t>(timing_loop.execute_cycles);
     const auto overrun = static_cast<int32_t>(timing_loop.slice_overrun);

@@ -44,6 +44,10 @@ struct timing_record {
     // The cycles until the end of the slice where an interrupt requested at an earlier slice's
     // end is entered, or 0.
     int32_t irq_entry_wait;
+
+    // The cycles from the running slice's start until the processor sees that IME has been
+    // cleared, or 0: an interrupt that falls due before then is still taken.
+    int32_t ime_clear_wait;
 };
 extern "C" timing_record timing_loop; // translated code reads and writes it too (runtime.inc)
 
@@ -90,9 +94,10 @@ int32_t cycles_to_undrawn_line();
 // `may_request` an interrupt, the processor steps up to it.
 void shorten_slice(uint32_t length, bool may_request = true);
 
-// Has the processor take the interrupt that a write has let in as it takes a request: before the
-// first instruction that starts a few cycles after the write, which the running slice steps to.
-void take_interrupt_after_entry_delay();
+// After a write of IME, which the processor sees a few cycles later: an interrupt that a write
+// that sets it lets in is taken before the first instruction that starts so late, which the
+// running slice steps to; after one that clears it, one that falls due before then is still taken.
+void ime_written(bool was_set);
 
 // After a write of IE or DISPSTAT that may let the slice's end request an interrupt that IE
 // enables, which the processor takes at its exact instruction: the running slice steps up to it.

@@ -18,6 +18,14 @@ namespace gba {
 extern int32_t affine_reference_x[2];
 extern int32_t affine_reference_y[2];
 
+// The reference point that BG2X, BG2Y, BG3X or BG3Y sets, `word` its offset.
+inline int32_t &reference_point_at(uint32_t word)
+{
+    const uint32_t background = (word - REG_BG2X) / BG_AFFINE_STRIDE;
+    return (word == REG_BG2X || word == REG_BG3X ? affine_reference_x
+                                                 : affine_reference_y)[background];
+}
+
 // Draws line VCOUNT of GBAScreen; nothing when that is not a visible line.
 void update_scanline();
 

@@ -795,6 +795,7 @@ void MvxUpdateScreen()
     PPU.ObjRangeTimeOver |= obj_overflow_down_to(GFX.LastLine);
     if (GFX.FirstLine <= GFX.LastLine)
         draw_batch();
+    MvxObjLinesDrawn();
 }
 
 } // namespace snes

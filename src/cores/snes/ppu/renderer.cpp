@@ -114,6 +114,7 @@ void MvxStartScreenRefresh()
         }
         IPPU.PreviousLine = IPPU.CurrentLine = IPPU.LookChangeLine = IPPU.PaletteKeptLine = 0;
         IPPU.BlankChangeLine = 0;
+        MvxObjLinesDrawn();
         IPPU.RenderedFrames++;
         IPPU.MaxBrightness = PPU.Brightness;
         choose_frame_size();

@@ -117,12 +117,36 @@ std::array<ObjPlace, OBJECT_COUNT> places;
 std::array<uint8_t, OBJECT_COUNT> changed;
 size_t changed_count;
 std::array<bool, OBJECT_COUNT> is_changed;
-/// Beyond this many changed objects, placing every one anew costs less.
+// Of the changed objects, the extent and place that the lists take next: worked out where a change
+// found lines pending, and otherwise when they are first asked for.
+std::array<ObjExtent, OBJECT_COUNT> new_extents;
+std::array<ObjPlace, OBJECT_COUNT> new_places;
+std::array<bool, OBJECT_COUNT> worked_out;
+/// Of the objects whose tile words may no longer be those of their look, where some line lists
+/// them; an object that no line listed has them read again whenever a line does.
+std::array<bool, OBJECT_COUNT> tiles_changed;
+/// Beyond this many changed objects, counting every line anew by the runs costs less than
+/// counting each object on the lines that it leaves and meets.
 constexpr size_t FEW_CHANGED = 32;
+bool recount; ///< the lines are to be counted anew by the runs once these are in order
+
+/// What a line meets: its objects above the tiles that they cost, added and compared at once.
+using LineCount = uint32_t;
+constexpr int OBJECTS_SHIFT = 16;
+
+/// Also of what a line gains or loses, whose parts may be negative.
+constexpr LineCount line_count(int objects, int tiles)
+{
+    return static_cast<LineCount>(objects * (1 << OBJECTS_SHIFT) + tiles);
+}
+
+constexpr int objects_of(LineCount count)
+{
+    return count >> OBJECTS_SHIFT;
+}
 
 /// What each line meets, by the places.
-std::array<uint8_t, OVERSCAN_HEIGHT> line_objects;
-std::array<int16_t, OVERSCAN_HEIGHT> line_tiles;
+std::array<LineCount, OVERSCAN_HEIGHT> line_counts;
 
 /// The runs of lines that have lists, object by object in the order in which the lines list them
 /// where they all begin with the same object: from `PPU.FirstSprite` on.
@@ -141,6 +165,29 @@ bool some_line_overflows; ///< or may, where the lists rotate
 std::span<const ObjRun> listed_runs()
 {
     return std::span(runs).first(run_count);
+}
+
+/// Pending lines before a change of their looks keep the order in which they would have been
+/// drawn had a new first sprite drawn them: from `kept_orders_from` on, the lines up to each
+/// entry's `end` list their objects from its `first`. The lines below the last take
+/// `PPU.FirstSprite`. Every batch draws them all, since they lie before the change of looks.
+struct KeptOrder {
+    int end;
+    uint8_t first;
+};
+std::array<KeptOrder, OVERSCAN_HEIGHT> kept_orders;
+size_t kept_order_count;
+int kept_orders_from;
+
+std::span<const KeptOrder> listed_kept_orders()
+{
+    return std::span(kept_orders).first(kept_order_count);
+}
+
+/// The end of the pending lines that keep an order of their own, or where they begin.
+int kept_orders_end()
+{
+    return kept_order_count == 0 ? IPPU.PreviousLine : kept_orders[kept_order_count - 1].end;
 }
 
 /// Nothing for an object that no line lists.
@@ -208,43 +255,45 @@ std::span<const ObjRun> listed_runs()
     }
 }
 
-/// What the counts gain from one line to the line above it.
-struct LineChange {
-    int16_t objects, tiles;
-};
-/// Counted from the bottom up, a run is met first at its last line and left above its first.
-std::array<LineChange, OVERSCAN_HEIGHT + 1> line_changes;
+/// What the counts gain from one line to the line above it. Counted from the bottom up, a run is
+/// met first at its last line and left above its first.
+std::array<LineCount, OVERSCAN_HEIGHT + 1> line_changes;
 bool counted_by_changes; ///< the lines are counted from `line_changes` as they are next listed
 
 /// Counts every line anew by the runs, as the lines are next listed.
 void count_all_lines()
 {
-    line_changes.fill({});
+    line_changes.fill(0);
     for (const auto [number, first, end, _] : listed_runs()) {
-        const int tiles = places[number].tiles;
-        line_changes[end].objects++;
-        line_changes[end].tiles += tiles;
-        line_changes[first].objects--;
-        line_changes[first].tiles -= tiles;
+        const LineCount met = line_count(1, places[number].tiles);
+        line_changes[end] += met;
+        line_changes[first] -= met;
     }
     counted_by_changes = true;
 }
 
 void count_place(const ObjPlace &place, int sign)
 {
+    const LineCount met = line_count(sign, sign * place.tiles);
     for (const auto [_, first, end, __] : place.lines()) {
-        for (int line = first; line < end; line++) {
-            line_objects[line] += sign;
-            line_tiles[line] += sign * place.tiles;
-        }
+        for (int line = first; line < end; line++)
+            line_counts[line] += met;
     }
 }
 
 void forget_changes()
 {
     for (const uint8_t number : std::span(changed).first(changed_count))
-        is_changed[number] = false;
+        is_changed[number] = worked_out[number] = false;
     changed_count = 0;
+}
+
+void work_out_change(uint8_t number)
+{
+    const PpuObject &object = PPU.Objects[number];
+    new_extents[number] = extent_of(object);
+    new_places[number] = place_of(number, object, new_extents[number]);
+    worked_out[number] = true;
 }
 
 /// Of a place that has some. Two stores, where a loop would copy through a call.
@@ -277,26 +326,34 @@ void place_all_objects()
 
 /// Takes the objects changed since the lists were made: the tile words of one that some line lists
 /// are rewritten in place, and a new place is counted on the lines that it leaves and those that
-/// it meets. The result says whether any object moved.
+/// it meets, or where many changed, every line is counted anew by the runs. The result says
+/// whether any object moved.
 bool take_changed_objects()
 {
     bool moved = false;
+    const bool each_line = changed_count <= FEW_CHANGED;
     for (const uint8_t number : std::span(changed).first(changed_count)) {
-        const PpuObject &object = PPU.Objects[number];
-        const ObjExtent extent = extent_of(object);
-        const ObjPlace place = place_of(number, object, extent);
+        if (!worked_out[number])
+            work_out_change(number);
+        const ObjExtent &extent = new_extents[number];
+        const ObjPlace &place = new_places[number];
         ObjPlace &before = places[number];
-        if (place.count != 0)
-            read_tiles(object, extent, tile_words[number]);
+        if (place.count != 0 && (before.count == 0 || tiles_changed[number])) {
+            read_tiles(PPU.Objects[number], extent, tile_words[number]);
+            tiles_changed[number] = false;
+        }
         if (place != before) {
             runs_stale |= !std::ranges::equal(place.lines(), before.lines());
-            count_place(before, -1);
-            count_place(place, 1);
+            if (each_line) {
+                count_place(before, -1);
+                count_place(place, 1);
+            }
             before = place;
             moved = true;
         }
         extents[number] = extent;
     }
+    recount = !each_line && moved;
     forget_changes();
     return moved;
 }
@@ -326,11 +383,19 @@ size_t runs_before(uint8_t first)
 // what each line meets, and the drawing takes their rows from the runs. Only the lines that
 // overflow are listed object by object, in the console's order.
 
-/// A line that meets these lists them all, and each is drawn whole.
-constexpr bool fit(int objects, int tiles)
+/// A line that meets these lists them all, and each is drawn whole. Both parts are tested by one
+/// mask: of the objects from the first that is too many on, and of the tiles moved to where
+/// the first that is too many sets the half's top bit.
+constexpr bool fit(LineCount count)
 {
-    return objects < static_cast<int>(OBJECTS_PER_LINE) && tiles <= TILES_PER_LINE;
+    static_assert(std::has_single_bit(OBJECTS_PER_LINE));
+    constexpr LineCount top_bit = 1 << (OBJECTS_SHIFT - 1);
+    constexpr LineCount too_many = ~LineCount{OBJECTS_PER_LINE - 1} << OBJECTS_SHIFT | top_bit;
+    return ((count + (top_bit - TILES_PER_LINE - 1)) & too_many) == 0;
 }
+static_assert(fit(line_count(OBJECTS_PER_LINE - 1, TILES_PER_LINE)));
+static_assert(!fit(line_count(OBJECTS_PER_LINE, 0)) && !fit(line_count(0, TILES_PER_LINE + 1)));
+static_assert(!fit(line_count(OBJECT_COUNT, OBJECT_COUNT *MAX_OBJECT_TILES)));
 
 void start_list(ObjLineRecord &line)
 {
@@ -348,13 +413,11 @@ template <bool counting> bool find_fitting_lines()
     }
     uint8_t fitting = 0;
     bool overflows = false;
-    int objects = 0, tiles = 0;
+    LineCount count = 0;
     for (int line = ObjLines.size() - 1; line >= 0; line--) {
-        if (counting) {
-            line_objects[line] = objects += line_changes[line + 1].objects;
-            line_tiles[line] = tiles += line_changes[line + 1].tiles;
-        }
-        if (fit(line_objects[line], line_tiles[line])) {
+        if (counting)
+            line_counts[line] = count += line_changes[line + 1];
+        if (fit(line_counts[line])) {
             fitting++;
         } else {
             fitting = 0;
@@ -379,15 +442,40 @@ void list_object(ObjLineRecord &line, uint8_t number, int row)
     line.Entries[line.Count++] = {number, static_cast<uint8_t>(row)};
 }
 
-/// Lists in order the objects of the lines that they do not fit.
+/// Calls `visit(run)` for the runs in the order from the one at `turn`.
+template <typename Visit> void visit_runs_from(size_t turn, Visit visit)
+{
+    for (const ObjRun &run : listed_runs().subspan(turn))
+        visit(run);
+    for (const ObjRun &run : listed_runs().first(turn))
+        visit(run);
+}
+
+/// Lists in the order from the run at `turn` the objects of the lines from `first_line` up to
+/// `end_line` that they do not fit.
+void list_overflowing_lines(int first_line, int end_line, size_t turn)
+{
+    visit_runs_from(turn, [&](const ObjRun &run) {
+        for (int line = std::max<int>(run.first, first_line);
+             line < std::min<int>(run.end, end_line); line++) {
+            if (fitting_lines[line] == 0)
+                list_object(ObjLines[line], run.object, run.first_row + line - run.first);
+        }
+    });
+}
+
+/// Lists in order the objects of the lines that they do not fit, each line in its own order.
 void list_overflowing_lines()
 {
-    for (const auto [number, first, end, first_row] : listed_runs()) {
-        for (int line = first; line < end; line++) {
-            if (fitting_lines[line] == 0)
-                list_object(ObjLines[line], number, first_row + line - first);
-        }
+    if (kept_order_count == 0)
+        return list_overflowing_lines(0, OVERSCAN_HEIGHT, 0);
+    int line = kept_orders_from;
+    list_overflowing_lines(0, line, 0);
+    for (const auto [end, first] : listed_kept_orders()) {
+        list_overflowing_lines(line, end, runs_before(first));
+        line = end;
     }
+    list_overflowing_lines(line, OVERSCAN_HEIGHT, 0);
 }
 
 /// Each line begins one object later than the line above. A line visits only the objects that it
@@ -432,17 +520,14 @@ bool lines_meet(const ObjPlace &place, int first, int end)
     return false;
 }
 
-/// Whether the pending lines, drawn later, meet any of these runs.
-bool pending_lines_meet(const ObjPlace &place)
-{
-    return lines_meet(place, IPPU.PreviousLine, IPPU.CurrentLine);
-}
-
 /// Where the lines now show an object, which the lists may not have taken yet.
-ObjPlace shown_place(uint8_t number)
+const ObjPlace &shown_place(uint8_t number)
 {
-    const PpuObject &object = PPU.Objects[number];
-    return is_changed[number] ? place_of(number, object, extent_of(object)) : places[number];
+    if (!is_changed[number])
+        return places[number];
+    if (!worked_out[number])
+        work_out_change(number);
+    return new_places[number];
 }
 
 /// Whether lines from `first_line` up to `end` show any of `count` objects from `number` on.
@@ -455,24 +540,33 @@ bool lines_show_objects(unsigned number, unsigned count, int first_line, int end
     return false;
 }
 
-/// Whether the pending lines before a change of their looks, which a new first sprite would draw
-/// first, list their objects in the same order from `first`. A new first sprite sends the objects
-/// from the old one up to it to the end of the order: the order of a line stays where it shows
-/// none of those or none of the others. The shorter of the two is searched first.
+/// Whether the pending lines before a change of their looks that take `PPU.FirstSprite` list
+/// their objects in the same order from `first`. A new first sprite sends the objects from the old
+/// one up to it to the end of the order: the order of a line stays where it shows none of those or
+/// none of the others. The shorter of the two is searched first.
 bool order_kept_before_look_change(uint8_t first)
 {
-    if (IPPU.LookChangeLine <= IPPU.PreviousLine)
+    const int from = kept_orders_end();
+    if (IPPU.LookChangeLine <= from)
         return true; // no such line
     if (IPPU.ObjChanged)
         return false; // the places wait to be made
     const unsigned sent_back = (first - PPU.FirstSprite) & OBJECT_MASK;
     const unsigned staying = OBJECT_COUNT - sent_back;
-    const auto shown = [](unsigned number, unsigned count) {
-        return lines_show_objects(number, count, IPPU.PreviousLine, IPPU.LookChangeLine);
+    const auto shown = [from](unsigned number, unsigned count) {
+        return lines_show_objects(number, count, from, IPPU.LookChangeLine);
     };
     if (sent_back <= staying)
         return !shown(PPU.FirstSprite, sent_back) || !shown(first, staying);
     return !shown(first, staying) || !shown(PPU.FirstSprite, sent_back);
+}
+
+/// The pending lines before the change of their looks that take `PPU.FirstSprite` keep it.
+void keep_order_before_look_change()
+{
+    if (kept_order_count == 0)
+        kept_orders_from = IPPU.PreviousLine;
+    kept_orders[kept_order_count++] = {IPPU.LookChangeLine, PPU.FirstSprite};
 }
 
 struct SpriteDrawers {
@@ -543,26 +637,29 @@ void draw_line(int line, const SpriteDrawers &drawers)
 /// Where the lists all begin with the same object, the objects can be drawn one after another,
 /// each a row of tiles over several lines at a time: on every line they still come in its list's
 /// order. This draws those of the lines whose objects all fit.
-void draw_by_tile_rows(int first_line, int last_line, const SpriteDrawers &drawers)
+void draw_by_tile_rows(int first_line, int last_line, size_t turn, const SpriteDrawers &drawers)
 {
-    for (const auto [number, first, end, first_row] : listed_runs()) {
-        const ObjExtent &extent = extents[number];
-        const int last = std::min(end - 1, last_line);
-        for (int line = std::max<int>(first, first_line), lines; line <= last; line += lines) {
-            const unsigned row = first_row + line - first;
-            lines = std::min({last + 1 - line, static_cast<int>(TILE_SIDE - row % TILE_SIDE),
-                              static_cast<int>(fitting_lines[line])});
-            if (lines == 0) {
-                lines = 1; // drawn with its list
-                continue;
+    visit_runs_from(
+        turn, [&](const ObjRun &run) __attribute__((always_inline)) {
+            const auto [number, first, end, first_row] = run;
+            const ObjExtent &extent = extents[number];
+            const int last = std::min(end - 1, last_line);
+            for (int line = std::max<int>(first, first_line), lines; line <= last; line += lines) {
+                const unsigned row = first_row + line - first;
+                lines = std::min({last + 1 - line, static_cast<int>(TILE_SIDE - row % TILE_SIDE),
+                                  static_cast<int>(fitting_lines[line])});
+                if (lines == 0) {
+                    lines = 1; // drawn with its list
+                    continue;
+                }
+                draw_rows(number, row ^ extent.row_flip, line, lines, extent.x + extent.width,
+                          drawers);
             }
-            draw_rows(number, row ^ extent.row_flip, line, lines, extent.x + extent.width, drawers);
-        }
-    }
+        });
 }
 
-/// Draws the sprites of lines `first` to `last`.
-void draw_lines(int first, int last, const SpriteDrawers &drawers)
+/// Draws the sprites of lines `first` to `last`, which list their objects from the run at `turn`.
+void draw_lines(int first, int last, size_t turn, const SpriteDrawers &drawers)
 {
     if (some_line_overflows) {
         for (int line = first; line <= last; line++) {
@@ -571,26 +668,52 @@ void draw_lines(int first, int last, const SpriteDrawers &drawers)
         }
     }
     if (!lists_rotate)
-        draw_by_tile_rows(first, last, drawers);
+        draw_by_tile_rows(first, last, turn, drawers);
+}
+
+/// Draws the sprites of lines `first` to `last`, each in its own order.
+void draw_lines(int first, int last, const SpriteDrawers &drawers)
+{
+    if (kept_order_count == 0 || last < kept_orders_from)
+        return draw_lines(first, last, 0, drawers);
+    int line = first;
+    if (line < kept_orders_from)
+        draw_lines(line, kept_orders_from - 1, 0, drawers);
+    line = std::max(line, kept_orders_from);
+    for (const auto [end, order_first] : listed_kept_orders()) {
+        if (line < end) {
+            const int last_in_order = std::min(end - 1, last);
+            draw_lines(line, last_in_order, runs_before(order_first), drawers);
+            line = last_in_order + 1;
+        }
+        if (line > last)
+            return;
+    }
+    if (line <= last)
+        draw_lines(line, last, 0, drawers);
 }
 
 /// A line for which the picture unit fetched no sprites, because the screen was off while it
 /// did, or found none.
 bool without_sprites(int line)
 {
-    return LineWithoutSprites[line] || line_objects[line] == 0;
+    return LineWithoutSprites[line] || objects_of(line_counts[line]) == 0;
 }
 
 } // namespace
 
 void MvxSetupOBJ()
 {
-    if (IPPU.ObjChanged || changed_count > FEW_CHANGED)
+    if (IPPU.ObjChanged)
         place_all_objects();
     else if (!take_changed_objects() && !relist && !runs_stale)
         return void(IPPU.ObjListsStale = false); // no object moved, and the order is as listed
     if (runs_stale)
         order_runs();
+    if (recount) {
+        count_all_lines();
+        recount = false;
+    }
     some_line_overflows =
         counted_by_changes ? find_fitting_lines<true>() : find_fitting_lines<false>();
     counted_by_changes = false;
@@ -610,27 +733,48 @@ void MvxSetupOBJ()
     IPPU.ObjChanged = IPPU.ObjListsStale = relist = false;
 }
 
-void MvxChangeObject(uint8_t number, const PpuObject &object)
+void MvxChangeObject(uint8_t number, const PpuObject &object, bool new_tiles)
 {
     PpuObject &current = PPU.Objects[number];
     if (IPPU.ObjChanged) {
-        FLUSH_REDRAW();        // which places all anew if lines are pending
-        if (IPPU.ObjChanged) { // they are, before the next lines are drawn
+        // Where lines are pending, the change is taken as one of few, which may draw them;
+        // otherwise the objects are placed anew before the next lines are drawn.
+        if (IPPU.PreviousLine == IPPU.CurrentLine) {
             current = object;
             return;
         }
+        MvxSetupOBJ();
     }
+    bool worked = false;
     if (IPPU.PreviousLine != IPPU.CurrentLine) {
-        const ObjPlace before = shown_place(number);
-        const ObjPlace after = place_of(number, object, extent_of(object));
+        const ObjExtent extent = extent_of(object);
+        const ObjPlace after = place_of(number, object, extent);
+        const ObjPlace &before = shown_place(number); // not changed before it is last read
         if (before.count == 0 && after.count == 0) {
             current = object; // no line meets it
+            if (new_tiles)
+                tiles_changed[number] = true;
+            worked_out[number] = false;
             return;
         }
-        if (pending_lines_meet(before) || pending_lines_meet(after))
+        // The lines that keep an order of their own are drawn before it where they show it, and
+        // all pending lines where the others do.
+        const int kept_end = kept_orders_end();
+        const auto meet = [&](int first, int end) {
+            return lines_meet(before, first, end) || lines_meet(after, first, end);
+        };
+        if (meet(kept_end, IPPU.CurrentLine))
             FLUSH_REDRAW();
+        else if (kept_end > IPPU.PreviousLine && meet(IPPU.PreviousLine, kept_end))
+            MvxDrawBeforeLookChanges();
+        // After the lines drawn, which take the object's earlier changes.
+        new_extents[number] = extent;
+        new_places[number] = after;
+        worked = true;
     }
     current = object;
+    tiles_changed[number] |= new_tiles;
+    worked_out[number] = worked;
     if (!is_changed[number]) {
         is_changed[number] = true;
         changed[changed_count++] = number;
@@ -651,9 +795,11 @@ void MvxReorderOBJ(uint8_t first, bool by_line)
         // Lines that keep their order look the same in the new one. Drawing them puts the runs in
         // order, and they are turned at once; otherwise, as while objects move line after line,
         // the new order is made when the lists are next used.
-        const bool draw = rotated_by_line || !order_kept_before_look_change(first);
+        const bool draw = rotated_by_line;
         if (draw)
             MvxDrawBeforeLookChanges();
+        else if (!order_kept_before_look_change(first))
+            keep_order_before_look_change();
         if (draw && !runs_stale && !IPPU.ObjChanged)
             std::rotate(runs.begin(), runs.begin() + runs_before(first), runs.begin() + run_count);
         else
@@ -663,6 +809,16 @@ void MvxReorderOBJ(uint8_t first, bool by_line)
     }
     PPU.FirstSprite = first;
     IPPU.ObjRotateByLine = by_line;
+}
+
+void MvxObjLinesDrawn()
+{
+    if (kept_order_count == 0)
+        return;
+    kept_order_count = 0;
+    // Their lists were made in their orders.
+    if (some_line_overflows)
+        relist = IPPU.ObjListsStale = true;
 }
 
 uint8_t obj_overflow_down_to(int line)

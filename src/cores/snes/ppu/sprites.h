@@ -23,15 +23,19 @@ inline bool obj_lists_stale()
     return IPPU.ObjChanged || IPPU.ObjListsStale;
 }
 
-/// Takes a new decoding of an object. The pending lines are drawn first where it changes what
-/// one of them shows. An object that no line meets, before or after, changes nothing else; one
-/// whose look changes has its tiles read again; one that moves is counted again on its lines.
-void MvxChangeObject(uint8_t number, const PpuObject &object);
+/// Takes a new decoding of an object, which with `new_tiles` differs in its tiles or their
+/// attributes. The pending lines are drawn first where it changes what one of them shows. An
+/// object that no line meets, before or after, changes nothing else; one whose look changes has
+/// its tiles read again; one that moves is counted again on its lines.
+void MvxChangeObject(uint8_t number, const PpuObject &object, bool new_tiles);
 
 /// Makes `first` the object that the lines list first, and with `by_line` each line one object
 /// later than the line above. Like the priority rotation that it follows, it takes effect on the
 /// pending lines too, but for those before a change of their looks.
 void MvxReorderOBJ(uint8_t first, bool by_line);
+
+/// The pending lines have been drawn, or given up.
+void MvxObjLinesDrawn();
 
 /// The overflows of a line and of all lines above it, by the latest lists.
 uint8_t obj_overflow_down_to(int line);

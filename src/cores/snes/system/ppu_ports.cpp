@@ -34,12 +34,15 @@ void decode_look(unsigned number, PpuObject &object)
     object.FlipV = attributes & 0x80;
 }
 
-// The renderer takes the object as the table now describes it.
-template <auto decode> void redecode(unsigned number)
+// The renderer takes the object as the table now describes it. Its tiles change with its look or
+// with its size, which lies in the high table.
+template <auto decode, bool high_table = false> void redecode(unsigned number)
 {
     PpuObject object = PPU.Objects[number];
     decode(number, object);
-    MvxChangeObject(number, object);
+    const bool new_tiles =
+        decode == decode_look || (high_table && object.IsLarge != PPU.Objects[number].IsLarge);
+    MvxChangeObject(number, object, new_tiles);
 }
 
 uint8_t object_at(uint16_t oam_address)
@@ -76,7 +79,7 @@ void write_high_table(unsigned index, uint8_t byte)
         return;
     PPU.Oam[index] = byte;
     for (unsigned i = 0; i < OBJECTS_PER_HIGH_BYTE; ++i)
-        redecode<decode_position>((index - OAM_LOW_TABLE_SIZE) * OBJECTS_PER_HIGH_BYTE + i);
+        redecode<decode_position, true>((index - OAM_LOW_TABLE_SIZE) * OBJECTS_PER_HIGH_BYTE + i);
 }
 
 // The low table takes whole words: the first byte waits in a latch for the second.

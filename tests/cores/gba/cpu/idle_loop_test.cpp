@@ -107,15 +107,20 @@ TEST_F(GbaIdleLoops, ArmLoops)
           });
 }
 
-// A literal in the cartridge is an address known while translating. A timer's counter is still
-// read when the loop is skipped, to find when it moves.
+// A literal in the cartridge is an address known while translating. What the cartridge and the
+// BIOS hold is read alike at every turn; anything else is still read when the loop is skipped: a
+// timer's counter to find when it moves, the display's registers, IF and RAM to find what the
+// events between slices have changed.
 TEST_F(GbaIdleLoops, ReadsAtKnownAddressesAreCheckedWhenTranslating)
 {
     constexpr uint32_t LOOP = 0x100, LITERAL = 0x10C;
     const std::vector<uint16_t> code = {0x4802, 0x8800, 0x28A0, 0xD1FB, THUMB_RETURN};
     for (const auto &[address, waits, reads] :
-         std::vector<std::tuple<uint32_t, bool, uint32_t>>{{0x04000006, true, 0},
-                                                           {0x04000202, true, 0},
+         std::vector<std::tuple<uint32_t, bool, uint32_t>>{{0x04000006, true, 1},
+                                                           {0x04000202, true, 1},
+                                                           {0x03007FFC, true, 1},
+                                                           {0x08000100, true, 0},
+                                                           {0x00000010, true, 0},
                                                            {0x04000100, true, 1},
                                                            {0x0400010C, true, 1},
                                                            {0x04000102, false, 0},

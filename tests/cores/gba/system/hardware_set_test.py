@@ -79,7 +79,7 @@ MUST_PASS = {
     "timer/start-stop", "ppu/status-irq-dma DISPSTAT", "ppu/status-irq-dma VCOUNT",
     "ppu/status-irq-dma IRQ (IF)", "ppu/status-irq-dma DMA",
 }
-MINIMUM = 20
+MINIMUM = 21
 # Of entries that do not pass whole yet, the checks that must.
 CHECKS_MUST_PASS = {}
 

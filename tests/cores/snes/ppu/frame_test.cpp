@@ -312,7 +312,8 @@ TEST_F(Frame, LeavesOutTheSpritesOfALineWhoseFetchFindsTheScreenOff)
 // Objects written between lines, of every size: each line shows the table as it stood then. Lines
 // that wait to be drawn together are drawn first by a write that changes what one of them shows,
 // whether the object comes into them, leaves them or changes its look, also after many objects
-// changed while no line waited. With a new first sprite on every line, each is drawn by itself
+// changed while no line waited, or so many that all are placed anew before the lines that follow
+// are listed. With a new first sprite on every line, each is drawn by itself
 // and lists the objects from that one on. A few lines list more objects than they show.
 TEST_F(Frame, ShowsEachLineWithTheObjectsOfItsOwnTime)
 {
@@ -334,7 +335,8 @@ TEST_F(Frame, ShowsEachLineWithTheObjectsOfItsOwnTime)
                 const bool many = line % 50 == 0;
                 if (rotating || many)
                     FLUSH_REDRAW();
-                for (int writes = many ? 12 : dice() % 4; writes > 0; writes--) {
+                for (int writes = many ? (line % 100 == 0 ? 48 : 12) : dice() % 4; writes > 0;
+                     writes--) {
                     const uint16_t word = dice() % 8 == 0 ? 0x100 + dice() % 16 : dice() % 256;
                     write(OAMADDH, word >> 8);
                     write(OAMADDL, word);

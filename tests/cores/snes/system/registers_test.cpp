@@ -213,7 +213,7 @@ TEST_F(Registers, ShowingTheScreenReloadsTheObjectAddress)
 
 // Pending lines are drawn before an object changes only where one of them shows it, before or
 // after the change. A new first sprite takes effect on them too, but for those before a change
-// of brightness, which are drawn first where it changes the order of the objects that they show.
+// of brightness, which keep the order of the objects that they show and wait to be drawn.
 TEST_F(Registers, AnObjectChangeDrawsOnlyTheLinesThatShowIt)
 {
     write(TM, 0x10);
@@ -257,7 +257,7 @@ TEST_F(Registers, AnObjectChangeDrawsOnlyTheLinesThatShowIt)
          [&] {
              fill(OAMADDL, {2, 0x80});
          },
-         true},
+         false},
     };
     int line = 40;
     go_to_line(line);
