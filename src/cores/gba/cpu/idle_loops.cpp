@@ -540,17 +540,28 @@ uint32_t address_of(const idle_loop_read &read)
     return base + index + read.offset;
 }
 
-// Whether a read takes VCOUNT, DISPSTAT, IE or IF, which show the display at the read's cycle:
-// DISPLAY_READ_LINES where it takes only VCOUNT or IE, which H-blank's start leaves as they are.
-constexpr uint32_t DISPLAY_READ_LINES = 1, DISPLAY_READ_HBLANK = 2;
+// What skip_idle_loop() found of a loop's reads: for each in turn, four bits, of which the top one
+// is set for a read of a timer's counter and the others give the timer. Bit 31 is set when a read
+// is not a halfword or less of a counter, bit 29 when one takes VCOUNT, DISPSTAT, IE or IF, which
+// show the display at the read's cycle, and bit 30 when one takes more of those than VCOUNT or IE
+// alone: what H-blank's start changes too.
+constexpr uint32_t COUNTER_READ_BITS = 4;
+constexpr uint32_t READS_COUNTER = 8;
+constexpr uint32_t READS_MORE_THAN_COUNTERS = 1u << 31;
+constexpr uint32_t READS_HBLANK = 1u << 30;
+constexpr uint32_t READS_DISPLAY = 1u << 29;
+constexpr uint32_t READS_OF_COUNTERS = (1u << MAX_IDLE_LOOP_READS * COUNTER_READ_BITS) - 1;
+static_assert(READS_OF_COUNTERS < READS_DISPLAY);
+
+// For a read: READS_DISPLAY, with READS_HBLANK where it sees that, or 0.
 uint32_t reads_display(uint32_t address, uint32_t size)
 {
     const uint32_t offset = address % REGION_SIZE;
     const uint32_t word = offset / 4; // of every access within the word
     if (region_of(address) != REGION_IO || (word != REG_DISPSTAT / 4 && word != REG_IE / 4))
         return 0;
-    return size < 4 && (offset == REG_VCOUNT || offset == REG_IE) ? DISPLAY_READ_LINES
-                                                                  : DISPLAY_READ_HBLANK;
+    return size < 4 && (offset == REG_VCOUNT || offset == REG_IE) ? READS_DISPLAY
+                                                                  : READS_DISPLAY | READS_HBLANK;
 }
 
 // For each of the loop's reads, the cycles of the loop's own reads up to it and its own, by the
@@ -578,16 +589,6 @@ uint32_t iterations_in(int32_t budget, uint32_t period)
 {
     return timer_may_refill_by(timing_loop.execute_cycles + period);
 }
-
-// What skip_idle_loop() found of a loop's reads: for each in turn, four bits, of which the top one
-// is set for a read of a timer's counter and the others give the timer. Bit 31 is set when a read
-// is not a halfword or less of a counter.
-constexpr uint32_t COUNTER_READ_BITS = 4;
-constexpr uint32_t READS_COUNTER = 8;
-constexpr uint32_t READS_MORE_THAN_COUNTERS = 1u << 31;
-constexpr uint32_t READS_HBLANK = 1u << 30; // DISPSTAT's flags or IF, which H-blank's start changes
-constexpr uint32_t READS_OF_COUNTERS = (1u << MAX_IDLE_LOOP_READS * COUNTER_READ_BITS) - 1;
-static_assert(READS_OF_COUNTERS < READS_HBLANK);
 
 // Ends the used-up slice as the loop's branch back does, before the loop's next iteration.
 void end_slice_at_loop_start(uint32_t key)
@@ -691,7 +692,7 @@ namespace {
             read_cycles += extra_cycles(address, read.size);
             if (const uint32_t kind = reads_display(address, read.size)) {
                 last_display_read = read.cycle + read.known_cycles_before + read_cycles + 1;
-                reads |= kind == DISPLAY_READ_HBLANK ? READS_HBLANK : 0;
+                reads |= kind;
             }
         } else {
             loop.is_noisy = 1;

@@ -215,11 +215,17 @@ uint32_t request_if(uint32_t enable, uint32_t interrupt)
 // raised early, and defers the others; it opens the window that a read or a wait had shut.
 [[gnu::always_inline]] inline uint32_t take_requests(uint32_t requests, bool was_shut)
 {
+    if (!requests) [[likely]] {
+        if (was_shut) {
+            raised_early = 0;
+            display_plain_reads_up_to = OPEN;
+        }
+        return 0;
+    }
     if (was_shut)
         requests &= ~std::exchange(raised_early, 0) | (io16(REG_IF) & io16(REG_IE));
-    if (!requests) [[likely]] {
-        if (was_shut)
-            display_plain_reads_up_to = OPEN;
+    if (!requests) {
+        choose_display_read_window();
         return 0;
     }
     deferred = requests & ~io16(REG_IE);
