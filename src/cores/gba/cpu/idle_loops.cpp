@@ -540,11 +540,28 @@ uint32_t address_of(const idle_loop_read &read)
     return base + index + read.offset;
 }
 
-// Whether a read takes VCOUNT, DISPSTAT, IE or IF, which show the display at the read's cycle.
-bool reads_display(uint32_t address)
+// What skip_idle_loop() found of a loop's reads: for each in turn, four bits, of which the top one
+// is set for a read of a timer's counter and the others give the timer. Bit 31 is set when a read
+// is not a halfword or less of a counter, bit 29 when one takes VCOUNT, DISPSTAT, IE or IF, which
+// show the display at the read's cycle, and bit 30 when one takes more of those than VCOUNT or IE
+// alone: what H-blank's start changes too.
+constexpr uint32_t COUNTER_READ_BITS = 4;
+constexpr uint32_t READS_COUNTER = 8;
+constexpr uint32_t READS_MORE_THAN_COUNTERS = 1u << 31;
+constexpr uint32_t READS_HBLANK = 1u << 30;
+constexpr uint32_t READS_DISPLAY = 1u << 29;
+constexpr uint32_t READS_OF_COUNTERS = (1u << MAX_IDLE_LOOP_READS * COUNTER_READ_BITS) - 1;
+static_assert(READS_OF_COUNTERS < READS_DISPLAY);
+
+// For a read: READS_DISPLAY, with READS_HBLANK where it sees that, or 0.
+uint32_t reads_display(uint32_t address, uint32_t size)
 {
-    const uint32_t word = address % REGION_SIZE / 4; // of every access within the word
-    return region_of(address) == REGION_IO && (word == REG_DISPSTAT / 4 || word == REG_IE / 4);
+    const uint32_t offset = address % REGION_SIZE;
+    const uint32_t word = offset / 4; // of every access within the word
+    if (region_of(address) != REGION_IO || (word != REG_DISPSTAT / 4 && word != REG_IE / 4))
+        return 0;
+    return size < 4 && (offset == REG_VCOUNT || offset == REG_IE) ? READS_DISPLAY
+                                                                  : READS_DISPLAY | READS_HBLANK;
 }
 
 // For each of the loop's reads, the cycles of the loop's own reads up to it and its own, by the
@@ -572,13 +589,6 @@ uint32_t iterations_in(int32_t budget, uint32_t period)
 {
     return timer_may_refill_by(timing_loop.execute_cycles + period);
 }
-
-// What skip_idle_loop() found of a loop's reads: for each in turn, four bits, of which the top one
-// is set for a read of a timer's counter and the others give the timer. Bit 31 is set when a read
-// is not a halfword or less of a counter.
-constexpr uint32_t COUNTER_READ_BITS = 4;
-constexpr uint32_t READS_COUNTER = 8;
-constexpr uint32_t READS_MORE_THAN_COUNTERS = 1u << 31;
 
 // Ends the used-up slice as the loop's branch back does, before the loop's next iteration.
 void end_slice_at_loop_start(uint32_t key)
@@ -680,8 +690,10 @@ namespace {
         } else if (reads_quietly(address, read.size)) {
             reads |= READS_MORE_THAN_COUNTERS;
             read_cycles += extra_cycles(address, read.size);
-            if (reads_display(address))
+            if (const uint32_t kind = reads_display(address, read.size)) {
                 last_display_read = read.cycle + read.known_cycles_before + read_cycles + 1;
+                reads |= kind;
+            }
         } else {
             loop.is_noisy = 1;
             return 0;
@@ -697,7 +709,7 @@ namespace {
     // A loop that reads a counter goes on into the next slices, each of which would need a look.
     const bool spares_last =
         any_fifo_may_ask() && loop.read_count > 0 && refill_spares_last(period);
-    if (spares_last && (whole_slice == 1 || (reads & ~READS_MORE_THAN_COUNTERS)))
+    if (spares_last && (whole_slice == 1 || (reads & READS_OF_COUNTERS)))
         return 0;
     uint32_t iterations = whole_slice - spares_last;
     // The display's registers may show other values later in the slice: the iterations go on in
@@ -706,11 +718,12 @@ namespace {
     if (last_display_read) {
         const int32_t read_at =
             used - cycles_per_iteration + static_cast<int32_t>(last_display_read) - 1;
-        iterations = display_reads_unchanged(read_at, period, iterations);
-        if (iterations == 0 || (iterations < whole_slice && (reads & ~READS_MORE_THAN_COUNTERS)))
+        iterations =
+            display_reads_unchanged(read_at, period, iterations, (reads & READS_HBLANK) != 0);
+        if (iterations == 0 || (iterations < whole_slice && (reads & READS_OF_COUNTERS)))
             return 0;
     }
-    if (loop.read_count == 0 || (reads & ~READS_MORE_THAN_COUNTERS))
+    if (loop.read_count == 0 || (reads & READS_OF_COUNTERS))
         return skip_counting_loop(loop, budget, used, cycles_per_iteration, reads, costs);
     ++idle_loop_skips;
     timing_loop.slice_cycles_left = budget - static_cast<int32_t>(iterations * period);

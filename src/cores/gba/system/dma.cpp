@@ -248,6 +248,30 @@ constexpr uint32_t TIMED_REGISTERS_END = REG_BG3Y + 4;
     moment.at_once_below = at_once_below;
 }
 
+// Where a run reads the registers, when it reads each unit, as time_register_run() counts: its
+// first `cycles` after the transfer's first access, the next after that one's write, the others
+// each a sequential read and write later. Returns the moment of the transfer whose write started
+// this one, which the run gives back at its end.
+[[gnu::noinline]] transfer_read_moment time_register_reads(const dma_channel_record &record,
+                                                           uint32_t cycles, uint32_t source,
+                                                           uint32_t destination, uint32_t unit_size)
+{
+    const transfer_read_moment outer = transfer_read;
+    const transfer_write_moment &written = transfer_write;
+    const uint32_t lead =
+        written.timed ? written.delay + DMA_START_DELAY : -internal_cycles_of(record);
+    const uint32_t pair = access_cost(source, unit_size, ACCESS_SEQUENTIAL) +
+                          access_cost(destination, unit_size, ACCESS_SEQUENTIAL);
+    transfer_read = {
+        .timed = true,
+        .next = static_cast<int32_t>(lead + cycles),
+        .gap = static_cast<int32_t>(access_cost(source, unit_size, ACCESS_SEQUENTIAL) +
+                                    access_cost(destination, unit_size, ACCESS_NONSEQUENTIAL)),
+        .later_gaps = static_cast<int32_t>(pair),
+    };
+    return outer;
+}
+
 // The same for a transfer that the write of another starts, within that one's run, whose moment
 // it keeps.
 [[gnu::noinline]] dma_outcome copy_inner_timed_run(const dma_run &run,
@@ -303,6 +327,10 @@ cpu_alert copy_block(dma_channel_record &record, uint32_t &cycles)
             region_of(destination) == REGION_IO &&
             (destination % REGION_SIZE < TIMED_REGISTERS_END || destination_step < 0);
         // One that the write of another starts lies within that one's run, whose moment it keeps.
+        const bool reads_registers = region_of(source) == REGION_IO;
+        transfer_read_moment outer_reads;
+        if (reads_registers) [[unlikely]]
+            outer_reads = time_register_reads(record, run_start, source, destination, unit_size);
         dma_outcome outcome;
         if (is_timed && transfer_write.timed) [[unlikely]] {
             outcome = copy_inner_timed_run(run, record, run_start, source, unit_size);
@@ -312,6 +340,8 @@ cpu_alert copy_block(dma_channel_record &record, uint32_t &cycles)
             outcome = dma_copy(run, unit_size, dma_bus.bus_values[record.channel]);
             transfer_write.timed = transfer_write.all_at_once = false;
         }
+        if (reads_registers) [[unlikely]]
+            transfer_read = outer_reads;
         left -= units;
         source += units * static_cast<uint32_t>(source_step);
         destination += units * static_cast<uint32_t>(destination_step);
@@ -465,10 +495,12 @@ bool dma_left_on_bus(uint32_t pc, uint32_t &word)
         word = dma_bus.held_access.value;
         return true;
     }
-    // The read, the access's last cycle, against the transfer's start past the slice's end.
+    // The read, as of its access's last cycle, against the transfer's start past the slice's end:
+    // a read sees the display as that cycle ends, and one that ends where the transfer takes the
+    // bus waits for it.
     const auto timing = static_cast<dma_start_timing>(transfers_at_slice_end());
     return timing != DMA_INACTIVE &&
-           timing_loop.slice_cycles_left < -static_cast<int32_t>(DMA_START_DELAY) &&
+           timing_loop.slice_cycles_left <= -static_cast<int32_t>(DMA_START_DELAY) &&
            unit_to_come(timing, word);
 }
 
@@ -573,12 +605,16 @@ void dma_capture_line(uint32_t line)
     dma_channel_record &record = dma[GENERAL_CHANNEL];
     if (record.start_timing != DMA_START_SPECIAL)
         return;
-    if (line == CAPTURE_FIRST_LINE)
+    if (line == 0)
         record.capturing = 1;
-    if (!record.capturing)
+    if (!record.capturing || line < CAPTURE_FIRST_LINE)
         return;
     if (line != CAPTURE_END_LINE) {
+        // Its accesses come as much later; the processor waits from where it stands, as it does
+        // for a blanking's transfer.
+        timing_loop.slice_cycles_left -= CAPTURE_REQUEST_DELAY;
         dma_transfer(record); // which disables it, unless it repeats
+        timing_loop.slice_cycles_left += CAPTURE_REQUEST_DELAY;
         return;
     }
     record.capturing = 0;

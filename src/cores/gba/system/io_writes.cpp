@@ -227,6 +227,8 @@ cpu_alert interrupt_alert()
 
 cpu_alert acknowledge_interrupts(uint32_t offset, uint16_t value)
 {
+    if (value & (IRQ_HBLANK | IRQ_VBLANK | IRQ_VCOUNT))
+        show_display_requests(); // those that have come by the write's cycle
     uint16_t &requests = io16(offset);
     if (requests & value) {
         requests &= ~value;

@@ -38,7 +38,11 @@ constexpr int32_t IRQ_ENTRY_DELAY = 3;
 // It sees a write of IME this many cycles after the write, set or cleared.
 constexpr int32_t IME_SEEN_DELAY = 3;
 
+// A halted processor that a request wakes enters the interrupt this many cycles after the event,
+// and after the H-blank's start 2 cycles sooner: the hardware suite's H-blank flag rows time the
+// processor's wake from H-blank against the flag, and its DMA row its wake from V-blank.
 constexpr int32_t WAKE_CYCLES = 7;
+constexpr int32_t HBLANK_WAKE_CYCLES = WAKE_CYCLES - 2;
 
 } // namespace
 
@@ -52,23 +56,22 @@ namespace {
 constexpr uint32_t DISPSTAT_FLAGS = DISPSTAT_VBLANK | DISPSTAT_HBLANK | DISPSTAT_VCOUNT_MATCH;
 
 // The console changes its registers a few cycles apart after each event: VCOUNT and the V-blank
-// and H-blank flags with the line, its V-count match flag a cycle later, its V-blank request 2 and
-// its V-count request 3 cycles later; the H-blank flag with the H-blank's start, and its request
-// 3 cycles later (the console's flag comes a cycle later still; here it comes with the event, so
-// that reads need no look at the phase). A request that IE enables is raised at the event itself,
+// and H-blank flags with the line, its V-count match flag a cycle later; the H-blank flag with the
+// H-blank's start. Each request reaches IF 2 cycles after its flag: V-blank's and H-blank's 2
+// cycles after their event, V-count's 3. A request that IE enables is raised at the event itself,
 // for the processor to take it 2 cycles after its cycle (entry_delay_of); the others wait in
 // `deferred` till their cycle, when a read of IF, a write of IE or IME, or the next event raises
 // them.
-constexpr int32_t HBLANK_FLAG_DELAY = 0;
 constexpr int32_t VCOUNT_MATCH_DELAY = 1;
-constexpr int32_t VBLANK_REQUEST_DELAY = 2;
-constexpr int32_t LINE_REQUEST_DELAY = 3; // of the V-count and H-blank requests
-static_assert(LINE_REQUEST_DELAY <= 3, "display_reads_unchanged() waits for the last request");
+constexpr int32_t REQUEST_DELAY = 2; // of the V-blank and H-blank requests
+constexpr int32_t VCOUNT_REQUEST_DELAY = VCOUNT_MATCH_DELAY + REQUEST_DELAY;
+constexpr int32_t LAST_REQUEST_DELAY = VCOUNT_REQUEST_DELAY;
+static_assert(LAST_REQUEST_DELAY <= 3, "display_reads_unchanged() waits for the last request");
 uint32_t deferred;
 
 // Code runs past an event before the slice that ends there does: the requests of the event to come
-// that a read has raised meanwhile, which the event does not raise again, where the game has
-// acknowledged them since.
+// that a read has raised meanwhile. The event raises again only those that IE enables and the game
+// has not acknowledged since, for the processor to take them as it would have.
 uint32_t raised_early;
 
 // Translated code reads the display's registers from the register file, without calling
@@ -101,7 +104,7 @@ uint16_t vcount_match_flag(uint32_t line, uint16_t status)
 int32_t cycles_since_event()
 {
     const int32_t length = display.in_hblank ? HBLANK_CYCLES : HDRAW_CYCLES;
-    return length - timing_loop.video_count + static_cast<int32_t>(slice_cycles_used());
+    return length - cycles_to_display_event();
 }
 
 display_position position_after(display_position at)
@@ -118,21 +121,22 @@ struct display_moment {
 
 display_moment display_now()
 {
-    // Where the processor has run past the next line's start, the slice's end has not stepped the
-    // display to it yet. The H-blank flag shows from the slice's end at its event, which steps to
-    // the event's instruction where IE enables the H-blank's interrupt: the hardware suite's
-    // H-blank flag timing passes so, and its Misc group falls back where the flag shows before.
-    const int32_t left = timing_loop.video_count - static_cast<int32_t>(slice_cycles_used());
-    if (left <= 0 && display.in_hblank)
-        return {position_after(display), -left};
-    return {display, cycles_since_event()};
+    // Where the processor has run past the next event, the slice's end has not stepped the display
+    // to it yet; a transfer's read may come several events on.
+    display_moment now = {display, cycles_since_event()};
+    for (;;) {
+        const int32_t length = now.at.in_hblank ? HBLANK_CYCLES : HDRAW_CYCLES;
+        if (now.since < length)
+            return now;
+        now = {position_after(now.at), now.since - length};
+    }
 }
 
 // Reads see what the last event settled from a cycle after it, and till the next line's start
 // where that is the next event, while no request waits.
 // A line's V-count match flag changes a cycle after its start; the rest of either period reads
 // what its event settled.
-static_assert(HBLANK_FLAG_DELAY == 0 && HBLANK_CYCLES < HDRAW_CYCLES);
+static_assert(HBLANK_CYCLES < HDRAW_CYCLES);
 constexpr int32_t OPEN = HDRAW_CYCLES - VCOUNT_MATCH_DELAY;
 
 void choose_display_read_window()
@@ -144,11 +148,10 @@ void choose_display_read_window()
 void show_display_at(display_position at, int32_t since)
 {
     uint16_t &status = io16(REG_DISPSTAT);
-    const bool shows_hblank = at.in_hblank && since >= HBLANK_FLAG_DELAY;
     const uint32_t matching_line =
         at.in_hblank || since >= VCOUNT_MATCH_DELAY ? at.line : line_before(at.line);
     const uint16_t flags = (is_vblank_line(at.line) ? DISPSTAT_VBLANK : 0) |
-                           (shows_hblank ? DISPSTAT_HBLANK : 0) |
+                           (at.in_hblank ? DISPSTAT_HBLANK : 0) |
                            vcount_match_flag(matching_line, status);
     io16(REG_VCOUNT) = static_cast<uint16_t>(at.line);
     status = static_cast<uint16_t>((status & ~DISPSTAT_FLAGS) | flags);
@@ -156,15 +159,15 @@ void show_display_at(display_position at, int32_t since)
 
 void settle_display_registers()
 {
-    show_display_at(display, LINE_REQUEST_DELAY);
+    show_display_at(display, LAST_REQUEST_DELAY);
 }
 
 // Of the requests of an event, those that have come `since` cycles after it.
 uint32_t requests_due(uint32_t requests, int32_t since)
 {
-    if (since >= LINE_REQUEST_DELAY)
+    if (since >= VCOUNT_REQUEST_DELAY)
         return requests;
-    return since >= VBLANK_REQUEST_DELAY ? requests & IRQ_VBLANK : 0;
+    return since >= REQUEST_DELAY ? requests & ~IRQ_VCOUNT : 0;
 }
 
 void raise_deferred_requests(int32_t since)
@@ -196,7 +199,7 @@ uint32_t request_if(uint32_t enable, uint32_t interrupt)
 }
 
 // The requests of the event that brings the display to `at`.
-uint32_t requests_at(display_position at)
+[[gnu::always_inline]] inline uint32_t requests_at(display_position at)
 {
     if (at.in_hblank)
         return request_if(DISPSTAT_HBLANK_IRQ, IRQ_HBLANK);
@@ -208,13 +211,21 @@ uint32_t requests_at(display_position at)
     return requests;
 }
 
-// Each display step returns the requests of its event that IE enables, and defers the others;
-// it opens the window that a read or a wait had shut.
-uint32_t take_requests(uint32_t requests, bool was_shut)
+// Each display step returns the requests of its event that IE enables, less those that a read
+// raised early, and defers the others; it opens the window that a read or a wait had shut.
+[[gnu::always_inline]] inline uint32_t take_requests(uint32_t requests, bool was_shut)
 {
     if (!requests) [[likely]] {
-        if (was_shut)
+        if (was_shut) {
+            raised_early = 0;
             display_plain_reads_up_to = OPEN;
+        }
+        return 0;
+    }
+    if (was_shut)
+        requests &= ~std::exchange(raised_early, 0) | (io16(REG_IF) & io16(REG_IE));
+    if (!requests) {
+        choose_display_read_window();
         return 0;
     }
     deferred = requests & ~io16(REG_IE);
@@ -238,8 +249,7 @@ uint32_t begin_hblank()
         update_scanline();
         dma_trigger(DMA_START_HBLANK);
     }
-    // No read raises an H-blank's request early.
-    return take_requests(request_if(DISPSTAT_HBLANK_IRQ, IRQ_HBLANK), was_shut);
+    return take_requests(requests_at({display.line, true}), was_shut);
 }
 
 [[gnu::always_inline]] inline uint32_t begin_line(uint32_t line)
@@ -259,12 +269,7 @@ uint32_t begin_hblank()
     note_line_start();
     if (dma[GENERAL_CHANNEL].start_timing == DMA_START_SPECIAL)
         dma_capture_line(line);
-    uint32_t requests = matches ? request_if(DISPSTAT_VCOUNT_IRQ, IRQ_VCOUNT) : 0;
-    if (line == SCREEN_HEIGHT)
-        requests |= request_if(DISPSTAT_VBLANK_IRQ, IRQ_VBLANK);
-    if (was_shut)
-        requests &= ~std::exchange(raised_early, 0);
-    return take_requests(requests, was_shut);
+    return take_requests(requests_at({line, false}), was_shut);
 }
 
 bool is_frame_end(uint32_t dispstat, uint32_t vcount)
@@ -424,7 +429,12 @@ int32_t entry_delay_of(uint32_t requests)
 {
     if (requests & ~(IRQ_HBLANK | IRQ_VBLANK | IRQ_VCOUNT))
         return IRQ_ENTRY_DELAY;
-    return (requests & ~IRQ_VBLANK ? LINE_REQUEST_DELAY : VBLANK_REQUEST_DELAY) + 2;
+    return (requests & IRQ_VCOUNT ? VCOUNT_REQUEST_DELAY : REQUEST_DELAY) + 2;
+}
+
+int32_t wake_cycles_of(uint32_t requests)
+{
+    return requests == IRQ_HBLANK ? HBLANK_WAKE_CYCLES : WAKE_CYCLES;
 }
 
 // Requests raised at the slice's end, which the processor has run past by `carried` cycles. An
@@ -437,7 +447,7 @@ void request_at_end(uint32_t requests, int32_t carried)
     if (reg[CPU_HALT_STATE] != CPU_ACTIVE) {
         raise_interrupt(requests);
         if (reg[CPU_HALT_STATE] == CPU_ACTIVE)
-            timing_loop.slice_cycles_left -= WAKE_CYCLES;
+            timing_loop.slice_cycles_left -= wake_cycles_of(requests);
         return;
     }
     io16(REG_IF) |= requests;
@@ -550,18 +560,11 @@ uint32_t transfers_at_slice_end()
     return display.in_hblank ? DMA_START_VBLANK : DMA_START_HBLANK;
 }
 
-uint32_t slice_cycles_used()
-{
-    // A slice ends at the first test of the budget past its end, and time runs on till then.
-    return static_cast<uint32_t>(std::max(
-        static_cast<int32_t>(timing_loop.execute_cycles) - timing_loop.slice_cycles_left, 0));
-}
-
 uint32_t cycles_into_line()
 {
     // The next display event is the H-blank's start, or the next line's.
     const int32_t event = display.in_hblank ? HDRAW_CYCLES + HBLANK_CYCLES : HDRAW_CYCLES;
-    return static_cast<uint32_t>(event - timing_loop.video_count) + slice_cycles_used();
+    return static_cast<uint32_t>(event - cycles_to_display_event());
 }
 
 line_moment line_now()
@@ -575,12 +578,12 @@ line_moment line_now()
 int32_t cycles_to_undrawn_line()
 {
     constexpr auto LINE_CYCLES = static_cast<int32_t>(HDRAW_CYCLES + HBLANK_CYCLES);
-    const int32_t to_event = timing_loop.video_count - static_cast<int32_t>(slice_cycles_used());
+    const int32_t to_event = cycles_to_display_event();
     const uint32_t line = display.in_hblank ? line_after(display.line) : display.line;
     int32_t to_start = display.in_hblank ? to_event : to_event - int32_t{HDRAW_CYCLES};
     if (line >= SCREEN_HEIGHT) // the next frame's first
         to_start += static_cast<int32_t>(LINE_COUNT - line) * LINE_CYCLES;
-    return to_start;
+    return to_start + static_cast<int32_t>(LINE_TAKES_WRITES_AT);
 }
 
 void shorten_slice(uint32_t length, bool may_request)
@@ -647,7 +650,7 @@ void show_display_registers()
     const display_moment now = display_now();
     show_display_at(now.at, now.since);
     // What the register file holds now is not what the event settled, till the next one.
-    if (now.since < LINE_REQUEST_DELAY || now.at.line != display.line ||
+    if (now.since < LAST_REQUEST_DELAY || now.at.line != display.line ||
         now.at.in_hblank != display.in_hblank) {
         display_plain_reads_up_to = EVERY_READ_SHOWS;
     }
@@ -657,19 +660,15 @@ void show_display_requests()
 {
     if (display_reads_plain_now())
         return;
-    const int32_t left = timing_loop.video_count - static_cast<int32_t>(slice_cycles_used());
+    const int32_t left = cycles_to_display_event();
     if (left > 0) {
         if (deferred)
             raise_deferred_requests(cycles_since_event());
         return;
     }
-    // All of the last event's have come; what IE enables of the next is the slice end's to raise,
-    // and so is the H-blank's, as its flag is (display_now).
-    raise_deferred_requests(LINE_REQUEST_DELAY);
-    if (!display.in_hblank)
-        return;
-    const display_position next = position_after(display);
-    const uint32_t due = requests_due(requests_at(next), -left) & ~io16(REG_IE) & ~raised_early;
+    // All of the last event's have come, and those of the next that are due.
+    raise_deferred_requests(LAST_REQUEST_DELAY);
+    const uint32_t due = requests_due(requests_at(position_after(display)), -left) & ~raised_early;
     if (due) {
         io16(REG_IF) |= due;
         raised_early |= due;
@@ -680,7 +679,7 @@ void show_display_requests()
 void raise_display_requests_before_interrupt_control()
 {
     if (deferred) // they would be taken no sooner than the next event
-        raise_deferred_requests(LINE_REQUEST_DELAY);
+        raise_deferred_requests(LAST_REQUEST_DELAY);
 }
 
 uint32_t resume_gba()

@@ -141,7 +141,7 @@ void write_green_swap(bool before, bool swaps, uint32_t delay, bool at_once)
 
 void take_line_writes_before_drawing()
 {
-    take_writes_before(now() - HDRAW_CYCLES);
+    take_writes_before(now() - HDRAW_CYCLES + LINE_TAKES_WRITES_AT);
 }
 
 void take_line_writes_after_drawing(uint16_t *line)

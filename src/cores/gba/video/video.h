@@ -60,6 +60,12 @@ inline uint32_t line_record(uint16_t dispcnt)
     return dispcnt >> (DISPCNT_LAYERS_SHIFT - 1) & (SETTLING_LAYERS << 1 | LINE_FORCED_BLANK);
 }
 
+// Begins the record of a line that starts with DISPCNT at `dispcnt`.
+inline void record_line_start(uint16_t dispcnt)
+{
+    line_layers = (line_layers << LINE_BITS | line_record(dispcnt)) & LAST_LINES_MASK;
+}
+
 // Notes the layers that DISPCNT enables as a line begins, visible or not, and again after a write
 // of DISPCNT early in the line. A background or the objects switched on, or forced blank switched
 // off, show on the second line after the one that began without them. The first runs at every
@@ -72,7 +78,7 @@ inline void note_line_start()
         line_start_noted = false;
         return;
     }
-    line_layers = (line_layers << LINE_BITS | line_record(io16(REG_DISPCNT))) & LAST_LINES_MASK;
+    record_line_start(io16(REG_DISPCNT));
 }
 void note_display_control_write(uint16_t before);
 
