@@ -365,7 +365,7 @@ void reset_gb_channels()
 
 void render_sound_up_to_now()
 {
-    update_gbc_sound(timing_loop.cpu_ticks + slice_cycles_used());
+    update_gbc_sound(cycles_now());
     render_waiting_sound();
     gb_mix.gbc_sound_update = true;
 }

@@ -309,7 +309,7 @@ void show_live_register(uint32_t address)
         show_serial_state();
     } else {
         uint16_t &status = io16(REG_SOUNDCNT_X);
-        const uint32_t now = timing_loop.cpu_ticks + slice_cycles_used();
+        const uint32_t now = cycles_now();
         status = (status & ~SOUNDCNT_X_ACTIVE_CHANNELS) | channels_on_at(now);
     }
 }

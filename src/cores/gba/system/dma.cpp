@@ -490,8 +490,7 @@ bool dma_left_on_bus(uint32_t pc, uint32_t &word)
 {
     dma_bus.open_bus_reads = {.any = true, .last_at = timing_loop.cpu_ticks};
     if (std::exchange(dma_bus.held_access.is_held, false) && pc == dma_bus.held_access.pc &&
-        timing_loop.cpu_ticks + slice_cycles_used() - dma_bus.held_access.resumed_at <
-            HELD_ACCESS_WINDOW) {
+        cycles_now() - dma_bus.held_access.resumed_at < HELD_ACCESS_WINDOW) {
         word = dma_bus.held_access.value;
         return true;
     }

@@ -8,8 +8,6 @@
 namespace gba {
 namespace {
 
-constexpr uint32_t LINE_CYCLES = HDRAW_CYCLES + HBLANK_CYCLES;
-
 // Where a transfer's unit goes in the memories that the picture shows, if it goes there.
 uint16_t *video_place_of(uint32_t address, bool &is_palette)
 {
@@ -71,7 +69,7 @@ uint32_t time_video_run(const dma_run &run, uint32_t unit_size, uint32_t first_a
             at = clock.vram_free_from(at) + 1;
         return at;
     };
-    const uint32_t now = timing_loop.cpu_ticks + slice_cycles_used();
+    const uint32_t now = cycles_now();
     bool notes = reads_plainly(run.source);
     // Each half of a unit's last place and what it wrote there, for a run that writes one place.
     uint16_t *last_place[2] = {};

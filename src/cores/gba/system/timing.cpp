@@ -563,26 +563,25 @@ uint32_t transfers_at_slice_end()
 uint32_t cycles_into_line()
 {
     // The next display event is the H-blank's start, or the next line's.
-    const int32_t event = display.in_hblank ? HDRAW_CYCLES + HBLANK_CYCLES : HDRAW_CYCLES;
+    const int32_t event = display.in_hblank ? LINE_CYCLES : HDRAW_CYCLES;
     return static_cast<uint32_t>(event - cycles_to_display_event());
 }
 
 line_moment line_now()
 {
     const uint32_t cycle = cycles_into_line();
-    if (cycle >= HDRAW_CYCLES + HBLANK_CYCLES)
-        return {line_after(display.line), cycle - (HDRAW_CYCLES + HBLANK_CYCLES)};
+    if (cycle >= LINE_CYCLES)
+        return {line_after(display.line), cycle - LINE_CYCLES};
     return {display.line, cycle};
 }
 
 int32_t cycles_to_undrawn_line()
 {
-    constexpr auto LINE_CYCLES = static_cast<int32_t>(HDRAW_CYCLES + HBLANK_CYCLES);
     const int32_t to_event = cycles_to_display_event();
     const uint32_t line = display.in_hblank ? line_after(display.line) : display.line;
     int32_t to_start = display.in_hblank ? to_event : to_event - int32_t{HDRAW_CYCLES};
     if (line >= SCREEN_HEIGHT) // the next frame's first
-        to_start += static_cast<int32_t>(LINE_COUNT - line) * LINE_CYCLES;
+        to_start += static_cast<int32_t>((LINE_COUNT - line) * LINE_CYCLES);
     return to_start + static_cast<int32_t>(LINE_TAKES_WRITES_AT);
 }
 

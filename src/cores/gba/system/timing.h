@@ -13,8 +13,9 @@ constexpr uint32_t CPU_CLOCK = 1 << 24; // Hz
 // pixel of the line has been drawn; its request follows 2 cycles later.
 constexpr uint32_t HDRAW_CYCLES = 1007;
 constexpr uint32_t HBLANK_CYCLES = 225;
+constexpr uint32_t LINE_CYCLES = HDRAW_CYCLES + HBLANK_CYCLES;
 constexpr uint32_t LINE_COUNT = 228;
-constexpr uint32_t FRAME_CYCLES = LINE_COUNT * (HDRAW_CYCLES + HBLANK_CYCLES);
+constexpr uint32_t FRAME_CYCLES = LINE_COUNT * LINE_CYCLES;
 constexpr uint32_t STEP_WINDOW = 64; // cycles, beyond the longest run of code between two tests
 
 // Where the machine stands in time and in its running slice. A state holds the whole record but
@@ -64,6 +65,18 @@ inline uint32_t slice_cycles_used()
 {
     return static_cast<uint32_t>(std::max(
         static_cast<int32_t>(timing_loop.execute_cycles) - timing_loop.slice_cycles_left, 0));
+}
+
+// The cycle where the processor stands, counted as timing_loop.cpu_ticks is.
+inline uint32_t cycles_now()
+{
+    return timing_loop.cpu_ticks + slice_cycles_used();
+}
+
+// Whether cycle `at` comes before `moment`, both counted so, with the count free to wrap.
+constexpr bool before(uint32_t at, uint32_t moment)
+{
+    return static_cast<int32_t>(at - moment) < 0;
 }
 
 // The cycles from where the processor stands to the display's next event: none or fewer where it

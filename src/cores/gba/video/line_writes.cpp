@@ -18,8 +18,6 @@ uint32_t line_extras;
 
 namespace {
 
-constexpr uint32_t LINE_CYCLES = HDRAW_CYCLES + HBLANK_CYCLES;
-
 // A write that waits: the cycle at which it lands, counted as timing_loop.cpu_ticks is, the
 // register (BG2X, BG2Y, BG3X, BG3Y or the green swap's) and what it sets. They wait in the order in
 // which they land.
@@ -39,17 +37,6 @@ uint32_t first_waiting;
 // What the green swap was before the first of those that wait for it, and how many do.
 bool swap_before_waiting;
 uint32_t swaps_waiting;
-
-uint32_t now()
-{
-    return timing_loop.cpu_ticks + slice_cycles_used();
-}
-
-// Whether `at` comes before `moment`, with the cycle count free to wrap.
-bool before(uint32_t at, uint32_t moment)
-{
-    return static_cast<int32_t>(at - moment) < 0;
-}
 
 // The cycles of its H-blank or of its drawing period that have passed where a write lands.
 uint32_t cycles_into_period(uint32_t delay)
@@ -117,7 +104,7 @@ void write_reference_point(uint32_t word, int32_t value, uint32_t delay, bool at
         reference_point_at(word) = value;
         return;
     }
-    const uint32_t at = now() + delay;
+    const uint32_t at = cycles_now() + delay;
     if (line_writes_waiting > 0) {
         // One that lands in the same period as the last that waits, for the same register, takes
         // its place.
@@ -136,17 +123,17 @@ void write_green_swap(bool before, bool swaps, uint32_t delay, bool at_once)
         return note_line_extras();
     if (swaps_waiting++ == 0)
         swap_before_waiting = before;
-    add_waiting(now() + delay, REG_GREEN_SWAP, swaps);
+    add_waiting(cycles_now() + delay, REG_GREEN_SWAP, swaps);
 }
 
 void take_line_writes_before_drawing()
 {
-    take_writes_before(now() - HDRAW_CYCLES + LINE_TAKES_WRITES_AT);
+    take_writes_before(cycles_now() - HDRAW_CYCLES + LINE_TAKES_WRITES_AT);
 }
 
 void take_line_writes_after_drawing(uint16_t *line)
 {
-    const uint32_t drawn = now();
+    const uint32_t drawn = cycles_now();
     const uint32_t start = drawn - HDRAW_CYCLES;
     bool swaps = swap_at_start();
     uint32_t from = 0;

@@ -24,12 +24,6 @@ struct noted_write {
 };
 noted_write noted[ROOM];
 
-// Whether `at` comes before `moment`, with the cycle count free to wrap.
-bool before(uint32_t at, uint32_t moment)
-{
-    return static_cast<int32_t>(at - moment) < 0;
-}
-
 void set(const video_memory_write &write, uint16_t value)
 {
     *write.place = value;
@@ -59,11 +53,6 @@ void drop_before(uint32_t moment)
     video_memory_writes_waiting -= kept;
     if (video_memory_writes_waiting == 0)
         note_line_extras();
-}
-
-uint32_t now()
-{
-    return timing_loop.cpu_ticks + slice_cycles_used();
 }
 
 alignas(4) uint16_t earlier_pixels[SCREEN_WIDTH];
@@ -109,7 +98,7 @@ bool note_video_memory_write(const video_memory_write &write)
 void draw_line_in_parts(uint16_t *line, void (*draw)(uint16_t *, uint32_t, line_span),
                         uint32_t shown)
 {
-    const uint32_t drawn = now();
+    const uint32_t drawn = cycles_now();
     const uint32_t start = drawn - HDRAW_CYCLES;
     drop_before(start);
     noted_write *const first = noted, *const last = noted + video_memory_writes_waiting;
@@ -149,7 +138,7 @@ void draw_line_in_parts(uint16_t *line, void (*draw)(uint16_t *, uint32_t, line_
 
 void pass_line_of_video_memory_writes()
 {
-    drop_before(now());
+    drop_before(cycles_now());
 }
 
 void forget_video_memory_writes()
