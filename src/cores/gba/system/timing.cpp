@@ -512,12 +512,13 @@ namespace {
     choose_slice(carried);
 }
 
-// Whether the slice has nothing for the processor, which a transfer holds past its end: it is
-// held for longer than code runs between two tests of its budget.
-bool is_held_past_slice()
+// Whether the processor waits through the slice: halted, or held by a transfer past its end, for
+// longer than code runs between two tests of its budget, so that the slice has nothing for it.
+[[gnu::always_inline]] inline bool processor_waits()
 {
-    return timing_loop.slice_cycles_left <= 0 &&
-           timing_loop.slice_held_cycles > static_cast<int32_t>(STEP_WINDOW);
+    return reg[CPU_HALT_STATE] != CPU_ACTIVE ||
+           (timing_loop.slice_cycles_left <= 0 &&
+            timing_loop.slice_held_cycles > static_cast<int32_t>(STEP_WINDOW));
 }
 
 } // namespace
@@ -610,7 +611,7 @@ namespace {
     do {
         finish_slice();
         changed_pc |= reg[CHANGED_PC_STATUS];
-    } while (reg[CPU_HALT_STATE] != CPU_ACTIVE || is_held_past_slice());
+    } while (processor_waits());
     reg[CHANGED_PC_STATUS] = changed_pc;
 }
 
@@ -619,7 +620,7 @@ namespace {
 uint32_t update_gba()
 {
     finish_slice();
-    if (reg[CPU_HALT_STATE] != CPU_ACTIVE || is_held_past_slice()) [[unlikely]]
+    if (processor_waits()) [[unlikely]]
         finish_slices_while_waiting();
     return static_cast<uint32_t>(timing_loop.slice_cycles_left);
 }
@@ -691,9 +692,7 @@ uint32_t resume_gba()
     request_at_end(begin_vblank_if_due(), overrun);
     choose_slice(overrun + static_cast<int32_t>(timing_loop.execute_cycles) -
                  timing_loop.slice_cycles_left); // and transfers' time
-    return reg[CPU_HALT_STATE] == CPU_ACTIVE && !is_held_past_slice()
-               ? static_cast<uint32_t>(timing_loop.slice_cycles_left)
-               : update_gba();
+    return processor_waits() ? update_gba() : static_cast<uint32_t>(timing_loop.slice_cycles_left);
 }
 
 bool timing_state_is_possible(uint32_t dispstat, uint32_t vcount)
