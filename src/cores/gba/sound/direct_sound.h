@@ -86,9 +86,9 @@ void reset_direct_sound();
 inline void sound_timer_queue32(uint32_t fifo)
 {
     direct_sound_channel_record &channel = direct_sound_channel[fifo];
-    store(channel.fifo, channel.fifo_write_index,
-          load<uint32_t>(io_registers, REG_FIFO_A + 4 * fifo));
-    channel.fifo_write_index = (channel.fifo_write_index + 4) % FIFO_SIZE;
+    const uint32_t position = channel.fifo_write_index; // the compiler sees the store reach it
+    store(channel.fifo, position, load<uint32_t>(io_registers, REG_FIFO_A + 4 * fifo));
+    channel.fifo_write_index = (position + 4) % FIFO_SIZE;
     note_fifo_queue(fifo);
 }
 
