@@ -394,7 +394,7 @@ constexpr std::array<bool, IO_REGISTER_FILE_SIZE / 2> quiet_io = [] {
 
 namespace {
 
-// Also for the skip, which calls nothing, so that it saves few registers.
+// Also for the survey of a skip's reads, which calls nothing, so that it saves few registers.
 [[gnu::always_inline]] inline bool reads_quietly(uint32_t address, uint32_t size)
 {
     switch (region_of(address)) {
