@@ -394,7 +394,7 @@ constexpr std::array<bool, IO_REGISTER_FILE_SIZE / 2> quiet_io = [] {
 
 namespace {
 
-// Also for the skip, which calls nothing, so that it saves few registers.
+// Also for the survey of a skip's reads, which calls nothing, so that it saves few registers.
 [[gnu::always_inline]] inline bool reads_quietly(uint32_t address, uint32_t size)
 {
     switch (region_of(address)) {
@@ -658,6 +658,36 @@ void end_slice_at_loop_start(uint32_t key)
     }
 }
 
+// Surveys the loop's reads where they are now. False where one is not quiet.
+[[gnu::noinline]] bool survey_reads(idle_loop &loop)
+{
+    idle_loop_survey &survey = loop.survey;
+    survey = {};
+    for (uint32_t number = 0; number < loop.read_count; ++number) {
+        const idle_loop_read &read = loop.reads[number];
+        const uint32_t address = address_of(read);
+        survey.addresses[number] = address;
+        if (const std::optional<uint32_t> timer_number = timer_counter_at(address, read.size)) {
+            survey.reads |= (READS_COUNTER | *timer_number) << number * COUNTER_READ_BITS;
+            survey.reads |= read.size > 2 ? READS_MORE_THAN_COUNTERS : 0;
+            // The I/O registers take a cycle in every width.
+        } else if (reads_quietly(address, read.size)) {
+            survey.reads |= READS_MORE_THAN_COUNTERS;
+            survey.read_cycles += extra_cycles(address, read.size);
+            if (const uint32_t kind = reads_display(address, read.size)) {
+                survey.last_display_read = number + 1;
+                survey.reads |= kind;
+            }
+        } else {
+            survey = {};
+            return false;
+        }
+        survey.costs[number] = survey.read_cycles;
+    }
+    survey.is_made = 1;
+    return true;
+}
+
 } // namespace
 
 namespace {
@@ -676,29 +706,22 @@ namespace {
     cycles_per_iteration += static_cast<int32_t>(loop.known_access_cycles);
     if (used - timing_loop.slice_held_cycles < cycles_per_iteration)
         return 0;
-    uint32_t reads = 0;
-    read_costs costs;
-    uint32_t read_cycles = 0;
+    bool is_surveyed = loop.survey.is_made != 0;
+    for (uint32_t number = 0; number < loop.read_count; ++number)
+        is_surveyed &= address_of(loop.reads[number]) == loop.survey.addresses[number];
+    if (!is_surveyed && !survey_reads(loop)) {
+        loop.is_noisy = 1;
+        return 0;
+    }
+    const idle_loop_survey &survey = loop.survey;
+    const uint32_t reads = survey.reads;
+    const read_costs &costs = survey.costs;
+    const uint32_t read_cycles = survey.read_cycles;
     uint32_t last_display_read = 0; // its cycle of the iteration plus one, or 0 for none
-    for (uint32_t number = 0; number < loop.read_count; ++number) {
+    if (survey.last_display_read) {
+        const uint32_t number = survey.last_display_read - 1;
         const idle_loop_read &read = loop.reads[number];
-        const uint32_t address = address_of(read);
-        if (const std::optional<uint32_t> timer_number = timer_counter_at(address, read.size)) {
-            reads |= (READS_COUNTER | *timer_number) << number * COUNTER_READ_BITS;
-            reads |= read.size > 2 ? READS_MORE_THAN_COUNTERS : 0;
-            // The I/O registers take a cycle in every width.
-        } else if (reads_quietly(address, read.size)) {
-            reads |= READS_MORE_THAN_COUNTERS;
-            read_cycles += extra_cycles(address, read.size);
-            if (const uint32_t kind = reads_display(address, read.size)) {
-                last_display_read = read.cycle + read.known_cycles_before + read_cycles + 1;
-                reads |= kind;
-            }
-        } else {
-            loop.is_noisy = 1;
-            return 0;
-        }
-        costs[number] = read_cycles;
+        last_display_read = read.cycle + read.known_cycles_before + costs[number] + 1;
     }
     // The routines of the loads have charged them in the iteration that has run.
     cycles_per_iteration += static_cast<int32_t>(read_cycles);

@@ -43,12 +43,24 @@ constexpr uint8_t NO_INDEX = 0xFF;
 constexpr uint8_t NO_BASE = 0xFF;
 constexpr uint32_t MAX_IDLE_LOOP_READS = 4;
 
+// What the skip found of a loop's reads at the addresses where it last found them, which decide it:
+// the costs of the regions change only with all translated code.
+struct idle_loop_survey {
+    uint32_t is_made; // 0 till the first skip
+    uint32_t addresses[MAX_IDLE_LOOP_READS];
+    uint32_t reads;             // what kinds of read, and of which timers' counters
+    uint32_t read_cycles;       // what all of them take beyond their first cycles
+    uint32_t last_display_read; // the number of the last that shows the display, plus one, or 0
+    uint32_t costs[MAX_IDLE_LOOP_READS]; // read_cycles up to each, its own included
+};
+
 struct idle_loop {
     uint32_t key;      // idle_loop_key()
     uint32_t is_noisy; // it has once read somewhere that is not quiet, so it is never skipped
     uint32_t known_access_cycles; // beyond the first, of an iteration's loads at known addresses
     uint32_t read_count;
     idle_loop_read reads[MAX_IDLE_LOOP_READS];
+    idle_loop_survey survey;
 };
 
 constexpr uint32_t idle_loop_key(uint32_t start, instruction_set set)
