@@ -81,22 +81,28 @@ constexpr uint32_t fifo_of_register(uint32_t offset)
 
 void reset_direct_sound();
 
-// Appends the four bytes that are stored in the FIFO's register. The write position stays a
+// Appends the four bytes of `word`, as the FIFO's register holds them. The write position stays a
 // multiple of a word.
-inline void sound_timer_queue32(uint32_t fifo)
+inline void queue_fifo_word(uint32_t fifo, uint32_t word)
 {
     direct_sound_channel_record &channel = direct_sound_channel[fifo];
     const uint32_t position = channel.fifo_write_index; // the compiler sees the store reach it
-    store(channel.fifo, position, load<uint32_t>(io_registers, REG_FIFO_A + 4 * fifo));
+    store(channel.fifo, position, word);
     channel.fifo_write_index = (position + 4) % FIFO_SIZE;
     note_fifo_queue(fifo);
+}
+
+// The same for the four bytes that are stored in the FIFO's register.
+inline void sound_timer_queue32(uint32_t fifo)
+{
+    queue_fifo_word(fifo, load<uint32_t>(io_registers, REG_FIFO_A + 4 * fifo));
 }
 
 // A word written to FIFO_A or FIFO_B, by the processor or by DMA: stored, and queued at once.
 inline void write_fifo_word(uint32_t offset, uint32_t value)
 {
     store(io_registers, offset, value);
-    sound_timer_queue32(fifo_of_register(offset));
+    queue_fifo_word(fifo_of_register(offset), value);
 }
 
 // Renders one sample, sloping towards the next, at `step` samples for each output frame.
