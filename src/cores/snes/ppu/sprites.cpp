@@ -513,13 +513,10 @@ void list_in_rotating_order()
 }
 
 /// Whether lines from `first` up to `end` meet any of these runs.
-bool lines_meet(const ObjPlace &place, int first, int end)
+[[gnu::always_inline]] inline bool lines_meet(const ObjPlace &place, int first, int end)
 {
-    for (const ObjRun &run : place.lines()) {
-        if (run.first < end && run.end > first)
-            return true;
-    }
-    return false;
+    const auto meets = [&](const ObjRun &run) { return run.first < end && run.end > first; };
+    return place.count != 0 && (meets(place.runs[0]) || (place.count == 2 && meets(place.runs[1])));
 }
 
 /// Where the lines now show an object, which the lists may not have taken yet.
@@ -529,10 +526,11 @@ const ObjPlace &shown_place(uint8_t number)
 }
 
 /// Whether lines from `first_line` up to `end` show any of `count` objects from `number` on.
-bool lines_show_objects(unsigned number, unsigned count, int first_line, int end)
+[[gnu::always_inline]] inline bool lines_show_objects(unsigned number, unsigned count,
+                                                      int first_line, int end)
 {
-    for (unsigned i = 0; i < count; i++) {
-        if (lines_meet(shown_place((number + i) % OBJECT_COUNT), first_line, end))
+    for (; count != 0; count--, number = (number + 1) % OBJECT_COUNT) {
+        if (lines_meet(shown_place(number), first_line, end))
             return true;
     }
     return false;
@@ -698,6 +696,53 @@ bool without_sprites(int line)
     return LineWithoutSprites[line] || objects_of(line_counts[line]) == 0;
 }
 
+/// Notes the change of an object, whose extent and place the lists take when they are next used.
+[[gnu::always_inline]] inline void take_change(uint8_t number, const PpuObject &object,
+                                               bool new_tiles, const ObjExtent &extent,
+                                               const ObjPlace &place, bool listed)
+{
+    new_extents[number] = extent;
+    new_places[number] = place;
+    PPU.Objects[number] = object;
+    tiles_changed[number] |= new_tiles;
+    if (!listed)
+        return;
+    if (!is_changed[number]) {
+        is_changed[number] = true;
+        changed[changed_count++] = number;
+    }
+    IPPU.ObjListsStale = true;
+    // So many are placed anew, and the changes that follow need not be noted.
+    if (changed_count > FEW_CHANGED && IPPU.PreviousLine == IPPU.CurrentLine)
+        IPPU.ObjChanged = true;
+}
+
+/// A change that the pending lines, or those that keep an order of their own, are drawn before.
+[[gnu::noinline]] void draw_and_change(uint8_t number, const PpuObject &object, bool new_tiles,
+                                       bool all_lines)
+{
+    if (all_lines)
+        FLUSH_REDRAW();
+    else
+        MvxDrawBeforeLookChanges();
+    // After the lines drawn, which take the object's earlier changes.
+    const ObjExtent extent = extent_of(object);
+    take_change(number, object, new_tiles, extent, place_of(number, object, extent), true);
+}
+
+/// Where lines are pending, the change is taken as one of few, which may draw them; otherwise the
+/// objects are placed anew before the next lines are drawn.
+[[gnu::noinline]] void change_while_all_wait(uint8_t number, const PpuObject &object,
+                                             bool new_tiles)
+{
+    if (IPPU.PreviousLine == IPPU.CurrentLine) {
+        PPU.Objects[number] = object;
+        return;
+    }
+    MvxSetupOBJ();
+    MvxChangeObject(number, object, new_tiles);
+}
+
 } // namespace
 
 void MvxSetupOBJ()
@@ -733,21 +778,13 @@ void MvxSetupOBJ()
 
 void MvxChangeObject(uint8_t number, const PpuObject &object, bool new_tiles)
 {
-    const bool pending = IPPU.PreviousLine != IPPU.CurrentLine;
-    if (IPPU.ObjChanged) {
-        // Where lines are pending, the change is taken as one of few, which may draw them;
-        // otherwise the objects are placed anew before the next lines are drawn.
-        if (!pending) {
-            PPU.Objects[number] = object;
-            return;
-        }
-        MvxSetupOBJ();
-    }
+    if (IPPU.ObjChanged) [[unlikely]]
+        return change_while_all_wait(number, object, new_tiles);
     const ObjExtent extent = extent_of(object);
     const ObjPlace after = place_of(number, object, extent);
     bool listed = true;
-    if (pending) {
-        const ObjPlace &before = shown_place(number); // not changed before it is last read
+    if (IPPU.PreviousLine != IPPU.CurrentLine) {
+        const ObjPlace &before = shown_place(number);
         // The lines that keep an order of their own are drawn before it where they show it, and
         // all pending lines where the others do. One that no line meets, before and after, is
         // left out of the changes, unless it is one of them already.
@@ -758,25 +795,11 @@ void MvxChangeObject(uint8_t number, const PpuObject &object, bool new_tiles)
         if (before.count == 0 && after.count == 0)
             listed = is_changed[number];
         else if (meet(kept_end, IPPU.CurrentLine))
-            FLUSH_REDRAW();
+            return draw_and_change(number, object, new_tiles, true);
         else if (kept_end > IPPU.PreviousLine && meet(IPPU.PreviousLine, kept_end))
-            MvxDrawBeforeLookChanges();
+            return draw_and_change(number, object, new_tiles, false);
     }
-    // After the lines drawn, which take the object's earlier changes.
-    new_extents[number] = extent;
-    new_places[number] = after;
-    PPU.Objects[number] = object;
-    tiles_changed[number] |= new_tiles;
-    if (!listed)
-        return;
-    if (!is_changed[number]) {
-        is_changed[number] = true;
-        changed[changed_count++] = number;
-    }
-    IPPU.ObjListsStale = true;
-    // So many are placed anew, and the changes that follow need not be noted.
-    if (changed_count > FEW_CHANGED && !pending)
-        IPPU.ObjChanged = true;
+    take_change(number, object, new_tiles, extent, after, listed);
 }
 
 void MvxReorderOBJ(uint8_t first, bool by_line)
