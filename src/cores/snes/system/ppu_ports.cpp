@@ -81,7 +81,7 @@ unsigned oam_index()
         follow_address();
 }
 
-[[gnu::noinline]] void write_high_table(unsigned index, uint8_t byte)
+void write_high_table(unsigned index, uint8_t byte)
 {
     if (PPU.Oam[index] == byte)
         return;
@@ -91,7 +91,7 @@ unsigned oam_index()
 }
 
 // The second byte of a word of the low table, which takes the word.
-[[gnu::noinline]] void write_low_word(unsigned index, uint8_t byte)
+void write_low_word(unsigned index, uint8_t byte)
 {
     const uint8_t first = PPU.OamWriteLatch & 0xFF;
     PPU.OamWriteLatch = byte << 8 | first;
@@ -105,17 +105,24 @@ unsigned oam_index()
         redecode<decode_look>(index / OBJECT_BYTES);
 }
 
+// A byte that changes the table, and the step to the next, apart from the port's other bytes so
+// that those call nothing.
+template <auto write> [[gnu::noinline]] void write_and_step(unsigned index, uint8_t byte)
+{
+    write(index, byte);
+    step_oam();
+}
+
 // One byte of the port, but for what REGISTER_2104 does around it. The low table takes whole
 // words: the first byte waits in a latch for the second.
 [[gnu::always_inline]] inline void put_oam_byte(uint8_t byte)
 {
     const unsigned index = oam_index();
     if (index >= OAM_LOW_TABLE_SIZE)
-        write_high_table(index, byte);
-    else if (index % 2 == 0)
-        PPU.OamWriteLatch = (PPU.OamWriteLatch & 0xFF00) | byte;
-    else
-        write_low_word(index, byte);
+        return write_and_step<write_high_table>(index, byte);
+    if (index % 2 != 0)
+        return write_and_step<write_low_word>(index, byte);
+    PPU.OamWriteLatch = (PPU.OamWriteLatch & 0xFF00) | byte;
     step_oam();
 }
 
@@ -216,8 +223,8 @@ uint8_t read_vram(VramHalf half)
 
 void REGISTER_2104(uint8_t byte)
 {
+    shadow(OAMDATA) = byte; // first, so that the port's own work ends the call; nothing reads it
     put_oam_byte(byte);
-    shadow(OAMDATA) = byte;
 }
 
 // A run of bytes leaves what each byte would: the register shadow keeps only the last.
