@@ -743,6 +743,16 @@ bool without_sprites(int line)
     MvxChangeObject(number, object, new_tiles);
 }
 
+/// A new first sprite where the lists rotate by line, before or after it: the lines before a
+/// change of their looks are drawn in the old order, and the lists are made anew.
+[[gnu::noinline]] void reorder_by_line(uint8_t first, bool by_line)
+{
+    MvxDrawBeforeLookChanges();
+    relist = IPPU.ObjListsStale = true;
+    PPU.FirstSprite = first;
+    IPPU.ObjRotateByLine = by_line;
+}
+
 } // namespace
 
 void MvxSetupOBJ()
@@ -804,26 +814,24 @@ void MvxChangeObject(uint8_t number, const PpuObject &object, bool new_tiles)
 
 void MvxReorderOBJ(uint8_t first, bool by_line)
 {
-    const bool rotated_by_line = by_line || IPPU.ObjRotateByLine;
+    if (by_line || IPPU.ObjRotateByLine) [[unlikely]]
+        return reorder_by_line(first, by_line);
     // The order is the same where no run lies between the old first object and the new, as the
     // runs show where no object changed since they were made.
     const bool in_order = !IPPU.ObjChanged && !runs_stale && changed_count == 0;
     const size_t turn = in_order ? runs_before(first) : 0;
-    if (rotated_by_line || !in_order || (turn != 0 && turn != run_count)) {
-        // Lines that keep their order look the same in the new one. Lines that rotate by line are
-        // drawn first; otherwise, as while objects move line after line, the pending lines before
-        // a change of their looks keep the old order where the new one would change them. The
-        // runs are visited from the new first object on; only the lists that they overflow, or
-        // that rotate, take the order.
-        if (rotated_by_line)
-            MvxDrawBeforeLookChanges();
-        else if (!order_kept_before_look_change(first))
+    if (!in_order || (turn != 0 && turn != run_count)) {
+        // Lines that keep their order look the same in the new one; otherwise, as while objects
+        // move line after line, the pending lines before a change of their looks keep the old
+        // order. The runs are visited from the new first object on: only the lists that they
+        // overflow take the order.
+        if (!order_kept_before_look_change(first))
             keep_order_before_look_change();
-        if (rotated_by_line || some_line_overflows)
+        if (some_line_overflows)
             relist = IPPU.ObjListsStale = true;
     }
     PPU.FirstSprite = first;
-    IPPU.ObjRotateByLine = by_line;
+    IPPU.ObjRotateByLine = false;
 }
 
 void MvxObjLinesDrawn()
