@@ -256,6 +256,12 @@ void follow_oam_address()
     follow_address();
 }
 
+void set_oam_address(uint8_t low, uint8_t high)
+{
+    PPU.OamAddress = PPU.OamAddressSaved = (high & 1) << 8 | low;
+    follow_address();
+}
+
 void reload_oam_address()
 {
     PPU.OamAddress = PPU.OamAddressSaved;
