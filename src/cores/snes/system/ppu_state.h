@@ -43,7 +43,7 @@ struct PpuBackground {
     uint16_t ScreenSize = 0; // bit 0: two maps across; bit 1: two down
 };
 
-struct alignas(uint32_t) PpuObject { // copied as words
+struct PpuObject {
     int16_t PosX = 0;        // -256 to 255
     uint16_t PosY = 0;       // 0 to 255
     uint16_t TileNumber = 0; // 0 to 511
