@@ -141,7 +141,7 @@ void SnesConsole::finish_transfers()
             snes::MvxDoHBlankProcessing();
         snes::continue_dma();
     }
-    snes::give_bus_back_after_dma();
+    snes::give_bus_back_after_dma(snes::bus_cycles_after_instruction());
 }
 
 Bytes SnesConsole::save_state()

@@ -1,7 +1,8 @@
 // Waits of every kind between short bits of work, under display and timer interrupts, with sound
 // playing from samples that the work changes: for the next frame, for the end of V-blank, for
-// VCOUNT, for a flag in RAM, for a request in IF, for the counters of a timer at full speed and of
-// one at 64 cycles a tick, and at last in a branch to itself. Where an interrupt came shows in the
+// VCOUNT twice, the second time at an address that the loop loads itself, for a flag in RAM, for a
+// request in IF, for the counters of a timer at full speed and of one at 64 cycles a tick, and at
+// last in a branch to itself. Where an interrupt came shows in the
 // picture: each timer interrupt paints the backdrop with the counter of another timer.
 #include "display.h"
 #include "sound.h"
@@ -46,6 +47,22 @@ IWRAM_CODE ARM_CODE static void wait_for_tick(void)
     tick_flag = 0;
     while (!tick_flag)
         ;
+}
+
+// The same wait for VCOUNT with its address loaded in the loop, from a literal in the cartridge,
+// as code built without optimisation has it.
+ARM_CODE __attribute__((noinline)) static void wait_for_line_by_literal(uint32_t line)
+{
+    __asm__ volatile("1:  ldr     r1, =0x04000006\n"
+                     "    ldrh    r1, [r1]\n"
+                     "    cmp     r1, %0\n"
+                     "    bne     1b\n"
+                     "    b       2f\n"
+                     "    .pool\n"
+                     "2:\n"
+                     :
+                     : "r"(line)
+                     : "r1", "cc");
 }
 
 IWRAM_CODE ARM_CODE static void wait_forever(void)
@@ -97,6 +114,7 @@ int main(void)
         result ^= work(seen);
         while (VCOUNT != line)
             ;
+        wait_for_line_by_literal(line + 1);
         result ^= work(result);
         wait_for_tick();
         IF = IRQ_TIMER2;

@@ -52,8 +52,8 @@ comparison prepare_comparison(emitter &emit, uint32_t pair)
 }
 
 // A branch back to the start of a loop that only waits. Once the iteration is charged, the rest of
-// the slice is charged too when the loop's reads are quiet at the moment, and the budget check
-// that follows ends the slice.
+// the slice is charged too when the loop's reads are quiet at the moment, and the slice ends there
+// as the budget check that follows would end it.
 void emit_idle_loop_skip(translation &block, uint32_t target)
 {
     const scanned_block &source = block.source;
@@ -80,7 +80,7 @@ void emit_idle_loop_skip(translation &block, uint32_t target)
     emit.lw(at, noisy_flag & 0xFFFF, at);
     uint32_t *is_noisy = emit.bne(at, zero);
     emit.nop();
-    emit.li(v0, address_of(skip_idle_loop));
+    emit.li(v0, address_of(skip_idle_loop_to_slice_end));
     emit.li(a0, address_of(&remembered));
     emit.li(a1, loop->key);
     emit.li(a2, cycles_per_iteration);

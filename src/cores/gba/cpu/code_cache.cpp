@@ -322,10 +322,15 @@ uint32_t stepped_starts[STEPPED_START_WORDS];
 uint32_t stepped_starts_used;
 uint32_t stepped_uses;
 
+// Whether its cache has been flushed since it was translated, or it holds none.
+bool is_stale(const stepped_block &block)
+{
+    return !block.cache || block.generation != block.cache->generation;
+}
+
 bool is_current(const stepped_block &block, uint32_t start, instruction_set set)
 {
-    return block.key == key_of(start, set) && block.cache &&
-           block.generation == block.cache->generation;
+    return block.key == key_of(start, set) && !is_stale(block);
 }
 
 stepped_block &stepped_slot(uint32_t start, instruction_set set)
@@ -338,11 +343,10 @@ stepped_block &stepped_slot(uint32_t start, instruction_set set)
             chosen = &way;
             break;
         }
-        const bool is_stale = !way.cache || way.generation != way.cache->generation;
-        const bool chosen_is_stale =
-            !chosen->cache || chosen->generation != chosen->cache->generation;
-        if ((is_stale && !chosen_is_stale) ||
-            (is_stale == chosen_is_stale && way.last_use < chosen->last_use))
+        const bool way_is_stale = is_stale(way);
+        const bool chosen_is_stale = is_stale(*chosen);
+        if ((way_is_stale && !chosen_is_stale) ||
+            (way_is_stale == chosen_is_stale && way.last_use < chosen->last_use))
             chosen = &way;
     }
     chosen->last_use = ++stepped_uses;

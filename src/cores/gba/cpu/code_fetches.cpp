@@ -12,6 +12,7 @@
 #include <bit>
 #include <bitset>
 #include <optional>
+#include <span>
 
 namespace gba {
 
@@ -196,6 +197,12 @@ bool cannot_fall_through(uint32_t opcode, instruction_set set)
            arm::loads_list_into_pc(opcode) || writes_pc;
 }
 
+// An instruction that does other than its opcode says, for a look at what that would change.
+struct changed_use {
+    uint32_t pc;
+    bus_use use;
+};
+
 // How near a direct branch has to be for its target to count as a place that branches reach.
 constexpr uint32_t BRANCH_REACH = 64; // instructions
 
@@ -227,30 +234,40 @@ public:
         }
     }
 
-    // With `instead`, as if the instruction at `changed` did that.
-    uint32_t cycles_at(uint32_t pc, uint32_t changed = 0, const bus_use *instead = nullptr) const
+    // As if the instructions of `changes` did what they say.
+    uint32_t cycles_at(uint32_t pc, std::span<const changed_use> changes = {}) const
     {
         uint32_t start = pc;
         while (pc - start < LOOKBACK && start > first && !reached[(start - first) / size] &&
                !cannot_fall_through(opcode_at(start - size, set), set))
             start -= size;
         cartridge_fetches fetches(region_of(pc), set);
-        for (uint32_t address = start; address < pc; address += size)
-            fetches.next(instead && address == changed ? *instead
-                                                       : bus_use_of(opcode_at(address, set), set));
+        for (uint32_t address = start; address < pc; address += size) {
+            const auto change = std::ranges::find(changes, address, &changed_use::pc);
+            fetches.next(change != changes.end() ? change->use
+                                                 : bus_use_of(opcode_at(address, set), set));
+        }
         return fetches.next(bus_use_of(opcode_at(pc, set), set));
     }
 
-    // What the fetches of up to `instructions` after the one at `pc`, short of `end`, cost
-    // more if it did `instead`.
-    int32_t change_after(uint32_t pc, const bus_use &instead, uint32_t end,
+    // What the fetches of up to `instructions` after the first instruction of `changes`, short
+    // of `end`, cost more if those instructions did what they say.
+    int32_t change_after(std::span<const changed_use> changes, uint32_t end,
                          uint32_t instructions) const
     {
         int32_t change = 0;
+        const uint32_t pc = changes.front().pc;
         const uint32_t last = pc + std::min(instructions * size, LOOKBACK);
         for (uint32_t next = pc + size; next < end && next <= last; next += size)
-            change += static_cast<int32_t>(cycles_at(next, pc, &instead) - cycles_at(next));
+            change += static_cast<int32_t>(cycles_at(next, changes) - cycles_at(next));
         return change;
+    }
+
+    int32_t change_after(uint32_t pc, const bus_use &instead, uint32_t end,
+                         uint32_t instructions) const
+    {
+        const changed_use change[] = {{pc, instead}};
+        return change_after(change, end, instructions);
     }
 
 private:
@@ -301,6 +318,55 @@ uint32_t access_bytes(uint32_t opcode, instruction_set set)
     return is_single && bit(opcode, 22) ? 1 : 4;
 }
 
+// What an instruction does with the bus where its data accesses go to EWRAM: the buffer runs
+// through their cycles beyond the one that it counts.
+bus_use in_ewram(uint32_t opcode, instruction_set set)
+{
+    bus_use use = bus_use_of(opcode, set);
+    const uint32_t width = width_of(access_bytes(opcode, set));
+    const uint32_t beyond = access_cycles[REGION_EWRAM][ACCESS_SEQUENTIAL][width] - 1u;
+    use.internal_cycles = static_cast<uint8_t>(use.internal_cycles + use.data_accesses * beyond);
+    return use;
+}
+
+// The base register of a single load or store with an immediate offset that leaves its base as it
+// is, if the opcode is one.
+std::optional<uint32_t> fixed_base_of(uint32_t opcode, instruction_set set)
+{
+    if (set == instruction_set::thumb) {
+        const uint32_t top = opcode >> 11;
+        if (top >= 0x0C && top <= 0x11) // words, bytes and halfwords at an immediate offset
+            return field(opcode, 3, 3);
+        if (top == 0x12 || top == 0x13) // relative to SP
+            return REG_SP;
+        return std::nullopt;
+    }
+    const uint32_t base = field(opcode, 16, 4);
+    const bool writes_back = !bit(opcode, 24) || bit(opcode, 21);
+    const bool is_single = (opcode & 0x0E000000) == 0x04000000; // with an immediate offset
+    const bool is_halfword = (opcode & 0x0E400090) == 0x00400090 && field(opcode, 5, 2) != 0;
+    if ((!is_single && !is_halfword) || writes_back || base == REG_PC)
+        return std::nullopt;
+    return base;
+}
+
+// Whether two accesses in a row reach the same region: at the same base, which the first leaves
+// as it is, at offsets too small to cross into another region.
+bool reach_one_region(uint32_t first, uint32_t second, instruction_set set)
+{
+    const std::optional<uint32_t> base = fixed_base_of(first, set);
+    if (!base || fixed_base_of(second, set) != base)
+        return false;
+    if (set == instruction_set::arm &&
+        (arm::condition(first) < CONDITION_ALWAYS || arm::condition(second) < CONDITION_ALWAYS))
+        return false; // either may not run
+    const bool first_loads = set == instruction_set::thumb ? bit(first, 11) : bit(first, 20);
+    const uint32_t loaded = set == instruction_set::thumb
+                                ? (first >> 11 >= 0x12 ? field(first, 8, 3) : field(first, 0, 3))
+                                : field(first, 12, 4);
+    return !first_loads || loaded != *base;
+}
+
 bool is_multiply(uint32_t opcode, instruction_set set)
 {
     if (set == instruction_set::thumb)
@@ -328,20 +394,25 @@ fetch_corrections corrections_at(const fetch_window &window, const scanned_block
             static_cast<uint8_t>(window.change_after(pc, reads_cartridge, end, CHARGED_FETCHES));
     }
     if (use.data_accesses > 0 && !use.reads_literal) {
-        // The buffer runs through the cycles of each access beyond the one that it counts.
-        const uint32_t width = width_of(access_bytes(opcode, block.set));
-        const uint32_t beyond = access_cycles[REGION_EWRAM][ACCESS_SEQUENTIAL][width] - 1u;
-        bus_use slower = use;
-        slower.internal_cycles =
-            static_cast<uint8_t>(use.internal_cycles + use.data_accesses * beyond);
         // Up to the next access, whose own savings count from there: those of both together are
         // not the sum of each alone, as the buffer holds only so much.
         uint32_t fetches = 1;
         while (fetches < BUFFER_HALFWORDS && index + fetches < block.count &&
                bus_use_of(block.opcodes[index + fetches], block.set).data_accesses == 0)
             ++fetches;
-        result.ewram_access_savings =
-            static_cast<uint8_t>(-window.change_after(pc, slower, end, fetches));
+        const changed_use slower = {pc, in_ewram(opcode, block.set)};
+        int32_t savings = -window.change_after(pc, slower.use, end, fetches);
+        // One right after an access at the same base, which reaches the same region, finds the
+        // buffer filled through that one's cycles as well: the two save together what both
+        // accesses in EWRAM save, of which the first has been given its part.
+        if (index > 0 && reach_one_region(block.opcodes[index - 1], opcode, block.set)) {
+            const uint32_t previous = block.address_of(index - 1);
+            const changed_use both[] = {{previous, in_ewram(block.opcodes[index - 1], block.set)},
+                                        slower};
+            savings = -window.change_after(both, end, fetches + 1) -
+                      corrections[index - 1].ewram_access_savings;
+        }
+        result.ewram_access_savings = static_cast<uint8_t>(std::max(savings, 0));
     }
     if (is_multiply(opcode, block.set)) {
         // The next fetch gains: it is charged here, and those after it have the next

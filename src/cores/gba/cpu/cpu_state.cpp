@@ -119,16 +119,16 @@ namespace {
 uint32_t irq_entry_cycles(uint32_t next_instruction)
 {
     constexpr uint32_t VECTOR_FETCHES = 2;
-    const uint32_t region = region_of(next_instruction);
-    if (region >= REGION_COUNT || (is_rom_address(next_instruction) && rom_prefetch_enabled))
+    if (region_of(next_instruction) >= REGION_COUNT ||
+        (is_rom_address(next_instruction) && rom_prefetch_enabled))
         return 1 + VECTOR_FETCHES;
     const instruction_set set = in_thumb_state() ? instruction_set::thumb : instruction_set::arm;
     const uint32_t size = instruction_size(set);
     const bus_use last =
         bus_use_of(fetch_opcode(next_instruction - size, next_instruction, set), set);
     const bool starts_afresh = last.data_accesses > 0 || last.internal_cycles > 0;
-    const access_width width = set == instruction_set::arm ? WIDTH_32 : WIDTH_16;
-    return access_cycles[region][starts_afresh ? ACCESS_NONSEQUENTIAL : ACCESS_SEQUENTIAL][width] +
+    return access_cost(next_instruction, size,
+                       starts_afresh ? ACCESS_NONSEQUENTIAL : ACCESS_SEQUENTIAL) +
            VECTOR_FETCHES;
 }
 
@@ -150,9 +150,14 @@ void raise_interrupt(uint32_t bits)
     // for one that is taken.
     if (reg[CPU_HALT_STATE] == CPU_HALT && is_requested())
         reg[CPU_HALT_STATE] = CPU_ACTIVE;
-    if (!interrupt_is_due() || is_entering_bios_call())
-        return;
+    if (interrupt_is_due())
+        enter_interrupt();
+}
 
+void enter_interrupt()
+{
+    if (is_entering_bios_call())
+        return;
     enter_irq_mode(reg[REG_PC]);
     bios_read_protect = BIOS_PROTECT_AFTER_IRQ;
     reg[REG_PC] = IRQ_VECTOR;

@@ -108,8 +108,12 @@ void enter_irq_mode(uint32_t next_instruction);
 // a halted one wakes for any request that IE enables.
 void raise_interrupt(uint32_t bits);
 
-// Takes an interrupt that a write of IE, IF or IME has let in, as the processor does before its
-// next instruction. True when one was due; REG_PC then holds where to go on.
+// Takes the interrupt that the processor sees due now, where IME may have been cleared too lately
+// for it to see that: REG_PC goes to the vector, and a stopped processor wakes.
+void enter_interrupt();
+
+// Takes an interrupt that a write of IE or IF has let in, as the processor does before its next
+// instruction. True when one was due; REG_PC then holds where to go on.
 inline bool take_interrupt_if_due()
 {
     if (!interrupt_is_due())

@@ -4,6 +4,7 @@
 
 #include "cores/gba/cpu/cpu_state.h"
 #include "cores/gba/cpu/opcodes.h"
+#include "cores/gba/sound/direct_sound.h"
 #include "cores/gba/system/gamepak.h"
 #include "cores/gba/system/io_registers.h"
 #include "cores/gba/system/timers.h"
@@ -430,6 +431,19 @@ std::optional<uint32_t> timer_counter_at(uint32_t address, uint32_t size)
     return (offset - REG_TM0CNT_L) / TIMER_STRIDE;
 }
 
+namespace {
+
+// Whether a quiet read at an address known when translating gives the same at every turn: the
+// cartridge and the BIOS hold still. RAM and the registers change at events, as the display's do
+// at each, and the skip looks at them as at reads through registers.
+bool reads_fixed_memory(uint32_t address, uint32_t size)
+{
+    return is_quiet_read(address, size) &&
+           (is_rom_address(address) || region_of(address) == REGION_BIOS);
+}
+
+} // namespace
+
 std::optional<idle_loop> find_idle_loop(const scanned_block &block, uint32_t first, uint32_t branch)
 {
     if (branch < first || branch >= block.count || branch - first >= MAX_LOOP_LENGTH)
@@ -464,11 +478,12 @@ std::optional<idle_loop> find_idle_loop(const scanned_block &block, uint32_t fir
                 address = *known[e.base] + (has_index ? *known[e.index] << e.shift : 0) + e.offset;
             const auto instruction = static_cast<uint16_t>(index);
             const auto known_before = static_cast<uint16_t>(known_cycles);
-            if (address && is_quiet_read(*address, e.size)) {
+            if (address && reads_fixed_memory(*address, e.size)) {
                 written_value = constant_at(*address, e.size);
                 known_cycles += access_cost(*address, e.size, ACCESS_NONSEQUENTIAL) - 1;
             } else if (address) {
-                if (!timer_counter_at(*address, e.size) || loop.read_count == MAX_IDLE_LOOP_READS)
+                if ((!is_quiet_read(*address, e.size) && !timer_counter_at(*address, e.size)) ||
+                    loop.read_count == MAX_IDLE_LOOP_READS)
                     return std::nullopt;
                 loop.reads[loop.read_count++] = {.base = NO_BASE,
                                                  .index = NO_INDEX,
@@ -525,11 +540,28 @@ uint32_t address_of(const idle_loop_read &read)
     return base + index + read.offset;
 }
 
-// Whether a read takes VCOUNT, DISPSTAT, IE or IF, which show the display at the read's cycle.
-bool reads_display(uint32_t address)
+// What skip_idle_loop() found of a loop's reads: for each in turn, four bits, of which the top one
+// is set for a read of a timer's counter and the others give the timer. Bit 31 is set when a read
+// is not a halfword or less of a counter, bit 29 when one takes VCOUNT, DISPSTAT, IE or IF, which
+// show the display at the read's cycle, and bit 30 when one takes more of those than VCOUNT or IE
+// alone: what H-blank's start changes too.
+constexpr uint32_t COUNTER_READ_BITS = 4;
+constexpr uint32_t READS_COUNTER = 8;
+constexpr uint32_t READS_MORE_THAN_COUNTERS = 1u << 31;
+constexpr uint32_t READS_HBLANK = 1u << 30;
+constexpr uint32_t READS_DISPLAY = 1u << 29;
+constexpr uint32_t READS_OF_COUNTERS = (1u << MAX_IDLE_LOOP_READS * COUNTER_READ_BITS) - 1;
+static_assert(READS_OF_COUNTERS < READS_DISPLAY);
+
+// For a read: READS_DISPLAY, with READS_HBLANK where it sees that, or 0.
+uint32_t reads_display(uint32_t address, uint32_t size)
 {
-    const uint32_t word = address % REGION_SIZE / 4; // of every access within the word
-    return region_of(address) == REGION_IO && (word == REG_DISPSTAT / 4 || word == REG_IE / 4);
+    const uint32_t offset = address % REGION_SIZE;
+    const uint32_t word = offset / 4; // of every access within the word
+    if (region_of(address) != REGION_IO || (word != REG_DISPSTAT / 4 && word != REG_IE / 4))
+        return 0;
+    return size < 4 && (offset == REG_VCOUNT || offset == REG_IE) ? READS_DISPLAY
+                                                                  : READS_DISPLAY | READS_HBLANK;
 }
 
 // For each of the loop's reads, the cycles of the loop's own reads up to it and its own, by the
@@ -548,12 +580,22 @@ uint32_t iterations_in(int32_t budget, uint32_t period)
     return static_cast<uint32_t>(budget) / period + 1;
 }
 
-// What skip_idle_loop() found of a loop's reads: for each in turn, four bits, of which the top one
-// is set for a read of a timer's counter and the others give the timer. Bit 31 is set when a read
-// is not a halfword or less of a counter.
-constexpr uint32_t COUNTER_READ_BITS = 4;
-constexpr uint32_t READS_COUNTER = 8;
-constexpr uint32_t READS_MORE_THAN_COUNTERS = 1u << 31;
+// Of the iterations that the budget lets run, those that a skip may charge where a FIFO asks at
+// its next sample: all but the last, which runs past the slice's end, where a refill that the
+// slice's end takes may have taken the bus by its reads. That one runs in code, whose reads see
+// the refill (take_refills_passed). Whether the last is spared so; the caller looks only at loops
+// that read something.
+[[gnu::noinline]] bool refill_spares_last(uint32_t period)
+{
+    return timer_may_refill_by(timing_loop.execute_cycles + period);
+}
+
+// Ends the used-up slice as the loop's branch back does, before the loop's next iteration.
+void end_slice_at_loop_start(uint32_t key)
+{
+    reg[REG_PC] = key & ~static_cast<uint32_t>(instruction_set::thumb);
+    timing_loop.slice_cycles_left = static_cast<int32_t>(update_gba());
+}
 
 // skip_idle_loop() for a loop that reads a timer's counter, and nothing that is not quiet, or that
 // reads nothing at all.
@@ -603,8 +645,7 @@ constexpr uint32_t READS_MORE_THAN_COUNTERS = 1u << 31;
         // The slice ends within the last iteration charged, and the loop reads nothing but
         // counters, if anything. It ends here, as at the branch back, and the next iteration
         // begins where that one ended, past the next slice's start.
-        reg[REG_PC] = loop.key & ~static_cast<uint32_t>(instruction_set::thumb);
-        timing_loop.slice_cycles_left = static_cast<int32_t>(update_gba());
+        end_slice_at_loop_start(loop.key);
         if (reg[CHANGED_PC_STATUS] != 0)
             return 1;
         // An iteration that would run past this slice's end too is run, from the loop's start, as
@@ -619,8 +660,10 @@ constexpr uint32_t READS_MORE_THAN_COUNTERS = 1u << 31;
 
 } // namespace
 
-extern "C" uint32_t skip_idle_loop(idle_loop *remembered, uint32_t key,
-                                   int32_t cycles_per_iteration)
+namespace {
+
+[[gnu::always_inline]] inline uint32_t skip(idle_loop *remembered, uint32_t key,
+                                            int32_t cycles_per_iteration)
 {
     idle_loop &loop = *remembered;
     const int32_t budget = timing_loop.slice_cycles_left;
@@ -647,8 +690,10 @@ extern "C" uint32_t skip_idle_loop(idle_loop *remembered, uint32_t key,
         } else if (reads_quietly(address, read.size)) {
             reads |= READS_MORE_THAN_COUNTERS;
             read_cycles += extra_cycles(address, read.size);
-            if (reads_display(address))
+            if (const uint32_t kind = reads_display(address, read.size)) {
                 last_display_read = read.cycle + read.known_cycles_before + read_cycles + 1;
+                reads |= kind;
+            }
         } else {
             loop.is_noisy = 1;
             return 0;
@@ -661,22 +706,49 @@ extern "C" uint32_t skip_idle_loop(idle_loop *remembered, uint32_t key,
         return 0;
     const auto period = static_cast<uint32_t>(cycles_per_iteration);
     const uint32_t whole_slice = iterations_in(budget, period);
-    uint32_t iterations = whole_slice;
+    // A loop that reads a counter goes on into the next slices, each of which would need a look.
+    const bool spares_last =
+        any_fifo_may_ask() && loop.read_count > 0 && refill_spares_last(period);
+    if (spares_last && (whole_slice == 1 || (reads & READS_OF_COUNTERS)))
+        return 0;
+    uint32_t iterations = whole_slice - spares_last;
     // The display's registers may show other values later in the slice: the iterations go on in
     // code from the first that would read another. One that reads a counter too is skipped only
     // where they do not.
     if (last_display_read) {
         const int32_t read_at =
             used - cycles_per_iteration + static_cast<int32_t>(last_display_read) - 1;
-        iterations = display_reads_unchanged(read_at, period, whole_slice);
-        if (iterations == 0 || (iterations < whole_slice && (reads & ~READS_MORE_THAN_COUNTERS)))
+        iterations =
+            display_reads_unchanged(read_at, period, iterations, (reads & READS_HBLANK) != 0);
+        if (iterations == 0 || (iterations < whole_slice && (reads & READS_OF_COUNTERS)))
             return 0;
     }
-    if (loop.read_count == 0 || (reads & ~READS_MORE_THAN_COUNTERS))
+    if (loop.read_count == 0 || (reads & READS_OF_COUNTERS))
         return skip_counting_loop(loop, budget, used, cycles_per_iteration, reads, costs);
     ++idle_loop_skips;
     timing_loop.slice_cycles_left = budget - static_cast<int32_t>(iterations * period);
     return 0;
+}
+
+} // namespace
+
+extern "C" uint32_t skip_idle_loop(idle_loop *remembered, uint32_t key,
+                                   int32_t cycles_per_iteration)
+{
+    return skip(remembered, key, cycles_per_iteration);
+}
+
+extern "C" uint32_t skip_idle_loop_to_slice_end(idle_loop *remembered, uint32_t key,
+                                                int32_t cycles_per_iteration)
+{
+    if (skip(remembered, key, cycles_per_iteration) != 0)
+        return 1;
+    if (timing_loop.slice_cycles_left >= 0)
+        return 0;
+    // The translated code goes on into the next iteration where the branch back would.
+    end_slice_at_loop_start(key);
+    return reg[CHANGED_PC_STATUS] != 0 || timing_loop.slice_steps != 0 ||
+           timing_loop.slice_cycles_left < 0;
 }
 
 } // namespace gba

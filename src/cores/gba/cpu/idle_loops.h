@@ -57,7 +57,8 @@ constexpr uint32_t idle_loop_key(uint32_t start, instruction_set set)
 }
 
 // Whether the instructions `first` to `branch` of the block, the last of which branches back to the
-// first, form a waiting loop. Reads at addresses known here are checked here.
+// first, form a waiting loop. Reads of the cartridge and the BIOS at addresses known here are
+// checked here.
 std::optional<idle_loop> find_idle_loop(const scanned_block &block, uint32_t first,
                                         uint32_t branch);
 
@@ -86,5 +87,11 @@ std::optional<uint32_t> timer_counter_at(uint32_t address, uint32_t size);
 // 0.
 extern "C" uint32_t skip_idle_loop(idle_loop *remembered, uint32_t key,
                                    int32_t cycles_per_iteration);
+
+// What the loop's branch back calls: skip_idle_loop(), which leaves the budget check that follows
+// it to end a slice that it has used up; that check is made here, which spares the translated code
+// a second call of the host. Returns 1 where the processor goes on at REG_PC.
+extern "C" uint32_t skip_idle_loop_to_slice_end(idle_loop *remembered, uint32_t key,
+                                                int32_t cycles_per_iteration);
 
 } // namespace gba

@@ -264,10 +264,13 @@ routine execute_load_io_\kind
          xori   v0, at, IO_WORD_LIVE
         bnez    v0, 6f
          nop
-7:      host    show_live_register
+7:      host    show_live_register_after_refills
         b       4b
          masked_offset 10, \family\()_ALIGN
-8:      lui     v0, %hi(timing_loop + TIMING_EXECUTE_CYCLES) /* see display_plain_reads_up_to */
+8:      lui     v0, %hi(refill_watch)       /* a refill may show */
+        lw      v0, %lo(refill_watch)(v0)
+        bnez    v0, 7b
+         lui    v0, %hi(timing_loop + TIMING_EXECUTE_CYCLES) /* see display_plain_reads_up_to */
         lw      v0, %lo(timing_loop + TIMING_EXECUTE_CYCLES)(v0)
         subu    v0, cycles_left, v0             /* less the cycles used of the slice */
         lui     at, %hi(timing_loop + TIMING_VIDEO_COUNT)
@@ -281,7 +284,10 @@ routine execute_load_io_\kind
          masked_offset 10, \family\()_ALIGN
         b       7b
          nop
-6:      andi    v0, a0, 3 * TIMER_STRIDE
+6:      lui     v0, %hi(refill_watch)       /* a refill may show */
+        lw      v0, %lo(refill_watch)(v0)
+        bnez    v0, 9f
+         andi   v0, a0, 3 * TIMER_STRIDE
         sll     v0, v0, TIMER_RECORD_BITS - 2
         lui     at, %hi(timer)
         addu    at, at, v0
@@ -318,6 +324,9 @@ routine execute_load_io_\kind
         sh      a1, %lo(io_registers)(at)
         lw      a1, FRAME_SPARE(sp)
 5:      b       4b
+         masked_offset 10, \family\()_ALIGN
+9:      host    show_counters_after_refills
+        b       4b
          masked_offset 10, \family\()_ALIGN
         .endm
 

@@ -8,10 +8,10 @@
 namespace gba {
 
 direct_sound_channel_record direct_sound_channel[FIFO_COUNT];
+alignas(4) refill_watch_record refill_watch;
 
 namespace {
 
-constexpr uint32_t REFILL_LEVEL = FIFO_SIZE / 2;
 constexpr int32_t FULL_VOLUME = 16;
 constexpr int32_t HALF_VOLUME = 8;
 
@@ -41,6 +41,14 @@ void reset_direct_sound()
 {
     for (direct_sound_channel_record &channel : direct_sound_channel)
         channel = {};
+    refill_watch = {};
+}
+
+void note_fifo_queues()
+{
+    for (uint32_t fifo = 0; fifo < FIFO_COUNT; ++fifo)
+        refill_watch.fifo_may_ask[fifo] =
+            asks_after_next_sample(queued_in(direct_sound_channel[fifo]));
 }
 
 void sound_timer(uint32_t step, uint32_t fifo)
@@ -52,10 +60,13 @@ void sound_timer(uint32_t step, uint32_t fifo)
     const int32_t next = channel.fifo[channel.fifo_read_index] * volume;
     slope_renderers[sound_output.sound_on ? channel.output_sides : 0](channel, current, next, step);
 
-    // Equal positions count as full, also when the FIFO has run dry.
-    const uint32_t queued = (channel.fifo_write_index - channel.fifo_read_index) % FIFO_SIZE;
-    if (queued > 0 && queued <= REFILL_LEVEL)
-        dma_refill_fifo(fifo);
+    // A FIFO asks from REFILL_LEVEL bytes down; one more, and it asks at the next sample.
+    const uint32_t queued = queued_in(channel);
+    if (queued - 1 <= REFILL_LEVEL) [[unlikely]] {
+        if (queued <= REFILL_LEVEL)
+            dma_refill_fifo(fifo);
+        refill_watch.fifo_may_ask[fifo] = asks_after_next_sample(queued_in(channel));
+    }
 }
 
 void sound_timer_repeat(uint32_t step, uint32_t fifo, uint32_t times)
@@ -88,6 +99,7 @@ void sound_reset_fifo(uint32_t fifo)
     direct_sound_channel_record &channel = direct_sound_channel[fifo];
     std::ranges::fill(channel.fifo, 0);
     channel.fifo_read_index = channel.fifo_write_index = 0;
+    refill_watch.fifo_may_ask[fifo] = 0;
 }
 
 void align_direct_sound()

@@ -26,6 +26,48 @@ struct direct_sound_channel_record {
 
 extern direct_sound_channel_record direct_sound_channel[FIFO_COUNT];
 
+// Whether a read of the time may find that a refill has taken the bus since the processor ran past
+// a sample, which the slice's end would take after the read (take_refills_passed): a byte for each
+// FIFO whose next sample may leave it asking DMA for more. Each sample, and a reset, works it out
+// afresh, as do the arming of a FIFO's DMA and a state's load; a write, which may leave a short
+// queue, sets it: where it is set in vain, it costs only a closer look. And one for a timer that
+// drives the FIFOs so fast that code runs past several of its samples before it looks at the time.
+// Translated code reads the whole record as a word, which is 0 where none may ask.
+struct refill_watch_record {
+    uint8_t fifo_may_ask[FIFO_COUNT];
+    uint8_t fast_sound_timer;
+    uint8_t unused;
+};
+extern "C" refill_watch_record refill_watch;
+void note_fifo_queues();
+
+inline bool any_fifo_may_ask()
+{
+    return load<uint32_t>(&refill_watch, 0) != 0;
+}
+
+// The FIFOs that may ask, a bit for each.
+inline uint32_t fifos_that_may_ask()
+{
+    if (refill_watch.fast_sound_timer)
+        return ALL_FIFOS;
+    return refill_watch.fifo_may_ask[0] | refill_watch.fifo_may_ask[1] << 1;
+}
+
+constexpr uint32_t REFILL_LEVEL = FIFO_SIZE / 2; // or fewer bytes queued, and a FIFO asks
+
+// The bytes queued. Equal positions count as full, also when the FIFO has run dry.
+inline uint32_t queued_in(const direct_sound_channel_record &channel)
+{
+    return (channel.fifo_write_index - channel.fifo_read_index) % FIFO_SIZE;
+}
+
+// Whether a FIFO that holds `queued` bytes asks once it has taken its next sample.
+constexpr bool asks_after_next_sample(uint32_t queued)
+{
+    return queued - 2 < REFILL_LEVEL;
+}
+
 constexpr uint32_t fifo_of_register(uint32_t offset)
 {
     return (offset - REG_FIFO_A) / 4;
@@ -41,6 +83,7 @@ inline void sound_timer_queue32(uint32_t fifo)
     store(channel.fifo, channel.fifo_write_index,
           load<uint32_t>(io_registers, REG_FIFO_A + 4 * fifo));
     channel.fifo_write_index = (channel.fifo_write_index + 4) % FIFO_SIZE;
+    refill_watch.fifo_may_ask[fifo] = 1; // till the next sample looks
 }
 
 // A word written to FIFO_A or FIFO_B, by the processor or by DMA: stored, and queued at once.

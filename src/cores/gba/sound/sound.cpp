@@ -25,13 +25,29 @@ constexpr int32_t MIX_TO_OUTPUT = 16;
 
 int16_t stream_base[BATCH_SAMPLES];
 
+// A mixed sample as the output takes it. Most lie within the mix, which one comparison finds.
+int32_t output_of(int32_t sample)
+{
+    constexpr auto MIX_RANGE = static_cast<uint32_t>(MIX_MAX - MIX_MIN);
+    if (static_cast<uint32_t>(sample - MIX_MIN) > MIX_RANGE) [[unlikely]]
+        sample = sample < MIX_MIN ? MIX_MIN : MIX_MAX;
+    return sample * MIX_TO_OUTPUT; // which fits in the output's 16 bits
+}
+
 // Moves finished samples out of the ring, leaving silence for the channels to add to.
 int16_t *take_samples(uint32_t count, int16_t *output)
 {
     const std::span samples(sound_buffer + sound_output.sound_read_offset, count);
-#pragma GCC unroll 4
-    for (const int32_t sample : samples)
-        *output++ = static_cast<int16_t>(std::clamp(sample, MIX_MIN, MIX_MAX) * MIX_TO_OUTPUT);
+    uint32_t index = 0;
+    for (; index + 4 <= count; index += 4) {
+        output[index] = static_cast<int16_t>(output_of(samples[index]));
+        output[index + 1] = static_cast<int16_t>(output_of(samples[index + 1]));
+        output[index + 2] = static_cast<int16_t>(output_of(samples[index + 2]));
+        output[index + 3] = static_cast<int16_t>(output_of(samples[index + 3]));
+    }
+    for (; index < count; ++index)
+        output[index] = static_cast<int16_t>(output_of(samples[index]));
+    output += count;
     std::ranges::fill(samples, 0);
     sound_output.sound_read_offset = (sound_output.sound_read_offset + count) % SOUND_RING_SIZE;
     return output;

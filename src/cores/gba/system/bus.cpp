@@ -2,6 +2,7 @@
 
 #include "cores/gba/cpu/cpu_state.h"
 #include "cores/gba/cpu/processor.h"
+#include "cores/gba/sound/direct_sound.h"
 #include "cores/gba/sound/gb_channels.h"
 #include "cores/gba/system/backup.h"
 #include "cores/gba/system/bits.h"
@@ -282,6 +283,19 @@ bool show_register_word(uint32_t address)
         break;
     }
     return true;
+}
+
+void show_live_register_after_refills(uint32_t address)
+{
+    if (any_fifo_may_ask())
+        take_refills_passed();
+    show_live_register(address);
+}
+
+void show_counters_after_refills()
+{
+    take_refills_passed();
+    show_live_counters();
 }
 
 void show_live_register(uint32_t address)

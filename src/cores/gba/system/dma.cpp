@@ -2,6 +2,7 @@
 
 #include "cores/gba/cpu/code_fetches.h"
 #include "cores/gba/cpu/cpu_state.h"
+#include "cores/gba/sound/direct_sound.h"
 #include "cores/gba/system/backup.h"
 #include "cores/gba/system/bits.h"
 #include "cores/gba/system/bus.h"
@@ -24,8 +25,6 @@ dma_bus_record dma_bus;
 
 namespace {
 
-constexpr uint32_t GENERAL_CHANNEL = 3; // the one that counts in 16 bits and serves the EEPROM
-
 // Channel 0 reaches only the internal memories, and only channel 3 writes to the cartridge: their
 // addresses have 27 bits, the others 28.
 constexpr uint32_t INTERNAL_ADDRESS_MASK = 0x07FFFFFF;
@@ -47,11 +46,16 @@ constexpr uint32_t FIFO_REFILL_WORDS = 4;
 // Only while a channel runs, which it never does between frames, where states are taken.
 bool is_running[DMA_CHANNEL_COUNT];
 
+bool is_within_cartridge(const dma_channel_record &record)
+{
+    return is_rom_address(record.source) && is_rom_address(record.destination);
+}
+
 // A transfer begins with two internal cycles. From the cartridge to the cartridge, the write that
 // goes nowhere leaves the reads in one burst, and there are none.
 uint32_t internal_cycles_of(const dma_channel_record &record)
 {
-    return is_rom_address(record.source) && is_rom_address(record.destination) ? 0 : 2;
+    return is_within_cartridge(record) ? 0 : 2;
 }
 
 constexpr uint32_t HELD_ACCESS_WINDOW = 16; // cycles, more than an instruction's own first ones
@@ -78,6 +82,7 @@ void decode_fifo_mode(dma_channel_record &record)
     record.unit_32bit = 1;
     record.destination_control = DMA_FIXED;
     record.sound_fifo = record.destination == region_start(REGION_IO) + REG_FIFO_B;
+    note_fifo_queues(); // whose refills the timing loop now looks for
 }
 
 void decode_block_mode(dma_channel_record &record, uint16_t control)
@@ -243,6 +248,30 @@ constexpr uint32_t TIMED_REGISTERS_END = REG_BG3Y + 4;
     moment.at_once_below = at_once_below;
 }
 
+// Where a run reads the registers, when it reads each unit, as time_register_run() counts: its
+// first `cycles` after the transfer's first access, the next after that one's write, the others
+// each a sequential read and write later. Returns the moment of the transfer whose write started
+// this one, which the run gives back at its end.
+[[gnu::noinline]] transfer_read_moment time_register_reads(const dma_channel_record &record,
+                                                           uint32_t cycles, uint32_t source,
+                                                           uint32_t destination, uint32_t unit_size)
+{
+    const transfer_read_moment outer = transfer_read;
+    const transfer_write_moment &written = transfer_write;
+    const uint32_t lead =
+        written.timed ? written.delay + DMA_START_DELAY : -internal_cycles_of(record);
+    const uint32_t pair = access_cost(source, unit_size, ACCESS_SEQUENTIAL) +
+                          access_cost(destination, unit_size, ACCESS_SEQUENTIAL);
+    transfer_read = {
+        .timed = true,
+        .next = static_cast<int32_t>(lead + cycles),
+        .gap = static_cast<int32_t>(access_cost(source, unit_size, ACCESS_SEQUENTIAL) +
+                                    access_cost(destination, unit_size, ACCESS_NONSEQUENTIAL)),
+        .later_gaps = static_cast<int32_t>(pair),
+    };
+    return outer;
+}
+
 // The same for a transfer that the write of another starts, within that one's run, whose moment
 // it keeps.
 [[gnu::noinline]] dma_outcome copy_inner_timed_run(const dma_run &run,
@@ -264,16 +293,15 @@ cpu_alert copy_block(dma_channel_record &record, uint32_t &cycles)
     const uint32_t unit_size = record.unit_32bit ? 4 : 2;
     const bool reloads = record.destination_control == DMA_RELOAD;
     // From the cartridge to the cartridge, the writes go nowhere and the reads are one burst.
-    const bool is_within_cartridge =
-        is_rom_address(record.source) && is_rom_address(record.destination);
+    const bool within_cartridge = is_within_cartridge(record);
     uint32_t source = record.source & -unit_size;
     uint32_t destination = record.destination & -unit_size;
-    const int32_t source_step = step_for(
-        is_within_cartridge ? source_control_of(record) : record.source_control, unit_size);
+    const int32_t source_step =
+        step_for(within_cartridge ? source_control_of(record) : record.source_control, unit_size);
     const int32_t destination_step = step_for(record.destination_control, unit_size);
 
     cartridge_counter counter{}, writes_counter{};
-    cartridge_counter &destination_counter = is_within_cartridge ? writes_counter : counter;
+    cartridge_counter &destination_counter = within_cartridge ? writes_counter : counter;
     cpu_alert alert = CPU_ALERT_NONE;
     for (uint32_t left = record.unit_count; left > 0;) {
         const uint32_t units =
@@ -284,7 +312,7 @@ cpu_alert copy_block(dma_channel_record &record, uint32_t &cycles)
             .source_step = source_step, .destination_step = destination_step, .unit_count = units};
         const uint32_t run_start = cycles;
         cycles += side_cycles(source, source_step, units, unit_size, counter, run.source);
-        if (is_within_cartridge)
+        if (within_cartridge)
             run.source = source;
         else if (is_rom_address(source))
             run.source_step = static_cast<int32_t>(unit_size);
@@ -299,6 +327,10 @@ cpu_alert copy_block(dma_channel_record &record, uint32_t &cycles)
             region_of(destination) == REGION_IO &&
             (destination % REGION_SIZE < TIMED_REGISTERS_END || destination_step < 0);
         // One that the write of another starts lies within that one's run, whose moment it keeps.
+        const bool reads_registers = region_of(source) == REGION_IO;
+        transfer_read_moment outer_reads;
+        if (reads_registers) [[unlikely]]
+            outer_reads = time_register_reads(record, run_start, source, destination, unit_size);
         dma_outcome outcome;
         if (is_timed && transfer_write.timed) [[unlikely]] {
             outcome = copy_inner_timed_run(run, record, run_start, source, unit_size);
@@ -308,6 +340,8 @@ cpu_alert copy_block(dma_channel_record &record, uint32_t &cycles)
             outcome = dma_copy(run, unit_size, dma_bus.bus_values[record.channel]);
             transfer_write.timed = transfer_write.all_at_once = false;
         }
+        if (reads_registers) [[unlikely]]
+            transfer_read = outer_reads;
         left -= units;
         source += units * static_cast<uint32_t>(source_step);
         destination += units * static_cast<uint32_t>(destination_step);
@@ -424,12 +458,6 @@ void reset_dma()
     dma_bus.held_dma_start = held_place::none;
 }
 
-bool dma_waits_for(dma_start_timing timing)
-{
-    return std::ranges::any_of(
-        dma, [timing](const dma_channel_record &record) { return record.start_timing == timing; });
-}
-
 // The last unit that the blanking's transfers will leave on the bus, from memory that a read
 // leaves as it is; false where that is not known without the transfer.
 bool unit_to_come(dma_start_timing timing, uint32_t &word)
@@ -467,10 +495,12 @@ bool dma_left_on_bus(uint32_t pc, uint32_t &word)
         word = dma_bus.held_access.value;
         return true;
     }
-    // The read, the access's last cycle, against the transfer's start past the slice's end.
+    // The read, as of its access's last cycle, against the transfer's start past the slice's end:
+    // a read sees the display as that cycle ends, and one that ends where the transfer takes the
+    // bus waits for it.
     const auto timing = static_cast<dma_start_timing>(transfers_at_slice_end());
     return timing != DMA_INACTIVE &&
-           timing_loop.slice_cycles_left < -static_cast<int32_t>(DMA_START_DELAY) &&
+           timing_loop.slice_cycles_left <= -static_cast<int32_t>(DMA_START_DELAY) &&
            unit_to_come(timing, word);
 }
 
@@ -552,7 +582,9 @@ cpu_alert dma_transfer(dma_channel_record &record)
     return alert;
 }
 
-void dma_trigger(dma_start_timing timing)
+namespace {
+
+[[gnu::noinline]] void run_channels_waiting_for(dma_start_timing timing)
 {
     for (dma_channel_record &record : dma) {
         if (record.start_timing == timing)
@@ -560,17 +592,29 @@ void dma_trigger(dma_start_timing timing)
     }
 }
 
+} // namespace
+
+void dma_trigger(dma_start_timing timing)
+{
+    if (dma_waits_for(timing))
+        run_channels_waiting_for(timing);
+}
+
 void dma_capture_line(uint32_t line)
 {
     dma_channel_record &record = dma[GENERAL_CHANNEL];
     if (record.start_timing != DMA_START_SPECIAL)
         return;
-    if (line == CAPTURE_FIRST_LINE)
+    if (line == 0)
         record.capturing = 1;
-    if (!record.capturing)
+    if (!record.capturing || line < CAPTURE_FIRST_LINE)
         return;
     if (line != CAPTURE_END_LINE) {
+        // Its accesses come as much later; the processor waits from where it stands, as it does
+        // for a blanking's transfer.
+        timing_loop.slice_cycles_left -= CAPTURE_REQUEST_DELAY;
         dma_transfer(record); // which disables it, unless it repeats
+        timing_loop.slice_cycles_left += CAPTURE_REQUEST_DELAY;
         return;
     }
     record.capturing = 0;

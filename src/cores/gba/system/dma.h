@@ -12,6 +12,7 @@
 namespace gba {
 
 constexpr uint32_t DMA_CHANNEL_COUNT = 4;
+constexpr uint32_t GENERAL_CHANNEL = 3; // the one that counts in 16 bits and serves the EEPROM
 
 enum dma_start_timing : uint32_t {
     DMA_START_IMMEDIATELY,
@@ -42,8 +43,8 @@ struct dma_channel_record {
     uint32_t unit_32bit;
     dma_start_timing start_timing;
     uint32_t irq_enable;
-    // Channel 3's video capture: 1 from the first line of a frame's capture, which a channel
-    // armed later waits for, to its end.
+    // Channel 3's video capture: 1 from the start of a frame whose capture it takes, which a
+    // channel armed later waits for, to the capture's end.
     uint32_t capturing;
 };
 
@@ -154,8 +155,13 @@ bool go_on_with_held_dma_start();
 
 // The video capture of channel 3 (its special start timing) runs once a line from line
 // CAPTURE_FIRST_LINE to the one before CAPTURE_END_LINE, where it ends and disables the channel.
+// A frame's capture takes the channel armed by the frame's start; one armed later waits for the
+// next frame's.
+// Its request comes CAPTURE_REQUEST_DELAY cycles after the line's start, as the V-count request
+// does.
 constexpr uint32_t CAPTURE_FIRST_LINE = 2;
 constexpr uint32_t CAPTURE_END_LINE = 162;
+constexpr int32_t CAPTURE_REQUEST_DELAY = 3;
 void dma_capture_line(uint32_t line);
 
 // Run the channels that wait for a blanking period, or that feed a FIFO.
@@ -174,8 +180,16 @@ inline uint32_t fifos_fed_by_dma()
     return (1u << dma[1].sound_fifo | 1u << dma[2].sound_fifo) & ((1u << DMA_NO_FIFO) - 1);
 }
 
-// Whether a channel waits for this blanking period.
-bool dma_waits_for(dma_start_timing timing);
+// Whether a channel waits for this blanking period, which most of them find none does.
+inline bool dma_waits_for(dma_start_timing timing)
+{
+#pragma GCC unroll 4
+    for (const dma_channel_record &record : dma) {
+        if (record.start_timing == timing)
+            return true;
+    }
+    return false;
+}
 
 inline bool open_bus_is_read_lately()
 {
@@ -187,8 +201,9 @@ inline bool open_bus_is_read_lately()
 // its request. The processor's first access after that waits for the transfer; where it is a
 // data read where nothing answers, it finds the channel's last unit rather than the prefetched
 // opcode: in the instruction that it had begun by then, or in one that runs past the blanking's
-// start far enough for its read to come after the transfer's start. `pc` is the prefetch address
-// that the load passes; true when `word` holds the unit, which only the first such read gets.
+// start far enough for its read to end where the transfer takes the bus, or later. `pc` is the
+// prefetch address that the load passes; true when `word` holds the unit, which only the first such
+// read gets.
 constexpr uint32_t DMA_START_DELAY = 2;
 bool dma_left_on_bus(uint32_t pc, uint32_t &word);
 

@@ -11,6 +11,7 @@
 #include "cores/gba/system/io_writes.h"
 #include "cores/gba/system/memory.h"
 #include "cores/gba/system/timers.h"
+#include "cores/gba/system/timing.h"
 #include "cores/gba/video/display_registers.h"
 
 #include <algorithm>
@@ -20,6 +21,9 @@
 #include <utility>
 
 namespace gba {
+
+transfer_read_moment transfer_read;
+
 namespace {
 
 // The kinds that can be written come first.
@@ -82,9 +86,21 @@ template <typename Unit> Unit bus_unit(uint32_t destination)
     return static_cast<Unit>(bus_value >> destination % 4 * 8);
 }
 
+template <typename Unit> std::optional<Unit> read_register_at_its_cycle(uint32_t address)
+{
+    transfer_read_moment &moment = transfer_read;
+    timing_loop.slice_cycles_left -= moment.next;
+    const std::optional<Unit> value = read_register_file<Unit>(address);
+    timing_loop.slice_cycles_left += moment.next;
+    moment.next += std::exchange(moment.gap, moment.later_gaps);
+    return value;
+}
+
 template <typename Unit> Unit read_register_unit(uint32_t address, uint32_t destination)
 {
-    const std::optional<Unit> value = read_register_file<Unit>(address);
+    const std::optional<Unit> value = transfer_read.timed
+                                          ? read_register_at_its_cycle<Unit>(address)
+                                          : read_register_file<Unit>(address);
     return value ? remember(*value) : bus_unit<Unit>(destination);
 }
 

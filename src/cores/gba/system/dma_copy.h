@@ -24,6 +24,17 @@ struct dma_outcome {
     cpu_alert alert;
 };
 
+// Where a run reads the registers, the cycles from where the processor stands to the read of its
+// next unit, and from that one to the one after it and between those that follow: the registers
+// whose values move with time, the display's and the timers', show each unit's cycle.
+struct transfer_read_moment {
+    bool timed;
+    int32_t next;
+    int32_t gap;
+    int32_t later_gaps;
+};
+extern transfer_read_moment transfer_read;
+
 // `unit_size` is 2 or 4. The kind of source is that of its first address. `bus` is the last unit
 // that the channel moved, a halfword in both halves: what it reads where nothing answers. The
 // copy leaves its own last unit there.

@@ -158,6 +158,11 @@ extern const std::array<uint8_t, IO_REGISTER_FILE_SIZE / 4> io_word_kinds;
 // Brings a register whose value moves with time, other than a timer's, up to the running cycle.
 // `address` lies in a word of IO_WORD_LIVE.
 void show_live_register(uint32_t address);
+
+// The same, and the timers' counters, for a read by the processor, which first takes the refills
+// of the FIFOs that it has run past (take_refills_passed).
+void show_live_register_after_refills(uint32_t address);
+void show_counters_after_refills();
 }
 
 // Brings the word of the register file that `address` (below the file's end) reads up to the cycle

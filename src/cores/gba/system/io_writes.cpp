@@ -121,9 +121,7 @@ int32_t reference_point_of(uint32_t word)
 [[gnu::always_inline]] inline void latch_affine_reference(uint32_t offset)
 {
     const uint32_t word = offset & ~3u;
-    const uint32_t background = (word - REG_BG2X) / BG_AFFINE_STRIDE;
-    auto &points = word == REG_BG2X || word == REG_BG3X ? affine_reference_x : affine_reference_y;
-    points[background] = reference_point_of(word);
+    reference_point_at(word) = reference_point_of(word);
 }
 
 constexpr bool is_dma_control(uint32_t offset)
@@ -229,6 +227,8 @@ cpu_alert interrupt_alert()
 
 cpu_alert acknowledge_interrupts(uint32_t offset, uint16_t value)
 {
+    if (value & (IRQ_HBLANK | IRQ_VBLANK | IRQ_VCOUNT))
+        show_display_requests(); // those that have come by the write's cycle
     uint16_t &requests = io16(offset);
     if (requests & value) {
         requests &= ~value;
@@ -237,17 +237,18 @@ cpu_alert acknowledge_interrupts(uint32_t offset, uint16_t value)
     return interrupt_alert();
 }
 
-// IE and IME. An interrupt that IME lets in comes as late as a request does.
+// IE, which the processor sees at once, and IME, which it sees a few cycles late.
 cpu_alert write_interrupt_control(uint32_t offset, uint16_t value)
 {
     raise_display_requests_before_interrupt_control();
+    const bool was_set = io16(offset) & 1;
     io16(offset) = value;
-    if (offset == REG_IE)
-        step_to_requests_now_enabled();
-    if (offset != REG_IME || !interrupt_is_due())
-        return interrupt_alert();
-    take_interrupt_after_entry_delay();
-    return CPU_ALERT_NONE;
+    if (offset == REG_IME) {
+        ime_written(was_set);
+        return CPU_ALERT_NONE;
+    }
+    step_to_requests_now_enabled();
+    return interrupt_alert();
 }
 
 // The costs always follow the stored value, so the same value again changes none of them.

@@ -2,6 +2,7 @@
 
 #include "cores/gba/cpu/cpu_state.h"
 #include "cores/gba/cpu/processor.h"
+#include "cores/gba/sound/direct_sound.h"
 #include "cores/gba/sound/gb_channels.h"
 #include "cores/gba/sound/sound.h"
 #include "cores/gba/system/backup.h"
@@ -151,6 +152,7 @@ template <typename Io> void transfer_machine(Io &io)
     io.boolean(keypad.turbo_phase);
     io.u32(bios_read_protect);
     io.boolean(gb_mix.gbc_sound_update);
+    io.s32(timing_loop.ime_clear_wait); // after the rest, as it came later: older states hold 0
     io.pad_to(MACHINE_RECORDS_SIZE);
     if constexpr (!Io::reading)
         copy_pending_sound(pending_sound);
@@ -175,7 +177,8 @@ template <typename Io> void transfer_chips(Io &io)
     io.padding(RESERVED_SIZE);
     for (dma_channel_record &record : dma)
         transfer(io, record);
-    io.u32(dma[3].capturing); // after the records, as it came later: older states hold 0
+    // After the records, as it came later: older states hold 0.
+    io.u32(dma[GENERAL_CHANNEL].capturing);
 }
 
 template <typename Io> void transfer_memories(Io &io)
@@ -253,6 +256,8 @@ void derive_the_rest()
     oam_update = 1;
     palette_update = 1;
     mark_all_vram_written();
+    note_fifo_queues();
+    note_sound_timer_pace();
     reg[CHANGED_PC_STATUS] = 1;
     if (has_machine_section)
         place_pending_sound(pending_sound);

@@ -9,6 +9,7 @@
 #include "cores/gba/system/timing.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace gba {
 
@@ -61,6 +62,13 @@ bool overflow_requests(uint32_t number)
            (above < TIMER_COUNT && timer[above].status == TIMER_CASCADE && requests(above));
 }
 
+// Whether the next overflow leaves a FIFO that the timer drives asking its DMA for a refill.
+bool overflow_refills(uint32_t number)
+{
+    return number < SOUND_TIMER_COUNT &&
+           (timer[number].fifo_mask & fifos_fed_by_dma() & fifos_that_may_ask()) != 0;
+}
+
 // Whether the next overflow changes anything but the counter: a request that is not yet flagged, a
 // cascade above, or a FIFO that DMA refills. Overflows that change nothing else end no slice.
 [[gnu::always_inline]] inline bool overflow_matters(uint32_t number)
@@ -94,6 +102,7 @@ void start(uint32_t number, uint16_t control)
 
     if (number >= SOUND_TIMER_COUNT)
         return;
+    note_sound_timer_pace();
     record.frequency_step = frequency_step_for(record.reload);
     // The master position can be a frame old. A FIFO that trailed by so much would write behind
     // what has been handed over already.
@@ -174,9 +183,13 @@ uint32_t timer_reload_write(uint32_t number, uint16_t value)
         overflow(number, 1 + static_cast<uint32_t>(taken_from - record.count) /
                                  static_cast<uint32_t>(period_of(record)));
     }
+    const bool changes_pace = record.reload != timer_reload_of(value);
     record.reload = timer_reload_of(value);
-    if (number < SOUND_TIMER_COUNT)
+    if (number < SOUND_TIMER_COUNT) {
         record.frequency_step = frequency_step_for(record.reload);
+        if (changes_pace)
+            note_sound_timer_pace();
+    }
     return requests;
 }
 
@@ -253,7 +266,7 @@ void notice_timer_changes()
     for (uint32_t number = 0; number < TIMER_COUNT; ++number) {
         if (timer[number].status == TIMER_PRESCALE && overflow_matters(number))
             shorten_slice(used + static_cast<uint32_t>(live_count(timer[number], used)),
-                          overflow_requests(number));
+                          overflow_requests(number) || overflow_refills(number));
     }
 }
 
@@ -275,6 +288,59 @@ bool timer_may_request_by(uint32_t cycles)
         const timer_record &record = timer[number];
         if (record.status == TIMER_PRESCALE && static_cast<uint32_t>(record.count) <= cycles &&
             overflow_requests(number))
+            return true;
+    }
+    return false;
+}
+
+void note_sound_timer_pace()
+{
+    refill_watch.fast_sound_timer = 0;
+    for (uint32_t number = 0; number < SOUND_TIMER_COUNT; ++number) {
+        if (timer[number].status == TIMER_PRESCALE &&
+            period_of(timer[number]) < static_cast<int32_t>(STEP_WINDOW))
+            refill_watch.fast_sound_timer = 1;
+    }
+}
+
+namespace {
+
+// Whether a refill of one of the FIFOs requests an interrupt when its transfer ends.
+bool refill_requests(uint32_t fifos)
+{
+    return std::ranges::any_of(std::initializer_list<uint32_t>{1, 2}, [fifos](uint32_t channel) {
+        return bit(fifos, dma[channel].sound_fifo) && dma[channel].irq_enable;
+    });
+}
+
+} // namespace
+
+void take_refills_passed()
+{
+    // The bus that a transfer leaves is seen from the instruction after it, which a read does not
+    // know: code that reads the open bus has them at the slice's end.
+    if (open_bus_is_read_lately())
+        return;
+    const auto used = static_cast<int32_t>(slice_cycles_used());
+    const uint32_t fed = fifos_fed_by_dma();
+    for (uint32_t number = 0; number < SOUND_TIMER_COUNT; ++number) {
+        const timer_record &record = timer[number];
+        // In their order, up to one that requests an interrupt, which the processor takes between
+        // instructions, not within a read: the slice's end sees to that one.
+        while (record.status == TIMER_PRESCALE &&
+               record.count + static_cast<int32_t>(DMA_START_DELAY) <= used &&
+               (record.fifo_mask & fed) != 0 && !overflow_requests(number) &&
+               !refill_requests(record.fifo_mask))
+            overflow(number, 1);
+    }
+}
+
+bool timer_may_refill_by(uint32_t cycles)
+{
+    for (uint32_t number = 0; number < SOUND_TIMER_COUNT; ++number) {
+        const timer_record &record = timer[number];
+        if (record.status == TIMER_PRESCALE && static_cast<uint32_t>(record.count) <= cycles &&
+            overflow_refills(number))
             return true;
     }
     return false;

@@ -119,6 +119,22 @@ inline uint32_t cycles_to_next_tick(uint32_t number, uint32_t used)
 // slice's start: by its own overflow, or by moving a cascade to its overflow.
 bool timer_may_request_by(uint32_t cycles);
 
+// Whether a timer that counts cycles overflows within `cycles` of the running slice's start into a
+// sample after which its FIFO asks DMA for a refill, which holds the processor where it comes.
+bool timer_may_refill_by(uint32_t cycles);
+
+// Before a read that shows the time, where a FIFO may ask: the overflows of the timers that drive
+// FIFOs that DMA refills, which the processor has run past, are taken at once, so that the read
+// sees the time of the refills that have taken the bus by now; the slice's end would take them
+// after the read. Those from an overflow or a refill that requests an interrupt are left to the
+// slice's end, where the processor can take it; a slice steps to a timer's request that IE
+// enables anyway.
+void take_refills_passed();
+
+// Works out refill_watch.fast_sound_timer (direct_sound.h) after a change of a sound timer's
+// period or a state's load.
+void note_sound_timer_pace();
+
 // The cycles until the next overflow, if that is below `limit`; otherwise `limit`.
 uint32_t cycles_to_next_overflow(uint32_t limit);
 

@@ -35,7 +35,14 @@ constexpr uint32_t LAST_VISIBLE_LINE = SCREEN_HEIGHT - 1;
 // more after the request.
 constexpr int32_t IRQ_ENTRY_DELAY = 3;
 
+// It sees a write of IME this many cycles after the write, set or cleared.
+constexpr int32_t IME_SEEN_DELAY = 3;
+
+// A halted processor that a request wakes enters the interrupt this many cycles after the event,
+// and after the H-blank's start 2 cycles sooner: the hardware suite's H-blank flag rows time the
+// processor's wake from H-blank against the flag, and its DMA row its wake from V-blank.
 constexpr int32_t WAKE_CYCLES = 7;
+constexpr int32_t HBLANK_WAKE_CYCLES = WAKE_CYCLES - 2;
 
 } // namespace
 
@@ -49,23 +56,22 @@ namespace {
 constexpr uint32_t DISPSTAT_FLAGS = DISPSTAT_VBLANK | DISPSTAT_HBLANK | DISPSTAT_VCOUNT_MATCH;
 
 // The console changes its registers a few cycles apart after each event: VCOUNT and the V-blank
-// and H-blank flags with the line, its V-count match flag a cycle later, its V-blank request 2 and
-// its V-count request 3 cycles later; the H-blank flag with the H-blank's start, and its request
-// 3 cycles later (the console's flag comes a cycle later still; here it comes with the event, so
-// that reads need no look at the phase). A request that IE enables is raised at the event itself,
+// and H-blank flags with the line, its V-count match flag a cycle later; the H-blank flag with the
+// H-blank's start. Each request reaches IF 2 cycles after its flag: V-blank's and H-blank's 2
+// cycles after their event, V-count's 3. A request that IE enables is raised at the event itself,
 // for the processor to take it 2 cycles after its cycle (entry_delay_of); the others wait in
 // `deferred` till their cycle, when a read of IF, a write of IE or IME, or the next event raises
 // them.
-constexpr int32_t HBLANK_FLAG_DELAY = 0;
 constexpr int32_t VCOUNT_MATCH_DELAY = 1;
-constexpr int32_t VBLANK_REQUEST_DELAY = 2;
-constexpr int32_t LINE_REQUEST_DELAY = 3; // of the V-count and H-blank requests
-static_assert(LINE_REQUEST_DELAY <= 3, "display_reads_unchanged() waits for the last request");
+constexpr int32_t REQUEST_DELAY = 2; // of the V-blank and H-blank requests
+constexpr int32_t VCOUNT_REQUEST_DELAY = VCOUNT_MATCH_DELAY + REQUEST_DELAY;
+constexpr int32_t LAST_REQUEST_DELAY = VCOUNT_REQUEST_DELAY;
+static_assert(LAST_REQUEST_DELAY <= 3, "display_reads_unchanged() waits for the last request");
 uint32_t deferred;
 
 // Code runs past an event before the slice that ends there does: the requests of the event to come
-// that a read has raised meanwhile, which the event does not raise again, where the game has
-// acknowledged them since.
+// that a read has raised meanwhile. The event raises again only those that IE enables and the game
+// has not acknowledged since, for the processor to take them as it would have.
 uint32_t raised_early;
 
 // Translated code reads the display's registers from the register file, without calling
@@ -98,7 +104,7 @@ uint16_t vcount_match_flag(uint32_t line, uint16_t status)
 int32_t cycles_since_event()
 {
     const int32_t length = display.in_hblank ? HBLANK_CYCLES : HDRAW_CYCLES;
-    return length - timing_loop.video_count + static_cast<int32_t>(slice_cycles_used());
+    return length - cycles_to_display_event();
 }
 
 display_position position_after(display_position at)
@@ -115,21 +121,22 @@ struct display_moment {
 
 display_moment display_now()
 {
-    // Where the processor has run past the next line's start, the slice's end has not stepped the
-    // display to it yet. The H-blank flag shows from the slice's end at its event, which steps to
-    // the event's instruction where IE enables the H-blank's interrupt: the hardware suite's
-    // H-blank flag timing passes so, and its Misc group falls back where the flag shows before.
-    const int32_t left = timing_loop.video_count - static_cast<int32_t>(slice_cycles_used());
-    if (left <= 0 && display.in_hblank)
-        return {position_after(display), -left};
-    return {display, cycles_since_event()};
+    // Where the processor has run past the next event, the slice's end has not stepped the display
+    // to it yet; a transfer's read may come several events on.
+    display_moment now = {display, cycles_since_event()};
+    for (;;) {
+        const int32_t length = now.at.in_hblank ? HBLANK_CYCLES : HDRAW_CYCLES;
+        if (now.since < length)
+            return now;
+        now = {position_after(now.at), now.since - length};
+    }
 }
 
 // Reads see what the last event settled from a cycle after it, and till the next line's start
 // where that is the next event, while no request waits.
 // A line's V-count match flag changes a cycle after its start; the rest of either period reads
 // what its event settled.
-static_assert(HBLANK_FLAG_DELAY == 0 && HBLANK_CYCLES < HDRAW_CYCLES);
+static_assert(HBLANK_CYCLES < HDRAW_CYCLES);
 constexpr int32_t OPEN = HDRAW_CYCLES - VCOUNT_MATCH_DELAY;
 
 void choose_display_read_window()
@@ -141,11 +148,10 @@ void choose_display_read_window()
 void show_display_at(display_position at, int32_t since)
 {
     uint16_t &status = io16(REG_DISPSTAT);
-    const bool shows_hblank = at.in_hblank && since >= HBLANK_FLAG_DELAY;
     const uint32_t matching_line =
         at.in_hblank || since >= VCOUNT_MATCH_DELAY ? at.line : line_before(at.line);
     const uint16_t flags = (is_vblank_line(at.line) ? DISPSTAT_VBLANK : 0) |
-                           (shows_hblank ? DISPSTAT_HBLANK : 0) |
+                           (at.in_hblank ? DISPSTAT_HBLANK : 0) |
                            vcount_match_flag(matching_line, status);
     io16(REG_VCOUNT) = static_cast<uint16_t>(at.line);
     status = static_cast<uint16_t>((status & ~DISPSTAT_FLAGS) | flags);
@@ -153,15 +159,15 @@ void show_display_at(display_position at, int32_t since)
 
 void settle_display_registers()
 {
-    show_display_at(display, LINE_REQUEST_DELAY);
+    show_display_at(display, LAST_REQUEST_DELAY);
 }
 
 // Of the requests of an event, those that have come `since` cycles after it.
 uint32_t requests_due(uint32_t requests, int32_t since)
 {
-    if (since >= LINE_REQUEST_DELAY)
+    if (since >= VCOUNT_REQUEST_DELAY)
         return requests;
-    return since >= VBLANK_REQUEST_DELAY ? requests & IRQ_VBLANK : 0;
+    return since >= REQUEST_DELAY ? requests & ~IRQ_VCOUNT : 0;
 }
 
 void raise_deferred_requests(int32_t since)
@@ -193,7 +199,7 @@ uint32_t request_if(uint32_t enable, uint32_t interrupt)
 }
 
 // The requests of the event that brings the display to `at`.
-uint32_t requests_at(display_position at)
+[[gnu::always_inline]] inline uint32_t requests_at(display_position at)
 {
     if (at.in_hblank)
         return request_if(DISPSTAT_HBLANK_IRQ, IRQ_HBLANK);
@@ -205,13 +211,21 @@ uint32_t requests_at(display_position at)
     return requests;
 }
 
-// Each display step returns the requests of its event that IE enables, and defers the others;
-// it opens the window that a read or a wait had shut.
-uint32_t take_requests(uint32_t requests, bool was_shut)
+// Each display step returns the requests of its event that IE enables, less those that a read
+// raised early, and defers the others; it opens the window that a read or a wait had shut.
+[[gnu::always_inline]] inline uint32_t take_requests(uint32_t requests, bool was_shut)
 {
     if (!requests) [[likely]] {
-        if (was_shut)
+        if (was_shut) {
+            raised_early = 0;
             display_plain_reads_up_to = OPEN;
+        }
+        return 0;
+    }
+    if (was_shut)
+        requests &= ~std::exchange(raised_early, 0) | (io16(REG_IF) & io16(REG_IE));
+    if (!requests) {
+        choose_display_read_window();
         return 0;
     }
     deferred = requests & ~io16(REG_IE);
@@ -235,8 +249,7 @@ uint32_t begin_hblank()
         update_scanline();
         dma_trigger(DMA_START_HBLANK);
     }
-    // No read raises an H-blank's request early.
-    return take_requests(request_if(DISPSTAT_HBLANK_IRQ, IRQ_HBLANK), was_shut);
+    return take_requests(requests_at({display.line, true}), was_shut);
 }
 
 [[gnu::always_inline]] inline uint32_t begin_line(uint32_t line)
@@ -254,14 +267,9 @@ uint32_t begin_hblank()
                                    (matches ? DISPSTAT_VCOUNT_MATCH : 0));
     io16(REG_VCOUNT) = static_cast<uint16_t>(line);
     note_line_start();
-    if (dma[3].start_timing == DMA_START_SPECIAL)
+    if (dma[GENERAL_CHANNEL].start_timing == DMA_START_SPECIAL)
         dma_capture_line(line);
-    uint32_t requests = matches ? request_if(DISPSTAT_VCOUNT_IRQ, IRQ_VCOUNT) : 0;
-    if (line == SCREEN_HEIGHT)
-        requests |= request_if(DISPSTAT_VBLANK_IRQ, IRQ_VBLANK);
-    if (was_shut)
-        requests &= ~std::exchange(raised_early, 0);
-    return take_requests(requests, was_shut);
+    return take_requests(requests_at({line, false}), was_shut);
 }
 
 bool is_frame_end(uint32_t dispstat, uint32_t vcount)
@@ -280,6 +288,20 @@ uint32_t begin_vblank_if_due()
     latch_affine_references();
     dma_trigger(DMA_START_VBLANK);
     return begin_line(SCREEN_HEIGHT);
+}
+
+// Whether the processor, `at` cycles into the running slice, sees an interrupt due: IME set, or
+// cleared too lately for it to see.
+bool interrupt_seen_due(int32_t at)
+{
+    return is_requested() && !(reg[REG_CPSR] & PSR_IRQ_DISABLE) &&
+           ((io16(REG_IME) & 1) || timing_loop.ime_clear_wait > at);
+}
+
+void take_interrupt_seen_due(int32_t at)
+{
+    if (interrupt_seen_due(at))
+        enter_interrupt();
 }
 
 void request(uint32_t interrupts)
@@ -306,9 +328,10 @@ uint32_t step_display(uint32_t requests, int32_t &carried)
     settle_display_registers();
     finish_line_writes();
 
-    // A state holds nothing of this stack, nor an entry that waits.
+    // A state holds nothing of this stack, nor an entry or a write of IME that waits.
     if (std::exchange(timing_loop.irq_entry_wait, 0) > 0)
-        take_interrupt_if_due();
+        take_interrupt_seen_due(carried);
+    timing_loop.ime_clear_wait = 0;
     request(requests);
     switch_to_main_thread();
     carried = static_cast<int32_t>(timing_loop.slice_overrun);
@@ -375,10 +398,16 @@ bool display_may_start_dma()
     return timer_or_transfer_may_request(enabled, soon, display_is_soon);
 }
 
+// The cycles to the next event of the display, the timers or the serial port.
+[[gnu::always_inline]] inline uint32_t cycles_to_next_event()
+{
+    return cycles_to_serial_end(
+        cycles_to_next_overflow(static_cast<uint32_t>(timing_loop.video_count)));
+}
+
 void choose_slice(int32_t carried)
 {
-    timing_loop.execute_cycles = cycles_to_serial_end(
-        cycles_to_next_overflow(static_cast<uint32_t>(timing_loop.video_count)));
+    timing_loop.execute_cycles = cycles_to_next_event();
     if (timing_loop.irq_entry_wait > 0)
         timing_loop.execute_cycles =
             std::min(timing_loop.execute_cycles, static_cast<uint32_t>(timing_loop.irq_entry_wait));
@@ -400,7 +429,12 @@ int32_t entry_delay_of(uint32_t requests)
 {
     if (requests & ~(IRQ_HBLANK | IRQ_VBLANK | IRQ_VCOUNT))
         return IRQ_ENTRY_DELAY;
-    return (requests & ~IRQ_VBLANK ? LINE_REQUEST_DELAY : VBLANK_REQUEST_DELAY) + 2;
+    return (requests & IRQ_VCOUNT ? VCOUNT_REQUEST_DELAY : REQUEST_DELAY) + 2;
+}
+
+int32_t wake_cycles_of(uint32_t requests)
+{
+    return requests == IRQ_HBLANK ? HBLANK_WAKE_CYCLES : WAKE_CYCLES;
 }
 
 // Requests raised at the slice's end, which the processor has run past by `carried` cycles. An
@@ -413,22 +447,33 @@ void request_at_end(uint32_t requests, int32_t carried)
     if (reg[CPU_HALT_STATE] != CPU_ACTIVE) {
         raise_interrupt(requests);
         if (reg[CPU_HALT_STATE] == CPU_ACTIVE)
-            timing_loop.slice_cycles_left -= WAKE_CYCLES;
+            timing_loop.slice_cycles_left -= wake_cycles_of(requests);
         return;
     }
-    if (carried >= delay)
-        return raise_interrupt(requests);
     io16(REG_IF) |= requests;
-    if (interrupt_is_due() && timing_loop.irq_entry_wait <= 0)
+    if (!interrupt_seen_due(carried))
+        return;
+    if (carried >= delay)
+        return enter_interrupt();
+    if (timing_loop.irq_entry_wait <= 0)
         timing_loop.irq_entry_wait = delay - 1; // the slice that ends there tests past it
 }
 
 } // namespace
 
-void take_interrupt_after_entry_delay()
+void ime_written(bool was_set)
 {
+    const auto used = static_cast<int32_t>(slice_cycles_used());
+    if (!(io16(REG_IME) & 1)) {
+        if (was_set)
+            timing_loop.ime_clear_wait = used + IME_SEEN_DELAY;
+        return;
+    }
+    timing_loop.ime_clear_wait = 0;
+    if (was_set || !interrupt_is_due())
+        return;
     // The slice that ends a cycle short of the delay tests past it.
-    const auto at = static_cast<int32_t>(slice_cycles_used()) + IRQ_ENTRY_DELAY - 1;
+    const int32_t at = used + IME_SEEN_DELAY - 1;
     if (timing_loop.irq_entry_wait <= 0 || timing_loop.irq_entry_wait > at)
         timing_loop.irq_entry_wait = at;
     shorten_slice(static_cast<uint32_t>(at));
@@ -436,7 +481,7 @@ void take_interrupt_after_entry_delay()
 
 namespace {
 
-void finish_slice()
+[[gnu::always_inline]] inline void finish_slice()
 {
     // Code runs on to the first test of its budget past the slice's end, and the next slice is
     // shorter by what it ran past. A state taken at a frame's hand-off holds it too.
@@ -446,10 +491,13 @@ void finish_slice()
         static_cast<int32_t>(timing_loop.execute_cycles); // what happens now, happens at its end
     timing_loop.cpu_ticks += timing_loop.execute_cycles;
     reg[CHANGED_PC_STATUS] = 0;
+    if (timing_loop.ime_clear_wait > 0)
+        timing_loop.ime_clear_wait = std::max(
+            timing_loop.ime_clear_wait - static_cast<int32_t>(timing_loop.execute_cycles), 0);
     if (timing_loop.irq_entry_wait > 0) {
         timing_loop.irq_entry_wait -= static_cast<int32_t>(timing_loop.execute_cycles);
         if (timing_loop.irq_entry_wait <= 0)
-            take_interrupt_if_due(); // unless the processor has masked it meanwhile
+            take_interrupt_seen_due(carried); // unless the processor has masked it meanwhile
     }
     if (gb_mix.gbc_sound_update)
         update_gbc_sound(timing_loop.cpu_ticks);
@@ -485,6 +533,7 @@ void init_main()
     timing_loop.slice_steps = 0;
     timing_loop.slice_overrun = 0;
     timing_loop.irq_entry_wait = 0;
+    timing_loop.ime_clear_wait = 0;
     timing_loop.video_count = HDRAW_CYCLES;
     display = {};
     deferred = 0;
@@ -511,18 +560,11 @@ uint32_t transfers_at_slice_end()
     return display.in_hblank ? DMA_START_VBLANK : DMA_START_HBLANK;
 }
 
-uint32_t slice_cycles_used()
-{
-    // A slice ends at the first test of the budget past its end, and time runs on till then.
-    return static_cast<uint32_t>(std::max(
-        static_cast<int32_t>(timing_loop.execute_cycles) - timing_loop.slice_cycles_left, 0));
-}
-
 uint32_t cycles_into_line()
 {
     // The next display event is the H-blank's start, or the next line's.
     const int32_t event = display.in_hblank ? HDRAW_CYCLES + HBLANK_CYCLES : HDRAW_CYCLES;
-    return static_cast<uint32_t>(event - timing_loop.video_count) + slice_cycles_used();
+    return static_cast<uint32_t>(event - cycles_to_display_event());
 }
 
 line_moment line_now()
@@ -536,12 +578,12 @@ line_moment line_now()
 int32_t cycles_to_undrawn_line()
 {
     constexpr auto LINE_CYCLES = static_cast<int32_t>(HDRAW_CYCLES + HBLANK_CYCLES);
-    const int32_t to_event = timing_loop.video_count - static_cast<int32_t>(slice_cycles_used());
+    const int32_t to_event = cycles_to_display_event();
     const uint32_t line = display.in_hblank ? line_after(display.line) : display.line;
     int32_t to_start = display.in_hblank ? to_event : to_event - int32_t{HDRAW_CYCLES};
     if (line >= SCREEN_HEIGHT) // the next frame's first
         to_start += static_cast<int32_t>(LINE_COUNT - line) * LINE_CYCLES;
-    return to_start;
+    return to_start + static_cast<int32_t>(LINE_TAKES_WRITES_AT);
 }
 
 void shorten_slice(uint32_t length, bool may_request)
@@ -559,16 +601,27 @@ void shorten_slice(uint32_t length, bool may_request)
     timing_loop.execute_cycles = end;
 }
 
-uint32_t update_gba()
+namespace {
+
+// The slices that the processor waits through, halted or held by a transfer past the next slice's
+// end, after one that it has: an interrupt entered on the way has moved it.
+[[gnu::noinline]] void finish_slices_while_waiting()
 {
-    // A processor that a transfer holds past the next slice's end waits there too, and an
-    // interrupt entered on the way has moved it.
-    uint32_t changed_pc = 0;
+    uint32_t changed_pc = reg[CHANGED_PC_STATUS];
     do {
         finish_slice();
         changed_pc |= reg[CHANGED_PC_STATUS];
     } while (reg[CPU_HALT_STATE] != CPU_ACTIVE || is_held_past_slice());
     reg[CHANGED_PC_STATUS] = changed_pc;
+}
+
+} // namespace
+
+uint32_t update_gba()
+{
+    finish_slice();
+    if (reg[CPU_HALT_STATE] != CPU_ACTIVE || is_held_past_slice()) [[unlikely]]
+        finish_slices_while_waiting();
     return static_cast<uint32_t>(timing_loop.slice_cycles_left);
 }
 
@@ -585,8 +638,7 @@ void step_to_requests_now_enabled()
     if (timing_loop.slice_steps || reg[CPU_HALT_STATE] != CPU_ACTIVE || !slice_end_may_request())
         return;
     // The slice ends at the event, or already a window before it where it was chosen to step.
-    const uint32_t event = cycles_to_serial_end(
-        cycles_to_next_overflow(static_cast<uint32_t>(timing_loop.video_count)));
+    const uint32_t event = cycles_to_next_event();
     if (timing_loop.execute_cycles + STEP_WINDOW > event)
         shorten_slice(event);
 }
@@ -598,7 +650,7 @@ void show_display_registers()
     const display_moment now = display_now();
     show_display_at(now.at, now.since);
     // What the register file holds now is not what the event settled, till the next one.
-    if (now.since < LINE_REQUEST_DELAY || now.at.line != display.line ||
+    if (now.since < LAST_REQUEST_DELAY || now.at.line != display.line ||
         now.at.in_hblank != display.in_hblank) {
         display_plain_reads_up_to = EVERY_READ_SHOWS;
     }
@@ -608,19 +660,15 @@ void show_display_requests()
 {
     if (display_reads_plain_now())
         return;
-    const int32_t left = timing_loop.video_count - static_cast<int32_t>(slice_cycles_used());
+    const int32_t left = cycles_to_display_event();
     if (left > 0) {
         if (deferred)
             raise_deferred_requests(cycles_since_event());
         return;
     }
-    // All of the last event's have come; what IE enables of the next is the slice end's to raise,
-    // and so is the H-blank's, as its flag is (display_now).
-    raise_deferred_requests(LINE_REQUEST_DELAY);
-    if (!display.in_hblank)
-        return;
-    const display_position next = position_after(display);
-    const uint32_t due = requests_due(requests_at(next), -left) & ~io16(REG_IE) & ~raised_early;
+    // All of the last event's have come, and those of the next that are due.
+    raise_deferred_requests(LAST_REQUEST_DELAY);
+    const uint32_t due = requests_due(requests_at(position_after(display)), -left) & ~raised_early;
     if (due) {
         io16(REG_IF) |= due;
         raised_early |= due;
@@ -631,12 +679,13 @@ void show_display_requests()
 void raise_display_requests_before_interrupt_control()
 {
     if (deferred) // they would be taken no sooner than the next event
-        raise_deferred_requests(LINE_REQUEST_DELAY);
+        raise_deferred_requests(LAST_REQUEST_DELAY);
 }
 
 uint32_t resume_gba()
 {
-    timing_loop.irq_entry_wait = 0; // never pending at a frame's hand-off
+    timing_loop.irq_entry_wait = 0; // never pending at a frame's hand-off, nor a write of IME
+    timing_loop.ime_clear_wait = 0;
     take_display_from_registers();
     timing_loop.slice_cycles_left = static_cast<int32_t>(timing_loop.execute_cycles);
     const auto overrun = static_cast<int32_t>(timing_loop.slice_overrun);

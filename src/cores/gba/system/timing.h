@@ -9,10 +9,10 @@
 namespace gba {
 
 constexpr uint32_t CPU_CLOCK = 1 << 24; // Hz
-// H-blank, its flag, interrupt and transfers, begins 1006 cycles into the line, a little after the
-// last pixel of the line has been drawn.
-constexpr uint32_t HDRAW_CYCLES = 1006;
-constexpr uint32_t HBLANK_CYCLES = 226;
+// H-blank, its flag and its transfers, begins 1007 cycles into the line, a little after the last
+// pixel of the line has been drawn; its request follows 2 cycles later.
+constexpr uint32_t HDRAW_CYCLES = 1007;
+constexpr uint32_t HBLANK_CYCLES = 225;
 constexpr uint32_t LINE_COUNT = 228;
 constexpr uint32_t FRAME_CYCLES = LINE_COUNT * (HDRAW_CYCLES + HBLANK_CYCLES);
 constexpr uint32_t STEP_WINDOW = 64; // cycles, beyond the longest run of code between two tests
@@ -44,6 +44,10 @@ struct timing_record {
     // The cycles until the end of the slice where an interrupt requested at an earlier slice's
     // end is entered, or 0.
     int32_t irq_entry_wait;
+
+    // The cycles from the running slice's start until the processor sees that IME has been
+    // cleared, or 0: an interrupt that falls due before then is still taken.
+    int32_t ime_clear_wait;
 };
 extern "C" timing_record timing_loop; // translated code reads and writes it too (runtime.inc)
 
@@ -51,8 +55,20 @@ extern "C" timing_record timing_loop; // translated code reads and writes it too
 uint32_t transfers_at_slice_end();
 
 // The cycles that the processor has used of the running slice, more than all of them where it has
-// run past the slice's end.
-uint32_t slice_cycles_used();
+// run past the slice's end: a slice ends at the first test of the budget past its end, and time
+// runs on till then.
+inline uint32_t slice_cycles_used()
+{
+    return static_cast<uint32_t>(std::max(
+        static_cast<int32_t>(timing_loop.execute_cycles) - timing_loop.slice_cycles_left, 0));
+}
+
+// The cycles from where the processor stands to the display's next event: none or fewer where it
+// has run past it, before the slice that ends there has stepped the display.
+inline int32_t cycles_to_display_event()
+{
+    return timing_loop.video_count - static_cast<int32_t>(slice_cycles_used());
+}
 
 // The cycles of the current line that have passed where the processor stands.
 uint32_t cycles_into_line();
@@ -65,17 +81,23 @@ struct line_moment {
 };
 line_moment line_now();
 
-// The cycles from where the processor stands to the start of the first visible line whose drawing
-// period has not begun, or 0 less those of the one it stands in.
+// A line takes the reference points and the green swap as they stand after its first cycle: a write
+// that lands in the cycle where reads see the line begin counts for it.
+constexpr uint32_t LINE_TAKES_WRITES_AT = 1;
+
+// The cycles from where the processor stands to the moment at which the first visible line whose
+// drawing period has not begun takes its writes, or LINE_TAKES_WRITES_AT less those of the one it
+// stands in.
 int32_t cycles_to_undrawn_line();
 
 // Ends the running slice `length` cycles after its start, unless it ends sooner. For an event that
 // `may_request` an interrupt, the processor steps up to it.
 void shorten_slice(uint32_t length, bool may_request = true);
 
-// Has the processor take the interrupt that a write has let in as it takes a request: before the
-// first instruction that starts a few cycles after the write, which the running slice steps to.
-void take_interrupt_after_entry_delay();
+// After a write of IME, which the processor sees a few cycles later: an interrupt that a write
+// that sets it lets in is taken before the first instruction that starts so late, which the
+// running slice steps to; after one that clears it, one that falls due before then is still taken.
+void ime_written(bool was_set);
 
 // After a write of IE or DISPSTAT that may let the slice's end request an interrupt that IE
 // enables, which the processor takes at its exact instruction: the running slice steps up to it.
@@ -102,16 +124,14 @@ extern "C" uint32_t update_gba_at_instruction();
 // which after a state load is the end of a frame, and returns the length of the first slice.
 uint32_t resume_gba();
 
-// Where the cycles left to the next display event (timing_loop.video_count less those used of the
-// slice) are more than 0 and at most this, reads of VCOUNT, DISPSTAT, IE and IF find in the
-// register file what they would show at their cycle.
+// Where the cycles left to the next display event (cycles_to_display_event()) are more than 0 and
+// at most this, reads of VCOUNT, DISPSTAT, IE and IF find in the register file what they would show
+// at their cycle.
 extern "C" int32_t display_plain_reads_up_to;
 
 inline bool display_reads_plain_now()
 {
-    const int32_t used = std::max(
-        static_cast<int32_t>(timing_loop.execute_cycles) - timing_loop.slice_cycles_left, 0);
-    const int32_t left = timing_loop.video_count - used;
+    const int32_t left = cycles_to_display_event();
     return left > 0 && left <= display_plain_reads_up_to;
 }
 
@@ -129,19 +149,22 @@ extern display_position display;
 // For a loop that reads VCOUNT, DISPSTAT, IE or IF once in `period` cycles, the last time at the
 // running slice's cycle `read_at`: how many of its next reads, up to `most`, find there what that
 // one found: none where that one came in the first cycles after the display's last event, in which
-// they change. A read sees the next line from its start on, before the slice that ends there has
-// stepped the display.
-inline uint32_t display_reads_unchanged(int32_t read_at, uint32_t period, uint32_t most)
+// they change. A read sees the next event from its cycle on, before the slice that ends there has
+// stepped the display; one that `sees_hblank` (DISPSTAT's flags or IF) that of H-blank too.
+inline uint32_t display_reads_unchanged(int32_t read_at, uint32_t period, uint32_t most,
+                                        bool sees_hblank)
 {
     constexpr int32_t SETTLED = 3; // cycles after an event, when the last request has come
     const int32_t since =
         (display.in_hblank ? HBLANK_CYCLES : HDRAW_CYCLES) - timing_loop.video_count + read_at;
     if (since < SETTLED)
         return 0;
-    // The cycles from that read to the next line's start, which the next reads must not reach.
-    const int32_t to_line =
-        timing_loop.video_count + (display.in_hblank ? 0 : HBLANK_CYCLES) - read_at;
-    return to_line > 0 ? std::min(static_cast<uint32_t>(to_line - 1) / period, most) : 0;
+    // The cycles from that read to the next change that it would see, which the next reads must
+    // not reach.
+    const bool next_changes = display.in_hblank || sees_hblank;
+    const int32_t to_change =
+        timing_loop.video_count + (next_changes ? 0 : HBLANK_CYCLES) - read_at;
+    return to_change > 0 ? std::min(static_cast<uint32_t>(to_change - 1) / period, most) : 0;
 }
 
 // Raises the display's requests that wait for their cycle now, before a write of IE or IME that

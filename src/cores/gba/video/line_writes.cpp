@@ -58,20 +58,13 @@ uint32_t cycles_into_period(uint32_t delay)
     return cycle < HDRAW_CYCLES ? cycle : cycle - HDRAW_CYCLES;
 }
 
-void set_reference_point(uint32_t word, int32_t value)
-{
-    const uint32_t background = (word - REG_BG2X) / BG_AFFINE_STRIDE;
-    auto &points = word == REG_BG2X || word == REG_BG3X ? affine_reference_x : affine_reference_y;
-    points[background] = value;
-}
-
 void take(const line_write &write)
 {
     if (write.word == REG_GREEN_SWAP) {
         swap_before_waiting = write.value != 0;
         --swaps_waiting;
     } else {
-        set_reference_point(write.word, write.value);
+        reference_point_at(write.word) = write.value;
     }
 }
 
@@ -121,7 +114,7 @@ bool lands_at_once(uint32_t delay)
 void write_reference_point(uint32_t word, int32_t value, uint32_t delay, bool at_once)
 {
     if (at_once) {
-        set_reference_point(word, value);
+        reference_point_at(word) = value;
         return;
     }
     const uint32_t at = now() + delay;
@@ -148,7 +141,7 @@ void write_green_swap(bool before, bool swaps, uint32_t delay, bool at_once)
 
 void take_line_writes_before_drawing()
 {
-    take_writes_before(now() - HDRAW_CYCLES);
+    take_writes_before(now() - HDRAW_CYCLES + LINE_TAKES_WRITES_AT);
 }
 
 void take_line_writes_after_drawing(uint16_t *line)

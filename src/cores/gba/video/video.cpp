@@ -261,15 +261,12 @@ void read_oam_for_next_line()
 void note_display_control_write(uint16_t before)
 {
     const uint32_t layers = io16(REG_DISPCNT) >> DISPCNT_LAYERS_SHIFT;
-    uint32_t cycle = cycles_into_line();
+    const auto [line, cycle] = line_now();
     // A slice may run past the next line's start, whose event comes at its end: the write is the
     // next line's, which began with DISPCNT as it was.
-    if (cycle >= HDRAW_CYCLES + HBLANK_CYCLES) {
-        if (!line_start_noted) {
-            line_layers = (line_layers << LINE_BITS | line_record(before)) & LAST_LINES_MASK;
-            line_start_noted = true;
-        }
-        cycle -= HDRAW_CYCLES + HBLANK_CYCLES;
+    if (line != display.line && !line_start_noted) {
+        record_line_start(before);
+        line_start_noted = true;
     }
     if (cycle < LAYERS_TAKEN_AT) {
         line_layers = (line_layers & ~((1u << LINE_BITS) - 1)) | line_record(io16(REG_DISPCNT));

@@ -18,6 +18,14 @@ namespace gba {
 extern int32_t affine_reference_x[2];
 extern int32_t affine_reference_y[2];
 
+// The reference point that BG2X, BG2Y, BG3X or BG3Y sets, `word` its offset.
+inline int32_t &reference_point_at(uint32_t word)
+{
+    const uint32_t background = (word - REG_BG2X) / BG_AFFINE_STRIDE;
+    return (word == REG_BG2X || word == REG_BG3X ? affine_reference_x
+                                                 : affine_reference_y)[background];
+}
+
 // Draws line VCOUNT of GBAScreen; nothing when that is not a visible line.
 void update_scanline();
 
@@ -52,6 +60,12 @@ inline uint32_t line_record(uint16_t dispcnt)
     return dispcnt >> (DISPCNT_LAYERS_SHIFT - 1) & (SETTLING_LAYERS << 1 | LINE_FORCED_BLANK);
 }
 
+// Begins the record of a line that starts with DISPCNT at `dispcnt`.
+inline void record_line_start(uint16_t dispcnt)
+{
+    line_layers = (line_layers << LINE_BITS | line_record(dispcnt)) & LAST_LINES_MASK;
+}
+
 // Notes the layers that DISPCNT enables as a line begins, visible or not, and again after a write
 // of DISPCNT early in the line. A background or the objects switched on, or forced blank switched
 // off, show on the second line after the one that began without them. The first runs at every
@@ -64,7 +78,7 @@ inline void note_line_start()
         line_start_noted = false;
         return;
     }
-    line_layers = (line_layers << LINE_BITS | line_record(io16(REG_DISPCNT))) & LAST_LINES_MASK;
+    record_line_start(io16(REG_DISPCNT));
 }
 void note_display_control_write(uint16_t before);
 

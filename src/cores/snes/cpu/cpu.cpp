@@ -80,10 +80,9 @@ void skip_polling_turns()
     const int32_t start = CPU.Cycles;
     const int32_t last_turn_end = CPU.IdleLoopTurnEnd;
     const int32_t turn = start - last_turn_end;
-    CPU.IdleLoopTurnEnd = start;
     const int32_t read = CPU.IdleLoopReadCycle; // in the turn that has just ended
     int32_t change = CPU.IdleLoopChange;        // of what it read
-    CPU.IdleLoopChange = NO_CHANGE;
+    begin_polling_turn(start);
     const bool measured = last_turn_end > LONG_AGO && turn > 0 && turn < Settings.LineCycles;
     if (!measured || read < last_turn_end || read > start || start >= CPU.NextEventCycle)
         return;
@@ -130,8 +129,17 @@ void skip_polling_turns()
         skip_polling_turns();
         return;
     }
-    CPU.IdleLoopTurnEnd = CPU.Cycles;
-    CPU.IdleLoopChange = NO_CHANGE;
+    begin_polling_turn(CPU.Cycles);
+}
+
+// Out of line, so that a word's writes to the registers that games write most keep no more
+// registers for it.
+[[gnu::noinline]] void write_device_before_second_byte(BlockEntry entry, uint8_t byte,
+                                                       uint32_t address, int32_t second)
+{
+    SecondByteCycle = second;
+    write_device(entry, byte, address);
+    SecondByteCycle = 0;
 }
 
 // The interpreter's context for the console; see processor.h. Its handlers are built twice, as
@@ -285,16 +293,22 @@ template <bool watching> struct ConsoleCpuOf {
         write_device_at_its_time(byte, address, time);
     }
 
-    // A write that no device answers is a bus cycle like a write to ROM.
+    // A write that no device answers is a bus cycle like a write to ROM. Where a word's second
+    // byte follows, in a bus cycle as long, a transfer that this write starts, at $420B, waits
+    // for that.
+    template <bool second_follows = false>
     static void write_device_byte(BlockEntry entry, uint8_t byte, uint32_t address, int32_t time)
     {
         if (is_unanswered(entry, address)) [[unlikely]]
             return bus_cycles(time, time);
         begin_device_access(0);
-        if (entry == BLOCK_PPU) [[likely]] // the registers that games write most
+        if (entry == BLOCK_PPU) [[likely]] { // the registers that games write most
             MvxSetPPU(byte, address & 0xFFFF);
-        else
+        } else if (second_follows) {
+            write_device_before_second_byte(entry, byte, address, time);
+        } else {
             write_device(entry, byte, address);
+        }
         CPU.Cycles += time;
     }
 
@@ -311,7 +325,7 @@ template <bool watching> struct ConsoleCpuOf {
     {
         const int32_t time = access_time(address);
         CPU.IdleLoopAddress = nullptr;
-        write_device_byte(entry, word & 0xFF, address, time);
+        write_device_byte<true>(entry, word & 0xFF, address, time);
         write_device_byte(entry, word >> 8, address + 1, time);
     }
 
@@ -487,6 +501,19 @@ void read_in_first_internal_operation(uint32_t address)
 
 } // namespace
 
+NextBusCycles bus_cycles_after_instruction()
+{
+    const bool operands = operand_bytes(*next_opcode()) != 0;
+    return {CPU.FetchSpeed, operands ? CPU.FetchSpeed : FAST_CYCLE};
+}
+
+NextBusCycles bus_cycles_after_write()
+{
+    if (SecondByteCycle != 0)
+        return {SecondByteCycle, CPU.FetchSpeed};
+    return bus_cycles_after_instruction();
+}
+
 int32_t processor_stop_for_hdma(int32_t moment, int32_t now)
 {
     constexpr int32_t FIELD = (1 << FIELD_BITS) - 1;
@@ -503,7 +530,9 @@ int32_t processor_stop_for_hdma(int32_t moment, int32_t now)
         }
         cycle += length;
     }
-    return now;
+    // Fetches and accesses to memory are not kept: taken as of the fetches' length, they end
+    // whole fetches before `now`.
+    return now - std::max(now - moment, 0) / CPU.FetchSpeed * CPU.FetchSpeed;
 }
 
 void execute_from_device()

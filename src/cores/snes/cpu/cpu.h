@@ -70,8 +70,9 @@ inline void watch_for_hdma(bool watching)
 
 // Where the processor stopped for HDMA at `moment`, which it met at `now`: between the fetches and
 // internal operations that the instruction charged past the moment, at the first to begin at it
-// or after it, whose length then goes into HdmaHeldCycle; else `now`. The handling of each event
-// forgets those operations.
+// or after it, whose length then goes into HdmaHeldCycle; else at the first of the whole fetches
+// back from `now` to begin at the moment or after it. The handling of each event forgets those
+// operations.
 int32_t processor_stop_for_hdma(int32_t moment, int32_t now);
 
 // The last fetches and internal operations that an instruction charged past the next event's
@@ -92,6 +93,21 @@ inline void forget_charge_past_event()
 {
     last_charge_past_event.cycles = 0;
 }
+
+// The lengths of the processor's next two bus cycles. After an instruction: the next one's opcode
+// fetch, then an internal operation where that has no operands, else an operand's fetch. During a
+// write to a register: the same, but where it writes a word's first byte, the second byte's write
+// and the next opcode's fetch.
+struct NextBusCycles {
+    int32_t next;
+    int32_t after;
+};
+NextBusCycles bus_cycles_after_write();
+NextBusCycles bus_cycles_after_instruction();
+
+// The length of the bus cycle that writes the second byte of a word to a device, while the first
+// is written; else 0.
+inline int32_t SecondByteCycle = 0;
 
 // Runs the next instruction, whose opcode lies at `opcode`.
 inline void execute_opcode(const uint8_t *opcode)

@@ -37,9 +37,6 @@ constexpr int32_t REFRESH_CYCLES = 40;
 // takes what it saw once the instruction is over. The NMI is then taken at once, unless a title
 // needs it this many instructions later.
 constexpr int32_t STANDARD_NMI_DELAY = 1;
-// An interrupt that becomes due while a DMA transfer holds the processor is seen only by a poll
-// that begins this long after the transfer's last byte.
-constexpr int32_t INTERRUPT_HOLD_AFTER_DMA = 12;
 // A line that has not risen on this line or the last.
 constexpr int32_t LONG_AGO = -(1 << 20);
 // A polled value that stays until the next scanline event.
@@ -190,6 +187,14 @@ inline void note_poll_until(int32_t change)
     note_poll();
     if (change > CPU.Cycles && change < CPU.IdleLoopChange)
         CPU.IdleLoopChange = change;
+}
+
+// A polling loop's turn begins at `cycle`, or at a moment that cannot be measured (LONG_AGO):
+// nothing that its reads return has been seen to change yet.
+inline void begin_polling_turn(int32_t cycle)
+{
+    CPU.IdleLoopTurnEnd = cycle;
+    CPU.IdleLoopChange = NO_CHANGE;
 }
 
 // A loop that takes bytes from a port, or asks another processor, does more than wait: skipping

@@ -436,6 +436,17 @@ void MvxResetDMA()
     HdmaSetUpDue = false; // a reset begins at the first event of the frame's first line
 }
 
+namespace {
+
+// What became due while the transfers held the bus is seen by the processor's polls from now on.
+void hold_interrupts_after_dma()
+{
+    if (CPU.Flags & NMI_PENDING_FLAG)
+        CPU.NmiLine = std::max(CPU.NmiLine, CPU.Cycles);
+    if (CPU.Flags & IRQ_PENDING_FLAG)
+        CPU.IrqLine = std::max(CPU.IrqLine, CPU.Cycles);
+}
+
 // The pieces of the transfers and the events between them, up to the last byte or the frame's end,
 // which the main loop has to see: the rest then waits there. Returns the time of the pieces.
 int32_t run_transfers_through_events()
@@ -453,42 +464,42 @@ int32_t run_transfers_through_events()
     }
 }
 
+} // namespace
+
 void start_dma(uint8_t channels)
 {
     if (CPU.InDma || channels == 0)
         return;
-    // The write's bus cycle, which begins now, is charged once this returns; the transfers wait
-    // for its end and for the next tick of the DMA's clock, and hold the bus to their last byte,
-    // inside the writing instruction.
+    // The write's bus cycle, which begins now, and the processor's next one run before the
+    // transfers, which take the bus at the DMA clock's next tick and hold it to their last byte;
+    // both are charged once this returns, as though they came after.
     const int32_t start = CPU.Cycles;
-    const int32_t written = start + FAST_CYCLE;
+    const NextBusCycles next = bus_cycles_after_write();
     if (DmaQueue.channels == 0) {
+        const int32_t stopped = start + FAST_CYCLE + next.next;
         DmaProcessorPhase =
-            (written % PROCESSOR_CLOCK_PERIOD + PROCESSOR_CLOCK_PERIOD) % PROCESSOR_CLOCK_PERIOD;
-        CPU.Cycles = next_dma_tick(written) + DMA_START_CYCLES;
+            (stopped % PROCESSOR_CLOCK_PERIOD + PROCESSOR_CLOCK_PERIOD) % PROCESSOR_CLOCK_PERIOD;
+        CPU.Cycles = next_dma_tick(stopped) + DMA_START_CYCLES;
     }
-    const int32_t waited = CPU.Cycles - start;
+    const int32_t waited = CPU.Cycles - start - next.next;
     set_waiting_channels(DmaQueue.channels | channels);
     int32_t spent = run_transfers_through_events();
-    if (!(CPU.Flags & DMA_RUNNING_FLAG)) {
-        const int32_t last_byte = CPU.Cycles;
-        give_bus_back_after_dma();
-        spent += CPU.Cycles - last_byte;
-    }
+    if (!(CPU.Flags & DMA_RUNNING_FLAG))
+        spent += give_bus_back_after_dma(next);
     CPU.Cycles -= FAST_CYCLE;
     // The SA-1 is given this time once the instruction that wrote the register is over.
     if (Settings.Sa1)
         owe_sa1_time(waited + spent);
 }
 
-void give_bus_back_after_dma()
+int32_t give_bus_back_after_dma(NextBusCycles next)
 {
-    const int32_t last_byte = CPU.Cycles;
-    const int32_t cycle = CPU.FetchSpeed;
-    const int32_t past = (CPU.Cycles + PROCESSOR_CLOCK_PERIOD - DmaProcessorPhase) % cycle;
-    if (past != 0)
-        CPU.Cycles += cycle - past;
-    hold_interrupts_after_dma(last_byte);
+    const int32_t past = (CPU.Cycles + PROCESSOR_CLOCK_PERIOD - DmaProcessorPhase) % next.after;
+    const int32_t waited = past != 0 ? next.after - past : 0;
+    CPU.Cycles += waited;
+    hold_interrupts_after_dma();
+    CPU.Cycles -= next.next;
+    return waited;
 }
 
 void continue_dma()

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "cores/snes/cpu/cpu.h"
 #include "cores/snes/system/registers.h"
 
 namespace snes {
@@ -86,9 +87,10 @@ inline uint8_t DmaClockAtLineStart = 0;
 constexpr int32_t DMA_CLOCK_TICK = 8;
 constexpr uint8_t DMA_CLOCK_AT_RESET = 1; // its ticks fall between the processor's bus cycles
 
-// Where the processor stopped when the transfers of $420B took the bus, at the end of the write's
-// bus cycle: its phase on the processor's clock, in master cycles past the current line's start,
-// modulo a period that each length of a bus cycle divides. The line's end moves it on.
+// Where the processor stopped when the transfers of $420B took the bus, at the end of its bus
+// cycle after the write's: its phase on the processor's clock, in master cycles past the current
+// line's start, modulo a period that each length of a bus cycle divides. The line's end moves it
+// on.
 inline uint8_t DmaProcessorPhase = 0;
 constexpr int32_t PROCESSOR_CLOCK_PERIOD = 24;
 
@@ -132,18 +134,21 @@ inline DmaProgress DmaQueue;
 
 void MvxResetDMA();
 
-// A write to $420B: starts the transfers and runs them to their end, with the scanline events that
-// they pass at their moments; a frame's end, which the main loop must see, leaves the rest to it.
-// Does nothing while a transfer writes it.
+// A write to $420B: starts the transfers once the processor has run its next bus cycle, and runs
+// them to their end, with the scanline events that they pass at their moments; a frame's end,
+// which the main loop must see, leaves the rest to it. Does nothing while a transfer writes it.
 void start_dma(uint8_t channels);
 
 // Runs the next piece, up to the next scanline event or the end. For the main loop, while the
 // processor waits for a transfer that a frame's end came between; an SA-1 runs on meanwhile.
 void continue_dma();
 
-// The last transfer of $420B has ended: the processor's next bus cycle, the fetch of the opcode
-// after the write, begins on its own clock, and the interrupts that became due wait a little.
-void give_bus_back_after_dma();
+// The last transfer of $420B has ended, where the processor had stopped after `next.next`: its
+// bus cycle after that begins on its own clock, in whole cycles of its length from the stop, and
+// an interrupt that became due meanwhile is seen from then on. Leaves the cycle counter where
+// `next.next` begins, which is charged after. Returns the time that the processor waited for its
+// clock.
+int32_t give_bus_back_after_dma(NextBusCycles next);
 
 // HDMA takes these channels: a general transfer on them ends where it stands.
 void end_dma_on(uint8_t channels);

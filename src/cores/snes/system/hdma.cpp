@@ -1,6 +1,6 @@
 #include "cores/snes/system/hdma.h"
 
-#include <algorithm>
+#include <array>
 
 #include "cores/snes/system/bus.h"
 #include "cores/snes/system/dma.h"
@@ -12,8 +12,9 @@
 namespace snes {
 namespace {
 
-constexpr int32_t HDMA_OVERHEAD_CYCLES = 18;
+constexpr int32_t HDMA_START_CYCLES = 10;
 constexpr int32_t INDIRECT_ADDRESS_CYCLES = 16;
+constexpr int32_t B_BUS_READ_EFFECT = 4; // halfway through the byte's cycles
 constexpr uint8_t HDMA_ModeByteCounts[DMA_MODE_COUNT] = {1, 2, 2, 4, 4, 4, 2, 4};
 constexpr uint8_t LINES_LEFT = 0x7F; // of the line counter; HDMA_REPEAT is the do-transfer bit
 constexpr uint16_t FIXED_OAM_ADDRESS = 0x10C;
@@ -125,7 +126,8 @@ constexpr std::array<void (*)(const uint8_t *, uint8_t), DMA_MODE_COUNT> SEND_IN
     }
 }
 
-// From the B bus into memory.
+// From the B bus into memory, each byte in its 8 cycles: a register that sees the time, as the
+// counters' latch does, is read halfway through them.
 [[gnu::noinline]] void receive_line(DmaChannel &channel, uint8_t mode)
 {
     const unsigned count = HDMA_ModeByteCounts[mode];
@@ -133,8 +135,10 @@ constexpr std::array<void (*)(const uint8_t *, uint8_t), DMA_MODE_COUNT> SEND_IN
     const uint32_t bank = data_bank(programmed);
     const uint16_t first = data_address(channel);
     for (unsigned i = 0; i < count; ++i) {
+        CPU.Cycles += B_BUS_READ_EFFECT;
         const uint8_t byte =
             MvxGetPPU(B_BUS + ((programmed.BAddress + DMA_PATTERNS[mode][i]) & 0xFF));
+        CPU.Cycles += SLOW_CYCLE - B_BUS_READ_EFFECT;
         MvxSetByte(byte, bank | uint16_t(first + i));
     }
 }
@@ -152,15 +156,16 @@ void transfer_line(unsigned number)
     // Read once, since the compiler cannot know that the register writes leave the channel alone.
     const uint8_t mode = channel.TransferMode;
     const unsigned count = HDMA_ModeByteCounts[mode];
-    CPU.Cycles += count * SLOW_CYCLE;
     BusRun &run = HDMAMemPointers[number];
     if (channel.ToCpu) [[unlikely]] {
         receive_line(channel, mode);
     } else if (is_host_memory(run.entry) && run.offset <= BANK_SIZE - count) [[likely]] {
+        CPU.Cycles += count * SLOW_CYCLE;
         const uint8_t *bytes = run_byte(run);
         SEND_IN_A_ROW[mode](bytes, channel.BAddress);
         OpenBus = bytes[count - 1];
     } else {
+        CPU.Cycles += count * SLOW_CYCLE;
         send_apart(channel, run, mode);
     }
     if (channel.Indirect)
@@ -195,14 +200,14 @@ bool count_line(unsigned number)
     return false;
 }
 
-// HDMA takes the bus on a tick of the DMA's clock, and the processor stops at the end of the bus
-// cycle in which that falls, where it is now; the fixed cost of taking the bus counts from the
-// tick. Returns where the processor stopped.
-int32_t take_bus(int32_t moment)
+// The processor has stopped, where it is now, at the end of its bus cycle in which HDMA's request
+// came; HDMA takes the bus at the DMA clock's next tick and begins its work a fixed time later.
+// Returns where the processor stopped.
+int32_t take_bus()
 {
     const int32_t stopped = CPU.Cycles;
     CPU.InDma = true;
-    CPU.Cycles = std::min(stopped, moment) + HDMA_OVERHEAD_CYCLES;
+    CPU.Cycles = next_dma_tick(stopped) + HDMA_START_CYCLES;
     return stopped;
 }
 
@@ -246,7 +251,7 @@ void MvxStartHDMA()
         return;
     }
     end_dma_on(channels);
-    const int32_t stopped = take_bus(hdma_set_up_moment());
+    const int32_t stopped = take_bus();
     for_each_channel(channels, [&channels](unsigned number) {
         DmaChannel &channel = DMA[number];
         CPU.Cycles += SLOW_CYCLE;
@@ -265,7 +270,7 @@ uint8_t MvxDoHDMA(uint8_t channels)
 {
     if (DmaQueue.channels & channels)
         end_dma_on(channels);
-    const int32_t stopped = take_bus(hdma_moment());
+    const int32_t stopped = take_bus();
     // Every channel's transfer comes before every channel's count, and each channel's 8 cycles
     // are those of its count: a channel that ends its entry loads the next in them.
     for_each_channel(channels, [](unsigned number) {

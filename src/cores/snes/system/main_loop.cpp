@@ -58,7 +58,7 @@ void attend_to_irq()
             MvxDoHBlankProcessing();
         MvxAPUCatchUp(CPU.Cycles);
     }
-    give_bus_back_after_dma();
+    give_bus_back_after_dma(bus_cycles_after_instruction());
     return true;
 }
 
@@ -116,20 +116,10 @@ template <bool has_sa1> [[gnu::flatten]] void run_frame()
 
 } // namespace
 
-void hold_interrupts_after_dma(int32_t last_byte)
-{
-    const int32_t held = last_byte + INTERRUPT_HOLD_AFTER_DMA;
-    if (CPU.Flags & NMI_PENDING_FLAG)
-        CPU.NmiLine = std::max(CPU.NmiLine, held);
-    if (CPU.Flags & IRQ_PENDING_FLAG)
-        CPU.IrqLine = std::max(CPU.IrqLine, held);
-}
-
 void MvxMainLoop()
 {
-    find_plain_low_ram();           // nothing that runs in a frame changes the map there
-    CPU.IdleLoopTurnEnd = LONG_AGO; // a frame begins alike after a state is loaded
-    CPU.IdleLoopChange = NO_CHANGE;
+    find_plain_low_ram();         // nothing that runs in a frame changes the map there
+    begin_polling_turn(LONG_AGO); // a frame begins alike after a state is loaded
     if (Settings.Sa1)
         run_frame<true>();
     else

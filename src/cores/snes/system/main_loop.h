@@ -14,10 +14,6 @@ namespace snes {
 // Runs until the line counter has wrapped past the frame's last line.
 void MvxMainLoop();
 
-// What became due during a general DMA transfer waits, once it is over, until the processor has had
-// some time of its own: a poll that begins a little after the last byte does not see it yet.
-void hold_interrupts_after_dma(int32_t last_byte);
-
 // Runs the events due before a bus cycle that begins now and takes effect `effect` cycles later:
 // those that mark a moment up to its effect, those that take the bus only up to its start.
 void run_events_before_access(int32_t effect);
@@ -37,19 +33,23 @@ void follow_hdma_channels();
 // the refresh's time.
 void pass_refresh();
 
-// HDMA asks for the bus 2 dots into H-blank, and for its set-up 6 dots into a frame's first line;
-// it takes the bus at the DMA clock's next tick.
+// HDMA asks for the bus 2 dots into H-blank, and for its set-up 6 dots into a frame's first line.
+// The processor sees the request HDMA_SEEN_AFTER later, as consoles measure it: it stops at the
+// first start of one of its bus cycles from then on, one that begins 2 cycles earlier still
+// running, and HDMA takes the bus at the DMA clock's next tick.
 constexpr int32_t HDMA_DELAY = 8;
 constexpr int32_t HDMA_SET_UP_CYCLE = 24;
+constexpr int32_t HDMA_SEEN_AFTER = 6;
 
+// Where the processor's bus cycles begin to wait for HDMA.
 inline int32_t hdma_moment()
 {
-    return next_dma_tick(Settings.HBlankStart + HDMA_DELAY);
+    return Settings.HBlankStart + HDMA_DELAY + HDMA_SEEN_AFTER;
 }
 
 inline int32_t hdma_set_up_moment()
 {
-    return next_dma_tick(HDMA_SET_UP_CYCLE);
+    return HDMA_SET_UP_CYCLE + HDMA_SEEN_AFTER;
 }
 
 // The length of the current line, and the number of lines in the current frame: a frame with

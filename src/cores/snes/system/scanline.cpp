@@ -146,13 +146,16 @@ int32_t timer_cycle_after(int32_t after)
     return NO_TIMER;
 }
 
-[[gnu::noinline]] void reschedule_with_timer(ScanlineEvent fixed, int32_t cycle)
+// Schedules the fixed event at `cycle`, or the timer where that comes after `after` and before it.
+// Returns the timer's moment.
+[[gnu::noinline]] int32_t schedule_fixed_or_timer(ScanlineEvent fixed, int32_t cycle, int32_t after)
 {
-    const int32_t timer = timer_cycle_after(CPU.NextEventCycle);
+    const int32_t timer = timer_cycle_after(after);
     if (timer < cycle)
         schedule(timer_before(fixed), timer);
     else
         schedule(fixed, cycle);
+    return timer;
 }
 
 // HDMA has work on this line: its set-up, or a channel that runs. A line without it has no event
@@ -174,8 +177,10 @@ ScanlineEvent fixed_event_after(ScanlineEvent fixed)
 {
     const ScanlineEvent fixed = fixed_event_after(order);
     const int32_t cycle = cycle_of(fixed);
-    if (PPU.HTimerEnabled || PPU.VTimerEnabled) [[unlikely]]
-        return reschedule_with_timer(fixed, cycle);
+    if (PPU.HTimerEnabled || PPU.VTimerEnabled) [[unlikely]] {
+        schedule_fixed_or_timer(fixed, cycle, CPU.NextEventCycle);
+        return;
+    }
     schedule(fixed, cycle);
 }
 
@@ -264,12 +269,14 @@ void end_line()
 }
 
 // HDMA's work, `serve`, from where the processor stopped for it: what the processor did after
-// that, up to now, comes as much later as HDMA held it.
+// that, up to now, comes as much later as HDMA held it. A transfer of $420B, which holds the
+// processor, stands now at the end of its byte in progress.
 template <typename Serve> void serve_hdma(Serve serve)
 {
     const int32_t now = CPU.Cycles;
     const int32_t moment = hdma_cycle();
-    const int32_t stop = processor_stop_for_hdma(CPU.NextEventCycle, now);
+    const int32_t stop =
+        CPU.Flags & DMA_RUNNING_FLAG ? now : processor_stop_for_hdma(CPU.NextEventCycle, now);
     CPU.Cycles = stop;
     serve();
     HdmaHeldCycle = 0;
@@ -348,11 +355,7 @@ void follow_hdma_channels()
     const ScanlineEvent kind = CPU.NextEventKind;
     if (fixed_event_of(kind) != EVENT_LINE_END || !hdma_due() || CPU.Cycles >= hdma_cycle())
         return schedule(kind, CPU.NextEventCycle);
-    const int32_t timer = timer_cycle_after(CPU.Cycles - 1);
-    if (timer < hdma_cycle())
-        schedule(EVENT_HTIMER_BEFORE_HBLANK, timer);
-    else
-        schedule(EVENT_HBLANK_START, hdma_cycle());
+    schedule_fixed_or_timer(EVENT_HBLANK_START, hdma_cycle(), CPU.Cycles - 1);
 }
 
 namespace {
@@ -397,12 +400,7 @@ int32_t frame_lines()
 bool fit_timer_into_line()
 {
     const ScanlineEvent fixed = fixed_event_of(CPU.NextEventKind);
-    const int32_t timer = timer_cycle_after(CPU.Cycles - 1);
-    if (timer < cycle_of(fixed))
-        schedule(timer_before(fixed), timer);
-    else
-        schedule(fixed, cycle_of(fixed));
-    return timer != NO_TIMER;
+    return schedule_fixed_or_timer(fixed, cycle_of(fixed), CPU.Cycles - 1) != NO_TIMER;
 }
 
 int16_t htimer_position()

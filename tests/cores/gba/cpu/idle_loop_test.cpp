@@ -107,15 +107,20 @@ TEST_F(GbaIdleLoops, ArmLoops)
           });
 }
 
-// A literal in the cartridge is an address known while translating. A timer's counter is still
-// read when the loop is skipped, to find when it moves.
+// A literal in the cartridge is an address known while translating. What the cartridge and the
+// BIOS hold is read alike at every turn; anything else is still read when the loop is skipped: a
+// timer's counter to find when it moves, the display's registers, IF and RAM to find what the
+// events between slices have changed.
 TEST_F(GbaIdleLoops, ReadsAtKnownAddressesAreCheckedWhenTranslating)
 {
     constexpr uint32_t LOOP = 0x100, LITERAL = 0x10C;
     const std::vector<uint16_t> code = {0x4802, 0x8800, 0x28A0, 0xD1FB, THUMB_RETURN};
     for (const auto &[address, waits, reads] :
-         std::vector<std::tuple<uint32_t, bool, uint32_t>>{{0x04000006, true, 0},
-                                                           {0x04000202, true, 0},
+         std::vector<std::tuple<uint32_t, bool, uint32_t>>{{0x04000006, true, 1},
+                                                           {0x04000202, true, 1},
+                                                           {0x03007FFC, true, 1},
+                                                           {0x08000100, true, 0},
+                                                           {0x00000010, true, 0},
                                                            {0x04000100, true, 1},
                                                            {0x0400010C, true, 1},
                                                            {0x04000102, false, 0},
@@ -201,9 +206,10 @@ TEST_F(GbaIdleLoops, ASkipChargesTheIterationsThatTheSliceHasLeft)
     EXPECT_EQ(idle_loop_skips, skips + 3);
 }
 
-// VCOUNT shows the next line from its start on, before the slice that ends there has stepped the
-// display, and the first cycles after an event change what the display's registers show. A loop of
-// 7 cycles that reads VCOUNT at its `read` cycle, whose branch back has used `used` of the slice:
+// VCOUNT shows the next line from its start on, and DISPSTAT H-blank from its start, before the
+// slice that ends there has stepped the display, and the first cycles after an event change what
+// the display's registers show. A loop of 7 cycles that reads VCOUNT (or DISPSTAT) at its `read`
+// cycle, whose branch back has used `used` of the slice:
 // its skip stops before the first read that would see another value, and goes nowhere from a read
 // in those first cycles.
 TEST_F(GbaIdleLoops, ASkipOverTheDisplaysRegistersStopsBeforeTheyChange)
@@ -212,22 +218,24 @@ TEST_F(GbaIdleLoops, ASkipOverTheDisplaysRegistersStopsBeforeTheyChange)
         loop_at(CODE, thumb, {"", {0x8801, 0x299F, 0xD8FC}, 2, true});
     ASSERT_TRUE(loop);
     idle_loop &remembered = remember_idle_loop(*loop);
-    reg[0] = 0x04000006;
     const struct {
         display_position at;
         int32_t to_event;
         uint16_t read;
         int32_t used, left;
+        uint32_t address = 0x04000006; // VCOUNT
     } cases[] = {
         // H-blank of line 10, whose end is the slice's: the reads at 99 to 197 see line 10.
         {{10, true}, 200, 6, 100, 2},
         {{10, true}, 200, 0, 100, -5},  // the last read, at 198, comes before the line's start
-        {{10, false}, 200, 6, 100, -5}, // the H-blank's start changes nothing that a read sees
-        {{10, false}, HDRAW_CYCLES, 0, 7, 193}, // the read came as the line began
+        {{10, false}, 200, 6, 100, -5}, // the H-blank's start changes nothing that VCOUNT shows
+        {{10, false}, 200, 6, 100, 2, 0x04000004}, // but DISPSTAT's flag
+        {{10, false}, HDRAW_CYCLES, 0, 7, 193},    // the read came as the line began
         {{10, false}, HDRAW_CYCLES, 3, 7, -3},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.to_event << " " << c.read << " " << c.used);
+        reg[0] = c.address;
         display = c.at;
         timing_loop.execute_cycles = 200;
         timing_loop.video_count = c.to_event;

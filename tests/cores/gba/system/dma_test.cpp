@@ -119,8 +119,11 @@ TEST_F(GbaDma, InTheBitmapModesATransferMeetsVramsHoleAsTheProcessorDoes)
 }
 
 // What the registers hold and what their writes set, less what changes by itself.
+// The registers, and the reference points once every write has landed: the transfer's units land
+// after the processor's stores, in a line that the first of those may begin.
 std::vector<uint32_t> register_state()
 {
+    finish_line_writes();
     std::vector<uint32_t> state(io_registers, io_registers + IO_REGISTER_FILE_SIZE / 2);
     state.insert(state.end(), std::begin(affine_reference_x), std::end(affine_reference_x));
     state.insert(state.end(), std::begin(affine_reference_y), std::end(affine_reference_y));
@@ -548,8 +551,8 @@ TEST_F(GbaDma, ALoadThatWaitedForATransferFindsItsLastUnit)
     }
 }
 
-// A load that runs past the start of H-blank far enough for its read to come after the transfer's
-// start finds the unit that the transfer will leave: the last of a block, both halves of a
+// A load that runs past the start of H-blank far enough for its read to end where the transfer
+// takes the bus finds the unit that the transfer will leave: the last of a block, both halves of a
 // halfword. A read that comes sooner finds the opcode.
 TEST_F(GbaDma, ALoadPastTheStartOfATransferFindsTheUnitToCome)
 {
@@ -563,7 +566,7 @@ TEST_F(GbaDma, ALoadPastTheStartOfATransferFindsTheUnitToCome)
         int32_t past_the_end; // cycles at the end of the read
         uint32_t found;
     } cases[] = {
-        {WORDS, 3, 0xDEADBEEF}, {WORDS, 2, 0},
+        {WORDS, 2, 0xDEADBEEF}, {WORDS, 1, 0},
         {0, 3, 0x22222222},     {controls(DMA_FIXED, DMA_INCREMENT) | WORDS, 5, 0x11112222},
         {WORDS, 3, 0x11112222}, // from the BIOS: the last unit that the channel moved
     };
@@ -607,7 +610,8 @@ TEST_F(GbaDma, BlankingRunsArmedChannelsWhichIgnoreNewSettings)
 }
 
 // Channel 3's video capture runs once a line from line 2 to 161, and at 162 it ends and disables
-// the channel. Armed later than line 2, it waits for the next frame's; without repeat it runs once.
+// the channel. Armed after the frame's start, it waits for the next frame's; without repeat it runs
+// once.
 TEST_F(GbaDma, TheVideoCaptureRunsFromLineTwoToLine161OfTheNextFrame)
 {
     run(1); // to the end of line 159
@@ -625,6 +629,20 @@ TEST_F(GbaDma, TheVideoCaptureRunsFromLineTwoToLine161OfTheNextFrame)
     run(2);
     EXPECT_EQ(dma[3].source, 0x08000002u);
     EXPECT_FALSE(io16(REG_DMA0CNT_H + 3 * DMA_STRIDE) & 0x8000);
+
+    bool armed = false;
+    each_slice = [&] {
+        if (io16(REG_VCOUNT) == 1 && !armed) {
+            start_dma(3, 0x08000000, 0x02000000, 1, AT_SPECIAL);
+            armed = true;
+        }
+    };
+    run(1);
+    each_slice = nullptr;
+    ASSERT_TRUE(armed);
+    EXPECT_EQ(dma[3].source, 0x08000000u); // not in line 2 of the frame in which it was armed
+    run(1);
+    EXPECT_EQ(dma[3].source, 0x08000002u);
 }
 
 // While a line is drawn the picture reads VRAM for each affine background in 2 cycles of every 4,

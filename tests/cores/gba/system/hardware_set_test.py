@@ -76,11 +76,12 @@ BIOS_ROWS = {"haltcnt": ["HALTCNT CPUSET", "POSTFLG", "HALTCNT CPUSET DMA", "HAL
 MUST_PASS = {
     "bus/128kb-boundary", "dma/burst-into-tears", "dma/force-nseq-access", "dma/latch",
     "dma/start-delay", "haltcnt", "irq/irq-delay", "ppu/vram-mirror", "timer/reload",
-    "timer/start-stop", "ppu/status-irq-dma VCOUNT", "ppu/status-irq-dma IRQ (IF)",
+    "timer/start-stop", "ppu/status-irq-dma DISPSTAT", "ppu/status-irq-dma VCOUNT",
+    "ppu/status-irq-dma IRQ (IF)", "ppu/status-irq-dma DMA",
 }
-MINIMUM = 18
+MINIMUM = 21
 # Of entries that do not pass whole yet, the checks that must.
-CHECKS_MUST_PASS = {"ppu/status-irq-dma DMA": ["VBLANK DMA"]}
+CHECKS_MUST_PASS = {}
 
 
 def cartridge_path(name):

@@ -287,7 +287,7 @@ TEST_F(GbaStates, WithAnImpossibleValueAreRefusedAndChangeNothing)
         {29 * 4, 7},
         {29 * 4, MODE_FIQ}, // the bank of another mode than the CPSR's
         {MAIN + 4, 0},
-        {MAIN + 8, 1007},
+        {MAIN + 8, HDRAW_CYCLES + 1},
         {TIMERS + 4, 0},
         {TIMERS + 8, 40},
         {TIMERS + 16, 0},

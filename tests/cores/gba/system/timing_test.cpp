@@ -162,10 +162,10 @@ TEST_F(GbaTiming, ACounterReadWithinASliceCountsTheCyclesUsedOfIt)
 }
 
 // A read sees VCOUNT, DISPSTAT's flags and the display's bits of IF at its own cycle, whatever IE
-// enables: from the event at the start of line 160, though the slice has not ended there yet,
+// enables, from each event on though the slice has not ended there yet: at the start of line 160,
 // VCOUNT and the V-blank flag at once, the V-count match flag a cycle later, the V-blank request 2
-// and the V-count request 3 cycles later; from the slice's end at the start of line 5's H-blank,
-// its flag at once and its request 3 cycles later.
+// and the V-count request 3 cycles later; at the start of line 5's H-blank, its flag at once and
+// its request 2 cycles later.
 TEST_F(GbaTiming, AReadSeesTheDisplaysRegistersAtItsOwnCycle)
 {
     write_io(REG_DISPSTAT, 160 << 8 | 0x38);
@@ -174,31 +174,70 @@ TEST_F(GbaTiming, AReadSeesTheDisplaysRegistersAtItsOwnCycle)
         uint32_t vcount, flags, requests;
         bool operator==(const seen &) const = default;
     };
-    std::vector<seen> at_line_160, at_hblank_5;
+    for (const uint32_t enabled : {0u, uint32_t{IRQ_HBLANK | IRQ_VBLANK | IRQ_VCOUNT}}) {
+        SCOPED_TRACE(enabled);
+        SetUp();
+        write_io(REG_DISPSTAT, 160 << 8 | 0x38);
+        write_io(REG_IE, enabled); // IME is clear: nothing is taken
+        std::vector<seen> at_line_160, at_hblank_5;
+        each_slice = [&] {
+            const bool in_hblank = io16(REG_DISPSTAT) & 2;
+            const bool at_line = io16(REG_VCOUNT) == 159 && in_hblank;
+            const bool at_hblank = io16(REG_VCOUNT) == 5 && !in_hblank;
+            if (!(at_line && at_line_160.empty()) && !(at_hblank && at_hblank_5.empty()))
+                return;
+            const auto event = static_cast<uint32_t>(timing_loop.video_count);
+            io16(REG_IF) = 0;
+            for (uint32_t cycles = event - 1; cycles <= event + 4; ++cycles) {
+                use_of_slice(cycles);
+                const uint32_t own_requests = at_line ? IRQ_VBLANK | IRQ_VCOUNT : IRQ_HBLANK;
+                const seen now{io(REG_VCOUNT), io(REG_DISPSTAT) & 7u, io(REG_IF) & own_requests};
+                (at_line ? at_line_160 : at_hblank_5).push_back(now);
+            }
+            use_of_slice(0);
+            io16(REG_IF) = 0;
+        };
+        run(1);
+        each_slice = nullptr;
+        EXPECT_EQ(
+            at_line_160,
+            (std::vector<seen>{
+                {159, 2, 0}, {160, 1, 0}, {160, 5, 0}, {160, 5, 1}, {160, 5, 5}, {160, 5, 5}}));
+        EXPECT_EQ(
+            at_hblank_5,
+            (std::vector<seen>{{5, 0, 0}, {5, 2, 0}, {5, 2, 0}, {5, 2, 2}, {5, 2, 2}, {5, 2, 2}}));
+    }
+}
+
+// A transfer from the display's registers reads each unit at its cycle, past the events that the
+// slice's end has not reached: at the start of line 4, a store starts one of words, 2 cycles a
+// unit, whose first read comes 4 cycles on. H-blank's flag shows from the unit that reaches cycle
+// 1007, VCOUNT 5 from the one that reaches the next line, and line 4's V-count match flag goes a
+// cycle later.
+TEST_F(GbaTiming, ATransferReadsTheDisplaysRegistersAtEachUnitsCycle)
+{
+    constexpr uint32_t UNITS = 700, INTO = 0x03001000;
+    write_io(REG_DISPSTAT, 4 << 8);
+    bool started = false;
     each_slice = [&] {
-        const bool at_line = io16(REG_VCOUNT) == 159 && (io16(REG_DISPSTAT) & 2);
-        const bool at_hblank = io16(REG_VCOUNT) == 5 && (io16(REG_DISPSTAT) & 2) &&
-                               timing_loop.video_count == int32_t{HBLANK_CYCLES};
-        if (!at_line && !at_hblank)
+        if (started || io16(REG_VCOUNT) != 4 || (io16(REG_DISPSTAT) & 2))
             return;
-        const uint32_t event = at_line ? static_cast<uint32_t>(timing_loop.video_count) : 1;
-        io16(REG_IF) = 0;
-        for (uint32_t cycles = event - 1; cycles <= event + 4; ++cycles) {
-            use_of_slice(cycles);
-            const uint32_t own_requests = at_line ? IRQ_VBLANK | IRQ_VCOUNT : IRQ_HBLANK;
-            const seen now{io(REG_VCOUNT), io(REG_DISPSTAT) & 7u, io(REG_IF) & own_requests};
-            (at_line ? at_line_160 : at_hblank_5).push_back(now);
-        }
+        started = true;
+        ASSERT_EQ(timing_loop.video_count, int32_t{HDRAW_CYCLES});
         use_of_slice(0);
-        io16(REG_IF) = 0;
+        start_dma(3, 0x04000004, INTO, UNITS, 2 << 7 | 1 << 10); // the source fixed, in words
     };
     run(1);
     each_slice = nullptr;
-    EXPECT_EQ(at_line_160,
-              (std::vector<seen>{
-                  {159, 2, 0}, {160, 1, 0}, {160, 5, 0}, {160, 5, 1}, {160, 5, 5}, {160, 5, 5}}));
-    EXPECT_EQ(at_hblank_5, (std::vector<seen>{
-                               {5, 2, 0}, {5, 2, 0}, {5, 2, 0}, {5, 2, 2}, {5, 2, 2}, {5, 2, 2}}));
+    ASSERT_TRUE(started);
+    std::vector<std::pair<uint32_t, uint32_t>> changes; // (DISPSTAT's flags | VCOUNT << 16, unit)
+    for (uint32_t unit = 0; unit < UNITS; ++unit) {
+        const uint32_t seen = read_memory32(INTO + 4 * unit) & 0xFFFF0007;
+        if (changes.empty() || changes.back().first != seen)
+            changes.emplace_back(seen, unit);
+    }
+    EXPECT_EQ(changes, (std::vector<std::pair<uint32_t, uint32_t>>{
+                           {0x40004, 0}, {0x40006, 502}, {0x50004, 614}, {0x50000, 615}}));
 }
 
 // A reload is taken the cycle after its write: one written in the cycle of an overflow (the cycle

@@ -83,6 +83,33 @@ protected:
         run();
     }
 
+    // Runs NOPs from `start` on line 100 to an STP, with the eight channels' registers as
+    // `control`, B bus $21C0 (no register), the table at $0080 and the line counter `lines`, those
+    // of `enabled` running on the DMA clock `clock` at the line's start, and `adjust` run before
+    // the first. Returns the cycle of the STP.
+    int32_t run_nops_through_hdma(
+        int32_t start, uint8_t clock, uint8_t control, uint8_t lines, uint8_t enabled,
+        const std::function<void()> &adjust = [] {})
+    {
+        Bytes code(22, 0xEA);
+        code.push_back(0xDB);
+        start_program(code);
+        for (uint16_t channel = 0; channel < 8; ++channel)
+            fill(0x4300 + 16 * channel,
+                 {control, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x00, lines});
+        fill(0x80, {0xAA, 0x80, 0x00}); // an entry of 42 lines, or indirect, data at $0080
+        CPU.VCounter = 100;
+        DmaClockAtLineStart = clock;
+        CPU.Cycles = REFRESH_START;
+        set_next_event(EVENT_REFRESH, REFRESH_START);
+        MvxDoHBlankProcessing();
+        write(HDMAEN, enabled);
+        adjust();
+        CPU.Cycles = start;
+        run_to_stop();
+        return CPU.Cycles;
+    }
+
     static constexpr int32_t LONGEST_TURN = 200;
 };
 
@@ -318,11 +345,13 @@ TEST_F(Program, AnOpcodeFetchedFromARegisterIsARead)
 // from the event before its moment on, on a line where HDMA takes the bus, whatever the mode; a
 // line without channels has no event for HDMA, and a write to $420C brings it back and chooses the
 // handlers again. An XBA whose internal operations HDMA's moment falls in stopped at the first of
-// them to begin after it.
+// them to begin after it; an LDA # of 16 bits, whose fetches alone are not kept, at the end of
+// the fetch that the moment falls in.
 TEST_F(Program, HdmaFindsWhereAnInstructionStoppedOnEveryLineThatItServes)
 {
     for (const uint8_t channels : {0, 1}) {
-        start_program({0x18, 0xFB, 0xC2, 0x30, 0xEB, 0xDB}); // clc; xce; rep #$30; xba; stp
+        // clc; xce; rep #$30; xba; lda #$1234; stp
+        start_program({0x18, 0xFB, 0xC2, 0x30, 0xEB, 0xA9, 0x34, 0x12, 0xDB});
         write(HDMAEN, channels);
         CPU.VCounter = 100;
         CPU.Cycles = REFRESH_START;
@@ -341,6 +370,56 @@ TEST_F(Program, HdmaFindsWhereAnInstructionStoppedOnEveryLineThatItServes)
         EXPECT_EQ(processor_stop_for_hdma(moment, CPU.Cycles), moment + FAST_CYCLE - 2)
             << int{channels};
         forget_charge_past_event();
+        CPU.Cycles = moment - CPU.FetchSpeed - 2;
+        execute_instruction();
+        EXPECT_EQ(processor_stop_for_hdma(moment, CPU.Cycles), moment + CPU.FetchSpeed - 2)
+            << int{channels};
+        forget_charge_past_event();
+    }
+}
+
+// The processor stops for HDMA at the first of its bus cycles to begin from 1110 on: one that
+// begins at 1108 still runs. HDMA takes the bus at the DMA clock's next tick after that, begins 10
+// cycles later, and the processor's next bus cycle waits whole cycles of its own length from
+// where it stopped. Eight channels with no data on the line cost a run of NOPs, as a console
+// measures them, 78-79 cycles where a fetch begins at 1108 and the ticks fall on ...7, and 80-81
+// where an internal operation begins there and they fall on ...3: a line entry read on each costs
+// nothing more, an indirect one 16 more, 210-211.
+TEST_F(Program, HdmaHoldsTheProcessorAsLongAsOnTheConsole)
+{
+    struct Case {
+        const char *what;
+        int32_t start;
+        uint8_t clock, control, lines;
+        int32_t held; // or one more
+    };
+    for (const auto &[what, start, clock, control, lines, held] :
+         {Case{"a fetch at 1108", 1108 - 20 * 14, 1, 0x00, 2, 78},
+          {"an internal operation at 1108, and entries", 1100 - 20 * 14, 5, 0x00, 1, 80},
+          {"indirect entries", 1108 - 20 * 14, 5, 0x40, 1, 210}}) {
+        const int32_t free = run_nops_through_hdma(start, clock, control, lines, 0);
+        const int32_t held_by_hdma =
+            run_nops_through_hdma(start, clock, control, lines, 0xFF) - free;
+        EXPECT_GE(held_by_hdma, held) << what;
+        EXPECT_LE(held_by_hdma, held + 1) << what;
+    }
+}
+
+// HDMA from the B bus to memory reads each byte halfway through its 8 cycles: from the counters'
+// latch, it latches the dot then. Each channel's transfer comes before any line count, so that
+// with eight channels sending, the first latches dot 284 where the processor's fetch at 1108 runs
+// and the ticks fall on ...3, the last dot 297 where an internal operation runs there and they
+// fall on ...7, as on the console.
+TEST_F(Program, HdmaLatchesTheCountersHalfwayThroughItsRead)
+{
+    for (const auto &[start, clock, reader, dot] :
+         {std::tuple{1108 - 20 * 14, 5, 0, 284}, {1100 - 20 * 14, 1, 7, 297}}) {
+        run_nops_through_hdma(start, clock, 0x00, 0x81, 0xFF, [reader] {
+            for (DmaChannel &channel : DMA)
+                channel.HdmaDoTransfer = true;        // as after the line that began the entry
+            fill(0x4300 + 16 * reader, {0x80, 0x37}); // from $2137, into the table
+        });
+        EXPECT_EQ(PPU.HCounterLatched, dot) << reader;
     }
 }
 
@@ -455,12 +534,33 @@ TEST_F(Program, AnIrqThatRisesEarlyInALineIsTakenAfterTheInstructionThatCrossedI
     }
 }
 
-// A transfer holds the bus from the write to $420B to its last byte, inside the writing
-// instruction: with a 16-bit store the write to $420C comes after it, and the store's poll, as
-// that write begins, is too early to see the IRQ of line 50 that fell due meanwhile. A poll sees it
-// from 12 cycles after the last byte on, so the IRQ comes after the next instruction, which polls
-// at least 14 cycles after it (the write of 6, and a fetch of slow ROM of 8); after CLI, which
-// polls with the I that it found, it comes after the one after that.
+// After the write to $420B the processor runs its next bus cycle before the transfer takes the bus
+// at the DMA clock's next tick, and its bus cycle after that waits whole cycles of its own length
+// from there. With the ticks on ...7 and the write at 814: after an 8-bit store the NOP's fetch
+// runs, to 828, the transfer of a byte takes 831 to 859, and the NOP's internal operation waits
+// for 864; after a 16-bit store the write to $420C runs, to 826, and the NOP's fetch waits for 866.
+TEST_F(Program, ATransferWaitsForTheProcessorsNextBusCycle)
+{
+    for (const auto &[store, stop] : {std::pair{uint8_t{0x8D}, 870}, {0x8E, 880}}) {
+        // clc; xce; rep #$10; lda #1; ldx #1; sta or stx $420B; nop; stp
+        start_program(
+            {0x18, 0xFB, 0xC2, 0x10, 0xA9, 0x01, 0xA2, 0x01, 0x00, store, 0x0B, 0x42, 0xEA, 0xDB});
+        fill(0x4300, {0x00, WMDATA & 0xFF, 0x00, 0x80, 0x00, 0x01, 0x00}); // a byte from ROM
+        CPU.VCounter = 100;
+        DmaClockAtLineStart = 1;
+        CPU.Cycles = 700;
+        CPU.NextEventKind = EVENT_LINE_END;
+        CPU.NextEventCycle = STANDARD_LINE_CYCLES;
+        run_to_stop();
+        EXPECT_EQ(CPU.Cycles, stop) << int{store};
+    }
+}
+
+// After the write to $420B the processor runs its next bus cycle, with a 16-bit store the write to
+// $420C, before the transfer takes the bus: the store's poll, as that write begins, is too early
+// to see the IRQ of line 50 that falls due during the transfer. A poll sees it from the
+// processor's first bus cycle after the transfer on, so the IRQ comes after the next instruction;
+// after CLI, which polls with the I that it found, it comes after the one after that.
 TEST_F(Program, AnIrqDueDuringATransferIsTakenAfterTheInstructionAfterTheStore)
 {
     struct Case {

@@ -128,10 +128,10 @@ TEST_F(Clock, FlagsLastAsLongAsTheConsolesDo)
     });
 }
 
-// The V-timer IRQ falls due during a transfer of 2 KiB. Afterwards a poll sees it only from 12
-// cycles after the last byte on. The processor comes back on its own clock, here 7 cycles after
-// the last byte: INC A, which polls 8 cycles in, sees it at 15; so does an LDA # of 16 bits, which
-// polls 16 cycles in.
+// The V-timer IRQ falls due during a transfer of 2 KiB. The processor fetched the next opcode
+// before the transfer took the bus, and a poll sees the IRQ from its first bus cycle after the
+// transfer on: INC A's, as its internal operation begins, and an LDA # of 16 bits', as the fetch
+// of its last byte begins, both do.
 TEST_F(Clock, AnIrqDueDuringATransferWaitsForSomeTimeOfTheProcessorsOwn)
 {
     after_the_checks([] {

@@ -24,8 +24,9 @@ using test::Bytes;
 constexpr int32_t TRANSFER = 12;
 constexpr int32_t CHANNEL = 8;
 
-// The processor's next fetch after a write to $420B that ended at 0 and a transfer that held the
-// bus for `cycles` from there: it waits whole fetches.
+// Where the processor's next fetch is charged after a write to $420B that ended at 0 and a transfer
+// that held the bus for `cycles` from there. The fetch runs before the transfer, and the bus cycle
+// after it, where that is another fetch, waits whole fetches: it comes to the same.
 int32_t back_on_fetches(int32_t cycles)
 {
     return (cycles + CPU.FetchSpeed - 1) / CPU.FetchSpeed * CPU.FetchSpeed;
@@ -367,7 +368,7 @@ TEST_F(Dma, HdmaEndsTheTransfersOfItsChannels)
         IPPU.HdmaChannels = line == 0 ? hdma : 0;
         CPU.VCounter = line;
         CPU.NextEventKind = EVENT_HBLANK_START;
-        CPU.NextEventCycle = Settings.HBlankStart + HDMA_DELAY;
+        CPU.NextEventCycle = hdma_moment();
         start(7);
 
         const uint16_t sent[] = {sent_by_first, sent_by_second, 1000};
@@ -378,6 +379,36 @@ TEST_F(Dma, HdmaEndsTheTransfersOfItsChannels)
         }
         EXPECT_EQ(PPU.WramAddress, uint32_t(sent_by_first + sent_by_second + 1000)) << what;
     }
+}
+
+// HDMA that comes during a transfer takes the bus at the DMA clock's first tick after the byte in
+// progress, whatever the processor's fetches, which wait: a channel that reads the counters'
+// latch latches the same dot with fetches of 6 as of 8.
+TEST_F(Dma, HdmaComesBetweenTheBytesOfATransfer)
+{
+    for (int32_t written = 0; written < 16; written += 2) {
+        uint16_t latched[2];
+        for (const int32_t fetch : {SLOW_CYCLE, FAST_CYCLE}) {
+            write(0x701000, 0x81); // one line, from $2137 into the table
+            fill(0x4310, {0x80, SLHV & 0xFF, 0x00, 0x10, 0x70});
+            write(0x431A, 0);
+            write(HDMAEN, 2);
+            IPPU.HdmaChannels = 2;
+            DMA[1].HdmaLineCount = 0x81;
+            DMA[1].HdmaDoTransfer = true;
+            DMA[1].TableAddress = 0x1001;
+            program(0, WMDATA, 0x701000, 300); // across the line's HDMA
+            CPU.VCounter = 10;
+            CPU.NextEventKind = EVENT_HBLANK_START;
+            CPU.NextEventCycle = hdma_moment();
+            CPU.FetchSpeed = fetch;
+            CPU.Cycles = 1000 + written - FAST_CYCLE;
+            write_mdmaen(1);
+            latched[fetch == FAST_CYCLE] = PPU.HCounterLatched;
+        }
+        EXPECT_EQ(latched[1], latched[0]) << written;
+    }
+    CPU.FetchSpeed = SLOW_CYCLE;
 }
 
 TEST_F(Dma, HdmaFollowsItsTable)
@@ -520,16 +551,15 @@ TEST_F(Dma, TheDmaClockRunsOnAcrossLines)
         pass_line_on_dma_clock(line_cycles);
         EXPECT_EQ(DmaClockAtLineStart, after) << line_cycles;
         EXPECT_EQ(next_dma_tick(1104), tick) << line_cycles;
-        EXPECT_EQ(hdma_moment(), tick) << line_cycles;
     }
     DmaClockAtLineStart = 0;
     EXPECT_EQ(next_dma_tick(1104), 1104);
 }
 
-// Each line HDMA asks for the bus at 1104 and takes it on the DMA clock's next tick; the bus cycle
-// that the processor is in then ends, and its next one waits for HDMA's 18 + 8 a channel from the
-// tick, rounded up to whole cycles of its own length. So the same channels cost the processor 8
-// cycles more on one line than on the next.
+// Once the processor has stopped for it, HDMA takes the bus on the DMA clock's next tick and
+// needs 10 + 8 a channel from there; the processor's next bus cycle waits whole cycles of its own
+// length from where it stopped. So the same channels cost the processor 8 cycles more on one line
+// than on the next.
 TEST_F(Dma, HdmaBeginsOnATickAndTheProcessorWaitsWholeCycles)
 {
     const int32_t speed = CPU.FetchSpeed;
@@ -539,14 +569,14 @@ TEST_F(Dma, HdmaBeginsOnATickAndTheProcessorWaitsWholeCycles)
         int32_t stopped, held;
         int32_t back;
     };
-    // Ticks at 1111 or 1107; the processor stops at 1112.
+    // Ticks at ...7 or ...3.
     for (const auto [clock, channels, stopped, held, back] :
-         {Case{1, 1, 1112, 8, 1112 + 32}, // 1111 + 26 = 1137
-          {5, 1, 1112, 8, 1112 + 24},     // 1107 + 26 = 1133
-          {5, 3, 1112, 8, 1112 + 32},     // 1107 + 34 = 1141
+         {Case{1, 1, 1112, 8, 1112 + 32}, // 1119 + 18 = 1137
+          {5, 1, 1112, 8, 1112 + 24},     // 1115 + 18 = 1133
+          {5, 3, 1112, 8, 1112 + 32},     // 1115 + 26 = 1141
           {5, 3, 1112, 6, 1112 + 30},     // 1141, in cycles of 6
-          {1, 7, 1112, 6, 1112 + 42},     // 1111 + 42 = 1153
-          {1, 1, 1200, 8, 1200}}) {       // all over before the processor stops
+          {1, 7, 1112, 6, 1112 + 42},     // 1119 + 34 = 1153
+          {5, 1, 1116, 8, 1116 + 32}}) {  // 1123 + 18 = 1141
         for (unsigned number = 0; number < DMA_CHANNEL_COUNT; ++number) {
             DMA[number].HdmaLineCount = 2; // no data on this line, and no new entry
             DMA[number].HdmaDoTransfer = false;
@@ -560,40 +590,46 @@ TEST_F(Dma, HdmaBeginsOnATickAndTheProcessorWaitsWholeCycles)
     CPU.FetchSpeed = speed;
 }
 
-// A write to $420B gives the bus to the DMA at its clock's first tick after the write's bus
-// cycle, and a transfer costs 12 from there, 8 a channel and 8 a byte; the processor's next fetch
-// then waits whole fetches of its own from where it stopped, as it does for HDMA. One channel of
-// one byte here: the tick + 28.
-TEST_F(Dma, ATransferBeginsOnATickAndTheProcessorWaitsWholeFetches)
+// After a write to $420B the processor runs its next bus cycle, here the next opcode's fetch, and
+// stops; the DMA takes the bus at its clock's first tick after that, and a transfer costs 12 from
+// there, 8 a channel and 8 a byte. The processor's bus cycle after the fetch then waits whole
+// cycles of its own length from where it stopped, as it does for HDMA: an internal operation after
+// a NOP's fetch, an operand's fetch after an LDA #'s. One channel of one byte here: the tick + 28.
+TEST_F(Dma, ATransferBeginsOnATickAfterTheNextBusCycle)
 {
     const int32_t speed = CPU.FetchSpeed;
     struct Case {
         uint8_t clock; // at the line's start
         int32_t written, fetch;
-        int32_t back;
+        uint8_t opcode; // after the write
+        int32_t back;   // where the bus cycle after the fetch begins
     };
-    for (const auto [clock, written, fetch, back] :
-         {Case{0, 0, 8, 32}, // a tick at 0: 28
-          {0, 0, 6, 30},
-          {1, 0, 8, 40}, // a tick at 7: 35
-          {1, 0, 6, 36},
-          {4, 0, 8, 32}, // at 4: 32, a whole number of fetches
-          {4, 0, 6, 36},
-          {7, 0, 8, 32},  // at 1: 29
-          {1, 10, 8, 50}, // at 15: 43, whole fetches from 10
-          {1, 10, 6, 46}}) {
+    constexpr uint8_t NOP = 0xEA, LDA_IMMEDIATE = 0xA9;
+    for (const auto &[clock, written, fetch, opcode, back] :
+         {Case{0, 0, 8, LDA_IMMEDIATE, 40}, // stopped at 8, a tick there: 36
+          {0, 0, 8, NOP, 38},               // 36, in cycles of 6 from 8
+          {0, 0, 6, NOP, 36},               // stopped at 6, a tick at 8: 36
+          {1, 0, 8, LDA_IMMEDIATE, 48},     // a tick at 15: 43
+          {1, 0, 8, NOP, 44},
+          {4, 0, 8, LDA_IMMEDIATE, 40},  // at 12: 40, a whole number of fetches
+          {7, 0, 8, LDA_IMMEDIATE, 40},  // at 9: 37
+          {1, 10, 8, LDA_IMMEDIATE, 58}, // stopped at 18, a tick at 23: 51
+          {1, 10, 6, NOP, 52}}) {        // stopped at 16: 51
         program(0, WMDATA, 0x701000, 1);
+        fill(0x0000, {opcode});
+        MvxSetPCBase(0x000000);
         DmaClockAtLineStart = clock;
         CPU.FetchSpeed = fetch;
         CPU.Cycles = written - FAST_CYCLE;
         write_mdmaen(1);
-        EXPECT_EQ(CPU.Cycles, back) << int{clock} << ' ' << written << ' ' << fetch;
+        EXPECT_EQ(CPU.Cycles + fetch, back)
+            << int{clock} << ' ' << written << ' ' << fetch << ' ' << int{opcode};
     }
     CPU.FetchSpeed = speed;
 }
 
-// A frame's first event is HDMA's set-up, asked for 6 dots into line 0 and taken on a tick, before
-// the refresh; the channels that $420C enables by then are set up.
+// A frame's first event is HDMA's set-up, asked for 6 dots into line 0, before the refresh; the
+// channels that $420C enables by then are set up.
 TEST_F(Dma, HdmaIsSetUpEarlyInTheFramesFirstLine)
 {
     fill(0x1000, {0x05, 0x11, 0x00});
@@ -607,7 +643,7 @@ TEST_F(Dma, HdmaIsSetUpEarlyInTheFramesFirstLine)
     EXPECT_TRUE(HdmaSetUpDue);
     EXPECT_EQ(CPU.NextEventKind, EVENT_HBLANK_START);
     EXPECT_EQ(CPU.NextEventCycle, hdma_set_up_moment());
-    EXPECT_EQ(hdma_set_up_moment(), next_dma_tick(24));
+    EXPECT_LT(hdma_set_up_moment(), REFRESH_START);
 
     write(HDMAEN, 1); // in time
     CPU.Cycles = hdma_set_up_moment();
@@ -619,10 +655,10 @@ TEST_F(Dma, HdmaIsSetUpEarlyInTheFramesFirstLine)
     EXPECT_EQ(CPU.NextEventCycle, REFRESH_START);
 }
 
-// 18 cycles for HDMA to take the bus, 8 for each channel, 8 for each byte, 16 for an indirect
-// address; the line that ends an indirect table reads one byte of its address. They count from
-// the tick where HDMA takes the bus, and the processor, stopped there, waits whole cycles of its
-// next bus cycle, here of 6.
+// 10 cycles for HDMA to begin, from the DMA clock's first tick after the processor stopped, 8 for
+// each channel, 8 for each byte, 16 for an indirect address; the line that ends an indirect table
+// reads one byte of its address. The processor waits whole cycles of its next bus cycle, here of
+// 6, from where it stopped: here at 30 and 1110, with ticks at 31 and 1111.
 TEST_F(Dma, HdmaIsChargedAndRefusesVideoRam)
 {
     fill(0x1000, {0x01, 0x00, 0x11, 0x00});
@@ -630,12 +666,13 @@ TEST_F(Dma, HdmaIsChargedAndRefusesVideoRam)
     write(HDMAEN, 1);
     const int32_t speed = CPU.FetchSpeed;
     CPU.FetchSpeed = FAST_CYCLE;
-    CPU.Cycles = hdma_set_up_moment();
+    DmaClockAtLineStart = 1;
+    CPU.Cycles = 30;
     MvxStartHDMA();
-    EXPECT_EQ(CPU.Cycles - hdma_set_up_moment(), 18 + 8 + 16);
-    CPU.Cycles = hdma_moment();
+    EXPECT_EQ(CPU.Cycles, 30 + 36); // 31 + 10 + 8 + 16 = 65, to the next 6
+    CPU.Cycles = 1110;
     MvxDoHDMA(1);
-    EXPECT_EQ(CPU.Cycles - hdma_moment(), 54); // 18 + 8 + 2 * 8 + 8 = 50, to the next 6
+    EXPECT_EQ(CPU.Cycles, 1110 + 48); // 1111 + 10 + 8 + 2 * 8 + 8 = 1153, to the next 6
     CPU.FetchSpeed = speed;
 
     fill(VMADDL, {0, 0});

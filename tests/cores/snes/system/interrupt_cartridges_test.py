@@ -12,22 +12,10 @@ from PIL import Image
 import harness
 
 FRAMES = 1200
-BLUE, RED = (0, 0, 31), (31, 0, 0)
+BLUE = (0, 0, 31)
 
-# Cartridge and the verdict it ends in; a text in place of a verdict says why it still fails.
-EXPECTED = [
-    ("demo_nmitest", BLUE),
-    ("test_nmi", BLUE),
-    ("demo_irqtest", BLUE),
-    ("test_irq", BLUE),
-    ("test_irq4200", BLUE),
-    ("test_irqb", BLUE),
-    ("nmi", BLUE),
-    ("irq", BLUE),
-    ("test_hdma", BLUE),
-    ("test_hdmatiming", "the processor comes back from HDMA up to 3 dots off on some lines"),
-    ("test_hdmasync", BLUE),
-]
+CARTRIDGES = ["demo_nmitest", "test_nmi", "demo_irqtest", "test_irq", "test_irq4200", "test_irqb",
+              "nmi", "irq", "test_hdma", "test_hdmatiming", "test_hdmasync"]
 
 
 class InterruptCartridges(harness.TestCase):
@@ -41,15 +29,13 @@ class InterruptCartridges(harness.TestCase):
         colours, counts = numpy.unique(screen.reshape(-1, 3), axis=0, return_counts=True)
         return tuple(colours[counts.argmax()]) if counts.max() == counts.sum() else None
 
-    def test_each_ends_in_the_verdict_that_the_console_gives(self):
+    def test_each_ends_blue_as_on_the_console(self):
         folder = harness.CONFORMANCE_DIR / "snes/interrupts"
         if not folder.is_dir():
             self.skipTest(f"no public test data at {folder}")
-        for name, expected in EXPECTED:
+        for name in CARTRIDGES:
             with self.subTest(name):
-                if isinstance(expected, str):
-                    self.skipTest(f"still fails: {expected}")
-                self.assertEqual(self.verdict(name), expected)
+                self.assertEqual(self.verdict(name), BLUE)
 
 
 if __name__ == "__main__":

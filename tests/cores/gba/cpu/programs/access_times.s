@@ -127,6 +127,19 @@
         set_waitcnt 0x4014
         measure in_place, ewram_loads
         expect  r0, 16 * 9
+@ Two such loads in a row, at one base, let it run through the cycles of both: the fetches of the
+@ two moves after them and of the store that stops the timer take a cycle each. The console
+@ counts 21 to 22 from the timer's start to its stop.
+        ldr     r10, =EWRAM_DATA
+        mov     r6, #0
+        restart_timer
+        ldr     r3, [r10]
+        ldr     r4, [r10, #4]
+        mov     r0, r0
+        mov     r0, r0
+        strh    r6, [r9, #2]
+        ldrh    r0, [r9]
+        expect  r0, 21
         set_waitcnt 0
 @ An LDM from IWRAM of a word of OAM and four of the cartridge pays for each in its region, and
 @ the first of the cartridge is nonsequential: 1 + 1 + (5 + 3 + 3 * 6) + 1

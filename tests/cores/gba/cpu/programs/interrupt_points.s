@@ -1,6 +1,7 @@
 @ An interrupt that is requested and enabled is taken right after the write of IE that lets it in;
 @ one that IME lets in, as straight code takes one, before the first instruction that starts 3
-@ cycles or more after the write or the request, whichever way its branches go. The
+@ cycles or more after the write or the request, whichever way its branches go; one that falls due
+@ before the first instruction that starts 3 cycles after a write that clears IME is still taken. The
 @ handler notes the address that it returns to, which is 4 past the next instruction to run, counts
 @ its entries, stops timer 0 and acknowledges the lowest request.
         .equ    TIMER1, 1 << 4
@@ -127,6 +128,27 @@ d:      ldr     r0, =ENTRIES
         expect_pairs 21
         expect_pairs 22
         expect_pairs 50
+
+@ Timer 0 from 0xFFFC requests its interrupt 6 cycles after the write that starts it, and the
+@ interrupt is due before the instruction that starts 3 cycles later. A write that clears IME keeps
+@ it out where it ends at least 3 cycles before that: after 4 one-cycle instructions, not after 5.
+        .macro  ime_cleared_after nops, entries
+        ldr     r0, =ENTRIES
+        mov     r1, #0
+        str     r1, [r0]
+        call_in_iwram ime_cleared_after_\nops, ime_cleared_after_\nops\()_end
+        ldr     r9, =IO + TM0CNT
+        mov     r0, #0
+        strh    r0, [r9, #2]
+        mov     r0, #TIMER0
+        strh    r0, [r8, #IF]
+        ldr     r0, =ENTRIES
+        ldr     r1, [r0]
+        expect  r1, \entries
+        .endm
+
+        ime_cleared_after 4, 0
+        ime_cleared_after 5, 1
         b       end
 
 handler:
@@ -198,5 +220,33 @@ far_thumb:
         .balign 4
 not_taken_thumb_end:
         .arm
+
+        .macro  ime_cleared_routine nops
+        .balign 4
+ime_cleared_after_\nops:
+        mov     r0, #1
+        strh    r0, [r8, #IME]
+        ldr     r9, =IO + TM0CNT
+        mov     r0, #0
+        strh    r0, [r9, #2]
+        ldr     r0, =0xFFFC
+        strh    r0, [r9]
+        mov     r1, #0
+        mov     r0, #0xC0
+        strh    r0, [r9, #2]
+        .rept   \nops
+        mov     r0, r0
+        .endr
+        strh    r1, [r8, #IME]
+        .rept   20
+        mov     r0, r0
+        .endr
+        bx      lr
+        .pool
+ime_cleared_after_\nops\()_end:
+        .endm
+
+        ime_cleared_routine 4
+        ime_cleared_routine 5
 
 end:
