@@ -49,8 +49,7 @@ choose_object:
 .repeat 2, half
     .byte $80 | 112
     .repeat 112, line
-        object .set FIRST_REUSED + (line + half * 112) .mod REUSED
-        .byte <(2 * object), $80 | >(2 * object)
+        first_sprite_address FIRST_REUSED + (line + half * 112) .mod REUSED
     .endrepeat
 .endrepeat
     .byte 0

@@ -12,8 +12,7 @@ FIRST_HIDDEN = SPRITE_COUNT             ; the objects from here on lie below the
 
 ; The address of the line's object's first word, with priority rotation.
 .macro hidden_object_address line
-    object .set FIRST_HIDDEN + (line) .mod (128 - FIRST_HIDDEN)
-    .byte <(2 * object), $80 | >(2 * object)
+    first_sprite_address FIRST_HIDDEN + (line) .mod (128 - FIRST_HIDDEN)
 .endmacro
 
 .proc set_up_scene

@@ -117,11 +117,10 @@ std::array<ObjPlace, OBJECT_COUNT> places;
 std::array<uint8_t, OBJECT_COUNT> changed;
 size_t changed_count;
 std::array<bool, OBJECT_COUNT> is_changed;
-// Of the changed objects, the extent and place that the lists take next: worked out where a change
-// found lines pending, and otherwise when they are first asked for.
+/// Of the changed objects, the extent and place that the lists take next, worked out as they
+/// change.
 std::array<ObjExtent, OBJECT_COUNT> new_extents;
 std::array<ObjPlace, OBJECT_COUNT> new_places;
-std::array<bool, OBJECT_COUNT> worked_out;
 /// Of the objects whose tile words may no longer be those of their look, where some line lists
 /// them; an object that no line listed has them read again whenever a line does.
 std::array<bool, OBJECT_COUNT> tiles_changed;
@@ -148,11 +147,14 @@ constexpr int objects_of(LineCount count)
 /// What each line meets, by the places.
 std::array<LineCount, OVERSCAN_HEIGHT> line_counts;
 
-/// The runs of lines that have lists, object by object in the order in which the lines list them
-/// where they all begin with the same object: from `PPU.FirstSprite` on.
+/// The runs of lines that have lists, object by object in the order of their numbers. The lines
+/// list them from the runs of `PPU.FirstSprite` on, where they all begin with the same object, and
+/// then from the first run up to those.
 std::array<ObjRun, 2 * OBJECT_COUNT> runs;
 size_t run_count;
-bool runs_stale; ///< an object's runs or their order changed since they were put in order
+/// Where the runs of each object begin, and of those that follow it: run_count for the last.
+std::array<uint16_t, OBJECT_COUNT> run_starts;
+bool runs_stale; ///< an object's number of runs changed since they were put in order
 bool relist;     ///< the order changed where the lists depend on it
 
 // The lists, made from the counts and the runs.
@@ -284,24 +286,24 @@ void count_place(const ObjPlace &place, int sign)
 void forget_changes()
 {
     for (const uint8_t number : std::span(changed).first(changed_count))
-        is_changed[number] = worked_out[number] = false;
+        is_changed[number] = false;
     changed_count = 0;
 }
 
-void work_out_change(uint8_t number)
+/// Of a place that has some. Two stores, where a loop would copy through a call.
+void append_runs_at(size_t index, const ObjPlace &place)
 {
-    const PpuObject &object = PPU.Objects[number];
-    new_extents[number] = extent_of(object);
-    new_places[number] = place_of(number, object, new_extents[number]);
-    worked_out[number] = true;
+    runs[index] = place.runs[0];
+    if (place.count == 2)
+        runs[index + 1] = place.runs[1];
 }
 
-/// Of a place that has some. Two stores, where a loop would copy through a call.
-void append_runs(const ObjPlace &place)
+void append_runs(uint8_t number, const ObjPlace &place)
 {
-    runs[run_count++] = place.runs[0];
-    if (place.count == 2)
-        runs[run_count++] = place.runs[1];
+    run_starts[number] = run_count;
+    if (place.count != 0)
+        append_runs_at(run_count, place);
+    run_count += place.count;
 }
 
 /// Works out every object's extent, place and, if some line lists it, tiles, and puts the runs in
@@ -309,15 +311,13 @@ void append_runs(const ObjPlace &place)
 void place_all_objects()
 {
     run_count = 0;
-    for (unsigned i = 0; i < OBJECT_COUNT; i++) {
-        const uint8_t number = (PPU.FirstSprite + i) % OBJECT_COUNT;
+    for (unsigned number = 0; number < OBJECT_COUNT; number++) {
         const PpuObject &object = PPU.Objects[number];
         const ObjExtent &extent = extents[number] = extent_of(object);
         const ObjPlace &place = places[number] = place_of(number, object, extent);
-        if (place.count == 0)
-            continue;
-        append_runs(place);
-        read_tiles(object, extent, tile_words[number]);
+        append_runs(number, place);
+        if (place.count != 0)
+            read_tiles(object, extent, tile_words[number]);
     }
     runs_stale = false;
     count_all_lines();
@@ -333,8 +333,6 @@ bool take_changed_objects()
     bool moved = false;
     const bool each_line = changed_count <= FEW_CHANGED;
     for (const uint8_t number : std::span(changed).first(changed_count)) {
-        if (!worked_out[number])
-            work_out_change(number);
         const ObjExtent &extent = new_extents[number];
         const ObjPlace &place = new_places[number];
         ObjPlace &before = places[number];
@@ -343,7 +341,11 @@ bool take_changed_objects()
             tiles_changed[number] = false;
         }
         if (place != before) {
-            runs_stale |= !std::ranges::equal(place.lines(), before.lines());
+            // The runs of an object that keeps their number are rewritten where they lie.
+            if (place.count != before.count)
+                runs_stale = true;
+            else if (!runs_stale && place.count != 0)
+                append_runs_at(run_starts[number], place);
             if (each_line) {
                 count_place(before, -1);
                 count_place(place, 1);
@@ -361,21 +363,17 @@ bool take_changed_objects()
 void order_runs()
 {
     run_count = 0;
-    for (unsigned i = 0; i < OBJECT_COUNT; i++) {
-        if (const ObjPlace &place = places[(PPU.FirstSprite + i) % OBJECT_COUNT]; place.count != 0)
-            append_runs(place);
-    }
+    for (unsigned number = 0; number < OBJECT_COUNT; number++)
+        append_runs(number, places[number]);
     runs_stale = false;
 }
 
-/// Where the runs in the order from `first` begin in the order from `PPU.FirstSprite`.
+/// Where the runs in the order from `first` begin in the order from `PPU.FirstSprite`: from 0 up to
+/// run_count, both of which leave the order as it is.
 size_t runs_before(uint8_t first)
 {
-    const auto visit = [](uint8_t number) { return (number - PPU.FirstSprite) & OBJECT_MASK; };
-    const int turn = visit(first);
-    const auto behind = std::ranges::find_if(
-        listed_runs(), [&](const ObjRun &run) { return visit(run.object) >= turn; });
-    return behind - listed_runs().begin();
+    const int turn = run_starts[first] - run_starts[PPU.FirstSprite];
+    return turn < 0 ? turn + run_count : turn;
 }
 
 // Most lines meet fewer objects and tiles than the console shows on a line. The list of such a
@@ -442,12 +440,16 @@ void list_object(ObjLineRecord &line, uint8_t number, int row)
     line.Entries[line.Count++] = {number, static_cast<uint8_t>(row)};
 }
 
-/// Calls `visit(run)` for the runs in the order from the one at `turn`.
+/// Calls `visit(run)` for the runs in the order from the one at `turn` in the order from
+/// `PPU.FirstSprite`.
 template <typename Visit> void visit_runs_from(size_t turn, Visit visit)
 {
-    for (const ObjRun &run : listed_runs().subspan(turn))
+    size_t from = run_starts[PPU.FirstSprite] + turn;
+    if (from >= run_count)
+        from -= run_count;
+    for (const ObjRun &run : listed_runs().subspan(from))
         visit(run);
-    for (const ObjRun &run : listed_runs().first(turn))
+    for (const ObjRun &run : listed_runs().first(from))
         visit(run);
 }
 
@@ -511,30 +513,24 @@ void list_in_rotating_order()
 }
 
 /// Whether lines from `first` up to `end` meet any of these runs.
-bool lines_meet(const ObjPlace &place, int first, int end)
+[[gnu::always_inline]] inline bool lines_meet(const ObjPlace &place, int first, int end)
 {
-    for (const ObjRun &run : place.lines()) {
-        if (run.first < end && run.end > first)
-            return true;
-    }
-    return false;
+    const auto meets = [&](const ObjRun &run) { return run.first < end && run.end > first; };
+    return place.count != 0 && (meets(place.runs[0]) || (place.count == 2 && meets(place.runs[1])));
 }
 
 /// Where the lines now show an object, which the lists may not have taken yet.
 const ObjPlace &shown_place(uint8_t number)
 {
-    if (!is_changed[number])
-        return places[number];
-    if (!worked_out[number])
-        work_out_change(number);
-    return new_places[number];
+    return is_changed[number] ? new_places[number] : places[number];
 }
 
 /// Whether lines from `first_line` up to `end` show any of `count` objects from `number` on.
-bool lines_show_objects(unsigned number, unsigned count, int first_line, int end)
+[[gnu::always_inline]] inline bool lines_show_objects(unsigned number, unsigned count,
+                                                      int first_line, int end)
 {
-    for (unsigned i = 0; i < count; i++) {
-        if (lines_meet(shown_place((number + i) % OBJECT_COUNT), first_line, end))
+    for (; count != 0; count--, number = (number + 1) % OBJECT_COUNT) {
+        if (lines_meet(shown_place(number), first_line, end))
             return true;
     }
     return false;
@@ -700,6 +696,63 @@ bool without_sprites(int line)
     return LineWithoutSprites[line] || objects_of(line_counts[line]) == 0;
 }
 
+/// Notes the change of an object, whose extent and place the lists take when they are next used.
+[[gnu::always_inline]] inline void take_change(uint8_t number, const PpuObject &object,
+                                               bool new_tiles, const ObjExtent &extent,
+                                               const ObjPlace &place, bool listed)
+{
+    new_extents[number] = extent;
+    new_places[number] = place;
+    PPU.Objects[number] = object;
+    tiles_changed[number] |= new_tiles;
+    if (!listed)
+        return;
+    if (!is_changed[number]) {
+        is_changed[number] = true;
+        changed[changed_count++] = number;
+    }
+    IPPU.ObjListsStale = true;
+    // So many are placed anew, and the changes that follow need not be noted.
+    if (changed_count > FEW_CHANGED && IPPU.PreviousLine == IPPU.CurrentLine)
+        IPPU.ObjChanged = true;
+}
+
+/// A change that the pending lines, or those that keep an order of their own, are drawn before.
+[[gnu::noinline]] void draw_and_change(uint8_t number, const PpuObject &object, bool new_tiles,
+                                       bool all_lines)
+{
+    if (all_lines)
+        FLUSH_REDRAW();
+    else
+        MvxDrawBeforeLookChanges();
+    // After the lines drawn, which take the object's earlier changes.
+    const ObjExtent extent = extent_of(object);
+    take_change(number, object, new_tiles, extent, place_of(number, object, extent), true);
+}
+
+/// Where lines are pending, the change is taken as one of few, which may draw them; otherwise the
+/// objects are placed anew before the next lines are drawn.
+[[gnu::noinline]] void change_while_all_wait(uint8_t number, const PpuObject &object,
+                                             bool new_tiles)
+{
+    if (IPPU.PreviousLine == IPPU.CurrentLine) {
+        PPU.Objects[number] = object;
+        return;
+    }
+    MvxSetupOBJ();
+    MvxChangeObject(number, object, new_tiles);
+}
+
+/// A new first sprite where the lists rotate by line, before or after it: the lines before a
+/// change of their looks are drawn in the old order, and the lists are made anew.
+[[gnu::noinline]] void reorder_by_line(uint8_t first, bool by_line)
+{
+    MvxDrawBeforeLookChanges();
+    relist = IPPU.ObjListsStale = true;
+    PPU.FirstSprite = first;
+    IPPU.ObjRotateByLine = by_line;
+}
+
 } // namespace
 
 void MvxSetupOBJ()
@@ -735,80 +788,50 @@ void MvxSetupOBJ()
 
 void MvxChangeObject(uint8_t number, const PpuObject &object, bool new_tiles)
 {
-    PpuObject &current = PPU.Objects[number];
-    if (IPPU.ObjChanged) {
-        // Where lines are pending, the change is taken as one of few, which may draw them;
-        // otherwise the objects are placed anew before the next lines are drawn.
-        if (IPPU.PreviousLine == IPPU.CurrentLine) {
-            current = object;
-            return;
-        }
-        MvxSetupOBJ();
-    }
-    bool worked = false;
+    if (IPPU.ObjChanged) [[unlikely]]
+        return change_while_all_wait(number, object, new_tiles);
+    const ObjExtent extent = extent_of(object);
+    const ObjPlace after = place_of(number, object, extent);
+    bool listed = true;
     if (IPPU.PreviousLine != IPPU.CurrentLine) {
-        const ObjExtent extent = extent_of(object);
-        const ObjPlace after = place_of(number, object, extent);
-        const ObjPlace &before = shown_place(number); // not changed before it is last read
-        if (before.count == 0 && after.count == 0) {
-            current = object; // no line meets it
-            if (new_tiles)
-                tiles_changed[number] = true;
-            worked_out[number] = false;
-            return;
-        }
+        const ObjPlace &before = shown_place(number);
         // The lines that keep an order of their own are drawn before it where they show it, and
-        // all pending lines where the others do.
+        // all pending lines where the others do. One that no line meets, before and after, is
+        // left out of the changes, unless it is one of them already.
         const int kept_end = kept_orders_end();
         const auto meet = [&](int first, int end) {
             return lines_meet(before, first, end) || lines_meet(after, first, end);
         };
-        if (meet(kept_end, IPPU.CurrentLine))
-            FLUSH_REDRAW();
+        if (before.count == 0 && after.count == 0)
+            listed = is_changed[number];
+        else if (meet(kept_end, IPPU.CurrentLine))
+            return draw_and_change(number, object, new_tiles, true);
         else if (kept_end > IPPU.PreviousLine && meet(IPPU.PreviousLine, kept_end))
-            MvxDrawBeforeLookChanges();
-        // After the lines drawn, which take the object's earlier changes.
-        new_extents[number] = extent;
-        new_places[number] = after;
-        worked = true;
+            return draw_and_change(number, object, new_tiles, false);
     }
-    current = object;
-    tiles_changed[number] |= new_tiles;
-    worked_out[number] = worked;
-    if (!is_changed[number]) {
-        is_changed[number] = true;
-        changed[changed_count++] = number;
-    }
-    IPPU.ObjListsStale = true;
-    // So many are placed anew, and the changes that follow need not be noted.
-    if (changed_count > FEW_CHANGED && IPPU.PreviousLine == IPPU.CurrentLine)
-        IPPU.ObjChanged = true;
+    take_change(number, object, new_tiles, extent, after, listed);
 }
 
 void MvxReorderOBJ(uint8_t first, bool by_line)
 {
-    const bool rotated_by_line = by_line || IPPU.ObjRotateByLine;
-    const bool in_order = !IPPU.ObjChanged && !runs_stale;
+    if (by_line || IPPU.ObjRotateByLine) [[unlikely]]
+        return reorder_by_line(first, by_line);
+    // The order is the same where no run lies between the old first object and the new, as the
+    // runs show where no object changed since they were made.
+    const bool in_order = !IPPU.ObjChanged && !runs_stale && changed_count == 0;
     const size_t turn = in_order ? runs_before(first) : 0;
-    // The order is the same where no run lies between the old first object and the new.
-    if (rotated_by_line || !in_order || (turn != 0 && turn != run_count)) {
-        // Lines that keep their order look the same in the new one. Drawing them puts the runs in
-        // order, and they are turned at once; otherwise, as while objects move line after line,
-        // the new order is made when the lists are next used.
-        const bool draw = rotated_by_line;
-        if (draw)
-            MvxDrawBeforeLookChanges();
-        else if (!order_kept_before_look_change(first))
+    if (!in_order || (turn != 0 && turn != run_count)) {
+        // Lines that keep their order look the same in the new one; otherwise, as while objects
+        // move line after line, the pending lines before a change of their looks keep the old
+        // order. The runs are visited from the new first object on: only the lists that they
+        // overflow take the order.
+        if (!order_kept_before_look_change(first))
             keep_order_before_look_change();
-        if (draw && !runs_stale && !IPPU.ObjChanged)
-            std::rotate(runs.begin(), runs.begin() + runs_before(first), runs.begin() + run_count);
-        else
-            runs_stale = IPPU.ObjListsStale = true;
-        if (rotated_by_line || some_line_overflows)
+        if (some_line_overflows)
             relist = IPPU.ObjListsStale = true;
     }
     PPU.FirstSprite = first;
-    IPPU.ObjRotateByLine = by_line;
+    IPPU.ObjRotateByLine = false;
 }
 
 void MvxObjLinesDrawn()

@@ -13,7 +13,7 @@ constexpr uint16_t OAM_ADDRESS_MASK = 0x1FF;
 constexpr unsigned OBJECT_BYTES = 4;
 constexpr unsigned OBJECTS_PER_HIGH_BYTE = 4;
 
-void decode_position(unsigned number, PpuObject &object)
+[[gnu::always_inline]] inline void decode_position(unsigned number, PpuObject &object)
 {
     const uint8_t *entry = &PPU.Oam[number * OBJECT_BYTES];
     const uint8_t high = PPU.Oam[OAM_LOW_TABLE_SIZE + number / OBJECTS_PER_HIGH_BYTE];
@@ -23,7 +23,7 @@ void decode_position(unsigned number, PpuObject &object)
     object.IsLarge = high & (2 << shift);
 }
 
-void decode_look(unsigned number, PpuObject &object)
+[[gnu::always_inline]] inline void decode_look(unsigned number, PpuObject &object)
 {
     const uint8_t *entry = &PPU.Oam[number * OBJECT_BYTES];
     const uint8_t attributes = entry[3];
@@ -36,7 +36,7 @@ void decode_look(unsigned number, PpuObject &object)
 
 // The renderer takes the object as the table now describes it. Its tiles change with its look or
 // with its size, which lies in the high table.
-template <auto decode, bool high_table = false> void redecode(unsigned number)
+template <auto decode, bool high_table = false> [[gnu::noinline]] void redecode(unsigned number)
 {
     PpuObject object = PPU.Objects[number];
     decode(number, object);
@@ -63,14 +63,22 @@ unsigned oam_index()
     return 2 * word + (PPU.OamByteFlip & 1);
 }
 
+[[gnu::always_inline]] inline void follow_address()
+{
+    const uint8_t first = PPU.OamPriorityRotation ? object_at(PPU.OamAddress) : 0;
+    const bool by_line = rotates_by_line();
+    if (first != PPU.FirstSprite || by_line != IPPU.ObjRotateByLine) [[unlikely]]
+        MvxReorderOBJ(first, by_line);
+}
+
 // Moves to the next byte.
-void step_oam()
+[[gnu::always_inline]] inline void step_oam()
 {
     PPU.OamByteFlip ^= 1;
     if (!(PPU.OamByteFlip & 1))
         PPU.OamAddress = (PPU.OamAddress + 1) & OAM_ADDRESS_MASK;
     if (PPU.OamPriorityRotation) // without it the first sprite is the first object throughout
-        follow_oam_address();
+        follow_address();
 }
 
 void write_high_table(unsigned index, uint8_t byte)
@@ -82,13 +90,9 @@ void write_high_table(unsigned index, uint8_t byte)
         redecode<decode_position, true>((index - OAM_LOW_TABLE_SIZE) * OBJECTS_PER_HIGH_BYTE + i);
 }
 
-// The low table takes whole words: the first byte waits in a latch for the second.
-void write_low_table(unsigned index, uint8_t byte)
+// The second byte of a word of the low table, which takes the word.
+void write_low_word(unsigned index, uint8_t byte)
 {
-    if (index % 2 == 0) {
-        PPU.OamWriteLatch = (PPU.OamWriteLatch & 0xFF00) | byte;
-        return;
-    }
     const uint8_t first = PPU.OamWriteLatch & 0xFF;
     PPU.OamWriteLatch = byte << 8 | first;
     if (PPU.Oam[index - 1] == first && PPU.Oam[index] == byte)
@@ -101,14 +105,24 @@ void write_low_table(unsigned index, uint8_t byte)
         redecode<decode_look>(index / OBJECT_BYTES);
 }
 
-// One byte of the port, but for what REGISTER_2104 does around it.
-void put_oam_byte(uint8_t byte)
+// A byte that changes the table, and the step to the next, apart from the port's other bytes so
+// that those call nothing.
+template <auto write> [[gnu::noinline]] void write_and_step(unsigned index, uint8_t byte)
+{
+    write(index, byte);
+    step_oam();
+}
+
+// One byte of the port, but for what REGISTER_2104 does around it. The low table takes whole
+// words: the first byte waits in a latch for the second.
+[[gnu::always_inline]] inline void put_oam_byte(uint8_t byte)
 {
     const unsigned index = oam_index();
     if (index >= OAM_LOW_TABLE_SIZE)
-        write_high_table(index, byte);
-    else
-        write_low_table(index, byte);
+        return write_and_step<write_high_table>(index, byte);
+    if (index % 2 != 0)
+        return write_and_step<write_low_word>(index, byte);
+    PPU.OamWriteLatch = (PPU.OamWriteLatch & 0xFF00) | byte;
     step_oam();
 }
 
@@ -209,8 +223,8 @@ uint8_t read_vram(VramHalf half)
 
 void REGISTER_2104(uint8_t byte)
 {
+    shadow(OAMDATA) = byte; // first, so that the port's own work ends the call; nothing reads it
     put_oam_byte(byte);
-    shadow(OAMDATA) = byte;
 }
 
 // A run of bytes leaves what each byte would: the register shadow keeps only the last.
@@ -239,10 +253,13 @@ uint8_t read_oam()
 
 void follow_oam_address()
 {
-    const uint8_t first = PPU.OamPriorityRotation ? object_at(PPU.OamAddress) : 0;
-    const bool by_line = rotates_by_line();
-    if (first != PPU.FirstSprite || by_line != IPPU.ObjRotateByLine)
-        MvxReorderOBJ(first, by_line);
+    follow_address();
+}
+
+void set_oam_address(uint8_t low, uint8_t high)
+{
+    PPU.OamAddress = PPU.OamAddressSaved = (high & 1) << 8 | low;
+    follow_address();
 }
 
 void reload_oam_address()

@@ -76,6 +76,10 @@ void write_oam(std::span<const uint8_t> bytes);
 // an object's second word, each line's list begins one object later than the line above.
 void follow_oam_address();
 
+// The port's address from the bytes of OAMADDL and OAMADDH. It and its rotation of priority take
+// effect on all pending lines' objects.
+void set_oam_address(uint8_t low, uint8_t high);
+
 // Returns to the address last written, as V-blank does while the screen is on, and showing the
 // screen does.
 void reload_oam_address();

@@ -83,13 +83,6 @@ void write_obsel(uint8_t byte)
     IPPU.ObjChanged = true;
 }
 
-// The address and its rotation of priority take effect on all pending lines' objects.
-void set_oam_address(uint8_t low, uint8_t high)
-{
-    PPU.OamAddress = PPU.OamAddressSaved = (high & 1) << 8 | low;
-    follow_oam_address();
-}
-
 void write_oamaddl(uint8_t byte)
 {
     PPU.OamByteFlip = 2;
