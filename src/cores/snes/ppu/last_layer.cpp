@@ -21,17 +21,17 @@ namespace {
 constexpr int GROUP_SIZE = 4;
 
 /// How a strip is drawn: what it does with the depths, and whether each of its lines has a palette
-/// of its own. A strip of all the rows of its tiles may also be drawn with the step from line to
-/// line known beforehand.
+/// of its own. A strip may also be drawn with the step from line to line known beforehand.
 struct LastKind {
     LastDepths depths;
     bool own_palettes;
     int line_step = 0;
+    bool cut = false;     ///< at the known step, the strip may have fewer lines than its tiles
     bool aligned = false; ///< the depths of each group of its tiles are a word of the buffer
 
     constexpr bool writes_depths() const { return depths != LastDepths::Left; }
 
-    constexpr LineWalk walk() const { return {false, line_step}; }
+    constexpr LineWalk walk() const { return {false, line_step, cut}; }
 };
 
 /// Puts the pixels of `group` whose bytes of `shown` have their top bit set, and where
@@ -160,26 +160,33 @@ template <LastKind kind> [[gnu::noinline]] void draw_tiles(const TileStrip &tile
 template <LastKind kind> void draw_at_alignment(const TileStrip &strip)
 {
     if (takes_word_code<kind.line_step>(strip))
-        draw_tiles<LastKind{kind.depths, kind.own_palettes, kind.line_step, true}>(strip);
+        draw_tiles<LastKind{kind.depths, kind.own_palettes, kind.line_step, kind.cut, true}>(strip);
     else
         draw_tiles<kind>(strip);
 }
 
-template <LastDepths depths, int line_step> void draw_by_palettes(const TileStrip &strip)
+template <LastDepths depths, int line_step, bool cut = false>
+void draw_by_palettes(const TileStrip &strip)
 {
     if (strip.palettes)
-        draw_at_alignment<LastKind{depths, true, line_step}>(strip);
+        draw_at_alignment<LastKind{depths, true, line_step, cut}>(strip);
     else
-        draw_at_alignment<LastKind{depths, false, line_step}>(strip);
+        draw_at_alignment<LastKind{depths, false, line_step, cut}>(strip);
 }
 
 /// Most strips have all eight lines of their tiles, a whole buffer line apart: their lines are
-/// drawn without counting them, at known distances.
+/// drawn without counting them, at known distances. The strips that the edges of a batch cut are
+/// drawn at the known step of the frontend's buffer too, only their end counted.
 template <LastDepths depths, int line_step> bool draw_at_known_step(const TileStrip &strip)
 {
-    if (strip.lines != TILE_SIDE || strip.line_step != line_step)
+    if (strip.line_step != line_step)
         return false;
-    draw_by_palettes<depths, line_step>(strip);
+    if (strip.lines == TILE_SIDE)
+        draw_by_palettes<depths, line_step>(strip);
+    else if (line_step == HIRES_WIDTH && strip.lines > 1)
+        draw_by_palettes<depths, line_step, true>(strip);
+    else
+        return false;
     return true;
 }
 

@@ -191,6 +191,7 @@ template <PixelSize size, bool marked, bool tested, bool aligned, bool holes, in
 struct StripKind {
     bool marked, one_line, own_palettes = false;
     int line_step = 0;
+    bool cut = false; ///< at the known step, the strip may have fewer lines than its tiles
     bool over_fills = false;
     bool aligned = false; ///< the depths of each group of its tiles are a word of the buffer
     bool holes = false;   ///< the fixed colour goes where its tiles are transparent or blank
@@ -200,7 +201,7 @@ struct StripKind {
 
     constexpr int first_pair() const { return aligned ? 0 : pairs; }
 
-    constexpr LineWalk walk() const { return {one_line, line_step}; }
+    constexpr LineWalk walk() const { return {one_line, line_step, cut}; }
 };
 
 /// Draws the row of a tile that shows on line `line` of the strip, and moves on to the next.
@@ -243,8 +244,8 @@ template <PixelSize size, StripKind kind>
     }
     paint.hole = hole;
     // The rows that show follow each other in the cache, flipped or not. Strips at a known step
-    // begin at the top.
-    const TileRow *row = paint.row_at(kind.line_step != 0 ? 0 : strip.row);
+    // that are not cut begin at the top.
+    const TileRow *row = paint.row_at(kind.line_step != 0 && !kind.cut ? 0 : strip.row);
     walk_lines<kind.walk()>(
         strip, at, [&](int line, PixelCursor line_at) __attribute__((always_inline)) {
             draw_line<size, kind>(strip, line, mask, line_at, row, paint);
@@ -307,24 +308,34 @@ template <PixelSize size, StripKind kind> void draw_at_alignment(const TileStrip
 
 /// Where a strip has all the rows of its tiles and its lines lie a whole buffer line apart, as they
 /// do without interlace, the number of lines and the step between them are taken as known. In a
-/// batch of many lines, all strips but the first and the last are such.
+/// batch of many lines, all strips but the first and the last are such. Those two, which the
+/// batch's edges cut, are drawn at the known step of the frontend's buffer too, each line's place
+/// known and only their end counted.
 template <PixelSize size, int line_step, bool over_fills = false, bool holes = false>
 bool draw_at_known_step(const TileStrip &strip)
 {
-    if (strip.lines != TILE_SIDE || strip.line_step != line_step)
+    if (strip.line_step != line_step)
         return false;
-    constexpr auto kind = [](bool own_palettes) {
+    const bool is_cut = strip.lines != TILE_SIDE;
+    if (is_cut && (line_step != HIRES_WIDTH || strip.lines == 1))
+        return false;
+    constexpr auto kind = [](bool own_palettes, bool cut) {
         return StripKind{.marked = true,
                          .one_line = false,
                          .own_palettes = own_palettes,
                          .line_step = line_step,
+                         .cut = cut,
                          .over_fills = over_fills,
                          .holes = holes};
     };
-    if (strip.palettes)
-        draw_at_alignment<size, kind(true)>(strip);
+    if (is_cut && strip.palettes)
+        draw_at_alignment<size, kind(true, true)>(strip);
+    else if (is_cut)
+        draw_at_alignment<size, kind(false, true)>(strip);
+    else if (strip.palettes)
+        draw_at_alignment<size, kind(true, false)>(strip);
     else
-        draw_at_alignment<size, kind(false)>(strip);
+        draw_at_alignment<size, kind(false, false)>(strip);
     return true;
 }
 

@@ -164,11 +164,13 @@ constexpr int tile_width(PixelSize size)
 
 constexpr TileRow WHOLE_ROW = {UINT32_MAX, UINT32_MAX};
 
-/// How a strip's lines are walked. A strip of all the rows of its tiles, with its lines a known
-/// step apart, is drawn at distances known beforehand, and no line ends it early.
+/// How a strip's lines are walked. A strip whose lines are a known step apart is drawn at
+/// distances known beforehand; unless `cut`, it has all the rows of its tiles, and no line ends it
+/// early.
 struct LineWalk {
     bool one_line;
     int line_step = 0;
+    bool cut = false; ///< at a known step, from row `strip.row` for `strip.lines` lines
 };
 
 // The walk over a strip, which the drawers share: tile by tile from left to right, the edge tiles
@@ -208,6 +210,8 @@ template <LineWalk walk, typename DrawLine>
         // its pixels take as they are.
 #pragma GCC unroll 8
         for (int line = 0; line < TILE_SIDE; line++) {
+            if (walk.cut && line == strip.lines)
+                return;
             PixelCursor line_at = at;
             line_at.advance(line * walk.line_step);
             draw(line, line_at);
