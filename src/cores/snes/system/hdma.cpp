@@ -93,6 +93,14 @@ template <uint8_t mode, unsigned i>
         if constexpr (i + 1 < count && pattern[i + 1] == pattern[i]) {
             MvxSetPPUTwice(bytes + i, address);
             send_from<mode, i + 2>(bytes, b_address);
+        } else if constexpr (i + 1 < count && pattern[i + 1] == pattern[i] + 1) {
+            if (address == OAMADDL) [[unlikely]] {
+                MvxSetOamAddress(bytes + i);
+            } else {
+                MvxSetPPU(bytes[i], address);
+                MvxSetPPU(bytes[i + 1], B_BUS + ((b_address + pattern[i + 1]) & 0xFF));
+            }
+            send_from<mode, i + 2>(bytes, b_address);
         } else {
             MvxSetPPU(bytes[i], address);
             send_from<mode, i + 1>(bytes, b_address);

@@ -227,6 +227,16 @@ void REGISTER_2104(uint8_t byte)
     put_oam_byte(byte);
 }
 
+// The second byte may be the register shadow's, and is read once the first is written.
+void write_oam_twice(const uint8_t *bytes)
+{
+    shadow(OAMDATA) = bytes[0];
+    put_oam_byte(bytes[0]);
+    const uint8_t second = bytes[1];
+    shadow(OAMDATA) = second;
+    put_oam_byte(second);
+}
+
 // A run of bytes leaves what each byte would: the register shadow keeps only the last.
 void write_oam(std::span<const uint8_t> bytes)
 {

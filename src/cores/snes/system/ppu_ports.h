@@ -71,6 +71,7 @@ uint8_t read_oam();
 // The bytes written to $2104 one after the other. They must not include the register shadow's
 // byte of $2104, which each of them replaces in turn.
 void write_oam(std::span<const uint8_t> bytes);
+void write_oam_twice(const uint8_t *bytes); // two bytes in turn
 
 // With priority rotation on, the addressed object becomes the one in front; at an odd address in
 // an object's second word, each line's list begins one object later than the line above.

@@ -14,6 +14,10 @@ void MvxSetPPU(uint8_t byte, uint16_t address);
 // colour.
 void MvxSetPPUTwice(const uint8_t *bytes, uint16_t address);
 
+// The two bytes at `bytes` to the object table's address, low and high, as one: what the low
+// byte alone would point at is never seen.
+void MvxSetOamAddress(const uint8_t *bytes);
+
 uint8_t MvxGetPPU(uint16_t address);
 
 // Latches the beam's position for $213C and $213D, if forced or the I/O port allows it.

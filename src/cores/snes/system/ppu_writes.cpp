@@ -390,8 +390,16 @@ void MvxSetPPUTwice(const uint8_t *bytes, uint16_t address)
 {
     if (address == CGDATA)
         return write_colour(bytes);
+    if (address == OAMDATA)
+        return write_oam_twice(bytes);
     MvxSetPPU(bytes[0], address);
     MvxSetPPU(bytes[1], address);
+}
+
+void MvxSetOamAddress(const uint8_t *bytes)
+{
+    shadow(OAMADDL) = bytes[0];
+    plain<OAMADDH, write_oamaddh>(bytes[1]);
 }
 
 } // namespace snes
