@@ -36,13 +36,19 @@ constexpr unsigned OBJECTS_PER_HIGH_BYTE = 4;
 
 // The renderer takes the object as the table now describes it. Its tiles change with its look or
 // with its size, which lies in the high table.
-template <auto decode, bool high_table = false> [[gnu::noinline]] void redecode(unsigned number)
+template <auto decode, bool high_table = false>
+[[gnu::always_inline]] inline void redecode_here(unsigned number)
 {
     PpuObject object = PPU.Objects[number];
     decode(number, object);
     const bool new_tiles =
         decode == decode_look || (high_table && object.IsLarge != PPU.Objects[number].IsLarge);
     MvxChangeObject(number, object, new_tiles);
+}
+
+template <auto decode, bool high_table = false> [[gnu::noinline]] void redecode(unsigned number)
+{
+    redecode_here<decode, high_table>(number);
 }
 
 uint8_t object_at(uint16_t oam_address)
@@ -100,9 +106,9 @@ void write_low_word(unsigned index, uint8_t byte)
     PPU.Oam[index - 1] = first;
     PPU.Oam[index] = byte;
     if (index % OBJECT_BYTES == 1)
-        redecode<decode_position>(index / OBJECT_BYTES);
+        redecode_here<decode_position>(index / OBJECT_BYTES);
     else
-        redecode<decode_look>(index / OBJECT_BYTES);
+        redecode_here<decode_look>(index / OBJECT_BYTES);
 }
 
 // A byte that changes the table, and the step to the next, apart from the port's other bytes so
