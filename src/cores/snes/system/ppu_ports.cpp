@@ -69,6 +69,8 @@ unsigned oam_index()
     return 2 * word + (PPU.OamByteFlip & 1);
 }
 
+// With priority rotation on, the addressed object becomes the one in front; at an odd address in
+// an object's second word, each line's list begins one object later than the line above.
 [[gnu::always_inline]] inline void follow_address()
 {
     const uint8_t first = PPU.OamPriorityRotation ? object_at(PPU.OamAddress) : 0;
@@ -227,20 +229,26 @@ uint8_t read_vram(VramHalf half)
     return Memory.VideoRam[(2 * word + half) % VIDEO_RAM_SIZE];
 }
 
-void REGISTER_2104(uint8_t byte)
+namespace {
+
+[[gnu::always_inline]] inline void write_port(uint8_t byte)
 {
     shadow(OAMDATA) = byte; // first, so that the port's own work ends the call; nothing reads it
     put_oam_byte(byte);
 }
 
+} // namespace
+
+void REGISTER_2104(uint8_t byte)
+{
+    write_port(byte);
+}
+
 // The second byte may be the register shadow's, and is read once the first is written.
 void write_oam_twice(const uint8_t *bytes)
 {
-    shadow(OAMDATA) = bytes[0];
-    put_oam_byte(bytes[0]);
-    const uint8_t second = bytes[1];
-    shadow(OAMDATA) = second;
-    put_oam_byte(second);
+    write_port(bytes[0]);
+    write_port(bytes[1]);
 }
 
 // A run of bytes leaves what each byte would: the register shadow keeps only the last.
@@ -267,11 +275,6 @@ uint8_t read_oam()
     return byte;
 }
 
-void follow_oam_address()
-{
-    follow_address();
-}
-
 void set_oam_address(uint8_t low, uint8_t high)
 {
     PPU.OamAddress = PPU.OamAddressSaved = (high & 1) << 8 | low;
@@ -282,7 +285,7 @@ void reload_oam_address()
 {
     PPU.OamAddress = PPU.OamAddressSaved;
     PPU.OamByteFlip = 0;
-    follow_oam_address();
+    follow_address();
 }
 
 void decode_all_objects()

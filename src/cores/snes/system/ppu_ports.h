@@ -73,10 +73,6 @@ uint8_t read_oam();
 void write_oam(std::span<const uint8_t> bytes);
 void write_oam_twice(const uint8_t *bytes); // two bytes in turn
 
-// With priority rotation on, the addressed object becomes the one in front; at an odd address in
-// an object's second word, each line's list begins one object later than the line above.
-void follow_oam_address();
-
 // The port's address from the bytes of OAMADDL and OAMADDH. It and its rotation of priority take
 // effect on all pending lines' objects.
 void set_oam_address(uint8_t low, uint8_t high);
