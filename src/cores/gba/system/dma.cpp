@@ -66,8 +66,7 @@ void note_held_access(uint32_t channel)
 {
     dma_bus.held_access.is_held = timing_loop.slice_overrun < DMA_START_DELAY;
     dma_bus.held_access.pc = reg[REG_PC] + (in_thumb_state() ? 4 : 8);
-    dma_bus.held_access.resumed_at =
-        timing_loop.cpu_ticks + timing_loop.slice_overrun + slice_cycles_used();
+    dma_bus.held_access.resumed_at = cycles_now() + timing_loop.slice_overrun;
     dma_bus.held_access.value = dma_bus.bus_values[channel];
 }
 
