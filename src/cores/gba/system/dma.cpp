@@ -210,6 +210,22 @@ void hold_processor(uint32_t cycles)
 // reference points.
 constexpr uint32_t TIMED_REGISTERS_END = REG_BG3Y + 4;
 
+// What a run's moments add to its `cycles`: the start after the write of the transfer whose write
+// started it, or, where the processor stands at its first access, less its internal cycles.
+[[gnu::always_inline]] inline uint32_t run_lead(const dma_channel_record &record)
+{
+    return transfer_write.timed ? transfer_write.delay + DMA_START_DELAY
+                                : -internal_cycles_of(record);
+}
+
+// A unit's sequential read and write.
+[[gnu::always_inline]] inline uint32_t sequential_unit_cycles(uint32_t source, uint32_t destination,
+                                                              uint32_t unit_size)
+{
+    return access_cost(source, unit_size, ACCESS_SEQUENTIAL) +
+           access_cost(destination, unit_size, ACCESS_SEQUENTIAL);
+}
+
 // Where a run into the registers may reach those that the picture times, when their writes land:
 // each at its cycle from the one of the run's first unit, which is read from `run.source`
 // `cycles` after the transfer's first access, or all at once. The processor stands at the first
@@ -220,11 +236,9 @@ constexpr uint32_t TIMED_REGISTERS_END = REG_BG3Y + 4;
                                                      uint32_t unit_size)
 {
     transfer_write_moment &moment = transfer_write;
-    const uint32_t lead =
-        moment.timed ? moment.delay + DMA_START_DELAY : -internal_cycles_of(record);
-    const uint32_t delay = lead + cycles + access_cost(source, unit_size, ACCESS_NONSEQUENTIAL);
-    const uint32_t unit_cycles = access_cost(source, unit_size, ACCESS_SEQUENTIAL) +
-                                 access_cost(run.destination, unit_size, ACCESS_SEQUENTIAL);
+    const uint32_t delay =
+        run_lead(record) + cycles + access_cost(source, unit_size, ACCESS_NONSEQUENTIAL);
+    const uint32_t unit_cycles = sequential_unit_cycles(source, run.destination, unit_size);
     const uint32_t offset = run.destination % REGION_SIZE;
     const uint32_t unit_shift = unit_size == 4 ? 2 : 1;
     const int32_t at_once_below = line_writes_wait() ? INT32_MIN : cycles_to_undrawn_line();
@@ -256,17 +270,12 @@ constexpr uint32_t TIMED_REGISTERS_END = REG_BG3Y + 4;
                                                            uint32_t destination, uint32_t unit_size)
 {
     const transfer_read_moment outer = transfer_read;
-    const transfer_write_moment &written = transfer_write;
-    const uint32_t lead =
-        written.timed ? written.delay + DMA_START_DELAY : -internal_cycles_of(record);
-    const uint32_t pair = access_cost(source, unit_size, ACCESS_SEQUENTIAL) +
-                          access_cost(destination, unit_size, ACCESS_SEQUENTIAL);
     transfer_read = {
         .timed = true,
-        .next = static_cast<int32_t>(lead + cycles),
+        .next = static_cast<int32_t>(run_lead(record) + cycles),
         .gap = static_cast<int32_t>(access_cost(source, unit_size, ACCESS_SEQUENTIAL) +
                                     access_cost(destination, unit_size, ACCESS_NONSEQUENTIAL)),
-        .later_gaps = static_cast<int32_t>(pair),
+        .later_gaps = static_cast<int32_t>(sequential_unit_cycles(source, destination, unit_size)),
     };
     return outer;
 }
