@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cores/snes/ppu/sprites.h"
+#include "cores/snes/system/ppu_registers.h"
 #include "cores/snes/system/registers.h"
 
 namespace snes {
@@ -244,11 +245,30 @@ void REGISTER_2104(uint8_t byte)
     write_port(byte);
 }
 
-// The second byte may be the register shadow's, and is read once the first is written.
+// The second byte may be the register shadow's, and is read once the first is written. Two that
+// make the first word of an object, its place, move the address within the object: where the
+// first sprite follows the address already, neither step changes the order, and the word is taken
+// at once.
 void write_oam_twice(const uint8_t *bytes)
 {
-    write_port(bytes[0]);
-    write_port(bytes[1]);
+    const unsigned word = PPU.OamAddress;
+    const bool place = !(PPU.OamByteFlip & 1) && word < OAM_HIGH_TABLE && word % 2 == 0;
+    const bool order_followed =
+        !PPU.OamPriorityRotation || (object_at(word) == PPU.FirstSprite && !IPPU.ObjRotateByLine);
+    if (!place || !order_followed) [[unlikely]] {
+        write_port(bytes[0]);
+        return write_port(bytes[1]);
+    }
+    const uint8_t first = shadow(OAMDATA) = bytes[0];
+    const uint8_t second = shadow(OAMDATA) = bytes[1];
+    PPU.OamWriteLatch = second << 8 | first;
+    PPU.OamAddress = word + 1;
+    uint8_t *entry = &PPU.Oam[2 * word];
+    if (entry[0] == first && entry[1] == second)
+        return;
+    entry[0] = first;
+    entry[1] = second;
+    redecode_here<decode_position>(word / 2);
 }
 
 // A run of bytes leaves what each byte would: the register shadow keeps only the last.
@@ -275,10 +295,28 @@ uint8_t read_oam()
     return byte;
 }
 
-void set_oam_address(uint8_t low, uint8_t high)
+namespace {
+
+[[gnu::always_inline]] inline void point_port_at(uint8_t low, uint8_t high)
 {
     PPU.OamAddress = PPU.OamAddressSaved = (high & 1) << 8 | low;
     follow_address();
+}
+
+} // namespace
+
+void set_oam_address(uint8_t low, uint8_t high)
+{
+    point_port_at(low, high);
+}
+
+void MvxSetOamAddress(const uint8_t *bytes)
+{
+    shadow(OAMADDL) = bytes[0];
+    const uint8_t high = shadow(OAMADDH) = bytes[1];
+    PPU.OamByteFlip = 0;
+    PPU.OamPriorityRotation = high & 0x80;
+    point_port_at(bytes[0], high);
 }
 
 void reload_oam_address()

@@ -396,10 +396,4 @@ void MvxSetPPUTwice(const uint8_t *bytes, uint16_t address)
     MvxSetPPU(bytes[1], address);
 }
 
-void MvxSetOamAddress(const uint8_t *bytes)
-{
-    shadow(OAMADDL) = bytes[0];
-    plain<OAMADDH, write_oamaddh>(bytes[1]);
-}
-
 } // namespace snes

@@ -6,6 +6,8 @@
 #include "cores/snes/ppu/tile_cache.h"
 #include "cores/snes/system/bus.h"
 #include "cores/snes/system/main_loop.h"
+#include "cores/snes/system/ppu_ports.h"
+#include "cores/snes/system/ppu_registers.h"
 #include "cores/snes/system/ppu_state.h"
 #include "cores/snes/system/registers.h"
 #include "cores/snes/system/settings.h"
@@ -268,6 +270,90 @@ TEST_F(Registers, AnObjectChangeDrawsOnlyTheLinesThatShowIt)
         EXPECT_TRUE(has_pending_lines()) << what;
         change();
         EXPECT_EQ(has_pending_lines(), !draws) << what;
+    }
+}
+
+// HDMA gives the object port two bytes in one call, and its address both bytes in another: each
+// must leave everything as the bytes do one after the other, the picture of the pending lines
+// included, wherever the port stands and whether or not the first sprite follows its address.
+TEST_F(Registers, TheObjectPortsTakeAPairAsTheyTakeItsBytes)
+{
+    struct Case {
+        const char *what;
+        uint16_t address; // OAMADDH in the high byte, OAMADDL in the low
+        uint8_t lead;     // bytes written to the port first
+        bool moved;       // the address moved without the first sprite, as a game fix moves it
+    };
+    for (const auto &[what, address, lead, moved] :
+         {Case{"an object's place", 0x0010, 0, false},
+          {"an object's place, with rotation", 0x8010, 0, false},
+          {"an object's second word, with rotation", 0x8011, 0, false},
+          {"half-way through a word, with rotation", 0x8010, 1, false},
+          {"the last word of the low table, with rotation", 0x80FF, 0, false},
+          {"the high table, with rotation", 0x8100, 0, false},
+          {"a place that the first sprite does not follow", 0x8010, 0, true}}) {
+        const auto outcome = [&](bool as_pairs) {
+            load();
+            std::mt19937 random(1);
+            const auto some_byte = [&random] { return std::array{0x00, 0x40, 0x5A}[random() % 3]; };
+            write(0x7F0000, 0xA5);
+            fill(VMAIN, {0x80, 0, 0});
+            fill(0x4300, {0x09, VMDATAL & 0xFF, 0x00, 0x00, 0x7F, 0, 0}); // striped tiles
+            write(MDMAEN, 1);
+            fill(INIDISP, {0x0F, 0x00});
+            write(TM, 0x10);
+            write(CGADD, 0);
+            for (int i = 0; i < 512; ++i)
+                write(CGDATA, some_byte());
+            fill(OAMADDL, {0, 0});
+            for (int i = 0; i < 544; ++i)
+                write(OAMDATA, some_byte());
+
+            go_to_line(50);
+            write(CGADD, 0);
+            write(CGDATA, 0x1F); // the backdrop changes after line 49
+            go_to_line(100);
+            const std::array<uint8_t, 2> place = {0x30, 0x20}, high = {uint8_t(address), 0x80};
+            if (as_pairs) {
+                MvxSetOamAddress(std::array{uint8_t(address), uint8_t(address >> 8)}.data());
+            } else {
+                shadow(OAMADDL) = uint8_t(address);
+                write(OAMADDH, address >> 8);
+            }
+            if (moved)
+                PPU.OamAddress += 4;
+            for (int i = 0; i < lead; ++i)
+                write(OAMDATA, 0x33);
+            for (const auto &bytes : {place, high}) {
+                if (as_pairs)
+                    write_oam_twice(bytes.data());
+                else
+                    write(OAMDATA, {bytes[0], bytes[1]});
+            }
+
+            std::vector<
+                std::tuple<int16_t, uint16_t, uint16_t, bool, bool, uint8_t, uint8_t, uint8_t>>
+                objects;
+            for (const PpuObject &o : PPU.Objects)
+                objects.emplace_back(o.PosX, o.PosY, o.TileNumber, o.FlipV, o.FlipH, o.ObjPriority,
+                                     o.ObjPalette, o.IsLarge);
+            const auto ports =
+                std::tuple(PPU.Oam, objects, PPU.OamAddress, PPU.OamByteFlip, PPU.OamWriteLatch,
+                           PPU.OamPriorityRotation, PPU.FirstSprite, IPPU.ObjRotateByLine,
+                           shadow(OAMDATA), shadow(OAMADDL), shadow(OAMADDH));
+            const auto lines = std::tuple(IPPU.PreviousLine, IPPU.CurrentLine, IPPU.LookChangeLine);
+            go_to_line(0); // the end of the frame, which draws the rest
+            const ScreenBuffer screen = MvxScreenBuffer();
+            const test::Bytes shown(reinterpret_cast<const uint8_t *>(screen.pixels),
+                                    reinterpret_cast<const uint8_t *>(screen.pixels) +
+                                        screen.pitch * IPPU.RenderedHeight);
+            return std::tuple(ports, lines, shown);
+        };
+        const auto by_pairs = outcome(true);
+        const auto by_bytes = outcome(false);
+        EXPECT_TRUE(std::get<0>(by_pairs) == std::get<0>(by_bytes)) << what;
+        EXPECT_EQ(std::get<1>(by_pairs), std::get<1>(by_bytes)) << what;
+        EXPECT_TRUE(std::get<2>(by_pairs) == std::get<2>(by_bytes)) << what;
     }
 }
 
