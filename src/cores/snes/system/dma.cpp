@@ -582,6 +582,7 @@ void write_dma_register(uint8_t byte, uint16_t address)
 
     switch (which) {
     case DMA_CONTROL:
+        hdma_channel_changed(number);
         return write_control(channel, byte);
     case DMA_B_ADDRESS:
         channel.BAddress = byte;

@@ -24,6 +24,16 @@ constexpr uint32_t BANK_SIZE = 0x10000;
 // offset follows the address. Without memory, it is looked up again.
 std::array<BusRun, DMA_CHANNEL_COUNT> HDMAMemPointers;
 
+// Once a channel has sent a line from host memory in a row, its next lines are sent from the run's
+// offset without the general way's tests, while a whole line lies in the bank. A run forgotten, or
+// a change of the channel's mode or direction, sends the next line the general way.
+struct QuickLines {
+    void (*send)(const uint8_t *bytes, uint8_t b_address) = nullptr; // none: the general way
+    uint16_t last_offset = 0; // of a line that ends in the bank
+    uint8_t count = 0;
+};
+std::array<QuickLines, DMA_CHANNEL_COUNT> HdmaQuickLines;
+
 uint32_t table_address(const DmaChannel &channel)
 {
     return channel.ABank << 16 | channel.TableAddress;
@@ -54,6 +64,20 @@ void set_indirect_address(DmaChannel &channel, uint16_t address)
     channel.IndirectAddress = channel.ByteCount = address; // one register
 }
 
+// After an entry's bytes: an indirect entry's data lies elsewhere, and is looked up again. A
+// direct entry's follows in the table, which the run goes on to where the lookup would find the
+// same.
+void follow_table(unsigned number)
+{
+    const DmaChannel &channel = DMA[number];
+    BusRun &run = HDMAMemPointers[number];
+    if (!channel.Indirect && is_host_memory(run.entry) &&
+        Memory.BlockRead[block_of(table_address(channel))] == run.entry)
+        run.offset = channel.TableAddress;
+    else
+        forget_hdma_source(number);
+}
+
 // Loads the line counter of the table's next entry and, for an indirect table, its address; the
 // entry's first line sends data. False when the table ends there. A table that ends on an
 // indirect entry reads only the high byte of its address.
@@ -70,7 +94,7 @@ bool load_entry(unsigned number)
         const uint8_t low = read_table(channel);
         set_indirect_address(channel, low | read_table(channel) << 8);
     }
-    forget_hdma_source(number);
+    follow_table(number);
     // Video memory cannot be written while the picture is drawn.
     return channel.HdmaLineCount != 0 && B_BUS + channel.BAddress != VMDATAL;
 }
@@ -151,6 +175,16 @@ constexpr std::array<void (*)(const uint8_t *, uint8_t), DMA_MODE_COUNT> SEND_IN
     }
 }
 
+// After a line's transfer: the data address moves on, and the run with it.
+void step_data(DmaChannel &channel, BusRun &run, unsigned count)
+{
+    if (channel.Indirect)
+        set_indirect_address(channel, channel.IndirectAddress + count);
+    else
+        channel.TableAddress += count;
+    run.offset = data_address(channel); // in the same bank
+}
+
 void transfer_line(unsigned number)
 {
     DmaChannel &channel = DMA[number];
@@ -172,15 +206,25 @@ void transfer_line(unsigned number)
         const uint8_t *bytes = run_byte(run);
         SEND_IN_A_ROW[mode](bytes, channel.BAddress);
         OpenBus = bytes[count - 1];
+        if (!SNESGameFixes.HdmaResetsOam) // whose reset of the port comes first on each line
+            HdmaQuickLines[number] = {SEND_IN_A_ROW[mode], uint16_t(BANK_SIZE - count),
+                                      uint8_t(count)};
     } else {
         CPU.Cycles += count * SLOW_CYCLE;
         send_apart(channel, run, mode);
     }
-    if (channel.Indirect)
-        set_indirect_address(channel, channel.IndirectAddress + count);
-    else
-        channel.TableAddress += count;
-    run.offset = data_address(channel); // in the same bank
+    step_data(channel, run, count);
+}
+
+void send_quickly(unsigned number, const QuickLines &quick, BusRun &run)
+{
+    DmaChannel &channel = DMA[number];
+    const unsigned count = quick.count;
+    CPU.Cycles += count * SLOW_CYCLE;
+    const uint8_t *bytes = host_byte(run.entry, run.offset);
+    quick.send(bytes, channel.BAddress);
+    OpenBus = bytes[count - 1];
+    step_data(channel, run, count);
 }
 
 // Each line's transfer needs to know where its data lies.
@@ -282,10 +326,14 @@ uint8_t MvxDoHDMA(uint8_t channels)
     // Every channel's transfer comes before every channel's count, and each channel's 8 cycles
     // are those of its count: a channel that ends its entry loads the next in them.
     for_each_channel(channels, [](unsigned number) {
-        if (DMA[number].HdmaDoTransfer) {
-            find_data(number);
-            transfer_line(number);
-        }
+        if (!DMA[number].HdmaDoTransfer)
+            return;
+        const QuickLines &quick = HdmaQuickLines[number];
+        BusRun &run = HDMAMemPointers[number];
+        if (quick.send && run.offset <= quick.last_offset) [[likely]]
+            return send_quickly(number, quick, run);
+        find_data(number);
+        transfer_line(number);
     });
     for_each_channel(channels, [&channels](unsigned number) {
         CPU.Cycles += SLOW_CYCLE;
@@ -332,7 +380,13 @@ void resume_hdma(bool counted_apart)
 
 void forget_hdma_source(unsigned channel)
 {
-    HDMAMemPointers[channel] = {};
+    HDMAMemPointers[channel].entry = BLOCK_NONE;
+    hdma_channel_changed(channel);
+}
+
+void hdma_channel_changed(unsigned channel)
+{
+    HdmaQuickLines[channel].send = nullptr;
 }
 
 } // namespace snes

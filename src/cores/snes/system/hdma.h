@@ -35,4 +35,8 @@ void resume_hdma(bool counted_apart);
 // A channel's address registers changed, so its next line looks its data up again.
 void forget_hdma_source(unsigned channel);
 
+// A channel's mode or direction changed: its next line is sent with every test, from where its
+// data was found.
+void hdma_channel_changed(unsigned channel);
+
 } // namespace snes

@@ -442,6 +442,35 @@ TEST_F(Dma, HdmaFollowsItsTable)
     EXPECT_EQ(hdma_lines(3, 0x1000).at(0), (Bytes{2, 4, 0, 0}));
 }
 
+// A channel that goes on sending its lines from memory follows a change of its mode at once, wraps
+// within its bank, and reads what the bus gives where its table runs on into other memory.
+TEST_F(Dma, HdmaLinesFollowTheirModeAndTheirMemory)
+{
+    fill(0x1000, {0x83, 1, 2, 3, 4, 0x00});
+    program(0x01, WH0, 0x1000);
+    fill(WH0, {0, 0, 0, 0});
+    write(HDMAEN, 1);
+    MvxStartHDMA();
+    std::vector<Bytes> lines;
+    for (uint8_t running = IPPU.HdmaChannels; running;) {
+        running = MvxDoHDMA(running);
+        lines.emplace_back(&shadow(WH0), &shadow(WH0) + 4);
+        write(0x4300, 0x00); // one byte a line from the second on
+    }
+    EXPECT_EQ(lines, (std::vector<Bytes>{{1, 2, 0, 0}, {3, 2, 0, 0}, {4, 2, 0, 0}}));
+
+    fill(0x7EFFFA, {0x83, 1, 2, 3, 4, 5});
+    fill(0x7E0000, {6, 0x00});
+    EXPECT_EQ(hdma_lines(0x01, 0x7EFFFA),
+              (std::vector<Bytes>{{1, 2, 0, 0}, {3, 4, 0, 0}, {5, 6, 0, 0}}));
+
+    // From work RAM on into the registers' block, which a transfer reads in the register shadow.
+    fill(0x1FFC, {0x81, 0x11, 0x81, 0x22});
+    fill(0x7E2000, {0x01, 0x99, 0x00}); // what work RAM holds beyond
+    shadow(0x2001) = 0x44;
+    EXPECT_EQ(hdma_lines(0x00, 0x001FFC).at(2), (Bytes{0x44, 0, 0, 0}));
+}
+
 // HDMA gives the palette two bytes in turn from memory as one colour, and from battery RAM a byte
 // at a time; both must come to the same on every line. Channel 0 sends one byte a line, so that
 // channel 1's pairs meet both phases; channel 2 sets the address before its pair.
