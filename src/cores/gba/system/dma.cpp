@@ -376,13 +376,11 @@ cpu_alert run_held(uint32_t idle, int32_t start)
         return CPU_ALERT_NONE;
     // What the processor waited for: the transfer, and the entry of its interrupt, which takes
     // it past any idle cycles.
-    const int32_t first_access = start + static_cast<int32_t>(internal_cycles_of(record));
-    timing_loop.slice_cycles_left -= first_access;
+    const clock_moved_on at_first_access(start + static_cast<int32_t>(internal_cycles_of(record)));
     const int32_t left = timing_loop.slice_cycles_left;
     const cpu_alert alert = dma_transfer(record);
     timing_loop.slice_cycles_left +=
         std::min(static_cast<int32_t>(idle), left - timing_loop.slice_cycles_left);
-    timing_loop.slice_cycles_left += first_access;
     return alert;
 }
 
@@ -557,19 +555,20 @@ cpu_alert dma_transfer(dma_channel_record &record)
         return CPU_ALERT_NONE;
 
     uint32_t cycles = internal_cycles_of(record);
-    // One that the display or a FIFO requests takes the bus DMA_START_DELAY cycles after the
-    // request, and begins with its internal cycles: the registers that it reads show its first
-    // access's cycle. The processor still waits from where it stands. run_held places one that a
-    // store starts so, and one that a transfer's write starts runs at once.
-    const int32_t first_access = record.start_timing == DMA_START_IMMEDIATELY
-                                     ? 0
-                                     : static_cast<int32_t>(DMA_START_DELAY + cycles);
-    timing_loop.slice_cycles_left -= first_access;
-    is_running[channel] = true;
-    const cpu_alert alert =
-        record.source_control != DMA_RELOAD ? copy_block(record, cycles) : CPU_ALERT_NONE;
-    is_running[channel] = false;
-    timing_loop.slice_cycles_left += first_access;
+    cpu_alert alert = CPU_ALERT_NONE;
+    {
+        // One that the display or a FIFO requests takes the bus DMA_START_DELAY cycles after the
+        // request, and begins with its internal cycles: the registers that it reads show its
+        // first access's cycle. The processor still waits from where it stands. run_held places
+        // one that a store starts so, and one that a transfer's write starts runs at once.
+        const clock_moved_on at_first_access(record.start_timing == DMA_START_IMMEDIATELY
+                                                 ? 0
+                                                 : static_cast<int32_t>(DMA_START_DELAY + cycles));
+        is_running[channel] = true;
+        if (record.source_control != DMA_RELOAD)
+            alert = copy_block(record, cycles);
+        is_running[channel] = false;
+    }
     hold_processor(cycles);
     // The store that starts a transfer has made its access; and the held access matters
     // only to code that reads the open bus.
@@ -619,9 +618,8 @@ void dma_capture_line(uint32_t line)
     if (line != CAPTURE_END_LINE) {
         // Its accesses come as much later; the processor waits from where it stands, as it does
         // for a blanking's transfer.
-        timing_loop.slice_cycles_left -= CAPTURE_REQUEST_DELAY;
+        const clock_moved_on at_request(CAPTURE_REQUEST_DELAY);
         dma_transfer(record); // which disables it, unless it repeats
-        timing_loop.slice_cycles_left += CAPTURE_REQUEST_DELAY;
         return;
     }
     record.capturing = 0;

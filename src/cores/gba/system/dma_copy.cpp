@@ -89,9 +89,8 @@ template <typename Unit> Unit bus_unit(uint32_t destination)
 template <typename Unit> std::optional<Unit> read_register_at_its_cycle(uint32_t address)
 {
     transfer_read_moment &moment = transfer_read;
-    timing_loop.slice_cycles_left -= moment.next;
+    const clock_moved_on at_its_cycle(moment.next);
     const std::optional<Unit> value = read_register_file<Unit>(address);
-    timing_loop.slice_cycles_left += moment.next;
     moment.next += std::exchange(moment.gap, moment.later_gaps);
     return value;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cores/gba/system/io_writes.h"
+#include "cores/gba/system/timing.h"
 
 #include <cstdint>
 
@@ -34,6 +35,22 @@ struct transfer_read_moment {
     int32_t later_gaps;
 };
 extern transfer_read_moment transfer_read;
+
+// While it lives, the processor's clock stands `cycles` on from where the processor does: at the
+// cycle of a transfer's access, whose reads of the time see that cycle.
+class clock_moved_on {
+public:
+    explicit clock_moved_on(int32_t cycles) : moved(cycles)
+    {
+        timing_loop.slice_cycles_left -= moved;
+    }
+    ~clock_moved_on() { timing_loop.slice_cycles_left += moved; }
+    clock_moved_on(const clock_moved_on &) = delete;
+    clock_moved_on &operator=(const clock_moved_on &) = delete;
+
+private:
+    int32_t moved;
+};
 
 // `unit_size` is 2 or 4. The kind of source is that of its first address. `bus` is the last unit
 // that the channel moved, a halfword in both halves: what it reads where nothing answers. The

@@ -100,13 +100,6 @@ uint16_t vcount_match_flag(uint32_t line, uint16_t status)
     return line == status >> 8u ? DISPSTAT_VCOUNT_MATCH : 0;
 }
 
-// The cycles that have passed where the processor stands since the display's last event.
-int32_t cycles_since_event()
-{
-    const int32_t length = display.in_hblank ? HBLANK_CYCLES : HDRAW_CYCLES;
-    return length - cycles_to_display_event();
-}
-
 display_position position_after(display_position at)
 {
     return at.in_hblank ? display_position{line_after(at.line), false}

@@ -162,6 +162,14 @@ struct display_position {
 };
 extern display_position display;
 
+// The cycles that have passed since the display's last event at cycle `at` of the running slice,
+// where the processor stands unless another is given.
+inline int32_t cycles_since_event(int32_t at = static_cast<int32_t>(slice_cycles_used()))
+{
+    const int32_t length = display.in_hblank ? HBLANK_CYCLES : HDRAW_CYCLES;
+    return length - timing_loop.video_count + at;
+}
+
 // For a loop that reads VCOUNT, DISPSTAT, IE or IF once in `period` cycles, the last time at the
 // running slice's cycle `read_at`: how many of its next reads, up to `most`, find there what that
 // one found: none where that one came in the first cycles after the display's last event, in which
@@ -171,9 +179,7 @@ inline uint32_t display_reads_unchanged(int32_t read_at, uint32_t period, uint32
                                         bool sees_hblank)
 {
     constexpr int32_t SETTLED = 3; // cycles after an event, when the last request has come
-    const int32_t since =
-        (display.in_hblank ? HBLANK_CYCLES : HDRAW_CYCLES) - timing_loop.video_count + read_at;
-    if (since < SETTLED)
+    if (cycles_since_event(read_at) < SETTLED)
         return 0;
     // The cycles from that read to the next change that it would see, which the next reads must
     // not reach.

@@ -159,7 +159,7 @@ template <bool watching> struct ConsoleCpuOf {
     static constexpr auto &write_map = Memory.BlockWrite;
     static constexpr bool has_page_one_stack = true;
 
-    static const OpcodeHandler *tables();
+    static void choose_table();
 
     // A status pulled from a stack in the registers may have met an event that chose the other
     // set of handlers on the way: the table is that set's, as watch_for_hdma() expects.
@@ -437,15 +437,23 @@ constexpr auto CONSOLE_TABLES = [] {
 constexpr ptrdiff_t TABLE_SET_SIZE = CONSOLE_TABLES.size() / 2;
 static_assert(TABLE_SET_SIZE == 5 * 256, "the step that watch_for_hdma takes");
 
-template <bool watching> const OpcodeHandler *ConsoleCpuOf<watching>::tables()
+// Makes the table for the processor's E, M and X the current one, of the handlers that keep where
+// they charge past the next event, `watching`, or of those that do not.
+[[gnu::always_inline]] inline void choose_console_table(bool watching)
 {
-    return CONSOLE_TABLES.data() + (watching ? TABLE_SET_SIZE : 0);
+    const OpcodeHandler *set = CONSOLE_TABLES.data() + (watching ? TABLE_SET_SIZE : 0);
+    ICPU.OpcodeTable = set + cpu::table_mode<ConsoleCpu>() * cpu::OPCODE_COUNT;
+}
+
+template <bool watching> void ConsoleCpuOf<watching>::choose_table()
+{
+    choose_console_table(watching);
 }
 
 template <bool watching> void ConsoleCpuOf<watching>::choose_table_after_access()
 {
     if (CPU.WatchingForHdma != watching) [[unlikely]]
-        cpu::select_table<ConsoleCpuOf<!watching>>();
+        choose_console_table(!watching);
 }
 
 // The entry begins as an instruction would, with the fetch of the opcode that it puts off, a real
@@ -592,10 +600,8 @@ void MvxUnpackStatus()
     cpu::unpack_flags<ConsoleCpu>();
     if (cpu::in_emulation<ConsoleCpu>())
         cpu::settle_stack<ConsoleCpu, cpu::Stack::PageOne>();
-    if (CPU.WatchingForHdma)
-        cpu::apply_mode<WatchfulCpu>();
-    else
-        cpu::apply_mode<ConsoleCpu>();
+    cpu::apply_mode<ConsoleCpu>();
+    choose_console_table(CPU.WatchingForHdma); // of the set that is being watched with
 }
 
 void MvxOpcode_IRQ()

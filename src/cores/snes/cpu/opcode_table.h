@@ -274,15 +274,6 @@ template <typename Cpu> constexpr TableSet table_set()
 
 template <typename Cpu> constexpr TableSet TABLES = table_set<Cpu>();
 
-// A context may keep its tables elsewhere, `tables()`, as where it has more than one set.
-template <typename Cpu> const OpcodeHandler *tables_of()
-{
-    if constexpr (requires { Cpu::tables(); })
-        return Cpu::tables();
-    else
-        return TABLES<Cpu>.data();
-}
-
 template <typename Cpu> size_t table_mode()
 {
     static_assert(STATUS_MEMORY_8BIT == 2 * STATUS_INDEX_8BIT);
@@ -292,9 +283,13 @@ template <typename Cpu> size_t table_mode()
     return Cpu::regs.P >> M_AND_X & 3;
 }
 
+// A context may choose its table itself, `choose_table()`, as where it has more than one set.
 template <typename Cpu> void select_table()
 {
-    Cpu::opcodes = tables_of<Cpu>() + table_mode<Cpu>() * OPCODE_COUNT;
+    if constexpr (requires { Cpu::choose_table(); })
+        Cpu::choose_table();
+    else
+        Cpu::opcodes = TABLES<Cpu>.data() + table_mode<Cpu>() * OPCODE_COUNT;
 }
 
 } // namespace snes::cpu
