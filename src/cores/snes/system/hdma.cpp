@@ -116,19 +116,17 @@ template <uint8_t mode, unsigned i>
         const uint16_t address = B_BUS + ((b_address + pattern[i]) & 0xFF);
         if constexpr (i + 1 < count && pattern[i + 1] == pattern[i]) {
             MvxSetPPUTwice(bytes + i, address);
-            send_from<mode, i + 2>(bytes, b_address);
-        } else if constexpr (i + 1 < count && pattern[i + 1] == pattern[i] + 1) {
+            return send_from<mode, i + 2>(bytes, b_address);
+        }
+        // The two registers of a pair, of which the object table's address takes both at once.
+        if constexpr (i % 2 == 0 && i + 1 < count && pattern[i + 1] == pattern[i] + 1) {
             if (address == OAMADDL) [[unlikely]] {
                 MvxSetOamAddress(bytes + i);
-            } else {
-                MvxSetPPU(bytes[i], address);
-                MvxSetPPU(bytes[i + 1], B_BUS + ((b_address + pattern[i + 1]) & 0xFF));
+                return send_from<mode, i + 2>(bytes, b_address);
             }
-            send_from<mode, i + 2>(bytes, b_address);
-        } else {
-            MvxSetPPU(bytes[i], address);
-            send_from<mode, i + 1>(bytes, b_address);
         }
+        MvxSetPPU(bytes[i], address);
+        send_from<mode, i + 1>(bytes, b_address);
     }
 }
 
@@ -142,11 +140,22 @@ constexpr std::array<void (*)(const uint8_t *, uint8_t), DMA_MODE_COUNT> SEND_IN
     send_in_a_row<4>, send_in_a_row<5>, send_in_a_row<6>, send_in_a_row<7>,
 };
 
+// A line whose bytes lie in a row in host memory, each in its 8 cycles. Like every read of HDMA,
+// it leaves its last byte on the processor's bus.
+[[gnu::always_inline]] inline void send_row(void (*send)(const uint8_t *, uint8_t),
+                                            const uint8_t *bytes, unsigned count, uint8_t b_address)
+{
+    CPU.Cycles += count * SLOW_CYCLE;
+    send(bytes, b_address);
+    OpenBus = bytes[count - 1];
+}
+
 // A line whose bytes do not all lie in a row in host memory: battery RAM, a device, or the end of
 // a bank. The address wraps within its bank.
 [[gnu::noinline]] void send_apart(DmaChannel &channel, BusRun &run, uint8_t mode)
 {
     const unsigned count = HDMA_ModeByteCounts[mode];
+    CPU.Cycles += count * SLOW_CYCLE;
     const uint8_t b_address = channel.BAddress;
     const uint32_t bank = data_bank(channel);
     const uint16_t first = data_address(channel);
@@ -202,15 +211,11 @@ void transfer_line(unsigned number)
     if (channel.ToCpu) [[unlikely]] {
         receive_line(channel, mode);
     } else if (is_host_memory(run.entry) && run.offset <= BANK_SIZE - count) [[likely]] {
-        CPU.Cycles += count * SLOW_CYCLE;
-        const uint8_t *bytes = run_byte(run);
-        SEND_IN_A_ROW[mode](bytes, channel.BAddress);
-        OpenBus = bytes[count - 1];
+        send_row(SEND_IN_A_ROW[mode], run_byte(run), count, channel.BAddress);
         if (!SNESGameFixes.HdmaResetsOam) // whose reset of the port comes first on each line
             HdmaQuickLines[number] = {SEND_IN_A_ROW[mode], uint16_t(BANK_SIZE - count),
                                       uint8_t(count)};
     } else {
-        CPU.Cycles += count * SLOW_CYCLE;
         send_apart(channel, run, mode);
     }
     step_data(channel, run, count);
@@ -219,11 +224,8 @@ void transfer_line(unsigned number)
 void send_quickly(unsigned number, const QuickLines &quick, BusRun &run)
 {
     DmaChannel &channel = DMA[number];
-    const unsigned count = quick.count;
-    CPU.Cycles += count * SLOW_CYCLE;
-    const uint8_t *bytes = host_byte(run.entry, run.offset);
-    quick.send(bytes, channel.BAddress);
-    OpenBus = bytes[count - 1];
+    const unsigned count = quick.count; // which the registers' writes could change, to the compiler
+    send_row(quick.send, host_byte(run.entry, run.offset), count, channel.BAddress);
     step_data(channel, run, count);
 }
 
