@@ -376,6 +376,26 @@ size_t runs_before(uint8_t first)
     return turn < 0 ? turn + run_count : turn;
 }
 
+/// Calls `visit(first, end, turn)` for the lines from `first` up to `end` in spans that list their
+/// objects in one order, that from the run at `turn` in the order from `PPU.FirstSprite`.
+template <typename Visit> void for_each_order(int first, int end, Visit visit)
+{
+    int line = first;
+    const auto up_to = [&](int order_end, uint8_t first_sprite) {
+        const int span_end = std::min(order_end, end);
+        if (line < span_end) {
+            visit(line, span_end, runs_before(first_sprite));
+            line = span_end;
+        }
+    };
+    if (kept_order_count != 0) {
+        up_to(kept_orders_from, PPU.FirstSprite);
+        for (const auto [order_end, order_first] : listed_kept_orders())
+            up_to(order_end, order_first);
+    }
+    up_to(end, PPU.FirstSprite);
+}
+
 // Most lines meet fewer objects and tiles than the console shows on a line. The list of such a
 // line holds all of them, whatever their order, and each is drawn whole: it is enough to count
 // what each line meets, and the drawing takes their rows from the runs. Only the lines that
@@ -469,15 +489,9 @@ void list_overflowing_lines(int first_line, int end_line, size_t turn)
 /// Lists in order the objects of the lines that they do not fit, each line in its own order.
 void list_overflowing_lines()
 {
-    if (kept_order_count == 0)
-        return list_overflowing_lines(0, OVERSCAN_HEIGHT, 0);
-    int line = kept_orders_from;
-    list_overflowing_lines(0, line, 0);
-    for (const auto [end, first] : listed_kept_orders()) {
-        list_overflowing_lines(line, end, runs_before(first));
-        line = end;
-    }
-    list_overflowing_lines(line, OVERSCAN_HEIGHT, 0);
+    for_each_order(0, OVERSCAN_HEIGHT, [](int first, int end, size_t turn) {
+        list_overflowing_lines(first, end, turn);
+    });
 }
 
 /// Each line begins one object later than the line above. A line visits only the objects that it
@@ -670,23 +684,9 @@ void draw_lines(int first, int last, size_t turn, const SpriteDrawers &drawers)
 /// Draws the sprites of lines `first` to `last`, each in its own order.
 void draw_lines(int first, int last, const SpriteDrawers &drawers)
 {
-    if (kept_order_count == 0 || last < kept_orders_from)
-        return draw_lines(first, last, 0, drawers);
-    int line = first;
-    if (line < kept_orders_from)
-        draw_lines(line, kept_orders_from - 1, 0, drawers);
-    line = std::max(line, kept_orders_from);
-    for (const auto [end, order_first] : listed_kept_orders()) {
-        if (line < end) {
-            const int last_in_order = std::min(end - 1, last);
-            draw_lines(line, last_in_order, runs_before(order_first), drawers);
-            line = last_in_order + 1;
-        }
-        if (line > last)
-            return;
-    }
-    if (line <= last)
-        draw_lines(line, last, 0, drawers);
+    for_each_order(first, last + 1, [&drawers](int span_first, int end, size_t turn) {
+        draw_lines(span_first, end - 1, turn, drawers);
+    });
 }
 
 /// A line for which the picture unit fetched no sprites, because the screen was off while it
