@@ -183,7 +183,7 @@ template <LastDepths depths, int line_step> bool draw_at_known_step(const TileSt
         return false;
     if (strip.lines == TILE_SIDE)
         draw_by_palettes<depths, line_step>(strip);
-    else if (line_step == HIRES_WIDTH && strip.lines > 1)
+    else if (cut_at_known_step<line_step>(strip))
         draw_by_palettes<depths, line_step, true>(strip);
     else
         return false;

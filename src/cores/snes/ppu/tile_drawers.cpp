@@ -317,7 +317,7 @@ bool draw_at_known_step(const TileStrip &strip)
     if (strip.line_step != line_step)
         return false;
     const bool is_cut = strip.lines != TILE_SIDE;
-    if (is_cut && (line_step != HIRES_WIDTH || strip.lines == 1))
+    if (is_cut && !cut_at_known_step<line_step>(strip))
         return false;
     constexpr auto kind = [](bool own_palettes, bool cut) {
         return StripKind{.marked = true,

@@ -135,6 +135,14 @@ template <int line_step> constexpr bool takes_word_code(const TileStrip &strip)
     return line_step == HIRES_WIDTH && lies_in_words(strip.offset);
 }
 
+/// Whether a strip that the edge of a batch cuts, with its lines `line_step` apart, is drawn at
+/// that known step all the same, only its end counted: in the frontend's buffer, on more than one
+/// line.
+template <int line_step> constexpr bool cut_at_known_step(const TileStrip &strip)
+{
+    return line_step == HIRES_WIDTH && strip.lines > 1;
+}
+
 /// A row of mosaic blocks over tiles side by side. Each block is its first pixel, blown up.
 struct LargePixels {
     const uint16_t *words;
