@@ -303,6 +303,13 @@ namespace {
     follow_address();
 }
 
+[[gnu::always_inline]] inline void take_address_high(uint8_t low, uint8_t high)
+{
+    PPU.OamByteFlip = 0;
+    PPU.OamPriorityRotation = high & 0x80;
+    point_port_at(low, high);
+}
+
 } // namespace
 
 void set_oam_address(uint8_t low, uint8_t high)
@@ -310,13 +317,16 @@ void set_oam_address(uint8_t low, uint8_t high)
     point_port_at(low, high);
 }
 
+void write_oam_address_high(uint8_t low, uint8_t high)
+{
+    take_address_high(low, high);
+}
+
 void MvxSetOamAddress(const uint8_t *bytes)
 {
     shadow(OAMADDL) = bytes[0];
     const uint8_t high = shadow(OAMADDH) = bytes[1];
-    PPU.OamByteFlip = 0;
-    PPU.OamPriorityRotation = high & 0x80;
-    point_port_at(bytes[0], high);
+    take_address_high(bytes[0], high);
 }
 
 void reload_oam_address()

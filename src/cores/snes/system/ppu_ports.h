@@ -77,6 +77,10 @@ void write_oam_twice(const uint8_t *bytes); // two bytes in turn
 // effect on all pending lines' objects.
 void set_oam_address(uint8_t low, uint8_t high);
 
+// A write of OAMADDH, `high`, beside OAMADDL's `low`: the port begins a word again, and the high
+// byte's top bit turns the rotation of priority on or off.
+void write_oam_address_high(uint8_t low, uint8_t high);
+
 // Returns to the address last written, as V-blank does while the screen is on, and showing the
 // screen does.
 void reload_oam_address();

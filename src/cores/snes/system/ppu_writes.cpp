@@ -91,9 +91,7 @@ void write_oamaddl(uint8_t byte)
 
 void write_oamaddh(uint8_t byte)
 {
-    PPU.OamByteFlip = 0;
-    PPU.OamPriorityRotation = byte & 0x80;
-    set_oam_address(shadow(OAMADDL), byte);
+    write_oam_address_high(shadow(OAMADDL), byte);
 }
 
 // ---- Backgrounds
