@@ -295,11 +295,13 @@ uint32_t bytes_before_event(uint32_t left)
     return std::min<uint32_t>(left, (cycles + DMA_BYTE_CYCLES - 1) / DMA_BYTE_CYCLES);
 }
 
-// Leaves the channel's registers where its transfer stands.
+// Leaves the channel's registers where its transfer stands. The count is its HDMA's indirect
+// address too, whose next line looks its data up again.
 void stop_channel(unsigned number)
 {
     DmaChannel &channel = DMA[number];
     channel.IndirectAddress = channel.ByteCount;
+    forget_hdma_source(number);
     set_shadow_word(dma_register(number, DMA_A_ADDRESS_LOW), channel.AAddress);
     set_shadow_word(dma_register(number, DMA_COUNT_LOW), channel.ByteCount);
 }

@@ -764,6 +764,27 @@ TEST_F(Dma, HdmaKeepsItsPlaceInItsRegisters)
     }
 }
 
+// A general transfer on a channel counts down the register that is also the channel's indirect
+// address: its HDMA's next line reads from where the count was left.
+TEST_F(Dma, HdmaReadsFromWhereAGeneralTransferLeftItsAddress)
+{
+    fill(0x1000, {0x83, 0x00, 0x20, 0x00}); // three lines from $7E:2000
+    fill(0x7E0000, {0x66});
+    fill(0x7E0010, {0x55, 0x77});
+    program(0x40, WH0, 0x1000);
+    write(0x4307, 0x7E);
+    write(HDMAEN, 1);
+    MvxStartHDMA();
+    MvxDoHDMA(1);
+    fill(0x4305, {0x10, 0x00}); // the address, and the count of the transfer after the next line
+    MvxDoHDMA(1);
+    EXPECT_EQ(shadow(WH0), 0x55);
+    start(1); // 0x11 bytes, to none left
+    ASSERT_EQ(read_word(0x4305), 0);
+    MvxDoHDMA(1);
+    EXPECT_EQ(shadow(WH0), 0x66);
+}
+
 // A program may change the counter: 0 goes round to $FF, whose top bit sends data on each line. A
 // channel enabled after the frame's set-up goes on from its registers, and that set-up leaves no
 // channel with data to send, whether or not any is on.
