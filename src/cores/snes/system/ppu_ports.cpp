@@ -99,15 +99,24 @@ void write_high_table(unsigned index, uint8_t byte)
         redecode<decode_position, true>((index - OAM_LOW_TABLE_SIZE) * OBJECTS_PER_HIGH_BYTE + i);
 }
 
+// Stores word `word` of the low table; false where it holds those bytes already.
+[[gnu::always_inline]] inline bool store_low_word(unsigned word, uint8_t first, uint8_t second)
+{
+    uint8_t *entry = &PPU.Oam[2 * word];
+    if (entry[0] == first && entry[1] == second)
+        return false;
+    entry[0] = first;
+    entry[1] = second;
+    return true;
+}
+
 // The second byte of a word of the low table, which takes the word.
 void write_low_word(unsigned index, uint8_t byte)
 {
     const uint8_t first = PPU.OamWriteLatch & 0xFF;
     PPU.OamWriteLatch = byte << 8 | first;
-    if (PPU.Oam[index - 1] == first && PPU.Oam[index] == byte)
+    if (!store_low_word(index / 2, first, byte))
         return;
-    PPU.Oam[index - 1] = first;
-    PPU.Oam[index] = byte;
     if (index % OBJECT_BYTES == 1)
         redecode_here<decode_position>(index / OBJECT_BYTES);
     else
@@ -144,11 +153,8 @@ const uint8_t *put_low_words(const uint8_t *byte, const uint8_t *end)
     unsigned word = PPU.OamAddress;
     const unsigned last = word + std::min<size_t>((end - byte) / 2, OAM_HIGH_TABLE - word);
     for (; word != last; ++word, byte += 2) {
-        uint8_t *entry = &PPU.Oam[2 * word];
-        if (entry[0] == byte[0] && entry[1] == byte[1])
+        if (!store_low_word(word, byte[0], byte[1]))
             continue;
-        entry[0] = byte[0];
-        entry[1] = byte[1];
         if (word % 2 == 0)
             redecode<decode_position>(word / 2);
         else
@@ -263,12 +269,8 @@ void write_oam_twice(const uint8_t *bytes)
     const uint8_t second = shadow(OAMDATA) = bytes[1];
     PPU.OamWriteLatch = second << 8 | first;
     PPU.OamAddress = word + 1;
-    uint8_t *entry = &PPU.Oam[2 * word];
-    if (entry[0] == first && entry[1] == second)
-        return;
-    entry[0] = first;
-    entry[1] = second;
-    redecode_here<decode_position>(word / 2);
+    if (store_low_word(word, first, second))
+        redecode_here<decode_position>(word / 2);
 }
 
 // A run of bytes leaves what each byte would: the register shadow keeps only the last.
