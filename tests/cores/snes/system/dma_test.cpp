@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <random>
 
 #include "cores/snes/chips/spc7110.h"
@@ -13,6 +14,8 @@
 #include "cores/snes/system/ppu_state.h"
 #include "cores/snes/system/settings.h"
 #include "support/snes_console.h"
+
+#include "port_outcome.h"
 
 namespace snes {
 namespace {
@@ -223,21 +226,13 @@ TEST_F(Dma, ThePortsTakeARunAsTheyTakeEachOfItsBytes)
           {"one byte", CGDATA, 0x00, 1, false, 1}}) {
         const auto outcome = [&](uint32_t source) {
             load();
-            std::mt19937 random(1);
-            const auto some_byte = [&random] { return std::array{0x00, 0x40, 0x5A}[random() % 3]; };
             write(0x7F0000, 0xA5);
             fill(VMAIN, {0x80, 0, 0});
             transfer(0x09, VMDATAL, 0x7F0000, 0); // striped tiles everywhere
-            fill(INIDISP, {0x0F, 0x00});
-            write(TM, 0x10);
-            write(CGADD, 0);
-            for (int i = 0; i < 512; ++i)
-                write(CGDATA, some_byte());
-            fill(OAMADDL, {0, 0});
-            for (int i = 0; i < 544; ++i)
-                write(OAMDATA, some_byte());
+            test::SomeBytes some_byte;
+            test::show_random_objects(some_byte);
             Bytes bytes(count);
-            std::generate(bytes.begin(), bytes.end(), some_byte);
+            std::generate(bytes.begin(), bytes.end(), std::ref(some_byte));
             fill(source, bytes);
 
             // Lines 1 to 98 are pending, and the backdrop changes after line 49.
@@ -261,26 +256,16 @@ TEST_F(Dma, ThePortsTakeARunAsTheyTakeEachOfItsBytes)
                 write(port, 0x33);
             transfer(0, port, source, count);
 
-            std::vector<
-                std::tuple<int16_t, uint16_t, uint16_t, bool, bool, uint8_t, uint8_t, uint8_t>>
-                objects;
-            for (const PpuObject &o : PPU.Objects)
-                objects.emplace_back(o.PosX, o.PosY, o.TileNumber, o.FlipV, o.FlipH, o.ObjPriority,
-                                     o.ObjPalette, o.IsLarge);
             const auto ports =
-                std::tuple(PPU.Oam, objects, PPU.OamAddress, PPU.OamByteFlip, PPU.OamWriteLatch,
-                           PPU.FirstSprite, IPPU.ObjChanged, shadow(OAMDATA), PPU.Cgram,
-                           PPU.CgramAddress, PPU.CgramSecondByte, shadow(CGDATA));
+                std::tuple(PPU.Oam, test::decoded_objects(), PPU.OamAddress, PPU.OamByteFlip,
+                           PPU.OamWriteLatch, PPU.FirstSprite, IPPU.ObjChanged, shadow(OAMDATA),
+                           PPU.Cgram, PPU.CgramAddress, PPU.CgramSecondByte, shadow(CGDATA));
             const auto lines = std::tuple(IPPU.PreviousLine, IPPU.CurrentLine, IPPU.LookChangeLine);
             while (CPU.VCounter != 0) { // to the end of the frame, which draws the rest
                 CPU.Cycles = CPU.NextEventCycle;
                 MvxDoHBlankProcessing();
             }
-            const ScreenBuffer screen = MvxScreenBuffer();
-            const Bytes shown(reinterpret_cast<const uint8_t *>(screen.pixels),
-                              reinterpret_cast<const uint8_t *>(screen.pixels) +
-                                  screen.pitch * IPPU.RenderedHeight);
-            return std::tuple(ports, lines, shown);
+            return std::tuple(ports, lines, test::shown_picture());
         };
         const auto by_run = outcome(0x7E1000);
         const auto by_byte = outcome(0x700000);

@@ -13,6 +13,8 @@
 #include "cores/snes/system/settings.h"
 #include "support/snes_console.h"
 
+#include "port_outcome.h"
+
 namespace snes {
 namespace {
 
@@ -294,20 +296,12 @@ TEST_F(Registers, TheObjectPortsTakeAPairAsTheyTakeItsBytes)
           {"a place that the first sprite does not follow", 0x8010, 0, true}}) {
         const auto outcome = [&](bool as_pairs) {
             load();
-            std::mt19937 random(1);
-            const auto some_byte = [&random] { return std::array{0x00, 0x40, 0x5A}[random() % 3]; };
             write(0x7F0000, 0xA5);
             fill(VMAIN, {0x80, 0, 0});
             fill(0x4300, {0x09, VMDATAL & 0xFF, 0x00, 0x00, 0x7F, 0, 0}); // striped tiles
             write(MDMAEN, 1);
-            fill(INIDISP, {0x0F, 0x00});
-            write(TM, 0x10);
-            write(CGADD, 0);
-            for (int i = 0; i < 512; ++i)
-                write(CGDATA, some_byte());
-            fill(OAMADDL, {0, 0});
-            for (int i = 0; i < 544; ++i)
-                write(OAMDATA, some_byte());
+            test::SomeBytes some_byte;
+            test::show_random_objects(some_byte);
 
             go_to_line(50);
             write(CGADD, 0);
@@ -331,23 +325,13 @@ TEST_F(Registers, TheObjectPortsTakeAPairAsTheyTakeItsBytes)
                     write(OAMDATA, {bytes[0], bytes[1]});
             }
 
-            std::vector<
-                std::tuple<int16_t, uint16_t, uint16_t, bool, bool, uint8_t, uint8_t, uint8_t>>
-                objects;
-            for (const PpuObject &o : PPU.Objects)
-                objects.emplace_back(o.PosX, o.PosY, o.TileNumber, o.FlipV, o.FlipH, o.ObjPriority,
-                                     o.ObjPalette, o.IsLarge);
             const auto ports =
-                std::tuple(PPU.Oam, objects, PPU.OamAddress, PPU.OamByteFlip, PPU.OamWriteLatch,
-                           PPU.OamPriorityRotation, PPU.FirstSprite, IPPU.ObjRotateByLine,
-                           shadow(OAMDATA), shadow(OAMADDL), shadow(OAMADDH));
+                std::tuple(PPU.Oam, test::decoded_objects(), PPU.OamAddress, PPU.OamByteFlip,
+                           PPU.OamWriteLatch, PPU.OamPriorityRotation, PPU.FirstSprite,
+                           IPPU.ObjRotateByLine, shadow(OAMDATA), shadow(OAMADDL), shadow(OAMADDH));
             const auto lines = std::tuple(IPPU.PreviousLine, IPPU.CurrentLine, IPPU.LookChangeLine);
             go_to_line(0); // the end of the frame, which draws the rest
-            const ScreenBuffer screen = MvxScreenBuffer();
-            const test::Bytes shown(reinterpret_cast<const uint8_t *>(screen.pixels),
-                                    reinterpret_cast<const uint8_t *>(screen.pixels) +
-                                        screen.pitch * IPPU.RenderedHeight);
-            return std::tuple(ports, lines, shown);
+            return std::tuple(ports, lines, test::shown_picture());
         };
         const auto by_pairs = outcome(true);
         const auto by_bytes = outcome(false);
